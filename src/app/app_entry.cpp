@@ -1,0 +1,38 @@
+#include "app/app_entry.h"
+
+#include <QCoreApplication>
+#include <QQuickStyle>
+
+namespace quorvale {
+namespace {
+QStringList &storedArguments()
+{
+    static QStringList arguments;
+    return arguments;
+}
+} // namespace
+
+void AppEntry::prepareProcess()
+{
+    // Data then live in ~/.local/share/quorvale and host settings in ~/.config/quorvale.
+    QCoreApplication::setApplicationName(QStringLiteral("quorvale"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVALE_VERSION));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
+
+void AppEntry::setEntryArguments(const QStringList &arguments)
+{
+    storedArguments() = arguments;
+}
+
+QStringList AppEntry::entryArguments()
+{
+    return storedArguments();
+}
+
+QUrl AppEntry::rootComponent()
+{
+    return QUrl(QStringLiteral("qrc:/Quorvale/app/qml/Main.qml"));
+}
+
+} // namespace quorvale

@@ -1,0 +1,133 @@
+#include "app/channel/plugin_registry.h"
+
+#include "app/channel/platform_exception.h"
+
+#include <QCoroFuture>
+#include <QMutexLocker>
+#include <QPromise>
+
+#include <atomic>
+
+namespace quorvale {
+namespace {
+
+// Completes the caller's future on the registry's (main) thread, whatever thread the handler answers on.
+class PromiseReply final : public MethodReply {
+public:
+    PromiseReply(QString channel, QString method)
+        : _channel(std::move(channel)), _method(std::move(method)),
+          _promise(std::make_shared<QPromise<QVariant>>())
+    {
+        _promise->start();
+    }
+
+    ~PromiseReply() override
+    {
+        error(QStringLiteral("channel_error"), QStringLiteral("The handler gave no answer"));
+    }
+
+    QFuture<QVariant> future() const { return _promise->future(); }
+
+    void success(const QVariant &result = {}) override
+    {
+        finish([result](QPromise<QVariant> &p) { p.addResult(result); });
+    }
+
+    void error(const QString &code, const QString &message, const QVariant &details = {}) override
+    {
+        auto ex = std::make_exception_ptr(PlatformException(code, message, details));
+        finish([ex](QPromise<QVariant> &p) { p.setException(ex); });
+    }
+
+    void notImplemented() override
+    {
+        auto ex = std::make_exception_ptr(MissingPluginException(_channel, _method));
+        finish([ex](QPromise<QVariant> &p) { p.setException(ex); });
+    }
+
+private:
+    template<typename F>
+    void finish(F complete)
+    {
+        if (_answered.exchange(true))
+            return;
+        QMetaObject::invokeMethod(
+            &PluginRegistry::instance(),
+            [promise = _promise, complete]() {
+                complete(*promise);
+                promise->finish();
+            },
+            Qt::QueuedConnection);
+    }
+
+    QString _channel;
+    QString _method;
+    std::shared_ptr<QPromise<QVariant>> _promise;
+    std::atomic_bool _answered = false;
+};
+
+} // namespace
+
+PluginRegistry &PluginRegistry::instance()
+{
+    static PluginRegistry *registry = new PluginRegistry; // lives as long as the process
+    return *registry;
+}
+
+void PluginRegistry::setHandler(Side side, const QString &channel, MethodHandler handler)
+{
+    QMutexLocker lock(&_mutex);
+    (side == Side::Host ? _host : _library).insert(channel, std::move(handler));
+}
+
+void PluginRegistry::removeHandler(Side side, const QString &channel)
+{
+    QMutexLocker lock(&_mutex);
+    (side == Side::Host ? _host : _library).remove(channel);
+}
+
+bool PluginRegistry::hasHandler(Side side, const QString &channel) const
+{
+    QMutexLocker lock(&_mutex);
+    return (side == Side::Host ? _host : _library).contains(channel);
+}
+
+void PluginRegistry::addRegistrant(const QString &key)
+{
+    QMutexLocker lock(&_mutex);
+    _registrants.append(key);
+}
+
+QStringList PluginRegistry::registrants() const
+{
+    QMutexLocker lock(&_mutex);
+    return _registrants;
+}
+
+void PluginRegistry::clear()
+{
+    QMutexLocker lock(&_mutex);
+    _host.clear();
+    _library.clear();
+    _registrants.clear();
+}
+
+MethodHandler PluginRegistry::handler(Side side, const QString &channel) const
+{
+    QMutexLocker lock(&_mutex);
+    return (side == Side::Host ? _host : _library).value(channel);
+}
+
+QCoro::Task<QVariant> PluginRegistry::invoke(Side side, QString channel, QString method,
+                                             QVariantMap arguments)
+{
+    const MethodHandler target = handler(side, channel);
+    if (!target)
+        throw MissingPluginException(channel, method);
+    auto reply = std::make_shared<PromiseReply>(channel, method);
+    const QFuture<QVariant> future = reply->future();
+    target(MethodCall{method, std::move(arguments)}, std::move(reply));
+    co_return co_await future;
+}
+
+} // namespace quorvale

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Starts the built application under a virtual X screen at a given route and saves a PNG of the screen.
+#   tests/support/screenshot.sh [--route=/path] [--out=file.png] [--lang=de] [--screen=1920x1080]
+#                               [--wait=3] [--data=DIR] [--build=build]
+# Data and configuration folders are private temporary ones unless --data names one to reuse.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+route="" out="screenshots/screen.png" lang="" screen="1920x1080" wait=3 data="" build="$here/build"
+for arg in "$@"; do
+  case "$arg" in
+    --route=*) route="$arg" ;;
+    --out=*) out="${arg#--out=}" ;;
+    --lang=*) lang="${arg#--lang=}" ;;
+    --screen=*) screen="${arg#--screen=}" ;;
+    --wait=*) wait="${arg#--wait=}" ;;
+    --data=*) data="${arg#--data=}" ;;
+    --build=*) build="${arg#--build=}" ;;
+    *) echo "unknown argument: $arg" >&2; exit 2 ;;
+  esac
+done
+app="$build/bin/quorvale"
+[ -x "$app" ] || { echo "no application at $app: build first (cmake --build build)" >&2; exit 1; }
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+[ -n "$data" ] || data="$scratch/home"
+mkdir -p "$data/data" "$data/config" "$(dirname "$out")"
+out=$(realpath -m "$out")
+
+env_lang=()
+if [ -n "$lang" ]; then env_lang=(LANGUAGE="$lang" LANG="${lang}_$(echo "$lang" | tr a-z A-Z).UTF-8" LC_ALL=); fi
+
+cat > "$scratch/run.sh" <<INNER
+#!/usr/bin/env bash
+"$app" ${route:+"$route"} &
+pid=\$!
+sleep "$wait"
+import -window root "$out"
+kill \$pid 2>/dev/null || true
+wait \$pid 2>/dev/null || true
+INNER
+chmod +x "$scratch/run.sh"
+env XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_RUNTIME_DIR="$scratch" \
+    QTWEBENGINE_DISABLE_SANDBOX=1 "${env_lang[@]}" \
+    xvfb-run -a -s "-screen 0 ${screen}x24" "$scratch/run.sh"
+echo "$out"
