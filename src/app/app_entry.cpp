@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 
 #include <QCoreApplication>
+#include <QQmlEngine>
 #include <QQuickStyle>
 
 namespace quorvale {
@@ -33,6 +34,11 @@ QStringList AppEntry::entryArguments()
 QUrl AppEntry::rootComponent()
 {
     return QUrl(QStringLiteral("qrc:/Quorvale/app/qml/Main.qml"));
+}
+
+void AppEntry::prepareEngine(QQmlEngine &engine)
+{
+    engine.addImportPath(QStringLiteral("qrc:/"));
 }
 
 } // namespace quorvale

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QQmlEngine;
+
 namespace quorvale {
 
 // What the host needs of the library to show it: style set-up, the start arguments it hands over,
@@ -15,6 +17,8 @@ public:
     static void setEntryArguments(const QStringList &arguments);
     static QStringList entryArguments();
     static QUrl rootComponent();
+    // Lets an engine find the module "Quorvale" inside the library's resources.
+    static void prepareEngine(QQmlEngine &engine);
 };
 
 } // namespace quorvale

@@ -25,6 +25,7 @@ int main(int argc, char *argv[])
     host::registerGeneratedPlugins(&plugins);
 
     QQmlApplicationEngine engine;
+    AppEntry::prepareEngine(engine);
     engine.load(AppEntry::rootComponent());
     auto *window = engine.rootObjects().isEmpty()
         ? nullptr

@@ -10,7 +10,7 @@ public:
     Setup() { quorvale::AppEntry::prepareProcess(); }
 
 public slots:
-    void qmlEngineAvailable(QQmlEngine *) {}
+    void qmlEngineAvailable(QQmlEngine *engine) { quorvale::AppEntry::prepareEngine(*engine); }
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)
