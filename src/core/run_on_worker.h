@@ -26,15 +26,28 @@ struct WorkerOutcome<void> {
     std::exception_ptr error;
 };
 
+template<typename R>
+QCoro::Task<R> awaitWorker(QFuture<WorkerOutcome<R>> future)
+{
+    WorkerOutcome<R> outcome = co_await future;
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if constexpr (!std::is_void_v<R>)
+        co_return std::move(*outcome.value);
+}
+
 } // namespace detail
 
 // Runs fn on a short-lived worker of the global thread pool and resumes the awaiting coroutine on
 // its own thread with fn's result; an exception thrown by fn is rethrown there unchanged.
+//
+// Name the lambda before awaiting: GCC 12 destroys a lambda or brace-initialised temporary that is
+// created inside a co_await expression twice, so `co_await runOnWorker([x] {...})` corrupts x.
 template<typename F>
 auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F &>>
 {
     using R = std::invoke_result_t<F &>;
-    auto future = QtConcurrent::run([fn = std::move(fn)]() mutable {
+    return detail::awaitWorker<R>(QtConcurrent::run([fn = std::move(fn)]() mutable {
         detail::WorkerOutcome<R> outcome;
         try {
             if constexpr (std::is_void_v<R>)
@@ -45,12 +58,7 @@ auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F &>>
             outcome.error = std::current_exception();
         }
         return outcome;
-    });
-    detail::WorkerOutcome<R> outcome = co_await future;
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    if constexpr (!std::is_void_v<R>)
-        co_return std::move(*outcome.value);
+    }));
 }
 
 } // namespace quorvale

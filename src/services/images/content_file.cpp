@@ -24,9 +24,15 @@ void writeIfMissing(const QString &path, const QByteArray &bytes)
     if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
         throw FileSystemError(QStringLiteral("Cannot write file"), temporary.fileName(), temporary.errorString());
     temporary.close();
+    // QTemporaryFile would remove the file under its new name too, so the rename is our own.
+    temporary.setAutoRemove(false);
+    const QString temporaryName = temporary.fileName();
     // The rename never replaces a file: another writer that got there first wrote the same bytes.
-    if (!temporary.rename(path) && !QFileInfo::exists(path))
-        throw FileSystemError(QStringLiteral("Cannot rename file"), temporary.fileName(), temporary.errorString());
+    if (!QFile::rename(temporaryName, path)) {
+        QFile::remove(temporaryName);
+        if (!QFileInfo::exists(path))
+            throw FileSystemError(QStringLiteral("Cannot rename file"), temporaryName, QStringLiteral("rename failed"));
+    }
 }
 
 } // namespace quorvale::ContentFile

@@ -80,27 +80,27 @@ QString ImageStore::thumbPath(const QString &hash) const
 
 QCoro::Task<IngestResult> ImageStore::ingestBytes(QByteArray bytes, ImageKind kind, ImageSource source)
 {
-    const QString root = _root;
-    co_return co_await runOnWorker([root, bytes = std::move(bytes), kind, source] {
+    auto work = [root = _root, bytes = std::move(bytes), kind, source] {
         const ProcessedImage processed = processImage(bytes);
         const QString hash = imageHashOf(processed.fullJpeg);
         ContentFile::writeIfMissing(storedPath(root, kBlobs, hash), processed.fullJpeg);
         ContentFile::writeIfMissing(storedPath(root, kThumbs, hash), processed.thumbnailJpeg);
         const StoredImage image{hash, processed.width, processed.height, processed.differenceHash, kind, source};
         return IngestResult{image, processed.quality};
-    });
+    };
+    co_return co_await runOnWorker(std::move(work));
 }
 
 QCoro::Task<IngestResult> ImageStore::ingestFile(QString path, ImageKind kind, ImageSource source)
 {
-    QByteArray bytes = co_await runOnWorker([path] { return readWholeFile(path); });
+    auto work = [path] { return readWholeFile(path); };
+    QByteArray bytes = co_await runOnWorker(std::move(work));
     co_return co_await ingestBytes(std::move(bytes), kind, source);
 }
 
 QCoro::Task<void> ImageStore::put(QString hash, QByteArray bytes)
 {
-    const QString root = _root;
-    co_await runOnWorker([root, hash, bytes = std::move(bytes)] {
+    auto work = [root = _root, hash, bytes = std::move(bytes)] {
         // The digest is checked before the hash is used at all, so an outside text never becomes a path.
         const QString actual = imageHashOf(bytes);
         if (actual != hash)
@@ -109,7 +109,8 @@ QCoro::Task<void> ImageStore::put(QString hash, QByteArray bytes)
         const QString thumb = storedPath(root, kThumbs, actual);
         if (!QFileInfo::exists(thumb))
             ContentFile::writeIfMissing(thumb, makeThumbnail(bytes));
-    });
+    };
+    co_await runOnWorker(std::move(work));
 }
 
 QCoro::Task<std::optional<QByteArray>> ImageStore::read(QString hash) const
@@ -117,11 +118,12 @@ QCoro::Task<std::optional<QByteArray>> ImageStore::read(QString hash) const
     if (!isImageHash(hash))
         co_return std::nullopt;
     const QString path = blobPath(hash);
-    co_return co_await runOnWorker([path]() -> std::optional<QByteArray> {
+    auto work = [path]() -> std::optional<QByteArray> {
         if (!QFileInfo::exists(path))
             return std::nullopt;
         return readWholeFile(path);
-    });
+    };
+    co_return co_await runOnWorker(std::move(work));
 }
 
 std::optional<QString> ImageStore::displayFile(const QString &hash, bool preferFull) const
@@ -140,11 +142,12 @@ std::optional<QString> ImageStore::displayFile(const QString &hash, bool preferF
 QCoro::Task<int> ImageStore::purgeUnreferenced(QSet<QString> referenced) const
 {
     const QDir root(_root);
-    co_return co_await runOnWorker([blobs = root.filePath(kBlobs), thumbs = root.filePath(kThumbs), referenced] {
+    auto work = [blobs = root.filePath(kBlobs), thumbs = root.filePath(kThumbs), referenced] {
         const int deleted = purgeFolder(blobs, referenced);
         purgeFolder(thumbs, referenced);
         return deleted;
-    });
+    };
+    co_return co_await runOnWorker(std::move(work));
 }
 
 } // namespace quorvale
