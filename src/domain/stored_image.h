@@ -6,14 +6,16 @@
 
 namespace quorvale {
 
-// An image held in the image store, referred to by the SHA-256 of its stored JPEG bytes.
+// An image of the image store, keyed by the SHA-256 of its stored JPEG bytes.
 struct StoredImage {
-    QString hash; // 64 lower-case hexadecimal digits
+    QString hash{}; // 64 lower-case hexadecimal digits
     int width = 0;
     int height = 0;
     qint64 dhash = 0; // perceptual difference hash
     ImageKind kind = ImageKind::front;
     ImageSource source = ImageSource::photo;
+
+    bool operator==(const StoredImage &) const = default;
 
     StoredImage withKind(ImageKind newKind) const
     {
@@ -21,8 +23,6 @@ struct StoredImage {
         copy.kind = newKind;
         return copy;
     }
-
-    bool operator==(const StoredImage &) const = default;
 };
 
 } // namespace quorvale
