@@ -1,5 +1,7 @@
 #include "services/images/image_quality.h"
 
+#include "l10n/l10n_lookup.h"
+
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -114,6 +116,16 @@ bool ringIsDark(const std::vector<double> &luma, int w, int h, const Spot &spot)
 }
 
 } // namespace
+
+QString message(QualityIssue issue)
+{
+    using L = AppLocalizations;
+    static constexpr QString (L::*messages[])() const = {
+        &L::photoIssueBlurry, &L::photoIssueTooDark, &L::photoIssueTooBright, &L::photoIssueGlare,
+        &L::photoIssueLowResolution,
+    };
+    return (currentL10n().*messages[int(issue)])();
+}
 
 QList<QualityIssue> ImageQuality::issues() const
 {

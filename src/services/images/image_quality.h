@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 #include <opencv2/core.hpp>
 
@@ -10,6 +11,9 @@ namespace quorvale {
 
 // What the photo preview tells the user about a picture, in the order it lists them.
 enum class QualityIssue { blurry, tooDark, tooBright, glare, lowResolution };
+
+// The issue's text in the current interface language.
+QString message(QualityIssue issue);
 
 // Measures of one picture; width and height are those of the assessed picture, not its working copy.
 struct ImageQuality {

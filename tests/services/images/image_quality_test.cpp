@@ -1,6 +1,7 @@
 // Quality measures of a photo and the issues the capture preview reports from them.
 #include "image_fixtures.h"
 
+#include "l10n/l10n_lookup.h"
 #include "services/images/image_quality.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,17 @@ TEST(ImageQuality, IssuesFollowTheThresholds)
     };
     for (const auto &c : cases)
         EXPECT_EQ(c.quality.issues(), c.issues) << c.name;
+}
+
+TEST(ImageQuality, MessagesComeFromTheCurrentCatalogue)
+{
+    setCurrentL10n(lookupAppLocalizations(QStringLiteral("en")));
+    const QStringList english{QStringLiteral("Blurry – hold the camera steady"), QStringLiteral("Too dark – more light"),
+        QStringLiteral("Overexposed"), QStringLiteral("Glare/reflection detected – change the angle"),
+        QStringLiteral("Low resolution")};
+    const Issues all{blurry, tooDark, tooBright, glare, lowResolution};
+    for (int i = 0; i < all.size(); ++i)
+        EXPECT_EQ(message(all[i]), english[i]);
 }
 
 TEST(ImageQuality, MeasuresOfGeneratedPictures)
