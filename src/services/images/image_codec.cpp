@@ -1,0 +1,61 @@
+#include "services/images/image_codec.h"
+
+#include "services/images/image_errors.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <stdexcept>
+
+namespace quorvale {
+
+namespace {
+
+// The reader's own limit, in MiB, as a backstop for formats whose header gives no size: the largest
+// accepted picture at 8 bytes per pixel (16-bit channels with alpha).
+constexpr int kAllocationLimitMiB = int((kMaxDecodedPixels * 8 + (1 << 20) - 1) >> 20);
+
+bool tooLarge(QSize size)
+{
+    return qint64(size.width()) * qint64(size.height()) > kMaxDecodedPixels;
+}
+
+} // namespace
+
+cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(orientation == DecodeOrientation::upright);
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    const QSize announced = reader.size();
+    if (announced.isValid() && tooLarge(announced))
+        throw ImageFormatError();
+
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
+        throw ImageFormatError();
+    if (image.format() != QImage::Format_RGB888)
+        image.convertTo(QImage::Format_RGB888);
+    return cv::Mat(image.height(), image.width(), CV_8UC3, image.bits(), size_t(image.bytesPerLine())).clone();
+}
+
+QByteArray encodeJpeg(const cv::Mat &rgb, int quality)
+{
+    CV_Assert(rgb.type() == CV_8UC3);
+    const QImage view(rgb.data, rgb.cols, rgb.rows, qsizetype(rgb.step), QImage::Format_RGB888);
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(view))
+        throw std::runtime_error("JPEG encoding failed: " + writer.errorString().toStdString());
+    return encoded;
+}
+
+} // namespace quorvale

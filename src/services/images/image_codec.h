@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <opencv2/core.hpp>
+
+namespace quorvale {
+
+// Whether decoding turns the picture upright by its orientation tag or keeps it as stored.
+enum class DecodeOrientation { upright, asStored };
+
+// Pictures above this many pixels are refused before their pixels are allocated: real photos stay
+// well below it, while a crafted header could otherwise claim gigabytes.
+inline constexpr qint64 kMaxDecodedPixels = 100'000'000;
+
+// Decodes any format recognised by its content into an 8-bit, three-channel picture in R, G, B
+// order (alpha is dropped). Throws ImageFormatError for undecodable or oversized input.
+cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation);
+
+// Encodes an 8-bit R, G, B picture as a baseline JPEG of the given quality (0 to 100).
+QByteArray encodeJpeg(const cv::Mat &rgb, int quality);
+
+} // namespace quorvale

@@ -1,0 +1,172 @@
+// Processing of incoming pictures: stored sizes, orientation, hashes, colours and refused input.
+#include "image_fixtures.h"
+
+#include "services/images/image_analysis.h"
+#include "services/images/image_errors.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace quorvale;
+using namespace quorvale::test;
+
+namespace {
+
+// A picture of any size with content, made quickly by scaling a small gradient up.
+QImage photo(int width, int height)
+{
+    return horizontalGradient(64, 48).scaled(width, height);
+}
+
+struct SizeCase {
+    QSize input;
+    QSize full;
+    QSize thumbnail;
+};
+
+class ProcessedSizes : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(ProcessedSizes, FullImageAndThumbnailHaveTheExpectedSizes)
+{
+    const SizeCase c = GetParam();
+    const ProcessedImage processed = processImage(jpeg(photo(c.input.width(), c.input.height())));
+    EXPECT_EQ(QSize(processed.width, processed.height), c.full);
+    EXPECT_EQ(sizeOf(processed.fullJpeg), c.full);
+    EXPECT_EQ(sizeOf(processed.thumbnailJpeg), c.thumbnail);
+    EXPECT_EQ(QSize(processed.quality.width, processed.quality.height), c.full);
+}
+
+INSTANTIATE_TEST_SUITE_P(ImageAnalysis, ProcessedSizes,
+    testing::Values(
+        // Near-square photos become exact squares; just outside the tolerance they keep proportions.
+        SizeCase{{1000, 1050}, {1050, 1050}, {360, 360}},
+        SizeCase{{1000, 1070}, {1000, 1070}, {336, 360}},
+        SizeCase{{3000, 3100}, {1600, 1600}, {360, 360}},
+        // Large photos shrink to 1600 on the longer side.
+        SizeCase{{4000, 3000}, {1600, 1200}, {360, 270}},
+        SizeCase{{1200, 3000}, {640, 1600}, {144, 360}},
+        // Small pictures keep their size, and so do their thumbnails.
+        SizeCase{{300, 200}, {300, 200}, {300, 200}},
+        SizeCase{{500, 500}, {500, 500}, {360, 360}}));
+
+TEST(ImageAnalysis, ExifOrientationTurnsThePictureUpright)
+{
+    // Stored landscape, left red and right blue; orientation 6 shows it turned a quarter clockwise,
+    // so the left half ends up on top.
+    const QImage stored = pictureOf(60, 30, [](int x, int) { return x < 30 ? QColor(Qt::red) : QColor(Qt::blue); });
+    const QByteArray bytes = withExifOrientation(jpeg(stored), 6);
+
+    const ProcessedImage processed = processImage(bytes);
+    EXPECT_EQ(QSize(processed.width, processed.height), QSize(30, 60));
+    const QImage full = QImage::fromData(processed.fullJpeg);
+    EXPECT_GT(full.pixelColor(15, 5).red(), 200);
+    EXPECT_LT(full.pixelColor(15, 5).blue(), 60);
+    EXPECT_GT(full.pixelColor(15, 55).blue(), 200);
+    EXPECT_LT(full.pixelColor(15, 55).red(), 60);
+
+    // A thumbnail of received bytes is made from the picture as stored.
+    EXPECT_EQ(sizeOf(makeThumbnail(bytes)), QSize(60, 30));
+}
+
+TEST(ImageAnalysis, TransparentAndGreyPicturesBecomeThreeChannelJpegs)
+{
+    QImage transparent(40, 20, QImage::Format_ARGB32);
+    transparent.fill(QColor(10, 200, 30, 0));
+    QImage grey(40, 20, QImage::Format_Grayscale8);
+    grey.fill(90);
+    for (const QImage &image : {transparent, grey}) {
+        const ProcessedImage processed = processImage(png(image));
+        EXPECT_EQ(sizeOf(processed.fullJpeg), QSize(40, 20));
+        EXPECT_FALSE(QImage::fromData(processed.fullJpeg).hasAlphaChannel());
+    }
+}
+
+// A 9 x 8 grid of 10-pixel grey cells; the hash compares neighbouring cells of each row.
+QImage cells(const std::function<int(int column, int row)> &greyOf)
+{
+    return pictureOf(90, 80, [&](int x, int y) {
+        const int grey = greyOf(x / 10, y / 10);
+        return QColor(grey, grey, grey);
+    });
+}
+
+TEST(ImageAnalysis, DifferenceHashOfKnownPatterns)
+{
+    const auto falling = [](int column, int) { return 200 - 20 * column; };
+    const auto rising = [](int column, int) { return 20 + 20 * column; };
+    struct Case {
+        const char *name;
+        QImage picture;
+        qint64 hash;
+    } cases[] = {
+        {"every row falls", cells(falling), -1},
+        {"every row rises", cells(rising), 0},
+        {"even rows fall", cells([&](int c, int r) { return r % 2 == 0 ? falling(c, r) : rising(c, r); }),
+         0x00FF00FF00FF00FFLL},
+        {"first cell brighter", cells([](int c, int r) { return c == 0 && r == 0 ? 200 : 100; }), 1},
+        {"last compared cell brighter", cells([](int c, int r) { return c == 7 && r == 7 ? 200 : 100; }),
+         std::numeric_limits<qint64>::min()},
+        {"uniform", uniform(37, 23, QColor(50, 60, 70)), 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(differenceHash(rgb(c.picture)), c.hash) << c.name;
+        EXPECT_EQ(differenceHashOfBytes(png(c.picture)), c.hash) << c.name;
+    }
+    EXPECT_EQ(processImage(png(cells(falling))).differenceHash, -1);
+}
+
+TEST(ImageAnalysis, DominantColor)
+{
+    const auto halves = [](QColor first, QColor second, int firstRows) {
+        return pictureOf(48, 48, [=](int, int y) { return y < firstRows ? first : second; });
+    };
+    const QColor red(200, 30, 30), blue(30, 30, 200);
+    struct Case {
+        const char *name;
+        QImage picture;
+        quint32 color;
+    } cases[] = {
+        {"single colour", uniform(100, 70, QColor(12, 200, 77)), 0xFF0CC84Du},
+        {"tie goes to the colour seen first", halves(red, blue, 24), 0xFFC81E1Eu},
+        {"larger count wins over first seen", halves(red, blue, 1), 0xFF1E1EC8u},
+        {"mean of one bucket, rounded down",
+         pictureOf(48, 48, [](int x, int) { return x % 2 ? QColor(8, 16, 24) : QColor(15, 23, 31); }), 0xFF0B131Bu},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(dominantColor(rgb(c.picture)), c.color) << c.name;
+}
+
+TEST(ImageAnalysis, UndecodableOrOversizedInputIsRefused)
+{
+    const QByteArray small = jpeg(uniform(16, 16, Qt::gray));
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } inputs[] = {
+        {"no bytes", {}},
+        {"text", "this is not an image"},
+        {"truncated header", png(uniform(8, 8, Qt::gray)).left(20)},
+        {"more than 100 megapixels", withClaimedSize(small, 10001, 10000)},
+    };
+    const std::function<void(const QByteArray &)> functions[] = {
+        [](const QByteArray &b) { processImage(b); },
+        [](const QByteArray &b) { makeThumbnail(b); },
+        [](const QByteArray &b) { differenceHashOfBytes(b); },
+    };
+    for (const auto &input : inputs) {
+        for (const auto &function : functions) {
+            try {
+                function(input.bytes);
+                ADD_FAILURE() << input.name << " was accepted";
+            } catch (const ImageFormatError &error) {
+                EXPECT_STREQ(error.what(), "Bild konnte nicht gelesen werden") << input.name;
+            }
+        }
+    }
+    // The same header with a size below the limit is decoded (its missing pixels are filled in), so the
+    // refusal above comes from the claimed size alone.
+    EXPECT_EQ(sizeOf(makeThumbnail(withClaimedSize(small, 2000, 1000))), QSize(360, 180));
+}
+
+} // namespace

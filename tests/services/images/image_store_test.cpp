@@ -1,0 +1,235 @@
+// The content-addressed store: layout, write-once files, digest checks, lookups and the purge.
+#include "support/await.h"
+#include "image_fixtures.h"
+#include "support/test_folder.h"
+
+#include "core/file_system_error.h"
+#include "services/images/image_analysis.h"
+#include "services/images/image_errors.h"
+#include "services/images/image_hash.h"
+#include "services/images/image_store.h"
+
+#include <QDirIterator>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace quorvale;
+using namespace quorvale::test;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Every file below a folder, relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        files.append(QDir(folder).relativeFilePath(entries.next()));
+    files.sort();
+    return files;
+}
+
+class ImageStoreTest : public testing::Test {
+protected:
+    TestFolder folder;
+    ImageStore store{folder.file(QStringLiteral("images"))};
+    const QByteArray cover = jpeg(checkerboard(500, 480, 25, 40, 210));
+
+    QString storeFile(const QString &relative) const { return QDir(store.root()).filePath(relative); }
+};
+
+TEST_F(ImageStoreTest, IngestStoresTheProcessedJpegAndItsThumbnailByHash)
+{
+    const IngestResult result = await(store.ingestBytes(cover, ImageKind::back, ImageSource::discogs));
+    const StoredImage &image = result.image;
+    const QString h = image.hash;
+    ASSERT_TRUE(isImageHash(h));
+    EXPECT_EQ(filesBelow(store.root()),
+        (QStringList{"blobs/" + h.left(2) + "/" + h + ".jpg", "thumbs/" + h.left(2) + "/" + h + ".jpg"}));
+
+    const QByteArray blob = readFile(store.blobPath(h));
+    EXPECT_EQ(imageHashOf(blob), h);
+    EXPECT_EQ(sizeOf(blob), QSize(500, 500)); // near-square, so squared
+    EXPECT_EQ(sizeOf(readFile(store.thumbPath(h))), QSize(360, 360));
+    EXPECT_EQ(image, (StoredImage{h, 500, 500, image.dhash, ImageKind::back, ImageSource::discogs}));
+    EXPECT_EQ(image.dhash, processImage(cover).differenceHash);
+    EXPECT_EQ(result.quality, processImage(cover).quality);
+}
+
+TEST_F(ImageStoreTest, TheSameImageIsStoredOnceAndNeverRewritten)
+{
+    const IngestResult first = await(store.ingestBytes(cover, ImageKind::front, ImageSource::photo));
+    // An existing file is never compared or replaced: a marker put in its place survives.
+    writeFile(store.blobPath(first.image.hash), "marker");
+    const IngestResult second = await(store.ingestBytes(cover, ImageKind::other, ImageSource::imported));
+    EXPECT_EQ(second.image.hash, first.image.hash);
+    EXPECT_EQ(readFile(store.blobPath(first.image.hash)), "marker");
+    EXPECT_EQ(filesBelow(store.root()).size(), 2);
+}
+
+TEST_F(ImageStoreTest, IngestFileReadsTheFileAndDefaultsToPhoto)
+{
+    writeFile(folder.file("cover.jpg"), cover);
+    const IngestResult result = await(store.ingestFile(folder.file("cover.jpg"), ImageKind::front));
+    EXPECT_EQ(result.image.source, ImageSource::photo);
+    EXPECT_TRUE(QFileInfo::exists(store.blobPath(result.image.hash)));
+
+    EXPECT_THROW(await(store.ingestFile(folder.file("missing.jpg"), ImageKind::front)), FileSystemError);
+}
+
+TEST_F(ImageStoreTest, UndecodableInputIsRefusedBeforeAnythingIsWritten)
+{
+    writeFile(folder.file("empty.jpg"), {});
+    const auto expectRefused = [&](auto task) {
+        try {
+            await(std::move(task));
+            ADD_FAILURE() << "accepted";
+        } catch (const ImageFormatError &error) {
+            EXPECT_STREQ(error.what(), "Bild konnte nicht gelesen werden");
+        }
+    };
+    expectRefused(store.ingestBytes("definitely not an image", ImageKind::front, ImageSource::photo));
+    expectRefused(store.ingestBytes({}, ImageKind::front, ImageSource::photo));
+    expectRefused(store.ingestFile(folder.file("empty.jpg"), ImageKind::front));
+    EXPECT_FALSE(QFileInfo::exists(store.root()));
+}
+
+TEST_F(ImageStoreTest, PutStoresReceivedBytesUnchangedWithAThumbnail)
+{
+    const QString h = imageHashOf(cover);
+    await(store.put(h, cover));
+    EXPECT_EQ(readFile(store.blobPath(h)), cover);
+    EXPECT_EQ(sizeOf(readFile(store.thumbPath(h))), QSize(360, 346));
+}
+
+TEST_F(ImageStoreTest, PutWritesOnlyAMissingThumbnail)
+{
+    const QString h = imageHashOf(cover);
+    writeFile(store.blobPath(h), "marker");
+    await(store.put(h, cover));
+    EXPECT_EQ(readFile(store.blobPath(h)), "marker");
+    EXPECT_TRUE(QFileInfo::exists(store.thumbPath(h)));
+}
+
+TEST_F(ImageStoreTest, PutWithAHashThatDoesNotMatchWritesNothing)
+{
+    const QString actual = imageHashOf(cover);
+    const QString other = imageHashOf("other bytes");
+    for (const QString &given : {other, actual.toUpper(), QStringLiteral("../../../outside"), QString()}) {
+        try {
+            await(store.put(given, cover));
+            ADD_FAILURE() << qPrintable(given) << " accepted";
+        } catch (const ImageHashMismatchError &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()),
+                QStringLiteral("Bildprüfsumme stimmt nicht: erwartet %1, erhalten %2").arg(given, actual));
+        }
+    }
+    EXPECT_EQ(filesBelow(folder.path()), QStringList{});
+}
+
+TEST_F(ImageStoreTest, PutOfUndecodableBytesStoresThemAndThenFails)
+{
+    const QByteArray bytes = "received, but no picture";
+    EXPECT_THROW(await(store.put(imageHashOf(bytes), bytes)), ImageFormatError);
+    EXPECT_EQ(readFile(store.blobPath(imageHashOf(bytes))), bytes);
+    EXPECT_FALSE(QFileInfo::exists(store.thumbPath(imageHashOf(bytes))));
+}
+
+TEST_F(ImageStoreTest, HashesThatAreNotImageKeysNeverBecomePaths)
+{
+    writeFile(folder.file("secret.jpg"), "outside the store");
+    const QString h = imageHashOf(cover);
+    for (const QString &hash : {QStringLiteral("../../secret"), QStringLiteral("/etc/passwd"), h.toUpper(), h.left(63),
+             h + "0", QString(h).replace(0, 1, "/"), QString()}) {
+        EXPECT_THROW(store.blobPath(hash), InvalidImageHashError) << qPrintable(hash);
+        EXPECT_THROW(store.thumbPath(hash), InvalidImageHashError) << qPrintable(hash);
+        EXPECT_EQ(await(store.read(hash)), std::nullopt) << qPrintable(hash);
+        EXPECT_EQ(store.displayFile(hash, true), std::nullopt) << qPrintable(hash);
+    }
+}
+
+TEST_F(ImageStoreTest, ReadAndDisplayFile)
+{
+    const QString h = imageHashOf(cover);
+    EXPECT_EQ(await(store.read(h)), std::nullopt);
+    EXPECT_EQ(store.displayFile(h), std::nullopt);
+    EXPECT_EQ(store.displayFile(h, true), std::nullopt);
+
+    writeFile(store.thumbPath(h), "thumb");
+    EXPECT_EQ(store.displayFile(h), store.thumbPath(h));
+    EXPECT_EQ(store.displayFile(h, true), store.thumbPath(h));
+    EXPECT_EQ(await(store.read(h)), std::nullopt);
+
+    writeFile(store.blobPath(h), cover);
+    EXPECT_EQ(store.displayFile(h), store.thumbPath(h));
+    EXPECT_EQ(store.displayFile(h, true), store.blobPath(h));
+    EXPECT_EQ(await(store.read(h)), cover);
+
+    QFile::remove(store.thumbPath(h));
+    EXPECT_EQ(store.displayFile(h), store.blobPath(h));
+}
+
+TEST_F(ImageStoreTest, PurgeDeletesUnreferencedImagesAndCountsFullImages)
+{
+    const QString kept = imageHashOf("kept"), dropped = imageHashOf("dropped"), orphan = imageHashOf("orphan");
+    for (const QString &h : {kept, dropped}) {
+        writeFile(store.blobPath(h), "x");
+        writeFile(store.thumbPath(h), "x");
+    }
+    writeFile(store.thumbPath(orphan), "x");
+    writeFile(store.blobPath(dropped) + ".1a2b3c.tmp", "x");
+    writeFile(storeFile("stray.jpg"), "x");
+
+    EXPECT_EQ(await(store.purgeUnreferenced({kept})), 1);
+    QStringList left{"blobs/" + dropped.left(2) + "/" + dropped + ".jpg.1a2b3c.tmp",
+        "blobs/" + kept.left(2) + "/" + kept + ".jpg", "stray.jpg", "thumbs/" + kept.left(2) + "/" + kept + ".jpg"};
+    left.sort();
+    EXPECT_EQ(filesBelow(store.root()), left);
+
+    EXPECT_EQ(await(store.purgeUnreferenced({})), 1);
+    EXPECT_EQ(filesBelow(store.root()).size(), 2);
+}
+
+TEST_F(ImageStoreTest, PurgeOfAStoreWithoutFoldersDeletesNothing)
+{
+    EXPECT_EQ(await(store.purgeUnreferenced({})), 0);
+}
+
+TEST_F(ImageStoreTest, PurgeDoesNotFollowLinksOutOfTheStore)
+{
+    const QString outside = folder.file("outside");
+    const QString photo = QDir(outside).filePath(imageHashOf("photo") + ".jpg");
+    writeFile(photo, "the user's own file");
+    QDir().mkpath(storeFile("blobs"));
+    QDir().mkpath(storeFile("thumbs/ab"));
+    ASSERT_TRUE(QFile::link(outside, storeFile("blobs/ab")));
+    ASSERT_TRUE(QFile::link(photo, storeFile("thumbs/ab/" + imageHashOf("photo") + ".jpg")));
+
+    await(store.purgeUnreferenced({}));
+    EXPECT_EQ(readFile(photo), "the user's own file");
+    // The link named like a thumbnail is itself removed; its target stays.
+    EXPECT_FALSE(QFileInfo(storeFile("thumbs/ab/" + imageHashOf("photo") + ".jpg")).isSymLink());
+
+    // A kind folder that is itself a link is not entered either.
+    QDir(storeFile("blobs")).removeRecursively();
+    ASSERT_TRUE(QFile::link(outside, storeFile("blobs")));
+    await(store.purgeUnreferenced({}));
+    EXPECT_EQ(readFile(photo), "the user's own file");
+}
+
+} // namespace
