@@ -14,12 +14,4 @@ struct SortPlacement {
     bool operator==(const SortPlacement &) const = default;
 };
 
-// The two groups that are not main genres. Their ranks put them behind every main genre.
-struct SortGroups {
-    static inline const QString compilations = QStringLiteral("@compilations");
-    static inline const QString other = QStringLiteral("@other");
-    static constexpr int compilationsRank = 1 << 20;
-    static constexpr int otherRank = compilationsRank + 1;
-};
-
 } // namespace quorvale

@@ -2,6 +2,7 @@
 
 #include "services/sorting/artist_genre_info.h"
 #include "services/sorting/genre_classifier.h"
+#include "services/sorting/sort_groups.h"
 #include "services/sorting/sort_placement.h"
 #include "services/sorting/sortable_copy.h"
 #include "services/sorting/sorting_config.h"
@@ -41,6 +42,7 @@ public:
     // The strongest main genre of the copy's release tags, cached per release.
     std::optional<QString> releaseGenre(const SortableCopy &copy) const;
     static QString artistSortKey(const SortableCopy &copy);
+    QString groupLabel(const QString &group) const { return SortGroups::label(group, _classifier); }
 
 private:
     void analyse(const QList<SortableCopy> &copies);

@@ -1,3 +1,4 @@
+#include "l10n/l10n_lookup.h"
 #include "services/sorting/sorting_engine.h"
 #include "sorting_fixtures.h"
 
@@ -249,6 +250,26 @@ TEST(SortingEngine, CompilationsAreLeftOutOfTheArtistAnalysis)
     EXPECT_EQ(skipping.placementOf(soundtrack).group, "@other");
     EXPECT_EQ(counting.placementOf(soundtrack).group, "rock");
     EXPECT_EQ(skipping.placementOf(various).group, "jazz"); // its release genre, at the end
+}
+
+TEST(SortingEngine, LabelsGroupsInTheCurrentLanguage)
+{
+    const SortingEngine engine(test::config(), {});
+    const struct {
+        const char *language;
+        QStringList labels;
+    } cases[] = {
+        {"en", {"Jazz", "Compilations", "Other", "Unknown"}},
+        {"de", {"Jazz", "Sampler", "Sonstige", "Unbekannt"}},
+    };
+    for (const auto &[language, labels] : cases) {
+        setCurrentL10n(lookupAppLocalizations(language));
+        QStringList shown;
+        for (const char *group : {"jazz", "@compilations", "@other", "gone"})
+            shown.append(engine.groupLabel(group));
+        EXPECT_EQ(shown, labels) << language;
+    }
+    setCurrentL10n(lookupAppLocalizations("en"));
 }
 
 TEST(CompilationMode, ParsesStoredNames)
