@@ -22,7 +22,7 @@ using SortMediumSet = std::set<SortMedium>;
 class ShelvingPlanner {
 public:
     ShelvingPlanner(const SortingEngine &engine, QHash<QString, PlacementRule> rulesByKey,
-                    QList<CompartmentSlot> slots);
+                    QList<CompartmentSlot> compartments);
 
     // CD for CDs; EP for 7-inch records, vinyl singles and vinyl EPs; LP for the rest.
     static SortMedium mediumOf(const SortableCopy &copy);

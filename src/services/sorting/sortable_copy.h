@@ -1,6 +1,7 @@
 #pragma once
 
 #include "domain/enumerations.h"
+#include "domain/shelf_geometry.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,6 +41,8 @@ struct SortableCopy {
     // Copies of one artist share this key; without an artist link, copies group by their
     // normalised artist line.
     QString artistKey() const;
+    ItemSize size() const { return ItemSize::of(mediaType, format, discCount); }
+    bool fits(std::optional<CompartmentMedia> media) const { return fitsCompartment(mediaType, format, media); }
 
     bool operator==(const SortableCopy &) const = default;
 };
