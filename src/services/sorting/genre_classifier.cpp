@@ -74,13 +74,15 @@ GenreClassifier::GenreClassifier(QList<MainGenre> genres)
 
 std::optional<QString> GenreClassifier::map(const QString &tag) const
 {
+    const auto spelled = _spelledTags.constFind(tag);
+    if (spelled != _spelledTags.cend())
+        return *spelled;
     const QString folded = normalizeText(tag);
-    const auto cached = _tagCache.constFind(folded);
-    if (cached != _tagCache.cend())
-        return *cached;
-    const std::optional<QString> genreId = matchTag(folded);
-    _tagCache.insert(folded, genreId);
-    return genreId;
+    auto cached = _tagCache.constFind(folded);
+    if (cached == _tagCache.cend())
+        cached = _tagCache.insert(folded, matchTag(folded));
+    _spelledTags.insert(tag, *cached);
+    return *cached;
 }
 
 std::optional<QString> GenreClassifier::matchTag(const QString &folded) const

@@ -43,6 +43,8 @@ private:
     QList<QList<QStringList>> _patterns; // per genre, each name or alias as its words
     QHash<QString, int> _ranks;
     mutable QHash<QString, std::optional<QString>> _tagCache; // keyed by the folded tag
+    // Tags repeat across a collection in the same spelling: this spares folding them again.
+    mutable QHash<QString, std::optional<QString>> _spelledTags;
 };
 
 // Artist lines that stand for a compilation of several artists ("Various Artists", "V.A.", ...).

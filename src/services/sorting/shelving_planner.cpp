@@ -24,6 +24,14 @@ struct Target {
     QHash<int, int> firstByRule; // rule key id → lowest index of a copy with that rule in content
 };
 
+// A rule as ruleFor resolved it, shared by every copy of one group, medium and format.
+struct ResolvedRule {
+    PlacementRule rule;
+    QString key;
+    int keyId = kNone;   // equal keys, equal ids
+    QList<int> targets; // the rule's compartments as target indexes, in rule order
+};
+
 struct Overflow {
     PlacementRule rule;
     QList<int> copies;
@@ -43,10 +51,10 @@ public:
                 const QHash<QString, OverflowChoice> &choices, const SortMediumSet &media)
         : _planner(planner)
         , _choices(choices)
-        , _sorted(planner.engine().sorted(copies))
+        , _copies(copies)
+        , _order(planner.engine().sortedOrder(copies))
     {
         classify(media);
-        collectTargets();
     }
 
     ShelvingPlan build(ShelvingMode mode, bool renumber)
@@ -60,41 +68,55 @@ public:
     }
 
 private:
-    const SortableCopy &copy(int index) const { return _sorted.at(index); }
+    const SortableCopy &copy(int index) const { return _copies.at(_order[std::size_t(index)]); }
+    int count() const { return int(_order.size()); }
 
     void classify(const SortMediumSet &media)
     {
-        _rules.resize(_sorted.size());
-        _ruleKeys.fill(kNone, _sorted.size());
-        for (int i = 0; i < _sorted.size(); ++i) {
-            if (!media.contains(ShelvingPlanner::mediumOf(copy(i)))) {
+        _ruleOf.fill(kNone, count());
+        // A copy's rule depends only on its group, media type and format.
+        QHash<std::pair<QString, int>, int> resolved;
+        for (int i = 0; i < count(); ++i) {
+            const SortableCopy &c = copy(i);
+            if (!media.contains(ShelvingPlanner::mediumOf(c))) {
                 _excluded.append(i);
-            } else if (auto rule = _planner.ruleFor(copy(i))) {
-                auto keyId = _ruleKeyIds.constFind(rule->key());
-                if (keyId == _ruleKeyIds.cend())
-                    keyId = _ruleKeyIds.insert(rule->key(), int(_ruleKeyIds.size()));
-                _ruleKeys[i] = *keyId;
-                _rules[i] = std::move(rule);
-            } else {
-                _withoutRule.append(i);
+                continue;
             }
+            const std::pair<QString, int> shape{_planner.engine().placementOf(c).group,
+                                                enumIndex(c.mediaType) * int(enumCount<ReleaseFormat>()) + enumIndex(c.format)};
+            auto found = resolved.constFind(shape);
+            if (found == resolved.cend())
+                found = resolved.insert(shape, resolve(_planner.ruleFor(c)));
+            _ruleOf[i] = *found;
+            if (*found == kNone)
+                _withoutRule.append(i);
         }
-        _overflowTarget.fill(kNone, _sorted.size());
+        _overflowTarget.fill(kNone, count());
     }
 
-    void collectTargets()
+    int resolve(const std::optional<PlacementRule> &rule)
     {
-        for (const auto &rule : _rules) {
-            if (!rule)
-                continue;
-            for (const QString &id : rule->compartmentIds) {
-                if (_targetIndex.contains(id))
-                    continue;
-                _targetIndex.insert(id, int(_targets.size()));
+        if (!rule)
+            return kNone;
+        ResolvedRule entry{*rule, rule->key(), kNone, {}};
+        auto keyId = _ruleKeyIds.constFind(entry.key);
+        if (keyId == _ruleKeyIds.cend())
+            keyId = _ruleKeyIds.insert(entry.key, int(_ruleKeyIds.size()));
+        entry.keyId = *keyId;
+        for (const QString &id : rule->compartmentIds) {
+            auto target = _targetIndex.constFind(id);
+            if (target == _targetIndex.cend()) {
+                target = _targetIndex.insert(id, int(_targets.size()));
                 _targets.append(Target{_planner.slot(id), {}, 0.0, {}, 0.0, {}});
             }
+            entry.targets.append(*target);
         }
+        _resolved.append(entry);
+        return int(_resolved.size() - 1);
     }
+
+    const ResolvedRule *ruleOf(int index) const { return _ruleOf[index] == kNone ? nullptr : &_resolved[_ruleOf[index]]; }
+    int keyIdOf(int index) const { return _ruleOf[index] == kNone ? kNone : _resolved[_ruleOf[index]].keyId; }
 
     int targetOf(const std::optional<QString> &compartmentId) const
     {
@@ -113,11 +135,12 @@ private:
     void noteContent(Target &target, int index)
     {
         target.places += placesIn(target, index);
-        if (_ruleKeys[index] == kNone)
+        const int keyId = keyIdOf(index);
+        if (keyId == kNone)
             return;
-        auto first = target.firstByRule.find(_ruleKeys[index]);
+        auto first = target.firstByRule.find(keyId);
         if (first == target.firstByRule.end())
-            target.firstByRule.insert(_ruleKeys[index], index);
+            target.firstByRule.insert(keyId, index);
         else
             *first = std::min(*first, index);
     }
@@ -158,13 +181,13 @@ private:
                 _targets[t].pinnedPlaces += placesIn(_targets[t], index);
             }
         }
-        for (int i = 0; i < _sorted.size(); ++i) {
-            if (!_rules[i])
+        for (int i = 0; i < count(); ++i) {
+            const ResolvedRule *rule = ruleOf(i);
+            if (!rule)
                 continue;
-            const PlacementRule &rule = *_rules[i];
             bool placed = false;
-            for (const QString &id : rule.compartmentIds) {
-                Target &target = _targets[_targetIndex.value(id)];
+            for (const int t : rule->targets) {
+                Target &target = _targets[t];
                 if (hasRoom(target, i, target.pinnedPlaces)) {
                     append(target, i);
                     placed = true;
@@ -172,7 +195,7 @@ private:
                 }
             }
             if (!placed)
-                overflowed(i, rule, _targetIndex.value(rule.compartmentIds.constLast()));
+                overflowed(i, *rule, rule->targets.constLast());
         }
         for (Target &target : _targets) {
             for (int index : byCurrentPosition(target.pinned))
@@ -183,7 +206,7 @@ private:
     void planUnplacedOnly()
     {
         QList<QList<int>> standing(_targets.size());
-        for (int i = 0; i < _sorted.size(); ++i) {
+        for (int i = 0; i < count(); ++i) {
             const int t = targetOf(copy(i).compartmentId);
             if (t != kNone)
                 standing[t].append(i);
@@ -192,9 +215,9 @@ private:
             for (int index : byCurrentPosition(standing.at(t)))
                 append(_targets[t], index);
         }
-        for (int i = 0; i < _sorted.size(); ++i) {
-            if (_rules[i] && !copy(i).compartmentId)
-                insertUnplaced(i, *_rules[i]);
+        for (int i = 0; i < count(); ++i) {
+            if (ruleOf(i) && !copy(i).compartmentId)
+                insertUnplaced(i, *ruleOf(i));
         }
         for (const Overflow &overflow : std::as_const(_overflows)) {
             if (overflow.choice != OverflowChoice::overfill)
@@ -207,21 +230,21 @@ private:
         }
     }
 
-    void insertUnplaced(int index, const PlacementRule &rule)
+    void insertUnplaced(int index, const ResolvedRule &rule)
     {
-        QList<int> order;
-        for (const QString &id : rule.compartmentIds)
-            order.append(_targetIndex.value(id));
-        // The anchor is the last compartment that already holds a copy of the same rule sorting
+        const QList<int> &order = rule.targets;
+        // The anchor is the last compartment that already holds a copy of the same rule key sorting
         // before this one.
         qsizetype anchor = 0;
         for (qsizetype k = order.size() - 1; k >= 0; --k) {
-            const auto first = _targets.at(order.at(k)).firstByRule.constFind(_ruleKeys[index]);
-            if (first != _targets.at(order.at(k)).firstByRule.cend() && *first < index) {
+            const QHash<int, int> &firstByRule = _targets.at(order.at(k)).firstByRule;
+            const auto first = firstByRule.constFind(rule.keyId);
+            if (first != firstByRule.cend() && *first < index) {
                 anchor = k;
                 break;
             }
         }
+        // The anchor and the compartments after it, then the earlier ones from the nearest.
         QList<int> search = order.mid(anchor);
         for (qsizetype k = anchor - 1; k >= 0; --k)
             search.append(order.at(k));
@@ -236,17 +259,16 @@ private:
         overflowed(index, rule, order.at(anchor));
     }
 
-    void overflowed(int index, const PlacementRule &rule, int target)
+    void overflowed(int index, const ResolvedRule &rule, int target)
     {
-        const QString key = rule.key();
-        auto found = _overflowIndex.constFind(key);
+        auto found = _overflowIndex.constFind(rule.keyId);
         if (found == _overflowIndex.cend()) {
-            const auto choice = _choices.constFind(key);
-            found = _overflowIndex.insert(key, int(_overflows.size()));
-            _overflows.append(Overflow{rule, {}, choice == _choices.cend() ? std::nullopt : std::optional(*choice)});
+            const auto choice = _choices.constFind(rule.key);
+            found = _overflowIndex.insert(rule.keyId, int(_overflows.size()));
+            _overflows.append(Overflow{rule.rule, {}, choice == _choices.cend() ? std::nullopt : std::optional(*choice)});
         }
         Overflow &overflow = _overflows[*found];
-        overflow.rule = rule;
+        overflow.rule = rule.rule;
         overflow.copies.append(index);
         if (overflow.choice == OverflowChoice::overfill) {
             _overflowTarget[index] = target;
@@ -258,7 +280,7 @@ private:
 
     void locate()
     {
-        _locations.resize(_sorted.size());
+        _locations.resize(count());
         for (int t = 0; t < _targets.size(); ++t) {
             const QList<int> &content = _targets.at(t).content;
             for (int k = 0; k < content.size(); ++k)
@@ -280,7 +302,7 @@ private:
     ShelvingPlan assemble(bool renumber) const
     {
         ShelvingPlan plan;
-        for (int i = 0; i < _sorted.size(); ++i) {
+        for (int i = 0; i < count(); ++i) {
             const NewLocation &to = _locations.at(i);
             const bool moves = to.planned && movesTo(copy(i), to, renumber);
             if (moves) {
@@ -288,7 +310,7 @@ private:
                 plan.moves.append(PlannedMove{copy(i), copy(i).compartmentId, copy(i).position,
                                               placed ? std::optional(_targets.at(to.target).slot->id) : std::nullopt,
                                               placed ? std::optional(to.position) : std::nullopt});
-            } else if (_rules[i]) {
+            } else if (ruleOf(i)) {
                 ++plan.unchanged;
             }
         }
@@ -317,16 +339,17 @@ private:
 
     const ShelvingPlanner &_planner;
     const QHash<QString, OverflowChoice> &_choices;
-    const QList<SortableCopy> _sorted; // engine order; a copy's index is its rank
-    QList<std::optional<PlacementRule>> _rules;
-    QList<int> _ruleKeys; // interned rule key per copy, or none
+    const QList<SortableCopy> &_copies;
+    const std::vector<qsizetype> _order; // engine order: a copy's index here is its rank
+    QList<ResolvedRule> _resolved;
+    QList<int> _ruleOf; // index into _resolved per copy, or none
     QHash<QString, int> _ruleKeyIds;
     QList<int> _excluded;
     QList<int> _withoutRule;
     QList<Target> _targets; // first-met order of the rules' compartments
     QHash<QString, int> _targetIndex;
     QList<Overflow> _overflows;
-    QHash<QString, int> _overflowIndex;
+    QHash<int, int> _overflowIndex; // by rule key id
     QList<int> _overflowTarget;
     QList<int> _unplaced;
     QList<NewLocation> _locations;

@@ -66,9 +66,12 @@ SortingEngine::SortingEngine(SortingConfig config, const QList<SortableCopy> &co
 void SortingEngine::analyse(const QList<SortableCopy> &copies)
 {
     QList<std::pair<QString, ArtistTally>> tallies;
-    QSet<QString> seenReleases; // artist key, "|", release id
+    QSet<std::pair<qsizetype, QString>> seenReleases; // artist, release id
+    seenReleases.reserve(copies.size());
+    _releases.reserve(copies.size());
     for (const SortableCopy &copy : copies) {
-        if (isCompilation(copy))
+        ReleaseFacts &facts = releaseFacts(copy);
+        if (isCompilation(copy, facts))
             continue;
         const QString key = copy.artistKey();
         auto found = _artistIndex.constFind(key);
@@ -76,15 +79,17 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
             found = _artistIndex.insert(key, tallies.size());
             tallies.append({key, ArtistTally{&copy, {}, {}}});
         }
-        ArtistTally &tally = tallies[*found].second;
-        const QString pair = key + QLatin1Char('|') + copy.releaseId;
-        if (seenReleases.contains(pair))
-            continue;
-        seenReleases.insert(pair);
         // Every release counts once per artist, however many copies or editions of it are owned.
+        const qsizetype seenBefore = seenReleases.size();
+        seenReleases.insert({*found, copy.releaseId});
+        if (seenReleases.size() == seenBefore)
+            continue;
+        ArtistTally &tally = tallies[*found].second;
         const GenreScores scores = _classifier.scores(copy.genres, copy.styles);
-        if (const auto genre = releaseGenreFromScores(copy, scores))
-            increment(tally.counts, *genre);
+        if (!facts.genre)
+            facts.genre = _classifier.strongest(scores);
+        if (*facts.genre)
+            increment(tally.counts, **facts.genre);
         for (const auto &[genreId, score] : scores)
             tally.scoreSums[genreId] += score;
     }
@@ -122,35 +127,43 @@ const ArtistGenreInfo *SortingEngine::artist(const QString &artistKey) const
     return found == _artistIndex.cend() ? nullptr : &_artists.at(*found).second;
 }
 
-std::optional<QString> SortingEngine::releaseGenreFromScores(const SortableCopy &copy, const GenreScores &scores) const
-{
-    auto found = _releaseGenres.constFind(copy.releaseId);
-    if (found == _releaseGenres.cend())
-        found = _releaseGenres.insert(copy.releaseId, _classifier.strongest(scores));
-    return *found;
-}
-
 std::optional<QString> SortingEngine::releaseGenre(const SortableCopy &copy) const
 {
-    const auto found = _releaseGenres.constFind(copy.releaseId);
-    if (found != _releaseGenres.cend())
-        return *found;
-    return releaseGenreFromScores(copy, _classifier.scores(copy.genres, copy.styles));
+    ReleaseFacts &facts = releaseFacts(copy);
+    if (!facts.genre)
+        facts.genre = _classifier.strongest(_classifier.scores(copy.genres, copy.styles));
+    return *facts.genre;
 }
 
-bool SortingEngine::isCompilation(const SortableCopy &copy) const
+bool SortingEngine::isCompilation(const SortableCopy &copy) const { return isCompilation(copy, releaseFacts(copy)); }
+
+bool SortingEngine::isCompilation(const SortableCopy &copy, ReleaseFacts &facts) const
 {
     if (copy.compilation)
         return *copy.compilation;
-    return isVariousArtists(copy.artistDisplay)
-        || (_config.soundtracksAsCompilations && isSoundtrack(copy.genres, copy.styles));
+    const bool various = artistLine(copy.artistDisplay).various;
+    if (various || !_config.soundtracksAsCompilations)
+        return various;
+    if (!facts.soundtrack)
+        facts.soundtrack = isSoundtrack(copy.genres, copy.styles);
+    return *facts.soundtrack;
 }
+
+SortingEngine::ArtistLine SortingEngine::artistLine(const QString &artistDisplay) const
+{
+    auto found = _artistLines.constFind(artistDisplay);
+    if (found == _artistLines.cend())
+        found = _artistLines.insert(artistDisplay, ArtistLine{isVariousArtists(artistDisplay), normalizeName(artistDisplay)});
+    return *found;
+}
+
+namespace {
+bool hasSortName(const SortableCopy &copy) { return copy.sortName && !copy.sortName->trimmed().isEmpty(); }
+} // namespace
 
 QString SortingEngine::artistSortKey(const SortableCopy &copy)
 {
-    if (copy.sortName && !copy.sortName->trimmed().isEmpty())
-        return normalizeText(*copy.sortName);
-    return normalizeName(copy.artistDisplay);
+    return hasSortName(copy) ? normalizeText(*copy.sortName) : normalizeName(copy.artistDisplay);
 }
 
 int SortingEngine::groupRank(const QString &group) const
@@ -164,31 +177,44 @@ int SortingEngine::groupRank(const QString &group) const
 
 const SortPlacement &SortingEngine::placementOf(const SortableCopy &copy) const
 {
-    auto found = _placements.find(copy.copyId);
-    if (found == _placements.end())
-        found = _placements.emplace(copy.copyId, computePlacement(copy)).first;
+    const auto [found, added] = _placements.try_emplace(copy.copyId);
+    if (added)
+        found->second = computePlacement(copy);
     return found->second;
 }
 
 SortPlacement SortingEngine::computePlacement(const SortableCopy &copy) const
 {
-    const bool compilation = isCompilation(copy);
+    ReleaseFacts &facts = releaseFacts(copy);
+    const bool compilation = isCompilation(copy, facts);
     std::optional<QString> group;
     if (compilation && _config.compilationMode == CompilationMode::separate) {
         group = SortGroups::compilations;
     } else if (compilation) {
-        group = releaseGenre(copy);
+        if (!facts.genre)
+            facts.genre = _classifier.strongest(_classifier.scores(copy.genres, copy.styles));
+        group = *facts.genre;
     } else if (const ArtistGenreInfo *info = artist(copy.artistKey())) {
         group = info->effectiveGenre();
     }
     const QString groupId = group.value_or(SortGroups::other);
+    return SortPlacement{groupId, groupRank(groupId), compilation, sortKey(copy, compilation, facts)};
+}
 
+// Compilations: "~", title, year. Others: artist sort key, artist line, year, title.
+QString SortingEngine::sortKey(const SortableCopy &copy, bool compilation, ReleaseFacts &facts) const
+{
+    if (!facts.sortTitle)
+        facts.sortTitle = normalizeName(copy.title);
     QStringList parts;
-    if (compilation)
-        parts = {kCompilationKeyHead, normalizeName(copy.title), yearText(copy.year)};
-    else
-        parts = {artistSortKey(copy), normalizeName(copy.artistDisplay), yearText(copy.year), normalizeName(copy.title)};
-    return SortPlacement{groupId, groupRank(groupId), compilation, parts.join(kKeySeparator)};
+    if (compilation) {
+        parts = {kCompilationKeyHead, *facts.sortTitle, yearText(copy.year)};
+    } else {
+        const QString artistName = artistLine(copy.artistDisplay).sortName;
+        parts = {hasSortName(copy) ? normalizeText(*copy.sortName) : artistName, artistName, yearText(copy.year),
+                 *facts.sortTitle};
+    }
+    return parts.join(kKeySeparator);
 }
 
 int SortingEngine::compare(const SortableCopy &a, const SortableCopy &b) const
@@ -196,11 +222,12 @@ int SortingEngine::compare(const SortableCopy &a, const SortableCopy &b) const
     return compareByPlacement(a, placementOf(a), b, placementOf(b));
 }
 
-QList<SortableCopy> SortingEngine::sorted(const QList<SortableCopy> &copies) const
+std::vector<qsizetype> SortingEngine::sortedOrder(const QList<SortableCopy> &copies) const
 {
     // Placements are looked up once per copy rather than twice per comparison.
     std::vector<const SortPlacement *> placements;
     placements.reserve(std::size_t(copies.size()));
+    _placements.reserve(_placements.size() + std::size_t(copies.size()));
     for (const SortableCopy &copy : copies)
         placements.push_back(&placementOf(copy));
     std::vector<qsizetype> order(std::size_t(copies.size()));
@@ -210,9 +237,14 @@ QList<SortableCopy> SortingEngine::sorted(const QList<SortableCopy> &copies) con
                                   *placements[std::size_t(b)])
             < 0;
     });
+    return order;
+}
+
+QList<SortableCopy> SortingEngine::sorted(const QList<SortableCopy> &copies) const
+{
     QList<SortableCopy> result;
     result.reserve(copies.size());
-    for (const qsizetype index : order)
+    for (const qsizetype index : sortedOrder(copies))
         result.append(copies.at(index));
     return result;
 }

@@ -14,6 +14,7 @@
 #include <optional>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace quorvale {
 
@@ -38,6 +39,8 @@ public:
     int compare(const SortableCopy &a, const SortableCopy &b) const;
     // The copies in compare order; the argument stays as it is.
     QList<SortableCopy> sorted(const QList<SortableCopy> &copies) const;
+    // The same order as indexes into the argument, for callers that keep the copies where they are.
+    std::vector<qsizetype> sortedOrder(const QList<SortableCopy> &copies) const;
     bool isCompilation(const SortableCopy &copy) const;
     // The strongest main genre of the copy's release tags, cached per release.
     std::optional<QString> releaseGenre(const SortableCopy &copy) const;
@@ -45,16 +48,33 @@ public:
     QString groupLabel(const QString &group) const { return SortGroups::label(group, _classifier); }
 
 private:
+    // What the tags of one release say; tags are facts of the release, so copies of one release
+    // share the answers. Each is worked out when first needed.
+    struct ReleaseFacts {
+        std::optional<bool> soundtrack;
+        std::optional<std::optional<QString>> genre;
+        std::optional<QString> sortTitle;
+    };
+    // What an artist line says, worked out once per distinct line.
+    struct ArtistLine {
+        bool various = false;
+        QString sortName;
+    };
+
     void analyse(const QList<SortableCopy> &copies);
-    std::optional<QString> releaseGenreFromScores(const SortableCopy &copy, const GenreScores &scores) const;
+    ReleaseFacts &releaseFacts(const SortableCopy &copy) const { return _releases[copy.releaseId]; }
+    bool isCompilation(const SortableCopy &copy, ReleaseFacts &facts) const;
+    ArtistLine artistLine(const QString &artistDisplay) const;
+    QString sortKey(const SortableCopy &copy, bool compilation, ReleaseFacts &facts) const;
     SortPlacement computePlacement(const SortableCopy &copy) const;
 
     SortingConfig _config;
     GenreClassifier _classifier;
     QList<std::pair<QString, ArtistGenreInfo>> _artists;
     QHash<QString, qsizetype> _artistIndex;
-    // Logically constant: both only remember answers that the inputs already fix.
-    mutable QHash<QString, std::optional<QString>> _releaseGenres;
+    // Logically constant: the caches only remember answers that the inputs already fix.
+    mutable QHash<QString, ReleaseFacts> _releases;
+    mutable QHash<QString, ArtistLine> _artistLines;
     mutable std::unordered_map<QString, SortPlacement> _placements; // node-based: stable references
 };
 
