@@ -1,0 +1,20 @@
+#include "services/sorting/sort_groups.h"
+
+#include "l10n/l10n_lookup.h"
+#include "services/sorting/genre_classifier.h"
+
+namespace quorvale {
+
+QString SortGroups::label(const QString &group, const GenreClassifier &classifier)
+{
+    const AppLocalizations &l10n = currentL10n();
+    if (group == compilations)
+        return l10n.sortServiceGroupCompilations();
+    if (group == other)
+        return l10n.sortServiceGroupOther();
+    if (const auto genre = classifier.byId(group))
+        return genre->name;
+    return l10n.sortServiceGroupUnknown();
+}
+
+} // namespace quorvale

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "services/sorting/artist_genre_info.h"
+#include "services/sorting/genre_classifier.h"
+#include "services/sorting/sort_groups.h"
+#include "services/sorting/sort_placement.h"
+#include "services/sorting/sortable_copy.h"
+#include "services/sorting/sorting_config.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace quorvale {
+
+// Decides where every copy belongs in the shelf order: its group (a main genre, the compilations
+// or the rest) and its place inside the group (artist, year, title). Built from one snapshot: the
+// constructor analyses the copies once (each artist's strongest main genre); afterwards only the
+// caches grow. Not shared between threads.
+class SortingEngine {
+public:
+    SortingEngine(SortingConfig config, const QList<SortableCopy> &copies);
+
+    const SortingConfig &config() const { return _config; }
+    const GenreClassifier &classifier() const { return _classifier; }
+    // Artist key → what the analysis found, in the order the artists were first met.
+    const QList<std::pair<QString, ArtistGenreInfo>> &artists() const { return _artists; }
+    const ArtistGenreInfo *artist(const QString &artistKey) const;
+
+    // Cached per copy id; the reference stays valid for the engine's lifetime.
+    const SortPlacement &placementOf(const SortableCopy &copy) const;
+    int groupRank(const QString &group) const;
+    // Group rank, key (by code units), media type, copy id: 0 only for the same copy.
+    int compare(const SortableCopy &a, const SortableCopy &b) const;
+    // The copies in compare order; the argument stays as it is.
+    QList<SortableCopy> sorted(const QList<SortableCopy> &copies) const;
+    // The same order as indexes into the argument, for callers that keep the copies where they are.
+    std::vector<qsizetype> sortedOrder(const QList<SortableCopy> &copies) const;
+    bool isCompilation(const SortableCopy &copy) const;
+    // The strongest main genre of the copy's release tags, cached per release.
+    std::optional<QString> releaseGenre(const SortableCopy &copy) const;
+    static QString artistSortKey(const SortableCopy &copy);
+    QString groupLabel(const QString &group) const { return SortGroups::label(group, _classifier); }
+
+private:
+    // What the tags of one release say; tags are facts of the release, so copies of one release
+    // share the answers. Each is worked out when first needed.
+    struct ReleaseFacts {
+        std::optional<bool> soundtrack;
+        std::optional<std::optional<QString>> genre;
+        std::optional<QString> sortTitle;
+    };
+    // What an artist line says, worked out once per distinct line.
+    struct ArtistLine {
+        bool various = false;
+        QString sortName;
+    };
+
+    void analyse(const QList<SortableCopy> &copies);
+    ReleaseFacts &releaseFacts(const SortableCopy &copy) const { return _releases[copy.releaseId]; }
+    bool isCompilation(const SortableCopy &copy, ReleaseFacts &facts) const;
+    ArtistLine artistLine(const QString &artistDisplay) const;
+    QString sortKey(const SortableCopy &copy, bool compilation, ReleaseFacts &facts) const;
+    SortPlacement computePlacement(const SortableCopy &copy) const;
+
+    SortingConfig _config;
+    GenreClassifier _classifier;
+    QList<std::pair<QString, ArtistGenreInfo>> _artists;
+    QHash<QString, qsizetype> _artistIndex;
+    // Logically constant: the caches only remember answers that the inputs already fix.
+    mutable QHash<QString, ReleaseFacts> _releases;
+    mutable QHash<QString, ArtistLine> _artistLines;
+    mutable std::unordered_map<QString, SortPlacement> _placements; // node-based: stable references
+};
+
+} // namespace quorvale
