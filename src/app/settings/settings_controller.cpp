@@ -12,6 +12,11 @@
 namespace quorvale {
 namespace {
 
+QCoro::Task<void> done()
+{
+    co_return;
+}
+
 const QString contactKey = QStringLiteral("metadata.contact");
 const QString collectionKey = QStringLiteral("upload.musicBrainzCollection");
 const QString collectionNameKey = QStringLiteral("upload.musicBrainzCollectionName");
@@ -83,36 +88,48 @@ SettingsController::~SettingsController()
 
 QCoro::Task<void> SettingsController::load()
 {
-    co_await _queue.run([this]() { return readAll(); });
+    SerialQueue::Step step = [this]() { return readAll(); };
+    auto queued = _queue.run(std::move(step));
+    co_await std::move(queued);
 }
 
+// The stores are held by local copies and `this` is touched only after checking it still
+// exists: the controller may go away while its steps wait for the database.
 QCoro::Task<void> SettingsController::readAll()
 {
+    QPointer<SettingsController> self(this);
+    const auto database = _database;
+    const auto synced = _synced;
+    const auto secrets = _secrets;
     AppSettingsState s;
     s.deviceName = _environmentDeviceName;
     const QStringList syncedKeys = setting_keys::synced();
-    const QHash<QString, QString> stored = co_await _synced->readStored(syncedKeys);
+    const QHash<QString, QString> stored = co_await synced->readStored(syncedKeys);
     QHash<QString, std::optional<QString>> remembered;
     for (const QString &key : syncedKeys) {
         const std::optional<QString> value = stored.contains(key) ? std::optional(stored.value(key)) : std::nullopt;
-        const std::optional<QString> local = co_await _database->getSetting(key);
+        const std::optional<QString> local = co_await database->getSetting(key);
         // Once these keys were local: the first start after that copies them over, once.
         if (!value && local)
-            co_await _synced->write(key, local);
+            co_await synced->write(key, local);
         std::optional<QString> chosen = value ? value : local;
         if (value && value->isEmpty())
             chosen = key == contactKey ? std::optional<QString>(QString()) : std::nullopt;
         remembered.insert(key, chosen);
     }
+    if (!self)
+        co_return;
     followRemoteChanges();
     for (const SettingKey &key : setting_keys::all()) {
         if (key.store == SettingStore::local)
-            setting_keys::apply(s, key.key, co_await _database->getSetting(key.key));
+            setting_keys::apply(s, key.key, co_await database->getSetting(key.key));
         else if (key.store == SettingStore::synced)
             setting_keys::apply(s, key.key, remembered.value(key.key));
     }
     for (const QString &key : setting_keys::secretsInReadOrder())
-        setting_keys::apply(s, key, co_await _secrets->read(key));
+        setting_keys::apply(s, key, co_await secrets->read(key));
+    if (!self)
+        co_return;
     _loaded = true;
     publish(std::move(s));
 }
@@ -128,7 +145,11 @@ QCoro::Task<void> SettingsController::applyRemoteChanges()
 {
     if (!_loaded)
         co_return;
-    const auto received = co_await _synced->readCurrent(setting_keys::synced());
+    QPointer<SettingsController> self(this);
+    const auto synced = _synced;
+    const auto received = co_await synced->readCurrent(setting_keys::synced());
+    if (!self)
+        co_return;
     AppSettingsState next = *_state;
     for (auto it = received.begin(); it != received.end(); ++it)
         applyReceived(next, it.key(), it.value(), received);
@@ -144,15 +165,20 @@ void SettingsController::publish(AppSettingsState next)
 
 QCoro::Task<void> SettingsController::change(Step step)
 {
-    co_await _queue.run([this, step]() -> QCoro::Task<void> {
+    SerialQueue::Step work = [this, step]() -> QCoro::Task<void> {
         const std::optional<Change> change = step(*_state);
-        if (change)
-            co_await save(*change);
-    });
+        return change ? save(*change) : done();
+    };
+    auto queued = _queue.run(std::move(work));
+    co_await std::move(queued);
 }
 
-QCoro::Task<void> SettingsController::save(const Change &change)
+QCoro::Task<void> SettingsController::save(Change change)
 {
+    QPointer<SettingsController> self(this);
+    const auto database = _database;
+    const auto synced = _synced;
+    const auto secrets = _secrets;
     for (int pass = 0; pass < 2; ++pass) {
         for (const QString &name : change.keys) {
             const SettingKey &key = setting_keys::byName(name);
@@ -160,14 +186,15 @@ QCoro::Task<void> SettingsController::save(const Change &change)
                 continue;
             const std::optional<QString> value = key.encode(change.next);
             if (key.store == SettingStore::secret)
-                co_await _secrets->write(name, value);
+                co_await secrets->write(name, value);
             else if (key.store == SettingStore::synced)
-                co_await _synced->write(name, value);
+                co_await synced->write(name, value);
             else
-                co_await _database->setSetting(name, value);
+                co_await database->setSetting(name, value);
         }
     }
-    publish(change.next);
+    if (self)
+        publish(change.next);
 }
 
 void SettingsController::report(QCoro::Task<void> task)

@@ -98,7 +98,7 @@ private:
     using Step = std::function<std::optional<Change>(const AppSettingsState &)>;
 
     QCoro::Task<void> change(Step step);
-    QCoro::Task<void> save(const Change &change);
+    QCoro::Task<void> save(Change change);
     QCoro::Task<void> readAll();
     void followRemoteChanges();
     QCoro::Task<void> applyRemoteChanges();
