@@ -20,3 +20,6 @@ foreach(_header ${_app_qml_headers})
 endforeach()
 list(REMOVE_DUPLICATES _app_header_dirs)
 target_include_directories(quorvale_app PRIVATE ${_app_header_dirs})
+
+# The theme's colour roles are QColor values, which QML tools find through QtQuick.
+set_property(TARGET quorvale_app APPEND PROPERTY QT_QML_MODULE_DEPENDENCIES QtQuick)
