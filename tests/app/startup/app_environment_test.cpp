@@ -138,3 +138,15 @@ TEST(AppEnvironmentTest, TemporaryFolderIsPrivateToTheUser)
                        QFileDevice::WriteOther, QFileDevice::ExeOther})
         EXPECT_FALSE(permissions.testFlag(other));
 }
+
+TEST(AppEnvironmentTest, DefaultDatabaseLivesInTheApplicationDataFolder)
+{
+    const QString expected = QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                                 .filePath(QStringLiteral("quorvale.sqlite"));
+    ASSERT_FALSE(QFileInfo::exists(expected));
+    AppEnvironment::Options options;
+    options.secrets = std::make_shared<test::InMemorySecretStore>();
+    auto environment = await(AppEnvironment::initialize(options));
+    EXPECT_TRUE(QFileInfo::exists(expected));
+    EXPECT_EQ(environment->database->filePath(), QFileInfo(expected).absoluteFilePath());
+}
