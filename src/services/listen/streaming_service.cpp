@@ -45,9 +45,9 @@ StreamingServiceSet parse(const std::optional<QString> &text)
 {
     StreamingServiceSet found;
     if (text) {
-        for (const QString &piece : text->split(QLatin1Char(','))) {
+        for (const QString &part : text->split(QLatin1Char(','))) {
             for (StreamingService service : all())
-                if (piece.trimmed() == name(service) && !found.contains(service))
+                if (part.trimmed() == name(service) && !found.contains(service))
                     found << service;
         }
     }
