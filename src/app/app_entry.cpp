@@ -1,5 +1,7 @@
 #include "app/app_entry.h"
 
+#include "app/startup/build_info.h"
+
 #include <QCoreApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
@@ -17,7 +19,7 @@ void AppEntry::prepareProcess()
 {
     // Data then live in ~/.local/share/quorvale and host settings in ~/.config/quorvale.
     QCoreApplication::setApplicationName(QStringLiteral("quorvale"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVALE_VERSION));
+    QCoreApplication::setApplicationVersion(BuildInfo::version);
     QQuickStyle::setStyle(QStringLiteral("Material"));
 }
 

@@ -1,0 +1,154 @@
+#include "app/providers/app_providers.h"
+#include "app/settings/settings_controller.h"
+#include "app/settings/synced_preferences.h"
+#include "app/startup/app_environment.h"
+#include "data/db/app_database.h"
+
+#include "support/await.h"
+#include "support/in_memory_secret_store.h"
+#include "support/test_folder.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace quorvale;
+using test::await;
+
+namespace {
+
+const Provider<int> base{"base", [](ProviderRef &) { return std::make_shared<int>(1); }};
+const Provider<int> middle{"middle", [](ProviderRef &ref) { return std::make_shared<int>(*ref.watch(base) + 1); }};
+const Provider<int> reader{"reader", [](ProviderRef &ref) { return std::make_shared<int>(*ref.read(base)); }};
+
+// Records the order in which values are let go.
+std::vector<QString> disposed;
+Provider<int> recording(const char *name, const Provider<int> *source)
+{
+    return {name, [name, source](ProviderRef &ref) {
+                if (source)
+                    ref.watch(*source);
+                ref.onDispose([name] { disposed.push_back(name); });
+                return std::make_shared<int>(0);
+            }};
+}
+
+struct Container {
+    test::TestFolder folder;
+    std::shared_ptr<test::InMemorySecretStore> secrets = std::make_shared<test::InMemorySecretStore>();
+    Providers providers;
+
+    Container()
+    {
+        auto environment = await(AppEnvironment::initialize({folder.file("quorvale.sqlite"), secrets, {}}));
+        providers.overrideWith(environmentProvider, environment);
+        auto settings = providers.read(settingsProvider);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return settings->isLoaded(); }, 5000));
+    }
+    SettingsController &settings() { return *providers.read(settingsProvider); }
+};
+
+} // namespace
+
+TEST(ProvidersTest, LazyCachedRebuiltThroughWatchesNotReads)
+{
+    Providers p;
+    EXPECT_FALSE(p.isBuilt("middle"));
+    EXPECT_EQ(*p.read(middle), 2);
+    EXPECT_EQ(*p.read(reader), 1);
+    EXPECT_EQ(p.read(middle), p.read(middle));
+    EXPECT_EQ(p.buildCount("middle"), 1);
+    p.invalidate("base");
+    EXPECT_FALSE(p.isBuilt("middle"));
+    EXPECT_TRUE(p.isBuilt("reader"));
+    p.read(middle);
+    EXPECT_EQ(p.buildCount("middle"), 2);
+    EXPECT_EQ(p.buildCount("reader"), 1);
+}
+
+TEST(ProvidersTest, FamiliesKeepOneEntryPerKey)
+{
+    const ProviderFamily<QString, QString> greeting{
+        "greeting", [](ProviderRef &, const QString &key) { return std::make_shared<QString>("hi " + key); },
+        [](const QString &key) { return key; }};
+    Providers p;
+    EXPECT_EQ(*p.read(greeting("a")), "hi a");
+    EXPECT_EQ(p.read(greeting("a")), p.read(greeting("a")));
+    EXPECT_NE(p.read(greeting("a")), p.read(greeting("b")));
+}
+
+TEST(ProvidersTest, DisposedInReverseOrderOfCreation)
+{
+    const Provider<int> first = recording("first", nullptr);
+    const Provider<int> second = recording("second", &first);
+    const Provider<int> third = recording("third", &second);
+    disposed.clear();
+    {
+        Providers p;
+        p.read(third);
+    }
+    EXPECT_EQ(disposed, (std::vector<QString>{"third", "second", "first"}));
+
+    disposed.clear();
+    Providers p;
+    p.read(third);
+    p.invalidate("first");
+    EXPECT_EQ(disposed, (std::vector<QString>{"third", "second", "first"})) << "watchers go before their source";
+}
+
+TEST(ProvidersTest, ErrorsStayUntilRebuiltAndTheEnvironmentMustBeOverridden)
+{
+    Providers p;
+    try {
+        p.read(databaseProvider);
+        FAIL();
+    } catch (const std::logic_error &e) {
+        EXPECT_STREQ(e.what(), "environmentProvider must be overridden");
+    }
+    EXPECT_THROW(p.read(databaseProvider), std::logic_error);
+}
+
+TEST(ProvidersTest, ASettingsSelectionRebuildsOnlyForItsOwnField)
+{
+    Container c;
+    auto &p = c.providers;
+    EXPECT_EQ(*p.read(userAgentProvider), "Quorvale/1.1.2 ( support@quorvale.app )");
+    p.read(defaultCurrencyProvider);
+    EXPECT_EQ(p.buildCount("userAgentProvider"), 1);
+
+    await(c.settings().setThemeMode(ThemeMode::Dark));
+    await(c.settings().setCurrency(QStringLiteral("JPY")));
+    p.read(userAgentProvider);
+    EXPECT_EQ(p.buildCount("userAgentProvider"), 1) << "other fields do not rebuild it";
+    EXPECT_EQ(*p.read(defaultCurrencyProvider), "JPY");
+    EXPECT_GE(p.buildCount("settingsValueProvider"), 3) << "every published state is a new value";
+
+    await(c.settings().setMetadata([] { MetadataChange m; m.contact = QStringLiteral("  me@example.org "); return m; }()));
+    EXPECT_FALSE(p.isBuilt("userAgentProvider"));
+    EXPECT_EQ(*p.read(userAgentProvider), "Quorvale/1.1.2 ( me@example.org )");
+    EXPECT_EQ(p.buildCount("userAgentProvider"), 2);
+}
+
+TEST(ProvidersTest, UserAgentDropsControlCharactersOfTheContact)
+{
+    const std::pair<QString, QString> cases[] = {
+        {"", "Quorvale/1.1.2 ( support@quorvale.app )"},
+        {"  me@example.org\t", "Quorvale/1.1.2 ( me@example.org )"},
+        {"me@example.org\r\nX-Injected: 1", "Quorvale/1.1.2 ( me@example.orgX-Injected: 1 )"},
+        {"\r\n\x01", "Quorvale/1.1.2 ( support@quorvale.app )"},
+    };
+    for (const auto &[contact, agent] : cases)
+        EXPECT_EQ(userAgentFor("1.1.2", contact), agent) << contact.toStdString();
+}
+
+TEST(ProvidersTest, PlatformValues)
+{
+    Container c;
+    EXPECT_TRUE(*c.providers.read(desktopOsProvider));
+    EXPECT_FALSE(*c.providers.read(storeModeAvailableProvider));
+    EXPECT_EQ(c.providers.read(databaseProvider), c.providers.read(environmentProvider)->database);
+    const auto stores = *c.providers.read(mobileStoresProvider);
+    ASSERT_EQ(stores.size(), 2);
+    EXPECT_TRUE(stores[0].link());
+    EXPECT_FALSE(stores[1].link());
+}
