@@ -1,0 +1,116 @@
+#include "core/hlc.h"
+
+#include "core/format_exception.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <optional>
+
+namespace quorvale {
+
+namespace {
+
+// Stamps whose numbers outgrow the fixed widths of the text form would sort wrongly as text.
+constexpr qint64 kMillisLimit = 1'000'000'000'000'000; // 10^15
+
+// Plain decimal digits only; no sign, no blanks.
+std::optional<qint64> readDigits(QStringView text, qint64 limit)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value >= limit)
+            return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+QString Hlc::pack() const
+{
+    return QStringLiteral("%1-%2-%3")
+        .arg(_millis, 15, 10, QLatin1Char('0'))
+        .arg(_counter, 5, 10, QLatin1Char('0'))
+        .arg(_node);
+}
+
+Hlc Hlc::parse(QStringView text)
+{
+    const auto invalid = [&text]() { return FormatException(QStringLiteral("Invalid HLC"), text.toString()); };
+    const qsizetype i = text.indexOf(u'-');
+    if (i <= 0)
+        throw invalid();
+    const qsizetype j = text.indexOf(u'-', i + 1);
+    if (j < 0)
+        throw invalid();
+    const auto millis = readDigits(text.first(i), kMillisLimit);
+    const auto counter = readDigits(text.sliced(i + 1, j - i - 1), maxCounter + 1);
+    if (!millis || !counter)
+        throw invalid();
+    return Hlc(*millis, int(*counter), text.sliced(j + 1).toString());
+}
+
+int Hlc::compareTo(const Hlc &other) const
+{
+    if (_millis != other._millis)
+        return _millis < other._millis ? -1 : 1;
+    if (_counter != other._counter)
+        return _counter < other._counter ? -1 : 1;
+    return _node.compare(other._node);
+}
+
+size_t qHash(const Hlc &stamp, size_t seed)
+{
+    return qHashMulti(seed, stamp.millis(), stamp.counter(), stamp.node());
+}
+
+HlcClock::HlcClock(QString node, WallClock wallClock)
+    : _node(std::move(node)),
+      _wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentMSecsSinceEpoch(); })),
+      _last(0, 0, _node)
+{
+}
+
+Hlc HlcClock::bump(qint64 millis, int counter) const
+{
+    if (counter > Hlc::maxCounter)
+        return Hlc(millis + 1, 0, _node);
+    return Hlc(millis, counter, _node);
+}
+
+Hlc HlcClock::now()
+{
+    const qint64 wall = _wallClock();
+    _last = wall > _last.millis() ? Hlc(wall, 0, _node) : bump(_last.millis(), _last.counter() + 1);
+    return _last;
+}
+
+void HlcClock::receive(const Hlc &remote)
+{
+    const qint64 wall = _wallClock();
+    const qint64 m = std::max({wall, _last.millis(), remote.millis()});
+    const bool localAtM = _last.millis() == m;
+    const bool remoteAtM = remote.millis() == m;
+    int counter = 0;
+    if (localAtM && remoteAtM)
+        counter = std::max(_last.counter(), remote.counter()) + 1;
+    else if (localAtM)
+        counter = _last.counter() + 1;
+    else if (remoteAtM)
+        counter = remote.counter() + 1;
+    _last = bump(m, counter);
+}
+
+void HlcClock::restore(QStringView highestStored)
+{
+    if (!highestStored.isEmpty())
+        receive(Hlc::parse(highestStored));
+}
+
+} // namespace quorvale

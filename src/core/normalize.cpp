@@ -1,0 +1,303 @@
+#include "core/normalize.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace quorvale {
+
+namespace {
+
+// Accented and special Latin letters (after lower-casing) and their plain forms. All lie in
+// U+00C0..U+017F, so the lookup is a flat table over that range.
+struct Fold {
+    char16_t from;
+    const char *to;
+};
+constexpr Fold kFolds[] = {
+    {u'à', "a"}, {u'á', "a"}, {u'â', "a"}, {u'ã', "a"}, {u'å', "a"}, {u'ā', "a"}, {u'ą', "a"}, {u'ä', "a"},
+    {u'æ', "ae"},
+    {u'ç', "c"}, {u'ć', "c"}, {u'č', "c"},
+    {u'ď', "d"}, {u'đ', "d"}, {u'ð', "d"},
+    {u'è', "e"}, {u'é', "e"}, {u'ê', "e"}, {u'ë', "e"}, {u'ē', "e"}, {u'ę', "e"}, {u'ě', "e"},
+    {u'ì', "i"}, {u'í', "i"}, {u'î', "i"}, {u'ï', "i"}, {u'ī', "i"},
+    {u'ł', "l"},
+    {u'ñ', "n"}, {u'ń', "n"}, {u'ň', "n"},
+    {u'ò', "o"}, {u'ó', "o"}, {u'ô', "o"}, {u'õ', "o"}, {u'ø', "o"}, {u'ō', "o"}, {u'ö', "o"},
+    {u'œ', "oe"},
+    {u'ř', "r"},
+    {u'ś', "s"}, {u'š', "s"}, {u'ş', "s"},
+    {u'ß', "ss"},
+    {u'ť', "t"},
+    {u'þ', "th"},
+    {u'ù', "u"}, {u'ú', "u"}, {u'û', "u"}, {u'ū', "u"}, {u'ů', "u"}, {u'ü', "u"},
+    {u'ý', "y"}, {u'ÿ', "y"},
+    {u'ź', "z"}, {u'ż', "z"}, {u'ž', "z"},
+};
+static_assert(std::size(kFolds) == 57);
+
+constexpr char16_t kFoldFirst = 0x00C0;
+constexpr char16_t kFoldLast = 0x017F;
+
+constexpr auto kFoldTable = [] {
+    std::array<const char *, kFoldLast - kFoldFirst + 1> table{};
+    for (const Fold &fold : kFolds)
+        table[fold.from - kFoldFirst] = fold.to;
+    return table;
+}();
+
+const char *foldOf(char16_t c)
+{
+    return c >= kFoldFirst && c <= kFoldLast ? kFoldTable[c - kFoldFirst] : nullptr;
+}
+
+bool isAsciiAlnum(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Collects folded letters and digits, turning every run of other characters into one blank and
+// dropping blanks at both ends.
+class WordWriter {
+public:
+    explicit WordWriter(qsizetype capacity) { _out.reserve(capacity); }
+
+    void letter(char16_t c)
+    {
+        if (_gap && !_out.isEmpty())
+            _out.append(u' ');
+        _gap = false;
+        _out.append(QChar(c));
+    }
+    void separator() { _gap = true; }
+    void write(const char *ascii)
+    {
+        for (; *ascii; ++ascii)
+            isAsciiAlnum(char16_t(*ascii)) ? letter(char16_t(*ascii)) : separator();
+    }
+    QString take() { return std::move(_out); }
+
+private:
+    QString _out;
+    bool _gap = false;
+};
+
+// Whitespace as the catalogue-number separators understand it.
+bool isSpace(char16_t c)
+{
+    switch (c) {
+    case u'\t': case u'\n': case u'\v': case u'\f': case u'\r': case u' ': case 0x00A0: case 0x1680:
+    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
+        return true;
+    default:
+        return c >= 0x2000 && c <= 0x200A;
+    }
+}
+
+bool isCatalogSeparator(char16_t c)
+{
+    return isSpace(c) || c == u'-' || c == u'.' || c == u'/' || c == u'_' || c == 0x00B7;
+}
+
+// Three consecutive code units of the padded text, packed into one number.
+QSet<quint64> trigrams(QStringView s)
+{
+    const QString padded = QStringLiteral("  ") + s.toString() + QLatin1Char(' ');
+    QSet<quint64> pieces;
+    pieces.reserve(padded.size());
+    for (qsizetype i = 0; i + 3 <= padded.size(); ++i) {
+        pieces.insert(quint64(padded[i].unicode()) << 32 | quint64(padded[i + 1].unicode()) << 16
+                      | quint64(padded[i + 2].unicode()));
+    }
+    return pieces;
+}
+
+double wordShare(const QStringList &words, const QStringList &others)
+{
+    const auto hits = std::count_if(words.begin(), words.end(), [&others](const QString &word) {
+        return std::any_of(others.begin(), others.end(),
+                           [&word](const QString &other) { return tokenMatches(word, other); });
+    });
+    return double(hits) / double(words.size());
+}
+
+} // namespace
+
+QString normalizeText(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    const QString lower = text.toLower();
+    WordWriter out(lower.size());
+    for (QChar ch : lower) {
+        const char16_t c = ch.unicode();
+        if (isAsciiAlnum(c))
+            out.letter(c);
+        else if (c == u'&')
+            out.write(" and ");
+        else if (const char *fold = foldOf(c))
+            out.write(fold);
+        else
+            out.separator();
+    }
+    return out.take();
+}
+
+QString normalizeName(const QString &text)
+{
+    static const QLatin1String articles[] = {QLatin1String("the "), QLatin1String("die "), QLatin1String("der "),
+                                             QLatin1String("das "), QLatin1String("les "), QLatin1String("le "),
+                                             QLatin1String("la "),  QLatin1String("a ")};
+    const QString folded = normalizeText(text);
+    for (const QLatin1String &article : articles) {
+        if (folded.startsWith(article) && folded.size() >= article.size() + 2)
+            return folded.sliced(article.size());
+    }
+    return folded;
+}
+
+QStringList tokenize(const QString &text)
+{
+    return normalizeText(text).split(u' ', Qt::SkipEmptyParts);
+}
+
+std::optional<QString> normalizeCatalogNumber(const QString &text)
+{
+    if (text.isNull())
+        return std::nullopt;
+    const QString upper = text.toUpper();
+    if (upper == u"N/A")
+        return std::nullopt;
+    QString result;
+    result.reserve(upper.size());
+    for (QChar c : upper) {
+        if (!isCatalogSeparator(c.unicode()))
+            result.append(c);
+    }
+    if (result.isEmpty() || result == u"NONE")
+        return std::nullopt;
+    return result;
+}
+
+std::optional<QString> normalizeBarcode(const QString &text, bool strict)
+{
+    QString digits;
+    for (QChar c : text) {
+        if (isAsciiDigit(c))
+            digits.append(c);
+    }
+    if (digits.isEmpty())
+        return std::nullopt;
+    if (digits.size() == 8 && (digits[0] == u'0' || digits[0] == u'1') && !isValidGtin(digits)) {
+        const auto expanded = expandUpcE(digits);
+        if (expanded && isValidGtin(*expanded))
+            digits = *expanded;
+    }
+    if (digits.size() == 12)
+        digits.prepend(u'0');
+    if (digits.size() == 14 && digits[0] == u'0')
+        digits.remove(0, 1);
+    if (digits.size() == 8 || digits.size() == 13) {
+        if (strict && !isValidGtin(digits))
+            return std::nullopt;
+        return digits;
+    }
+    if (strict || digits.size() < 6)
+        return std::nullopt;
+    return digits;
+}
+
+std::optional<QString> expandUpcE(QStringView code)
+{
+    if (code.size() != 8 || !std::all_of(code.begin(), code.end(), isAsciiDigit) || code[0] > u'1')
+        return std::nullopt;
+    // The ten middle digits by the sixth digit: a digit names a position of the code, "z" a zero.
+    static constexpr const char *layouts[] = {"126zzzz345", "126zzzz345", "126zzzz345", "123zzzzz45",
+                                              "1234zzzzz5", "12345zzzz6", "12345zzzz6", "12345zzzz6",
+                                              "12345zzzz6", "12345zzzz6"};
+    QString upcA(code[0]);
+    for (const char *p = layouts[code[6].unicode() - u'0']; *p; ++p)
+        upcA.append(*p == 'z' ? QChar(u'0') : code[*p - '0']);
+    upcA.append(code[7]);
+    return upcA;
+}
+
+bool isValidGtin(QStringView code)
+{
+    const qsizetype n = code.size();
+    if ((n != 8 && (n < 12 || n > 14)) || !std::all_of(code.begin(), code.end(), isAsciiDigit))
+        return false;
+    int sum = 0;
+    for (qsizetype k = n - 2, weight = 3; k >= 0; --k, weight = 4 - weight)
+        sum += int(code[k].unicode() - u'0') * int(weight);
+    const int check = (10 - sum % 10) % 10;
+    return code[n - 1].unicode() - u'0' == check;
+}
+
+int editDistance(QStringView a, QStringView b)
+{
+    if (a == b)
+        return 0;
+    if (a.isEmpty())
+        return int(b.size());
+    if (b.isEmpty())
+        return int(a.size());
+    const std::size_t width = std::size_t(b.size()) + 1;
+    std::vector<int> twoBack(width), previous(width), current(width);
+    for (std::size_t j = 0; j < width; ++j)
+        previous[j] = int(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = int(i);
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
+            int value = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
+            if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+                value = std::min(value, twoBack[j - 2] + 1);
+            current[j] = value;
+        }
+        std::swap(twoBack, previous);
+        std::swap(previous, current);
+    }
+    return previous[width - 1];
+}
+
+bool tokenMatches(QStringView a, QStringView b)
+{
+    if (a == b)
+        return true;
+    const qsizetype shorter = std::min(a.size(), b.size());
+    const qsizetype gap = std::abs(a.size() - b.size());
+    if (shorter < 4)
+        return false;
+    const int allowed = shorter < 8 ? 1 : 2;
+    return gap <= allowed && editDistance(a, b) <= allowed;
+}
+
+double trigramSimilarity(QStringView a, QStringView b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return 0.0;
+    if (a == b)
+        return 1.0;
+    const QSet<quint64> ta = trigrams(a);
+    const QSet<quint64> tb = trigrams(b);
+    const auto common = std::count_if(ta.begin(), ta.end(), [&tb](quint64 piece) { return tb.contains(piece); });
+    return double(common) / double(ta.size() + tb.size() - common);
+}
+
+double textSimilarity(const QString &a, const QString &b)
+{
+    const QString fa = normalizeText(a);
+    const QString fb = normalizeText(b);
+    if (fa.isEmpty() || fb.isEmpty())
+        return 0.0;
+    if (fa == fb)
+        return 1.0;
+    const double t = trigramSimilarity(fa, fb);
+    const QStringList wa = fa.split(u' ');
+    const QStringList wb = fb.split(u' ');
+    const double w = (wordShare(wa, wb) + wordShare(wb, wa)) / 2.0;
+    return std::max(t, w);
+}
+
+} // namespace quorvale
