@@ -36,7 +36,8 @@ signals:
     void revisionChanged();
 
 private:
-    using QObject::QObject;
+    // Only through instance(): QML would build a second object through a public constructor.
+    explicit KeyLayer(QObject *parent = nullptr) : QObject(parent) {}
     int _revision = 0;
 };
 

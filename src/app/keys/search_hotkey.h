@@ -65,7 +65,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    using QObject::QObject;
+    // Only through instance(): QML would build a second object through a public constructor.
+    explicit SearchHotkey(QObject *parent = nullptr) : QObject(parent) {}
     void setPending(bool pending);
     void afterNextFrame(std::function<void()> action);
 

@@ -18,6 +18,8 @@ Item {
     property var syncNow: null
     property ChannelWindowMode windowMode: ChannelWindowMode {}
     property int helpKey: -1
+    // While the guided tour shows it holds the keyboard: Escape and the arrows are its own.
+    property bool screenKeysHeld: false
     property alias shortcutsDialog: shortcutsDialog
     readonly property MenuBar menuBar: AppMenuBar { commands: layer }
 
@@ -78,7 +80,7 @@ Item {
 
     // Select all and escape belong to a focused text field; save always reaches the screen.
     function screenHandlerEnabled(command) {
-        return KeyLayer.revision >= 0 && KeyCommands.screenCommandReachesScreen(command, editingText)
+        return !screenKeysHeld && KeyLayer.revision >= 0 && KeyCommands.screenCommandReachesScreen(command, editingText)
             && KeyLayer.hasScreenHandler(command)
     }
 

@@ -48,7 +48,7 @@ Rectangle {
                 Layout.fillHeight: true
 
                 RoundButton {
-                    objectName: "nav-scan"
+                    objectName: slot.modelData.scan ? "nav-scan" : ""
                     visible: slot.modelData.scan === true
                     anchors.centerIn: parent
                     width: 56; height: 56
@@ -64,7 +64,7 @@ Rectangle {
                 }
 
                 AbstractButton {
-                    objectName: "tab-" + (slot.modelData.name || "")
+                    objectName: slot.modelData.scan ? "" : "tab-" + slot.modelData.name
                     visible: !slot.modelData.scan
                     anchors.fill: parent
                     onClicked: bar.branchSelected(slot.modelData.branch)

@@ -50,6 +50,7 @@ Item {
         storeModeOffered: app.storeModeOffered
         syncConfigured: app.syncConfigured
         exitApplication: app.exitApplication
+        screenKeysHeld: tour.running
 
         TourOverlay {
             anchors.fill: parent
