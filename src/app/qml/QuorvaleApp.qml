@@ -11,7 +11,8 @@ Item {
     property bool storeModeOffered: !desktop
     property bool syncConfigured: false
     property string keyFamily: "pc"
-    property string startLocation: "/"
+    // Where the router starts: the host's "--route=" start argument, else "/".
+    property string startLocation: router.hostStartLocation()
     // The language setting: a language code, or empty to follow the system's preferred languages.
     property string language: ""
     onLanguageChanged: AppLanguage.apply(language)
