@@ -1,6 +1,8 @@
 #include "app/components/formats.h"
 #include "l10n/l10n_lookup.h"
 
+#include "support/qt_print.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvale;
