@@ -34,6 +34,16 @@ signals:
     void changed();
 };
 
+// `TestEnvironment.screenshotDir`: the folder named by QUORVALE_SCREENSHOT_DIR, where tests that
+// show a view save a picture of it; empty when none is asked for.
+class TestEnvironment : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+
+public:
+    QString screenshotDir() const { return qEnvironmentVariable("QUORVALE_SCREENSHOT_DIR"); }
+};
+
 // Qt Quick tests load the built "Quorvale" module with the same style as the application.
 class Setup : public QObject {
     Q_OBJECT
@@ -44,9 +54,11 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         quorvale::AppEntry::prepareEngine(*engine);
+        static TestEnvironment environment;
         auto links = std::make_shared<OpenedLinks>();
         quorvale::LinksQml::setOpener(links);
         qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
+        qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "TestEnvironment", &environment);
     }
 };
 
