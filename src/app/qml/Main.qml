@@ -1,21 +1,50 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Quorvale
 
+// The window. It runs the start (App.start), shows the start-up error screen when that fails and,
+// once the application is ready, loads the running application's root into `content`.
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
     title: "Quorvale"
     visible: false
-    Material.theme: Material.Light
 
-    Page {
+    // The root of the running application. The application shell replaces this placeholder.
+    property url applicationRoot: Qt.resolvedUrl("ApplicationPlaceholder.qml")
+
+    Binding {
+        target: Theme
+        property: "mode"
+        value: App.settings ? App.settings.themeMode : "system"
+    }
+
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.colors.primary
+    Material.accent: Theme.colors.primary
+    Material.background: Theme.colors.surface
+    Material.foreground: Theme.colors.onSurface
+    color: Theme.colors.surface
+    Behavior on color { ColorAnimation { duration: Theme.transitionMs } }
+
+    Loader {
+        id: content
+        objectName: "applicationContent"
         anchors.fill: parent
-        Label {
-            anchors.centerIn: parent
-            text: "Quorvale"
-            font.pixelSize: 40
-            font.weight: Font.Light
-        }
+        source: App.status === App.Ready ? window.applicationRoot : ""
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: App.status === App.Failed
+        sourceComponent: StartupErrorScreen {}
+    }
+
+    FileDialogHost {}
+
+    Component.onCompleted: {
+        if (App.status === App.Idle)
+            App.start()
     }
 }
