@@ -1,4 +1,6 @@
 #include "app/app_entry.h"
+#include "app/platform/url_opener.h"
+#include "app/support/support_qml.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,6 +9,45 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtQuickTest>
+
+// Links the components open are recorded instead of reaching a browser or mail application.
+// QML: `import QuorvaleTest`, `OpenedLinks.urls`, `OpenedLinks.answer = false` (no application
+// takes the link), `OpenedLinks.clear()`.
+class OpenedLinks : public QObject, public quorvale::UrlOpener {
+    Q_OBJECT
+    Q_PROPERTY(QStringList urls MEMBER urls NOTIFY changed)
+    Q_PROPERTY(bool answer MEMBER answer NOTIFY changed)
+
+public:
+    QCoro::Task<bool> open(QUrl url) override
+    {
+        urls.append(QString::fromUtf8(url.toEncoded()));
+        emit changed();
+        co_return answer;
+    }
+    Q_INVOKABLE void clear()
+    {
+        urls.clear();
+        answer = true;
+        emit changed();
+    }
+
+    QStringList urls;
+    bool answer = true;
+
+signals:
+    void changed();
+};
+
+// `TestEnvironment.screenshotDir`: the folder named by QUORVALE_SCREENSHOT_DIR, where tests that
+// show a view save a picture of it; empty when none is asked for.
+class TestEnvironment : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+
+public:
+    QString screenshotDir() const { return qEnvironmentVariable("QUORVALE_SCREENSHOT_DIR"); }
+};
 
 // File chores the Qt Quick tests cannot do themselves: spoiling and repairing the database file.
 class TestFiles : public QObject {
@@ -64,6 +105,16 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         quorvale::AppEntry::prepareEngine(*engine);
+        // Each test file gets a new engine; the fakes and their registration live for the program.
+        static const bool registered = [] {
+            static TestEnvironment environment;
+            static auto links = std::make_shared<OpenedLinks>();
+            quorvale::LinksQml::setOpener(links);
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "TestEnvironment", &environment);
+            return true;
+        }();
+        Q_UNUSED(registered);
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
     }
 

@@ -11,8 +11,17 @@ ApplicationWindow {
     title: "Quorvale"
     visible: false
 
-    // The root of the running application. The application shell replaces this placeholder.
-    property url applicationRoot: Qt.resolvedUrl("ApplicationPlaceholder.qml")
+    // The root of the running application: shell, routes, keyboard commands and tour.
+    property url applicationRoot: Qt.resolvedUrl("QuorvaleApp.qml")
+
+    menuBar: content.item ? content.item.menuBar : null
+
+    Binding {
+        target: content.item
+        when: content.item !== null && App.settings !== null
+        property: "language"
+        value: App.settings ? App.settings.language : ""
+    }
 
     Binding {
         target: Theme

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// What a list shows when it has nothing: an icon in a circle, a title, an optional message and
+// an optional filled action.
+ColumnLayout {
+    id: state
+    property string icon: "inbox"
+    property string title
+    property string message
+    property string actionLabel
+    signal action()
+
+    spacing: 8
+    width: Math.min(380, parent ? parent.width : 380)
+
+    Rectangle {
+        width: 72
+        height: 72
+        radius: 36
+        color: Theme.colors.surfaceContainerHigh
+        Layout.alignment: Qt.AlignHCenter
+        Icon { anchors.centerIn: parent; name: state.icon; size: 34; color: Theme.colors.onSurfaceVariant }
+    }
+    Label {
+        text: state.title
+        font.pixelSize: 18
+        font.weight: Theme.titleWeight
+        color: Theme.colors.onSurface
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+        Layout.topMargin: 8
+    }
+    Label {
+        visible: state.message !== ""
+        text: state.message
+        color: Theme.colors.onSurfaceVariant
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        Layout.fillWidth: true
+    }
+    ActionButton {
+        visible: state.actionLabel !== ""
+        text: state.actionLabel
+        Layout.alignment: Qt.AlignHCenter
+        Layout.topMargin: 8
+        onClicked: state.action()
+    }
+}
