@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls
 import Quorvale
 
 // The entries of the settings section "More apps": one row per app; a row opens its dialog.
