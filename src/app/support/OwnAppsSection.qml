@@ -20,9 +20,7 @@ Column {
             subtitle: modelData.description
             subtitleLines: 3
             trailingIcon: "chevron_right"
-            leading: Component {
-                OwnAppIcon { asset: appRow.modelData.icon; size: 40 }
-            }
+            leadingData: [OwnAppIcon { asset: appRow.modelData.icon; size: 40 }]
             onClicked: section.showDialog(modelData)
         }
     }
