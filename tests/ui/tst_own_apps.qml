@@ -36,6 +36,7 @@ Item {
             const row = findChild(section, "own-app-lyrafold")
             compare(row.title, "Lyrafold")
             compare(row.subtitle, L10n.ownAppLyrafoldDescription)
+            verify(findChild(row, "app-icon-image").ready, "the bundled icon is drawn")
         }
 
         function test_dialogButtonsOpenTheirLinksAndLeaveItOpen() {

@@ -13,23 +13,28 @@ ItemDelegate {
     property int titleLines: 1
     property int subtitleLines: 2
     property string leadingIcon
-    property Component leading: leadingIcon !== "" ? defaultLeading : null
+    // A leading view of the caller's own instead of the icon: `leadingData: [OwnAppIcon {}]`.
+    property alias leadingData: leadingSlot.data
     property string trailingIcon
     property real trailingIconSize: 24
 
     horizontalPadding: 16
     verticalPadding: 10
 
-    Component {
-        id: defaultLeading
-        Icon { name: row.leadingIcon; color: Theme.colors.onSurfaceVariant }
-    }
-
-    contentItem: RowLayout {
+    // The leading slot needs an id; building the row at once instead of deferred costs nothing here.
+    contentItem: RowLayout { // qmllint disable deferred-property-id
         spacing: 16
-        Loader {
-            sourceComponent: row.leading
-            visible: row.leading !== null
+        Icon {
+            visible: row.leadingIcon !== ""
+            name: row.leadingIcon
+            color: Theme.colors.onSurfaceVariant
+            Layout.alignment: Qt.AlignVCenter
+        }
+        Item {
+            id: leadingSlot
+            visible: children.length > 0
+            implicitWidth: childrenRect.width
+            implicitHeight: childrenRect.height
             Layout.alignment: Qt.AlignVCenter
         }
         ColumnLayout {

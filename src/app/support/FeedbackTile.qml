@@ -7,7 +7,8 @@ ListRow {
     objectName: "settings-feedback"
     leadingIcon: "feedback"
     title: L10n.settingsFeedback
-    subtitle: L10n.settingsFeedbackHint(Feedback.supportAddress)
+    // Messages with arguments are function-valued properties, which the linter cannot type.
+    subtitle: L10n.settingsFeedbackHint(Feedback.supportAddress) // qmllint disable type
     trailingIcon: "open_in_new"
     trailingIconSize: 18
     onClicked: Feedback.send(tile)

@@ -31,14 +31,13 @@ Dialog {
     }
 
     contentItem: Flickable {
-        implicitHeight: body.implicitHeight
-        contentHeight: body.implicitHeight
+        implicitHeight: contentHeight
+        contentHeight: contentItem.childrenRect.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
-            id: body
             width: parent.width
             spacing: 0
 

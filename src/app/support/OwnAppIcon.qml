@@ -13,6 +13,7 @@ Item {
 
     RoundedImage {
         id: image
+        objectName: "app-icon-image"
         anchors.fill: parent
         source: icon.asset === "" ? "" : OwnApps.iconUrl(icon.asset)
         radius: 0.225 * icon.size

@@ -1,5 +1,6 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
-import QtQuick.Controls
 import Quorvale
 
 // The entries of the settings section "More apps": one row per app; a row opens its dialog.
@@ -19,9 +20,7 @@ Column {
             subtitle: modelData.description
             subtitleLines: 3
             trailingIcon: "chevron_right"
-            leading: Component {
-                OwnAppIcon { asset: appRow.modelData.icon; size: 40 }
-            }
+            leadingData: [OwnAppIcon { asset: appRow.modelData.icon; size: 40 }]
             onClicked: section.showDialog(modelData)
         }
     }
