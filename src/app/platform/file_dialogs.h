@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace quorvale {
+
+// The three dialogs the application asks the user with. Tests replace them with fixed answers.
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+
+    // Chosen files (several only when `multiple`); empty when cancelled. `nameFilters` are
+    // dialog filters such as "Images (*.jpg *.png)".
+    virtual QCoro::Task<QStringList> open(QString title, QStringList nameFilters, bool multiple) = 0;
+    // Where to save; none when cancelled.
+    virtual QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName) = 0;
+};
+
+// The dialogs of the window: a request goes out as a signal that the window's dialog host (QML,
+// QtQuick.Dialogs) answers with `answer`. Without a host every request waits, so the window
+// places exactly one "FileDialogHost".
+class QmlFileDialogs : public QObject, public FileDialogs {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(FileDialogRequests)
+    QML_SINGLETON
+
+public:
+    explicit QmlFileDialogs(QObject *parent = nullptr);
+    // The one instance the window's host and the file service share.
+    static QmlFileDialogs *instance();
+    static QmlFileDialogs *create(QQmlEngine *, QJSEngine *);
+
+    QCoro::Task<QStringList> open(QString title, QStringList nameFilters, bool multiple) override;
+    QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName) override;
+
+    // The host's answer: local file paths, empty when cancelled.
+    Q_INVOKABLE void answer(int request, const QStringList &paths);
+    // Where a save dialog starts: the suggested name in the user's documents folder.
+    Q_INVOKABLE QUrl suggestedLocation(const QString &suggestedName) const;
+
+signals:
+    void openRequested(int request, const QString &title, const QStringList &nameFilters, bool multiple);
+    void saveRequested(int request, const QString &title, const QString &suggestedName);
+    void answered(int request, const QStringList &paths);
+
+private:
+    QCoro::Task<QStringList> awaitAnswer(int request);
+    int _next = 1;
+};
+
+} // namespace quorvale

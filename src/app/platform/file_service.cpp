@@ -1,0 +1,93 @@
+#include "app/platform/file_service.h"
+
+#include "app/channel/method_channel.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <stdexcept>
+
+namespace quorvale {
+namespace {
+
+QCoro::Task<std::optional<PickedSyncFolder>> pickWithFilesPlugin()
+{
+    const QVariant answer = co_await MethodChannel(QStringLiteral("quor_files")).invoke(QStringLiteral("pickFolder"));
+    if (!answer.isValid() || answer.isNull())
+        co_return std::nullopt;
+    const QVariantMap map = answer.toMap();
+    PickedSyncFolder folder;
+    folder.path = map.value(QStringLiteral("path")).toString();
+    const QVariant bookmark = map.value(QStringLiteral("bookmark"));
+    if (bookmark.isValid() && !bookmark.isNull())
+        folder.bookmark = bookmark.toString();
+    co_return folder;
+}
+
+QStringList imageFilters()
+{
+    return {QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.webp *.tif *.tiff *.bmp *.gif)")};
+}
+
+} // namespace
+
+PlatformFileService::PlatformFileService(FileDialogs &dialogs, FolderPicker folderPicker)
+    : _dialogs(dialogs), _folderPicker(folderPicker ? std::move(folderPicker) : FolderPicker(pickWithFilesPlugin))
+{
+}
+
+QCoro::Task<QStringList> PlatformFileService::pickImages()
+{
+    QStringList paths = co_await _dialogs.open(QString(), imageFilters(), true);
+    paths.removeAll(QString());
+    co_return paths;
+}
+
+QCoro::Task<std::optional<QString>> PlatformFileService::pickFile(QStringList extensions, QString title)
+{
+    QStringList patterns;
+    for (const QString &extension : extensions)
+        patterns << QStringLiteral("*.") + extension;
+    const QStringList filters{QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')))};
+    const QStringList paths = co_await _dialogs.open(title, extensions.isEmpty() ? QStringList() : filters, false);
+    if (paths.isEmpty() || paths.constFirst().isEmpty())
+        co_return std::nullopt;
+    co_return paths.constFirst();
+}
+
+QCoro::Task<std::optional<QString>> PlatformFileService::saveFile(QByteArray bytes, QString suggestedName, QString)
+{
+    const std::optional<QString> target = co_await _dialogs.save({}, suggestedName);
+    if (!target || target->isEmpty())
+        co_return std::nullopt;
+    writeFile(*target, bytes);
+    co_return target;
+}
+
+QCoro::Task<std::optional<QString>> PlatformFileService::saveExistingFile(QString suggestedName, QString path)
+{
+    const QByteArray bytes = readFile(path);
+    co_return co_await saveFile(bytes, suggestedName);
+}
+
+QCoro::Task<std::optional<PickedSyncFolder>> PlatformFileService::pickSyncFolder()
+{
+    co_return co_await _folderPicker();
+}
+
+QByteArray PlatformFileService::readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()).toStdString());
+    return file.readAll();
+}
+
+void PlatformFileService::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
+}
+
+} // namespace quorvale

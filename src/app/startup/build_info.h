@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace quorvale {
+
+// Values fixed when the application is built; none of them is a setting.
+struct BuildInfo {
+    static inline const QString productName = QStringLiteral("Quorvale");
+    static inline const QString version = QStringLiteral("1.1.2");
+    static inline const QString buildNumber = QStringLiteral("1010202");
+    static inline const QString distributionChannel = QStringLiteral("direct");
+    static inline const QString supportAddress = QStringLiteral("support@quorvale.app");
+    static inline const QString platform = QStringLiteral("linux");
+
+    // Short commit of the sources, seven hexadecimal characters.
+    static QString revision();
+    // "1.1.2 (1010202)"
+    static QString displayVersion() { return version + QStringLiteral(" (") + buildNumber + QLatin1Char(')'); }
+};
+
+} // namespace quorvale
