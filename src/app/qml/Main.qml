@@ -1,21 +1,27 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Quorvale
 
 ApplicationWindow {
     id: window
     objectName: "mainWindow"
     title: "Quorvale"
     visible: false
-    Material.theme: Material.Light
+    width: 1360
+    height: 880
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.colors.primary
+    Material.accent: Theme.colors.primary
+    color: Theme.colors.surface
 
-    Page {
+    menuBar: root.menuBar
+
+    QuorvaleApp {
+        id: root
         anchors.fill: parent
-        Label {
-            anchors.centerIn: parent
-            text: "Quorvale"
-            font.pixelSize: 40
-            font.weight: Font.Light
-        }
+        startLocation: root.router.hostStartLocation()
     }
+
+    FileDialogHost {}
 }

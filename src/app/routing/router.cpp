@@ -1,5 +1,6 @@
 #include "app/routing/router.h"
 
+#include "app/app_entry.h"
 #include "app/routing/route_resolver.h"
 
 #include <QUrl>
@@ -171,6 +172,19 @@ void Router::goBranch(int branch)
     }
     _currentBranch = branch;
     emit changed();
+}
+
+void Router::showBranch(int branch)
+{
+    if (branch < 0 || branch >= kBranchCount || branch == _currentBranch)
+        return;
+    _currentBranch = branch;
+    emit changed();
+}
+
+QString Router::hostStartLocation()
+{
+    return startLocation(AppEntry::entryArguments());
 }
 
 QString Router::helpLocation(const QString &topic, const QString &anchor)

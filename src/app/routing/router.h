@@ -54,6 +54,8 @@ public:
     // The shell's branch switch: the branch already shown goes back to its top route, any other is
     // restored where the user left it.
     Q_INVOKABLE void goBranch(int branch);
+    // Shows a branch as the user left it, whichever branch is shown now (keyboard commands).
+    Q_INVOKABLE void showBranch(int branch);
     Q_INVOKABLE bool hasPage(int key) const;
 
     // The only redirect, active on desktop systems: the dashboard and the separate search page are
@@ -66,6 +68,8 @@ public:
                                              const QString &copy = {});
     // The location of the "--route=" start arguments (the last one given), else "/".
     Q_INVOKABLE static QString startLocation(const QStringList &arguments);
+    // The start location of the arguments the host handed over.
+    Q_INVOKABLE static QString hostStartLocation();
 
 signals:
     void changed();

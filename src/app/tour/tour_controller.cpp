@@ -1,6 +1,7 @@
 #include "app/tour/tour_controller.h"
 
 #include "app/tour/tour_anchor.h"
+#include "app/tour/tour_card_layout.h"
 
 namespace quorvale {
 
@@ -110,6 +111,20 @@ bool TourController::afterFrame(int builtIndex, const QVariant &lastRect)
         return false;
     }
     return !lastRect.isValid() || lastRect.toRectF() != found->rect;
+}
+
+} // namespace quorvale
+
+namespace quorvale {
+
+QSizeF TourController::maxCardSize(QSizeF window)
+{
+    return TourCardLayout::maxCardSize(window);
+}
+
+QPointF TourController::cardPosition(QSizeF window, QSizeF card, QRectF hole)
+{
+    return TourCardLayout::position(window, card, hole);
 }
 
 } // namespace quorvale

@@ -52,6 +52,8 @@ public:
     // What the overlay shows for the current step: {} without a target, else id, titleKey, textKey,
     // anchor, rect, position (0-based among visible steps), count, first, last.
     Q_INVOKABLE QVariantMap view() const;
+    Q_INVOKABLE static QSizeF maxCardSize(QSizeF window);
+    Q_INVOKABLE static QPointF cardPosition(QSizeF window, QSizeF card, QRectF hole);
     // The check after a frame built for `builtIndex`: skips a step without target in the direction
     // of travel. Gives true when the target moved away from `lastRect` and the overlay must follow.
     Q_INVOKABLE bool afterFrame(int builtIndex, const QVariant &lastRect);

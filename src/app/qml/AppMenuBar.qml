@@ -1,0 +1,78 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvale
+
+// The in-window menu bar. Command items show the command's first key and run it through the key
+// layer; the text-editing items go to the focused element.
+MenuBar {
+    id: bar
+
+    required property var commands
+    readonly property var words: ({ctrl: L10n.keyCtrl, alt: L10n.keyAlt, shift: L10n.keyShift})
+
+    component CommandItem: MenuItem {
+        required property string command
+        objectName: "menu-" + command
+        text: L10n[KeyCommands.labelKey(command)] + "\t"
+              + (KeyCommands.captions(command, bar.commands.family, bar.commands.desktop, bar.words)[0] || "")
+        enabled: command !== "syncNow" || bar.commands.syncConfigured
+        onTriggered: bar.commands.run(command, false)
+    }
+    component TextItem: MenuItem {
+        required property string textAction
+        required property string labelKey
+        property string keys: ""
+        text: L10n[labelKey] + (keys !== "" ? "\t" + keys : "")
+        onTriggered: {
+            if (textAction === "selectAll" && KeyLayer.hasScreenHandler("selectAll") && !bar.commands.editingText)
+                KeyLayer.runScreenHandler("selectAll")
+            else
+                KeyLayer.sendTextAction(bar.Window.activeFocusItem, textAction)
+        }
+    }
+    function ctrl(key) { return L10n.keyCtrl + "+" + key }
+
+    Menu {
+        objectName: "menu-app"
+        title: "Quorvale"
+        CommandItem { command: "settings" }
+        MenuSeparator {}
+        CommandItem { command: "quit" }
+    }
+    Menu {
+        title: L10n.menuFile
+        CommandItem { command: "newRecord" }
+        CommandItem { command: "scan" }
+        MenuSeparator {}
+        CommandItem { command: "syncNow" }
+        MenuSeparator {}
+        CommandItem { command: "closeWindow" }
+    }
+    Menu {
+        title: L10n.menuEdit
+        TextItem { textAction: "undo"; labelKey: "commandUndo"; keys: bar.ctrl("Z") }
+        TextItem { textAction: "redo"; labelKey: "commandRedo"; keys: bar.ctrl(L10n.keyShift + "+Z") }
+        MenuSeparator {}
+        TextItem { textAction: "cut"; labelKey: "commandCut"; keys: bar.ctrl("X") }
+        TextItem { textAction: "copy"; labelKey: "commandCopy"; keys: bar.ctrl("C") }
+        TextItem { textAction: "paste"; labelKey: "commandPaste"; keys: bar.ctrl("V") }
+        TextItem { textAction: "selectAll"; labelKey: "commandSelectAll"; keys: bar.ctrl("A") }
+        MenuSeparator {}
+        CommandItem { command: "find" }
+    }
+    Menu {
+        title: L10n.menuView
+        CommandItem { command: "collection" }
+        CommandItem { command: "shelves" }
+        CommandItem { command: "wishlist" }
+        MenuSeparator {}
+        CommandItem { command: "back" }
+        MenuSeparator {}
+        CommandItem { command: "fullScreen" }
+    }
+    Menu {
+        title: L10n.menuHelp
+        CommandItem { command: "help" }
+        CommandItem { command: "shortcuts" }
+    }
+}

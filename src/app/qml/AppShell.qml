@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvale
+
+// The frame around the five branches: a sidebar beside them in a wide window, a bottom bar below
+// them in a narrow one. Each branch keeps its own page stack.
+Item {
+    id: shell
+
+    property Router router
+    property bool desktop: true
+    property bool storeModeOffered: false
+    property string keyFamily: "pc"
+    // Breakpoint of the shared layout: at least 700 wide shows the sidebar.
+    readonly property bool wide: width >= 700
+    readonly property int currentBranch: router ? router.currentBranch : 0
+
+    function goBranch(index) { router.goBranch(index) }
+    function branchStack(index) { return branches.itemAt(index) }
+
+    Sidebar {
+        id: sidebar
+        visible: shell.wide
+        width: visible ? 236 : 0
+        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+        router: shell.router
+        desktop: shell.desktop
+        storeModeOffered: shell.storeModeOffered
+        keyFamily: shell.keyFamily
+        onBranchSelected: index => shell.goBranch(index)
+    }
+
+    Rectangle {
+        id: divider
+        visible: shell.wide
+        width: visible ? 1 : 0
+        anchors { left: sidebar.right; top: parent.top; bottom: parent.bottom }
+        color: Theme.colors.outlineVariant
+    }
+
+    // Takes the keyboard focus as soon as the window shows, so commands work at once.
+    FocusScope {
+        id: content
+        objectName: "shell-content"
+        focus: true
+        anchors {
+            left: divider.right; right: parent.right; top: parent.top
+            bottom: shell.wide ? parent.bottom : navBar.top
+        }
+
+        Repeater {
+            id: branches
+            model: 5
+            PageStack {
+                objectName: "branch-" + ["home", "collection", "shelves", "wishlist", "settings"][index]
+                anchors.fill: parent
+                visible: index === shell.currentBranch
+                focus: visible
+                router: shell.router
+                pages: shell.router ? shell.router.branchStacks[index] : []
+            }
+        }
+    }
+
+    PhoneNavBar {
+        id: navBar
+        visible: !shell.wide
+        height: visible ? 64 : 0
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        router: shell.router
+        desktop: shell.desktop
+        storeModeOffered: shell.storeModeOffered
+        onBranchSelected: index => shell.goBranch(index)
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import QtQuick.Controls
+import Quorvale
+
+// The root of the running application: the router, the keyboard command layer, the guided tour
+// around the screens, the Find key, and the tasks started a few seconds after start.
+Item {
+    id: app
+
+    property bool desktop: true
+    property bool storeModeOffered: !desktop
+    property bool syncConfigured: false
+    property string keyFamily: "pc"
+    property string startLocation: "/"
+    // The language setting: a language code, or empty to follow the system's preferred languages.
+    property string language: ""
+    onLanguageChanged: AppLanguage.apply(language)
+    // Ends the application; the window's owner may put a confirmation or a test hook here.
+    property var exitApplication: function() { Qt.quit() }
+    // Work that starts 5 s after the root exists, in order, each without waiting for the others.
+    property var deferredTasks: []
+
+    readonly property alias router: router
+    readonly property alias tour: tour
+    readonly property alias commands: commands
+    readonly property alias shell: shell
+    readonly property alias menuBar: commands.menuBar
+
+    function startTour() {
+        router.go("/")
+        Qt.callLater(tour.start)
+    }
+
+    Router {
+        id: router
+        desktop: app.desktop
+    }
+
+    TourController {
+        id: tour
+        storeModeAvailable: app.storeModeOffered
+    }
+
+    AppCommands {
+        id: commands
+        anchors.fill: parent
+        router: router
+        desktop: app.desktop
+        family: app.keyFamily
+        storeModeOffered: app.storeModeOffered
+        syncConfigured: app.syncConfigured
+        exitApplication: app.exitApplication
+
+        TourOverlay {
+            anchors.fill: parent
+            tour: tour
+            router: router
+
+            RootNavigator {
+                id: shell
+                anchors.fill: parent
+                router: router
+                desktop: app.desktop
+                storeModeOffered: app.storeModeOffered
+                keyFamily: app.keyFamily
+            }
+        }
+    }
+
+    Timer {
+        interval: 5000
+        running: true
+        onTriggered: app.deferredTasks.forEach(task => task())
+    }
+
+    Component.onCompleted: {
+        AppLanguage.apply(language)
+        router.reset(startLocation)
+        // Find on a screen without a search field goes to the collection search.
+        SearchHotkey.install(function() { router.go("/collection/search") }, keyFamily)
+    }
+    Component.onDestruction: SearchHotkey.uninstall()
+}

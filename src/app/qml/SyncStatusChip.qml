@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// One line of sync status: icon (a spinner while syncing) and text in the phase's colour.
+// Phases: "disabled", "idle", "syncing", "error".
+AbstractButton {
+    id: chip
+
+    property string phase: "disabled"
+    property int pending: 0
+    property string stepText: ""
+    property string lastSuccessText: ""
+    signal tapped()
+
+    readonly property color tint: phase === "idle" ? "#2E9E5B"
+                                : phase === "syncing" ? Theme.colors.primary
+                                : phase === "error" ? Theme.colors.error
+                                : Theme.colors.onSurfaceVariant
+    readonly property string text_: phase === "disabled" ? L10n.navSyncOff
+                                  : phase === "syncing" ? (stepText !== "" ? stepText : L10n.navSyncing)
+                                  : phase === "error" ? L10n.navSyncError
+                                  : pending >= 1 ? L10n.navSyncPending(pending)
+                                  : L10n.navSynced(lastSuccessText)
+
+    implicitHeight: 36
+    onClicked: tapped()
+
+    contentItem: RowLayout {
+        spacing: 8
+        BusyIndicator {
+            visible: chip.phase === "syncing"
+            running: visible
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
+        }
+        Label {
+            visible: chip.phase !== "syncing"
+            text: chip.phase === "error" ? "\u26A0" : chip.phase === "disabled" ? "\u2601\u0338" : "\u2601\u2713"
+            color: chip.tint
+        }
+        Label {
+            objectName: "sync-chip-text"
+            text: chip.text_
+            color: chip.tint
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+}
