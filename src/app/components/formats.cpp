@@ -1,5 +1,7 @@
 #include "app/components/formats.h"
 
+#include "l10n/l10n_lookup.h"
+
 #include <QHash>
 #include <QLocale>
 
@@ -56,6 +58,16 @@ QString formatPrice(std::optional<double> amount, const QString &currency, const
     return locale.toCurrencyString(*amount, currencySymbol(code, localeName), 0);
 }
 
+QString formatPrice(std::optional<double> amount, const QString &currency)
+{
+    return formatPrice(amount, currency, currentL10n().localeName());
+}
+
+QString formatDate(std::optional<qint64> msSinceEpoch)
+{
+    return formatDate(msSinceEpoch, currentL10n().datePattern());
+}
+
 QString formatDate(std::optional<qint64> msSinceEpoch, const QString &datePattern)
 {
     if (!msSinceEpoch || *msSinceEpoch == 0)
@@ -90,6 +102,47 @@ RelativeAge relativeAge(const std::optional<QDateTime> &time, const QDateTime &n
     if (hours > 23)
         return {RelativeAge::Kind::Date, 0};
     return {RelativeAge::Kind::HoursAgo, hours};
+}
+
+QString relativeTime(const std::optional<QDateTime> &time, const QDateTime &now, const AppLocalizations &l10n)
+{
+    const RelativeAge age = relativeAge(time, now);
+    switch (age.kind) {
+    case RelativeAge::Kind::Never:
+        return l10n.timeNever();
+    case RelativeAge::Kind::JustNow:
+        return l10n.timeJustNow();
+    case RelativeAge::Kind::MinutesAgo:
+        return l10n.timeMinutesAgo(age.count);
+    case RelativeAge::Kind::HoursAgo:
+        return l10n.timeHoursAgo(age.count);
+    case RelativeAge::Kind::Date:
+        break;
+    }
+    return formatDate(time->toMSecsSinceEpoch(), l10n.datePattern());
+}
+
+QString relativeTime(const std::optional<QDateTime> &time)
+{
+    return relativeTime(time, QDateTime::currentDateTime(), currentL10n());
+}
+
+QString confidenceLabel(double score, const AppLocalizations &l10n)
+{
+    switch (confidenceOf(score)) {
+    case Confidence::High:
+        return l10n.confidenceHigh();
+    case Confidence::Medium:
+        return l10n.confidenceMedium();
+    case Confidence::Low:
+        break;
+    }
+    return l10n.confidenceLow();
+}
+
+QString confidenceLabel(double score)
+{
+    return confidenceLabel(score, currentL10n());
 }
 
 Confidence confidenceOf(double score)

@@ -1,6 +1,8 @@
 #include "app/components/formats.h"
 #include "app/components/layout_x.h"
 
+#include "support/qt_print.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvale;

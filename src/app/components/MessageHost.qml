@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Quorvale
+
+// One per window, created by `Messages` on first use: the floating snack bar and the
+// confirmation dialog.
+Item {
+    id: host
+    objectName: "message-host"
+    anchors.fill: parent
+    z: 10000
+
+    readonly property int displayMs: 4000
+
+    function show(text, error) {
+        // The snack bar shown is removed at once, then the new one comes in.
+        snackTimer.stop()
+        snack.visible = false
+        snack.text = text
+        snack.error = !!error
+        snack.visible = true
+        snackTimer.restart()
+    }
+
+    function ask(request, options) {
+        confirm.request = request
+        confirm.title = options.title || ""
+        confirm.message = options.message || ""
+        confirm.confirmLabel = options.confirmLabel || L10n.commonDelete
+        confirm.destructive = options.destructive === undefined ? true : !!options.destructive
+        confirm.answered = false
+        confirm.open()
+    }
+
+    Rectangle {
+        id: snack
+        objectName: "snack-bar"
+        property string text
+        property bool error: false
+
+        visible: false
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, Math.max(280, snackLabel.implicitWidth + 32))
+        height: snackLabel.implicitHeight + 28
+        radius: Theme.radius
+        color: error ? Theme.colors.error : Theme.colors.inverseSurface
+        layer.enabled: true
+
+        Label {
+            id: snackLabel
+            objectName: "snack-bar-text"
+            anchors.fill: parent
+            anchors.margins: 14
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            text: snack.text
+            color: snack.error ? Theme.colors.onError : Theme.colors.onInverseSurface
+            wrapMode: Text.Wrap
+            verticalAlignment: Text.AlignVCenter
+        }
+
+        Timer {
+            id: snackTimer
+            interval: host.displayMs
+            onTriggered: snack.visible = false
+        }
+    }
+
+    ConfirmDialog {
+        id: confirm
+        property int request: 0
+        property bool answered: false
+
+        function reply(ok) {
+            if (answered)
+                return
+            answered = true
+            Messages.answer(request, ok)
+        }
+
+        parent: Overlay.overlay
+        onConfirmed: reply(true)
+        onCancelled: reply(false)
+        // Closing it any other way (Escape, a click outside) counts as no.
+        onClosed: reply(false)
+    }
+}

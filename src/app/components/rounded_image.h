@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvale {
+
+// An image file (a local path or a resource URL) drawn cropped to fill the item, with rounded
+// corners. `ready` is false while nothing could be decoded, so the caller can show a stand-in.
+class RoundedImage : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(bool ready READ isReady NOTIFY sourceChanged)
+
+public:
+    explicit RoundedImage(QQuickItem *parent = nullptr);
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+    double radius() const { return m_radius; }
+    void setRadius(double radius);
+    bool isReady() const { return !m_image.isNull(); }
+
+    void paint(QPainter *painter) override;
+
+signals:
+    void sourceChanged();
+    void radiusChanged();
+
+private:
+    QUrl m_source;
+    double m_radius = 0;
+    QImage m_image;
+};
+
+} // namespace quorvale
