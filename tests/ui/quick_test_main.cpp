@@ -2,7 +2,12 @@
 #include "app/platform/url_opener.h"
 #include "app/support/support_qml.h"
 
+#include <QDir>
+#include <QFile>
+#include <QQmlContext>
 #include <QQmlEngine>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtQuickTest>
 
 // Links the components open are recorded instead of reaching a browser or mail application.
@@ -34,20 +39,71 @@ signals:
     void changed();
 };
 
-// Qt Quick tests load the built "Quorvale" module with the same style as the application.
+// File chores the Qt Quick tests cannot do themselves: spoiling and repairing the database file.
+class TestFiles : public QObject {
+    Q_OBJECT
+public:
+    explicit TestFiles(QString home) : _home(std::move(home)) {}
+
+    // Points the data folder somewhere new, away from what earlier tests left open.
+    Q_INVOKABLE void useFreshDataFolder()
+    {
+        static int count = 0;
+        qputenv("XDG_DATA_HOME", QDir(_home).filePath(QStringLiteral("data-%1").arg(++count)).toUtf8());
+    }
+    Q_INVOKABLE QString databasePath() const
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        QDir().mkpath(folder);
+        return QDir(folder).filePath(QStringLiteral("quorvale.sqlite"));
+    }
+    Q_INVOKABLE bool writeFile(const QString &path, const QString &text) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+    }
+    Q_INVOKABLE bool makeFolder(const QString &path) const { return QDir().mkpath(path); }
+    Q_INVOKABLE bool removeFolder(const QString &path) const { return QDir(path).removeRecursively(); }
+    Q_INVOKABLE bool removeFile(const QString &path) const
+    {
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(path + suffix);
+        return !QFile::exists(path);
+    }
+
+private:
+    QString _home;
+};
+
+// Qt Quick tests load the built "Quorvale" module with the same style as the application, with
+// the user's folders pointed at a private temporary folder.
 class Setup : public QObject {
     Q_OBJECT
 public:
-    Setup() { quorvale::AppEntry::prepareProcess(); }
+    Setup()
+    {
+        qputenv("XDG_DATA_HOME", _home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", _home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", _home.filePath(QStringLiteral("cache")).toUtf8());
+        // No session bus: the keychain answers "nothing stored" at once instead of starting one.
+        if (!qEnvironmentVariableIsSet("QUORVALE_TEST_KEYRING"))
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvale-test-bus");
+        quorvale::AppEntry::prepareProcess();
+    }
 
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         quorvale::AppEntry::prepareEngine(*engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
         auto links = std::make_shared<OpenedLinks>();
         quorvale::LinksQml::setOpener(links);
         qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
     }
+
+private:
+    QTemporaryDir _home;
+    TestFiles _files{_home.path()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)

@@ -88,7 +88,7 @@ public:
     void overrideWith(const Provider<T> &provider, std::shared_ptr<T> value)
     {
         Entry &entry = _entries[provider.name];
-        entry.value = std::move(value);
+        entry.value = std::const_pointer_cast<std::remove_const_t<T>>(std::move(value));
         entry.built = true;
         entry.fixed = true;
     }
@@ -96,8 +96,9 @@ public:
     template<typename T>
     std::shared_ptr<T> read(const Provider<T> &provider)
     {
-        return std::static_pointer_cast<T>(readErased(provider.name, [&provider](ProviderRef &ref) {
-            return std::shared_ptr<void>(provider.build(ref));
+        using Plain = std::remove_const_t<T>;
+        return std::static_pointer_cast<Plain>(readErased(provider.name, [&provider](ProviderRef &ref) {
+            return std::shared_ptr<void>(std::const_pointer_cast<Plain>(provider.build(ref)));
         }));
     }
 

@@ -104,9 +104,7 @@ QCoro::Task<void> SettingsController::readAll()
             chosen = key == contactKey ? std::optional<QString>(QString()) : std::nullopt;
         remembered.insert(key, chosen);
     }
-    _watch = _database->watch({SyncedPreferences::table}, this, [this]() {
-        report(_queue.run([this]() { return applyRemoteChanges(); }));
-    });
+    followRemoteChanges();
     for (const SettingKey &key : setting_keys::all()) {
         if (key.store == SettingStore::local)
             setting_keys::apply(s, key.key, co_await _database->getSetting(key.key));
@@ -117,6 +115,13 @@ QCoro::Task<void> SettingsController::readAll()
         setting_keys::apply(s, key, co_await _secrets->read(key));
     _loaded = true;
     publish(std::move(s));
+}
+
+void SettingsController::followRemoteChanges()
+{
+    _watch = _database->watch(QSet<QString>{SyncedPreferences::table}, this, [this]() {
+        report(_queue.run([this]() { return applyRemoteChanges(); }));
+    });
 }
 
 QCoro::Task<void> SettingsController::applyRemoteChanges()

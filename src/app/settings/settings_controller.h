@@ -100,6 +100,7 @@ private:
     QCoro::Task<void> change(Step step);
     QCoro::Task<void> save(const Change &change);
     QCoro::Task<void> readAll();
+    void followRemoteChanges();
     QCoro::Task<void> applyRemoteChanges();
     void publish(AppSettingsState next);
     void report(QCoro::Task<void> task);

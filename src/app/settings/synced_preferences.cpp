@@ -7,16 +7,29 @@
 namespace quorvale {
 namespace {
 
+// QStringLiteral cannot appear inside a coroutine body with this compiler.
+const QString upsertSql = QStringLiteral(
+    "INSERT INTO synced_prefs (id, value, deleted, created_at, updated_at) VALUES (?, ?, ?, ?, ?) "
+    "ON CONFLICT(id) DO UPDATE SET value = excluded.value, deleted = excluded.deleted, "
+    "updated_at = excluded.updated_at");
+const QString selectSql = QStringLiteral("SELECT id, value, deleted FROM synced_prefs WHERE id IN (%1)");
+const QString idColumn = QStringLiteral("id");
+const QString valueColumn = QStringLiteral("value");
+const QString deletedColumn = QStringLiteral("deleted");
+
+QCoro::Task<void> ignoreCount(QCoro::Task<int> task)
+{
+    co_await std::move(task);
+}
+
 // Until the change-recording writer serves this table, rows are written in place.
 SyncedPreferences::Writer directWriter(std::shared_ptr<AppDatabase> database)
 {
-    return [database](QString key, std::optional<QString> value) -> QCoro::Task<void> {
+    // Not a coroutine itself: braced lists inside coroutine bodies trip this compiler.
+    return [database](QString key, std::optional<QString> value) {
         const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        co_await database->execute(
-            QStringLiteral("INSERT INTO synced_prefs (id, value, deleted, created_at, updated_at) "
-                           "VALUES (?, ?, ?, ?, ?) ON CONFLICT(id) DO UPDATE SET value = excluded.value, "
-                           "deleted = excluded.deleted, updated_at = excluded.updated_at"),
-            {key, value.value_or(QString()), value ? 0 : 1, now, now}, {SyncedPreferences::table});
+        const QVariantList args{key, value.value_or(QString()), value ? 0 : 1, now, now};
+        return ignoreCount(database->execute(upsertSql, args, QSet<QString>{SyncedPreferences::table}));
     };
 }
 
@@ -41,16 +54,16 @@ QCoro::Task<QHash<QString, std::optional<QString>>> SyncedPreferences::readCurre
     QStringList marks;
     QVariantList args;
     for (const QString &key : keys) {
-        marks << QStringLiteral("?");
+        marks << QString(QLatin1Char('?'));
         args << key;
     }
     const SqlRows rows = co_await _database->select(
-        QStringLiteral("SELECT id, value, deleted FROM synced_prefs WHERE id IN (%1)").arg(marks.join(',')), args);
+        selectSql.arg(marks.join(QLatin1Char(','))), args);
     QHash<QString, std::optional<QString>> current;
     for (const SqlRow &row : rows) {
-        const bool deleted = row.value(QStringLiteral("deleted")).toLongLong() != 0;
-        current.insert(row.value(QStringLiteral("id")).toString(),
-                       deleted ? std::nullopt : std::optional<QString>(row.value(QStringLiteral("value")).toString()));
+        const bool deleted = row.value(deletedColumn).toLongLong() != 0;
+        current.insert(row.value(idColumn).toString(),
+                       deleted ? std::nullopt : std::optional<QString>(row.value(valueColumn).toString()));
     }
     co_return current;
 }

@@ -1,0 +1,103 @@
+#include "app/startup/app_environment.h"
+
+#include "app/secrets/keychain_secret_store.h"
+#include "app/startup/build_info.h"
+#include "core/hlc.h"
+#include "core/ids.h"
+#include "data/db/app_database.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHostInfo>
+#include <QNetworkAccessManager>
+#include <QStandardPaths>
+
+#include <stdexcept>
+
+namespace quorvale {
+namespace {
+
+// QStringLiteral cannot appear inside a coroutine body with this compiler.
+const QString deviceIdKey = QStringLiteral("device.id");
+const QString deviceNameKey = QStringLiteral("device.name");
+const QString maxClockSql = QStringLiteral("SELECT MAX(hlc) AS h FROM field_clocks");
+const QString maxClockColumn = QStringLiteral("h");
+const QString imagesFolder = QStringLiteral("images");
+
+QString dataFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    if (folder.isEmpty())
+        throw std::runtime_error("The application data folder is unknown");
+    return folder;
+}
+
+} // namespace
+
+QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options options)
+{
+    auto environment = std::make_shared<AppEnvironment>();
+    environment->database = AppDatabase::open(options.databasePath);
+    const QString support = dataFolder();
+    const QString temp = privateTempDir();
+    environment->deviceId = co_await ensureDeviceId(*environment->database);
+    const std::optional<QString> storedName = co_await environment->database->getSetting(deviceNameKey);
+    environment->deviceName = storedName ? *storedName : defaultDeviceName(options.hostName);
+    environment->clock = co_await restoreClock(*environment->database, environment->deviceId);
+    environment->imagesDir = QDir(support).filePath(imagesFolder);
+    environment->tempDir = temp;
+    environment->httpClient = std::make_shared<QNetworkAccessManager>();
+    environment->platform = BuildInfo::platform;
+    environment->secrets = options.secrets ? options.secrets : std::make_shared<KeychainSecretStore>();
+    environment->appVersion = BuildInfo::version;
+    co_return environment;
+}
+
+QCoro::Task<QString> AppEnvironment::ensureDeviceId(AppDatabase &database)
+{
+    const std::optional<QString> stored = co_await database.getSetting(deviceIdKey);
+    if (stored && !stored->isEmpty())
+        co_return *stored;
+    const QString id = newId().remove(QLatin1Char('-')).left(16);
+    co_await database.setSetting(deviceIdKey, id);
+    co_return id;
+}
+
+QCoro::Task<std::shared_ptr<HlcClock>> AppEnvironment::restoreClock(AppDatabase &database, QString deviceId)
+{
+    const SqlRows rows = co_await database.select(maxClockSql);
+    auto clock = std::make_shared<HlcClock>(deviceId);
+    const QVariant highest = rows.isEmpty() ? QVariant() : rows.constFirst().value(maxClockColumn);
+    if (!highest.isNull())
+        clock->receive(Hlc::parse(highest.toString()));
+    co_return clock;
+}
+
+QString AppEnvironment::defaultDeviceName(const std::function<QString()> &hostName)
+{
+    try {
+        const QString name = hostName ? hostName() : QHostInfo::localHostName();
+        return name.isEmpty() ? BuildInfo::platform : name;
+    } catch (const std::exception &) {
+        return BuildInfo::platform;
+    }
+}
+
+QString AppEnvironment::privateTempDir()
+{
+    // Under the user's own cache folder, not the shared system temporary folder: backups of the
+    // whole collection pass through here.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (cache.isEmpty())
+        throw std::runtime_error("The cache folder is unknown");
+    const QString path = QDir(cache).filePath(QStringLiteral("tmp"));
+    if (!QDir().mkpath(path))
+        throw std::runtime_error(QStringLiteral("Cannot create %1").arg(path).toStdString());
+    const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!QFile::setPermissions(path, owner))
+        throw std::runtime_error(QStringLiteral("Cannot make %1 private").arg(path).toStdString());
+    return path;
+}
+
+} // namespace quorvale
