@@ -39,6 +39,16 @@ signals:
     void changed();
 };
 
+// `TestEnvironment.screenshotDir`: the folder named by QUORVALE_SCREENSHOT_DIR, where tests that
+// show a view save a picture of it; empty when none is asked for.
+class TestEnvironment : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+
+public:
+    QString screenshotDir() const { return qEnvironmentVariable("QUORVALE_SCREENSHOT_DIR"); }
+};
+
 // File chores the Qt Quick tests cannot do themselves: spoiling and repairing the database file.
 class TestFiles : public QObject {
     Q_OBJECT
@@ -95,10 +105,17 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         quorvale::AppEntry::prepareEngine(*engine);
+        // Each test file gets a new engine; the fakes and their registration live for the program.
+        static const bool registered = [] {
+            static TestEnvironment environment;
+            static auto links = std::make_shared<OpenedLinks>();
+            quorvale::LinksQml::setOpener(links);
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "TestEnvironment", &environment);
+            return true;
+        }();
+        Q_UNUSED(registered);
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
-        auto links = std::make_shared<OpenedLinks>();
-        quorvale::LinksQml::setOpener(links);
-        qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
     }
 
 private:

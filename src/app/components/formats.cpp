@@ -1,5 +1,6 @@
 #include "app/components/formats.h"
 
+#include "core/numbers.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QHash>
@@ -61,6 +62,16 @@ QString formatPrice(std::optional<double> amount, const QString &currency, const
 QString formatPrice(std::optional<double> amount, const QString &currency)
 {
     return formatPrice(amount, currency, currentL10n().localeName());
+}
+
+std::optional<double> parsePriceInput(const QString &text)
+{
+    return parseDecimal(text, currentL10n().localeName());
+}
+
+QString priceInputText(std::optional<double> price)
+{
+    return price ? formatDecimalInput(currentL10n().localeName(), *price) : QString();
 }
 
 QString formatDate(std::optional<qint64> msSinceEpoch)

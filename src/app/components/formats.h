@@ -19,6 +19,11 @@ class AppLocalizations;
 
 [[nodiscard]] QString formatPrice(std::optional<double> amount, const QString &currency = {});
 
+// The number typed into a price field, read in the current interface locale; none without one.
+[[nodiscard]] std::optional<double> parsePriceInput(const QString &text);
+// A stored price as the text of an input field (the locale's decimal sign, no grouping).
+[[nodiscard]] QString priceInputText(std::optional<double> price);
+
 // The short symbol the locale-aware number formatting gives a currency code; the code itself
 // when no locale knows one.
 [[nodiscard]] QString currencySymbol(const QString &currencyCode, const QString &localeName);

@@ -62,6 +62,17 @@ QString FormatsQml::confidenceLabel(double score) const
     return quorvale::confidenceLabel(score);
 }
 
+QVariant FormatsQml::parsePriceInput(const QString &text) const
+{
+    const auto value = quorvale::parsePriceInput(text);
+    return value ? QVariant(*value) : QVariant::fromValue(nullptr);
+}
+
+QString FormatsQml::priceInputText(const QVariant &price) const
+{
+    return quorvale::priceInputText(optionalOf<double>(price));
+}
+
 QString FormatsQml::currencySymbol(const QString &currencyCode) const
 {
     return quorvale::currencySymbol(currencyCode, currentL10n().localeName());

@@ -7,7 +7,8 @@
 namespace quorvale {
 
 // The shared formats for QML: `Formats.price(12.4, "EUR")`, `Formats.date(ms)`,
-// `Formats.relativeTime(date)`, `Formats.duration(s)`, `Formats.confidenceLabel(0.9)`.
+// `Formats.relativeTime(date)`, `Formats.duration(s)`, `Formats.confidenceLabel(0.9)`,
+// `Formats.parsePriceInput(text)`, `Formats.priceInputText(price)`.
 // A null or undefined argument is "no value". Bindings that read `Formats.revision` as well
 // follow a change of the interface language.
 class FormatsQml : public QObject {
@@ -24,6 +25,9 @@ public:
     Q_INVOKABLE QString relativeTime(const QVariant &time) const;
     Q_INVOKABLE QString duration(const QVariant &seconds) const;
     Q_INVOKABLE QString confidenceLabel(double score) const;
+    // The typed price, or null when the text holds no number.
+    Q_INVOKABLE QVariant parsePriceInput(const QString &text) const;
+    Q_INVOKABLE QString priceInputText(const QVariant &price) const;
     Q_INVOKABLE QString currencySymbol(const QString &currencyCode) const;
 
     int revision() const { return m_revision; }

@@ -21,6 +21,8 @@ Dialog {
     width: Math.min(520, parent ? parent.width - 32 : 520)
     height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     padding: 0
+    topPadding: 0
+    bottomPadding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     background: Rectangle {

@@ -56,3 +56,31 @@ TEST(RelativeTime, ConfidenceLabelsFollowTheGrades)
 }
 
 } // namespace
+
+namespace {
+
+// Price input follows the current interface language.
+TEST(PriceInput, ReadsAndWritesInTheInterfaceLocale)
+{
+    const QString before = currentL10n().localeName();
+    const struct {
+        const char *locale;
+        const char *typed;
+        std::optional<double> parsed;
+        std::optional<double> stored;
+        const char *shown;
+    } cases[] = {
+        {"de", "12,50", 12.5, 12.5, "12,5"},
+        {"de", "1.234", 1234.0, 1234.0, "1234"},
+        {"en", "1,234", 1234.0, 0.99, "0.99"},
+        {"fr", "abc", std::nullopt, std::nullopt, ""},
+    };
+    for (const auto &c : cases) {
+        setCurrentL10n(lookupAppLocalizations(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(parsePriceInput(QString::fromUtf8(c.typed)), c.parsed) << c.locale << " " << c.typed;
+        EXPECT_EQ(priceInputText(c.stored), QString::fromUtf8(c.shown)) << c.locale;
+    }
+    setCurrentL10n(lookupAppLocalizations(before));
+}
+
+} // namespace

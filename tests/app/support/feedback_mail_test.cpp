@@ -50,3 +50,31 @@ TEST(FeedbackMail, InformationLinesInTheirOrder)
 }
 
 } // namespace
+
+#include "app/startup/build_info.h"
+#include "app/support/support_qml.h"
+#include "l10n/l10n_lookup.h"
+
+namespace {
+
+// The link the feedback tile hands to the mail application, in the interface language.
+TEST(FeedbackMail, TileLinkCarriesSubjectAndInformationLines)
+{
+    const QString before = currentL10n().localeName();
+    setCurrentL10n(lookupAppLocalizations(QStringLiteral("en")));
+    const QUrl url(FeedbackQml().mailLink(), QUrl::StrictMode);
+    setCurrentL10n(lookupAppLocalizations(before));
+
+    EXPECT_EQ(url.path(), BuildInfo::supportAddress);
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+              QStringLiteral("Quorvale 1.1.2 (1010202): feedback"));
+    const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
+    EXPECT_TRUE(body.contains(QStringLiteral("\nQuorvale 1.1.2 (1010202)\nDirect download\n") + BuildInfo::revision()
+                              + QStringLiteral("\nlinux ")))
+        << body.toStdString();
+    EXPECT_TRUE(body.endsWith(QStringLiteral("\nen"))) << body.toStdString();
+    EXPECT_FALSE(body.contains(QStringLiteral("\\n"))) << "escaped line breaks reach the mail";
+}
+
+} // namespace
