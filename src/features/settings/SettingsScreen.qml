@@ -25,20 +25,13 @@ Item {
         onFailed: message => Messages.showMessage(settingsPage, message, true)
     }
 
-    // The application root around this page (the tour and the shortcuts live there).
-    function appRoot() {
-        let item = settingsPage.parent
-        while (item && !(item.startTour !== undefined && item.commands !== undefined))
-            item = item.parent
-        return item
-    }
     function startTour() {
-        const app = appRoot()
+        const app = AppRoot.of(settingsPage)
         if (app)
             app.startTour()
     }
     function showShortcuts() {
-        const app = appRoot()
+        const app = AppRoot.of(settingsPage)
         if (app)
             app.commands.shortcutsDialog.open()
     }
