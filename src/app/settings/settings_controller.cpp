@@ -83,7 +83,8 @@ SettingsController::~SettingsController()
 
 QCoro::Task<void> SettingsController::load()
 {
-    co_await _queue.run([this]() { return readAll(); });
+    auto work = [this]() { return readAll(); };
+    co_await _queue.run(std::move(work));
 }
 
 QCoro::Task<void> SettingsController::readAll()
@@ -144,11 +145,13 @@ void SettingsController::publish(AppSettingsState next)
 
 QCoro::Task<void> SettingsController::change(Step step)
 {
-    co_await _queue.run([this, step]() -> QCoro::Task<void> {
+    // Named first: GCC 12 destroys a lambda made inside a co_await expression twice.
+    auto work = [this, step]() -> QCoro::Task<void> {
         const std::optional<Change> change = step(*_state);
         if (change)
             co_await save(*change);
-    });
+    };
+    co_await _queue.run(std::move(work));
 }
 
 QCoro::Task<void> SettingsController::save(const Change &change)
