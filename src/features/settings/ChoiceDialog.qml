@@ -91,10 +91,10 @@ Dialog {
         footer: Label {
             visible: chooser.note !== ""
             width: chooser.availableWidth
-            height: visible ? implicitHeight + 12 : 0
             leftPadding: 24
             rightPadding: 24
             topPadding: 4
+            bottomPadding: 12
             text: chooser.note
             wrapMode: Text.Wrap
             font.pixelSize: 12
