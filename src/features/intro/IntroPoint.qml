@@ -4,21 +4,30 @@ import QtQuick.Layouts
 import Quorvale
 
 // One bullet line of an introduction page: an icon in the primary colour and a text.
-RowLayout {
+Item {
+    id: point
     property string icon
     property string text
 
-    spacing: 16
+    implicitHeight: Math.max(label.implicitHeight, 24) + 12
     Layout.fillWidth: true
-    Layout.topMargin: 6
-    Layout.bottomMargin: 6
 
-    Icon { name: parent.icon; color: Theme.colors.primary; Layout.alignment: Qt.AlignVCenter }
+    Icon {
+        id: mark
+        name: point.icon
+        color: Theme.colors.primary
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+    }
     Label {
-        text: parent.text
+        id: label
+        text: point.text
         font.pixelSize: 15
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
-        Layout.fillWidth: true
+        anchors.left: parent.left
+        anchors.leftMargin: 40
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
     }
 }
