@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Starts the built application under a virtual X screen at a given route and saves a PNG of the screen.
 #   tests/support/screenshot.sh [--route=/path] [--out=file.png] [--lang=de] [--screen=1920x1080]
-#                               [--wait=3] [--data=DIR] [--build=build]
+#                               [--wait=3] [--data=DIR] [--build=build] [--skip-intro]
 # Data and configuration folders are private temporary ones unless --data names one to reuse.
+# --lang sets the system's preferred language, which the application follows until a language is
+# chosen in its settings. --skip-intro starts the application once beforehand, so the first-run
+# introduction has been decided and does not cover the screen.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-route="" out="screenshots/screen.png" lang="" screen="1920x1080" wait=3 data="" build="$here/build"
+route="" out="screenshots/screen.png" lang="" screen="1920x1080" wait=3 data="" build="$here/build" skip_intro=0
 for arg in "$@"; do
   case "$arg" in
     --route=*) route="$arg" ;;
@@ -15,6 +18,7 @@ for arg in "$@"; do
     --wait=*) wait="${arg#--wait=}" ;;
     --data=*) data="${arg#--data=}" ;;
     --build=*) build="${arg#--build=}" ;;
+    --skip-intro) skip_intro=1 ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
   esac
 done
@@ -31,6 +35,13 @@ if [ -n "$lang" ]; then env_lang=(LANGUAGE="$lang" LANG="${lang}_$(echo "$lang" 
 
 cat > "$scratch/run.sh" <<INNER
 #!/usr/bin/env bash
+if [ "$skip_intro" = 1 ]; then
+  "$app" &
+  first=\$!
+  sleep "$wait"
+  kill \$first 2>/dev/null || true
+  wait \$first 2>/dev/null || true
+fi
 "$app" ${route:+"$route"} &
 pid=\$!
 sleep "$wait"

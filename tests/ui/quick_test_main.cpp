@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QtQuickTest>
 
+#include <sqlite3.h>
+
 // Links the components open are recorded instead of reaching a browser or mail application.
 // QML: `import QuorvaleTest`, `OpenedLinks.urls`, `OpenedLinks.answer = false` (no application
 // takes the link), `OpenedLinks.clear()`.
@@ -85,6 +87,43 @@ private:
     QString _home;
 };
 
+// Rows a test puts into the database of a started application through a second connection, as
+// an earlier version or another device would have left them: `testSql.run(sql)` on the current
+// data folder's database, `testSql.text(sql)` for the first column of the first row ("" for none).
+class TestSql : public QObject {
+    Q_OBJECT
+public:
+    explicit TestSql(TestFiles &files) : _files(files) {}
+
+    Q_INVOKABLE bool run(const QString &sql) const
+    {
+        return query(sql, nullptr);
+    }
+    Q_INVOKABLE QString text(const QString &sql) const
+    {
+        QString value;
+        query(sql, &value);
+        return value;
+    }
+
+private:
+    bool query(const QString &sql, QString *value) const
+    {
+        sqlite3 *db = nullptr;
+        bool ok = sqlite3_open(_files.databasePath().toUtf8().constData(), &db) == SQLITE_OK;
+        sqlite3_stmt *statement = nullptr;
+        ok = ok && sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK;
+        const int step = ok ? sqlite3_step(statement) : SQLITE_ERROR;
+        if (value && step == SQLITE_ROW)
+            *value = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return step == SQLITE_ROW || step == SQLITE_DONE;
+    }
+
+    TestFiles &_files;
+};
+
 // Qt Quick tests load the built "Quorvale" module with the same style as the application, with
 // the user's folders pointed at a private temporary folder.
 class Setup : public QObject {
@@ -116,11 +155,13 @@ public slots:
         }();
         Q_UNUSED(registered);
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
+        engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
     }
 
 private:
     QTemporaryDir _home;
     TestFiles _files{_home.path()};
+    TestSql _sql{_files};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)

@@ -31,13 +31,13 @@ TestCase {
         compare(title.text, L10n.startupErrorTitle)
         const errorText = findChild(window, "startupErrorText")
         verify(errorText.text.length > 0)
-        compare(findChild(window, "shell-content"), null)
+        compare(findChild(window, "applicationContent").item, null)
 
         // The cause goes away; retry builds everything anew without restarting.
         verify(testFiles.removeFolder(path))
         findChild(window, "startupErrorRetry").clicked()
         tryCompare(App, "status", App.Ready, 10000)
-        tryVerify(() => findChild(window, "shell-content") !== null)
+        tryVerify(() => findChild(window, "applicationContent").item !== null)
         compare(findChild(window, "startupError"), null)
         verify(App.settings !== null)
     }

@@ -1,6 +1,7 @@
 #include "app/platform/distribution_channel.h"
 
 #include "app/startup/build_info.h"
+#include "l10n/app_localizations.h"
 
 #include <array>
 
@@ -31,6 +32,19 @@ QString describe(DistributionChannel channel)
 DistributionChannel buildDistributionChannel()
 {
     return parseDistributionChannel(BuildInfo::distributionChannel);
+}
+
+QString distributionChannelLabel(DistributionChannel channel, const AppLocalizations &l10n)
+{
+    switch (channel) {
+    case DistributionChannel::Store:
+        return QStringLiteral("Mac App Store");
+    case DistributionChannel::Direct:
+        return l10n.appChannelDirect();
+    case DistributionChannel::Dev:
+        break;
+    }
+    return l10n.appChannelDev();
 }
 
 } // namespace quorvale

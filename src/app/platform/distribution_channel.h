@@ -4,6 +4,8 @@
 
 namespace quorvale {
 
+class AppLocalizations;
+
 // How this build reaches its users; it decides between tips and the donation link.
 enum class DistributionChannel { Store, Direct, Dev };
 
@@ -12,6 +14,8 @@ DistributionChannel parseDistributionChannel(const QString &text);
 QString distributionChannelName(DistributionChannel channel);
 // "DistributionChannel.direct"
 QString describe(DistributionChannel channel);
+// The channel's name as the about entry and the feedback mail show it, in the catalogue's words.
+QString distributionChannelLabel(DistributionChannel channel, const AppLocalizations &l10n);
 // The channel this build was made for.
 DistributionChannel buildDistributionChannel();
 

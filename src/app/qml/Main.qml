@@ -11,17 +11,17 @@ ApplicationWindow {
     title: "Quorvale"
     visible: false
 
-    // The root of the running application: shell, routes, keyboard commands and tour.
-    property url applicationRoot: Qt.resolvedUrl("QuorvaleApp.qml")
-
-    menuBar: content.item ? content.item.menuBar : null
-
-    Binding {
-        target: content.item
-        when: content.item !== null && App.settings !== null
-        property: "language"
-        value: App.settings ? App.settings.language : ""
+    // The root of the running application, following the language setting.
+    property Component applicationRoot: Component {
+        QuorvaleApp {
+            id: runningApp
+            startLocation: runningApp.router.hostStartLocation()
+            language: App.settings ? App.settings.language : ""
+        }
     }
+    width: 1360
+    height: 880
+    menuBar: content.item ? content.item.menuBar : null
 
     Binding {
         target: Theme
@@ -41,7 +41,7 @@ ApplicationWindow {
         id: content
         objectName: "applicationContent"
         anchors.fill: parent
-        source: App.status === App.Ready ? window.applicationRoot : ""
+        sourceComponent: App.status === App.Ready ? window.applicationRoot : null
     }
 
     Loader {

@@ -80,6 +80,11 @@ Item {
         router.reset(startLocation)
         // Find on a screen without a search field goes to the collection search.
         SearchHotkey.install(function() { router.go("/collection/search") }, keyFamily)
+        // Once per start: a fresh installation opens the introduction.
+        FirstRun.check(App, show => {
+            if (show)
+                router.push("/welcome")
+        })
     }
     Component.onDestruction: SearchHotkey.uninstall()
 }

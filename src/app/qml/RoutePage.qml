@@ -20,7 +20,8 @@ Page {
     background: Rectangle { color: Theme.colors.surface }
 
     header: ToolBar {
-        visible: routePage.aboveShell
+        // A screen that declares `ownTopBar` draws its own.
+        visible: routePage.aboveShell && !(routePage.screen && routePage.screen.ownTopBar === true)
         height: visible ? implicitHeight : 0
         background: Rectangle { color: Theme.colors.surface }
         RowLayout {

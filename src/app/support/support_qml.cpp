@@ -34,19 +34,6 @@ QCoro::Task<bool> tryOpen(std::shared_ptr<UrlOpener> opener, QUrl url)
     }
 }
 
-QString channelLabel(DistributionChannel channel, const AppLocalizations &l10n)
-{
-    switch (channel) {
-    case DistributionChannel::Store:
-        return QStringLiteral("Mac App Store");
-    case DistributionChannel::Direct:
-        return l10n.appChannelDirect();
-    case DistributionChannel::Dev:
-        break;
-    }
-    return l10n.appChannelDev();
-}
-
 } // namespace
 
 void LinksQml::setOpener(std::shared_ptr<UrlOpener> opener)
@@ -118,7 +105,7 @@ QString FeedbackQml::mailLink() const
     const AppLocalizations &l10n = currentL10n();
     const FeedbackMail::About about{BuildInfo::version,
                                     BuildInfo::buildNumber,
-                                    channelLabel(buildDistributionChannel(), l10n),
+                                    distributionChannelLabel(buildDistributionChannel(), l10n),
                                     BuildInfo::revision(),
                                     BuildInfo::platform,
                                     QSysInfo::prettyProductName(),

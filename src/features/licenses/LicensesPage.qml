@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// The licences of every component, over the whole window: the list of components with their
+// licence names; choosing one shows its full text.
+Popup {
+    id: page
+
+    property int shown: -1
+
+    objectName: "licenses-page"
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 800
+    height: parent ? parent.height : 600
+    modal: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    onOpened: shown = -1
+
+    background: Rectangle { color: Theme.colors.surface }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        ToolBar {
+            Layout.fillWidth: true
+            background: Rectangle { color: Theme.colors.surface }
+            RowLayout {
+                anchors.fill: parent
+                ToolButton {
+                    objectName: "licenses-back"
+                    Accessible.name: page.shown >= 0 ? L10n.commandBack : L10n.commonClose
+                    contentItem: Icon { name: page.shown >= 0 ? "arrow_back" : "close"; color: Theme.colors.onSurface }
+                    onClicked: page.shown >= 0 ? page.shown = -1 : page.close()
+                }
+                Label {
+                    text: page.shown >= 0 ? Licenses.entries[page.shown].name : L10n.settingsLicenses
+                    font.pixelSize: 20
+                    font.weight: Theme.titleWeight
+                    color: Theme.colors.onSurface
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        ListView {
+            id: entries
+            objectName: "licenses-list"
+            visible: page.shown < 0
+            clip: true
+            model: Licenses.entries
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ScrollBar.vertical: ScrollBar {}
+            header: Label {
+                width: entries.width
+                padding: 16
+                text: "Quorvale " + Qt.application.version
+                font.pixelSize: 14
+                color: Theme.colors.onSurfaceVariant
+            }
+            delegate: ListRow {
+                required property var modelData
+                required property int index
+                objectName: "license-" + index
+                width: entries.width
+                title: modelData.name
+                subtitle: modelData.licenses !== "" ? modelData.licenses + "\n" + modelData.detail : modelData.detail
+                subtitleLines: 3
+                trailingIcon: "chevron_right"
+                onClicked: page.shown = index
+            }
+        }
+
+        ScrollView {
+            visible: page.shown >= 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            TextArea {
+                objectName: "license-text"
+                readOnly: true
+                wrapMode: Text.Wrap
+                font.family: "monospace"
+                font.pixelSize: 12
+                text: page.shown >= 0 ? Licenses.text(page.shown) : ""
+                color: Theme.colors.onSurface
+                background: null
+                padding: 16
+            }
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import QtQuick.Layouts
+import Quorvale
+
+// Version, data sources, licences and the keyboard shortcuts.
+ColumnLayout {
+    id: section
+    property var screen
+    readonly property SettingsScreenModel model: screen.model
+    spacing: 0
+
+    ListRow {
+        objectName: "about-version"
+        leadingIcon: "info"
+        title: section.model.versionTitle
+        subtitle: section.model.aboutSubtitle
+        hoverEnabled: false
+        Layout.fillWidth: true
+    }
+    ListRow {
+        objectName: "settings-data-sources"
+        leadingIcon: "gavel"
+        title: L10n.settingsDataSources
+        subtitle: [L10n.settingsDataSourcesMusicBrainz, L10n.settingsDataSourcesCoverArtArchive,
+                   L10n.settingsDataSourcesApple(L10n.settingsDataSourcesAppleCredit),
+                   L10n.settingsDataSourcesDiscogsCredit].join(" \u00b7 ")
+        subtitleLines: 12
+        hoverEnabled: false
+        Layout.fillWidth: true
+    }
+    ListRow {
+        objectName: "settings-licenses"
+        leadingIcon: "description"
+        title: L10n.settingsLicenses
+        Layout.fillWidth: true
+        onClicked: section.screen.showLicenses()
+    }
+    ListRow {
+        objectName: "settings-keyboard-shortcuts"
+        leadingIcon: "keyboard"
+        title: L10n.settingsKeyboardShortcuts
+        subtitle: L10n.settingsKeyboardShortcutsHint
+        Layout.fillWidth: true
+        onClicked: section.screen.showShortcuts()
+    }
+}

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// The settings page of the fifth branch: one scrolling list of titled sections in the order of
+// `SettingsSections`. It keeps no settings of its own; the model follows the stored ones.
+Item {
+    id: settingsPage
+
+    property var routeArgs: ({})
+    property string routeLocation: ""
+    property Router router
+    // The sync controller's status ({phase, lastSuccess}) once sync exists.
+    property var syncStatus: null
+
+    readonly property alias model: settingsModel
+    readonly property alias prompt: textPrompt
+
+    objectName: "settings-screen"
+
+    SettingsScreenModel {
+        id: settingsModel
+        app: App
+        onFailed: message => Messages.showMessage(settingsPage, message, true)
+    }
+
+    function startTour() {
+        const app = AppRoot.of(settingsPage)
+        if (app)
+            app.startTour()
+    }
+    function showShortcuts() {
+        const app = AppRoot.of(settingsPage)
+        if (app)
+            app.commands.shortcutsDialog.open()
+    }
+    function showLicenses() {
+        licensesPage.open()
+    }
+    function chooseLanguage() {
+        chooser.choose(L10n.settingsLanguage, settingsModel.languageOptions, settingsModel.language,
+                       "language-", "system", "", code => {
+            if (code !== null)
+                settingsModel.setLanguage(code)
+        })
+    }
+    function chooseCurrency() {
+        chooser.choose(L10n.settingsCurrency, settingsModel.currencyOptions, settingsModel.currency,
+                       "currency-", "region", L10n.settingsCurrencyNote, code => {
+            if (code !== null)
+                settingsModel.setCurrency(code)
+        })
+    }
+
+    readonly property var ownContents: ({
+        "appearance": appearanceContent, "sync": syncContent, "metadata": metadataContent,
+        "streaming": streamingContent, "privacy": privacyContent, "support": supportContent,
+        "help": helpContent, "about": aboutContent, "more-apps": moreAppsContent
+    })
+    Component { id: appearanceContent; AppearanceSection { screen: settingsPage } }
+    Component { id: syncContent; SyncSection { screen: settingsPage } }
+    Component { id: metadataContent; MetadataSection { screen: settingsPage } }
+    Component { id: streamingContent; StreamingSection { screen: settingsPage } }
+    Component { id: privacyContent; PrivacySection { screen: settingsPage } }
+    Component { id: supportContent; TipSection {} }
+    Component { id: helpContent; HelpSection { screen: settingsPage } }
+    Component { id: aboutContent; AboutSection { screen: settingsPage } }
+    Component { id: moreAppsContent; OwnAppsSection { apps: OwnApps.apps } }
+
+    ToolBar {
+        id: appBar
+        width: parent.width
+        background: Rectangle { color: Theme.colors.surface }
+        Label {
+            objectName: "settings-title"
+            anchors.verticalCenter: parent.verticalCenter
+            x: Math.max(settingsPage.LayoutX.pagePadding, (parent.width - 760) / 2)
+            text: L10n.settingsTitle
+            font.pixelSize: 22
+            font.weight: Theme.titleWeight
+            color: Theme.colors.onSurface
+        }
+    }
+
+    Flickable {
+        id: list
+        objectName: "settings-list"
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentHeight: column.implicitHeight + 48
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        ColumnLayout {
+            id: column
+            readonly property real padding: settingsPage.LayoutX.pagePadding
+            width: Math.min(760, list.width - 2 * padding)
+            x: (list.width - width) / 2
+            spacing: 0
+
+            Repeater {
+                model: SettingsSections.sections
+                delegate: SettingsSection {
+                    id: sectionItem
+                    required property var modelData
+                    objectName: "settings-section-" + modelData.id
+                    visible: modelData.id !== "more-apps" || OwnApps.apps.length > 0
+                    title: L10n[modelData.titleKey]
+                    helpTopic: modelData.helpTopic
+                    router: settingsPage.router
+                    Layout.fillWidth: true
+
+                    Loader {
+                        Layout.fillWidth: true
+                        active: sectionItem.visible
+                        sourceComponent: sectionItem.modelData.url.toString() === ""
+                                         ? settingsPage.ownContents[sectionItem.modelData.id]
+                                         : Qt.createComponent(sectionItem.modelData.url)
+                        onLoaded: {
+                            if (item.router !== undefined)
+                                item.router = settingsPage.router
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    TextPrompt { id: textPrompt }
+    ChoiceDialog { id: chooser }
+    LicensesPage { id: licensesPage }
+}

@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// One section of the settings screen: its header (title and, with a help topic, a help button)
+// and one card holding its content.
+ColumnLayout {
+    id: section
+
+    property string title
+    property string helpTopic
+    property Router router
+    property alias content: card.data
+    default property alias cardContent: cardColumn.data
+
+    spacing: 0
+
+    RowLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: 24
+        Layout.bottomMargin: 8
+        Layout.leftMargin: 4
+        Label {
+            objectName: "settings-section-title"
+            text: section.title
+            font.pixelSize: 14
+            font.weight: Font.DemiBold
+            color: Theme.colors.primary
+            Layout.fillWidth: true
+        }
+        // Opens the help at the section's chapter.
+        ToolButton {
+            visible: section.helpTopic !== ""
+            objectName: "help-" + section.helpTopic
+            implicitHeight: 32
+            implicitWidth: 32
+            padding: 4
+            ToolTip.visible: hovered
+            ToolTip.text: L10n.helpOpen
+            Accessible.name: L10n.helpOpen
+            contentItem: Icon { name: "help_outline"; size: 20; color: Theme.colors.onSurfaceVariant }
+            onClicked: if (section.router) section.router.push(section.router.helpLocation(section.helpTopic))
+        }
+    }
+
+    Rectangle {
+        id: card
+        Layout.fillWidth: true
+        implicitHeight: cardColumn.implicitHeight
+        radius: Theme.radius
+        color: Theme.colors.surfaceContainerLow
+        border.color: Theme.colors.outlineVariant
+        clip: true
+
+        ColumnLayout {
+            id: cardColumn
+            width: parent.width
+            spacing: 0
+        }
+    }
+}

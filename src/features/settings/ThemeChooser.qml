@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// The three-way choice of the theme: system, light, dark. The segment of `mode` is selected;
+// choosing one asks for it through `chosen(mode)`.
+Item {
+    id: chooser
+
+    property string mode: "system"
+    signal chosen(string mode)
+
+    readonly property var segments: [
+        {mode: "system", icon: "brightness_auto", label: L10n.settingsThemeSystem},
+        {mode: "light", icon: "light_mode", label: L10n.settingsThemeLight},
+        {mode: "dark", icon: "dark_mode", label: L10n.settingsThemeDark}
+    ]
+
+    implicitHeight: frame.implicitHeight + 24
+
+    Rectangle {
+        id: frame
+        anchors.fill: parent
+        anchors.margins: 12
+        implicitHeight: 40
+        radius: Theme.radius
+        color: "transparent"
+        border.color: Theme.colors.outline
+        clip: true
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.margins: 1
+            spacing: 0
+            Repeater {
+                model: chooser.segments
+                delegate: AbstractButton {
+                    id: segment
+                    required property var modelData
+                    required property int index
+                    readonly property bool selected: chooser.mode === modelData.mode
+                    objectName: "settings-theme-" + modelData.mode
+                    checkable: false
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Accessible.role: Accessible.RadioButton
+                    Accessible.name: modelData.label
+                    Accessible.checked: selected
+                    onClicked: chooser.chosen(modelData.mode)
+                    background: Rectangle {
+                        color: segment.selected ? Theme.colors.secondaryContainer
+                             : segment.hovered ? Qt.rgba(0, 0, 0, 0.04) : "transparent"
+                        Rectangle {
+                            visible: segment.index > 0
+                            width: 1
+                            height: parent.height
+                            color: Theme.colors.outline
+                        }
+                    }
+                    contentItem: Item {
+                        implicitWidth: content.implicitWidth
+                        implicitHeight: content.implicitHeight
+                        Row {
+                            id: content
+                            anchors.centerIn: parent
+                            spacing: 8
+                            Icon {
+                                name: segment.selected ? "check" : segment.modelData.icon
+                                size: 18
+                                color: segment.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                            Label {
+                                text: segment.modelData.label
+                                font.pixelSize: 14
+                                font.weight: Font.DemiBold
+                                color: segment.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
+                                anchors.verticalCenter: parent.verticalCenter
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,7 @@
+import QtQuick
+
+// Stands for a section another area supplies.
+Rectangle {
+    objectName: "upload-stub"
+    implicitHeight: 40
+}

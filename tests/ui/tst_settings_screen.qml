@@ -1,0 +1,199 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvale
+import QuorvaleTest
+
+Item {
+    id: host
+    width: 1100
+    height: 900
+
+    Component {
+        id: screenComponent
+        SettingsScreen { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "SettingsScreen"
+        when: windowShown
+
+        function restart() {
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+            tryCompare(App.settings, "loaded", true, 5000)
+        }
+        function freshScreen() {
+            testFiles.useFreshDataFolder()
+            restart()
+            return createTemporaryObject(screenComponent, host)
+        }
+        function stored(key) {
+            return testSql.text("SELECT value FROM app_settings WHERE key = '" + key + "'")
+        }
+        function synced(key) {
+            return testSql.text("SELECT value FROM synced_prefs WHERE id = '" + key + "' AND deleted = 0")
+        }
+        // The dialog's rows are items of its list, not object children of the dialog.
+        function optionOf(dialog, key) {
+            const rows = dialog.contentItem.contentItem.children
+            for (let i = 0; i < rows.length; ++i) {
+                if (rows[i].objectName === key)
+                    return rows[i]
+            }
+            return null
+        }
+        function choose(screen, open, key) {
+            open()
+            const dialog = findChild(screen, "choice-dialog")
+            tryCompare(dialog, "opened", true)
+            const option = optionOf(dialog, key)
+            verify(option, key)
+            option.clicked()
+            tryCompare(dialog, "visible", false)
+        }
+        function answerPrompt(screen, open, text) {
+            open()
+            const prompt = findChild(screen, "text-prompt")
+            tryCompare(prompt, "opened", true)
+            const field = findChild(prompt, "prompt-field")
+            field.text = text
+            findChild(prompt, "prompt-ok").clicked()
+            tryCompare(prompt, "visible", false)
+            return field
+        }
+
+        function test_sectionsInOrderWithoutTheSuppliedOnes() {
+            const screen = freshScreen()
+            const expected = ["appearance", "sync", "metadata", "streaming", "privacy", "support", "help",
+                              "about", "more-apps"]
+            compare(SettingsSections.sections.map(s => s.id), expected)
+            for (const id of expected)
+                verify(findChild(screen, "settings-section-" + id), id)
+            // A supplied section appears at its place once its area hands it over.
+            SettingsSections.add("upload", Qt.resolvedUrl("data/UploadStub.qml"))
+            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 4)
+            tryVerify(() => findChild(screen, "upload-stub") !== null)
+            SettingsSections.remove("upload")
+            compare(SettingsSections.sections.map(s => s.id), expected)
+        }
+
+        function test_themeSegmentsStoreTheTheme_data() {
+            return [{tag: "dark", mode: "dark"}, {tag: "light", mode: "light"}, {tag: "system", mode: "system"}]
+        }
+        function test_themeSegmentsStoreTheTheme(data) {
+            const screen = freshScreen()
+            if (data.mode === "system")
+                findChild(screen, "settings-theme-dark").clicked()
+            tryVerify(() => data.mode !== "system" || stored("ui.theme") === "dark")
+            findChild(screen, "settings-theme-" + data.mode).clicked()
+            tryCompare(App.settings, "themeMode", data.mode)
+            tryCompare(screen.model, "themeMode", data.mode)
+            tryVerify(() => stored("ui.theme") === data.mode)
+        }
+
+        function test_languageChooserStoresTheChoice() {
+            const screen = freshScreen()
+            compare(findChild(screen, "settings-language").subtitle.indexOf("(") > 0, true)
+            choose(screen, screen.chooseLanguage, "language-ja")
+            tryCompare(App.settings, "language", "ja")
+            tryVerify(() => stored("ui.language") === "ja")
+            compare(findChild(screen, "settings-language").subtitle, "日本語")
+            // The system option brings the system language back.
+            choose(screen, screen.chooseLanguage, "language-system")
+            tryCompare(App.settings, "language", "")
+            restart()
+            compare(App.settings.language, "")
+        }
+
+        function test_currencyChooserStoresTheChoice() {
+            const screen = freshScreen()
+            compare(findChild(screen, "settings-currency").subtitle,
+                    L10n.settingsCurrencyRegion(screen.model.regionCurrency))
+            choose(screen, screen.chooseCurrency, "currency-CHF")
+            tryCompare(App.settings, "currency", "CHF")
+            tryVerify(() => stored("ui.currency") === "CHF")
+            // Closing the chooser without a choice changes nothing.
+            screen.chooseCurrency()
+            const dialog = findChild(screen, "choice-dialog")
+            tryCompare(dialog, "opened", true)
+            verify(optionOf(dialog, "currency-region"))
+            dialog.close()
+            tryCompare(dialog, "visible", false)
+            compare(App.settings.currency, "CHF")
+            restart()
+            compare(App.settings.currency, "CHF")
+        }
+
+        function test_switchesAndPromptsStoreTheirSettings() {
+            const screen = freshScreen()
+            findChild(screen, "settings-musicbrainz").clicked()
+            tryVerify(() => synced("metadata.musicbrainz") === "0")
+            findChild(screen, "settings-streaming-spotify").clicked()
+            tryVerify(() => synced("listen.streamingServices") === "spotify")
+            compare(findChild(screen, "settings-streaming-spotify").switchedOn, true)
+
+            // Blanks only: ignored; surrounding blanks: trimmed.
+            const deviceTile = findChild(screen, "settings-device-name")
+            answerPrompt(screen, () => deviceTile.clicked(), "   ")
+            wait(100)
+            compare(stored("device.name"), "")
+            answerPrompt(screen, () => deviceTile.clicked(), "  Studio  ")
+            tryVerify(() => stored("device.name") === "Studio")
+            compare(deviceTile.subtitle, "Studio")
+
+            const username = findChild(screen, "settings-discogs-username")
+            answerPrompt(screen, () => username.clicked(), " collector ")
+            tryVerify(() => synced("metadata.discogsUser") === "collector")
+            answerPrompt(screen, () => username.clicked(), "   ")
+            tryCompare(username, "subtitle", "\u2013")
+        }
+
+        function test_secretFieldShowsTheSettersErrorWithoutASecretService() {
+            const screen = freshScreen()
+            const failures = []
+            screen.model.failed.connect(message => failures.push(message))
+            const field = answerPrompt(screen, () => findChild(screen, "settings-discogs").clicked(), " token123 ")
+            compare(field.echoMode, TextInput.Password)
+            tryCompare(failures, "length", 1, 10000)
+            const snack = findChild(host.Window.contentItem, "snack-bar")
+            verify(snack)
+            tryCompare(snack, "visible", true)
+            compare(findChild(snack, "snack-bar-text").text, failures[0])
+            compare(snack.color, Theme.colors.error)
+            // Nothing was stored, anywhere.
+            compare(screen.model.hasDiscogs, false)
+            compare(testSql.text("SELECT COUNT(*) FROM app_settings WHERE value LIKE '%token123%'"), "0")
+            compare(testSql.text("SELECT COUNT(*) FROM synced_prefs WHERE value LIKE '%token123%'"), "0")
+            // The prompt starts empty every time.
+            findChild(screen, "settings-discogs").clicked()
+            const prompt = findChild(screen, "text-prompt")
+            tryCompare(prompt, "opened", true)
+            compare(findChild(prompt, "prompt-field").text, "")
+            prompt.close()
+        }
+
+        function test_licencePageListsTheShippedComponents() {
+            const screen = freshScreen()
+            findChild(screen, "settings-licenses").clicked()
+            const page = findChild(screen, "licenses-page")
+            tryCompare(page, "opened", true)
+            const names = Licenses.entries.map(e => e.name)
+            verify(names.some(n => n.startsWith("Qt 6")))
+            verify(names.indexOf("SQLite") >= 0)
+            verify(names.indexOf("Noto Sans CJK (font)") >= 0)
+            verify(Licenses.text(names.indexOf("SQLite")).length > 100)
+            page.close()
+        }
+
+        function test_helpAndAboutEntries() {
+            const screen = freshScreen()
+            compare(findChild(screen, "about-version").title, "Quorvale 1.1.2 (1010202)")
+            verify(findChild(screen, "about-version").subtitle.indexOf(L10n.appChannelDirect) === 0)
+            OpenedLinks.clear()
+            findChild(screen, "settings-privacy-policy").clicked()
+            tryCompare(OpenedLinks.urls, "length", 1)
+            compare(OpenedLinks.urls[0], screen.model.privacyPolicyUrl)
+        }
+    }
+}
