@@ -1,0 +1,346 @@
+#include "data/db/database_connection.h"
+
+#include <QDateTime>
+
+#include <sqlite3.h>
+
+namespace quorvale {
+
+namespace {
+
+// Prepared statements are kept by SQL text; past this many the cache starts over, which bounds
+// memory when callers build many different statement texts (IN lists of varying length).
+constexpr int kStatementCacheLimit = 256;
+
+QVariant columnValue(sqlite3_stmt *statement, int i)
+{
+    switch (sqlite3_column_type(statement, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(statement, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(statement, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, i)),
+                                          sqlite3_column_bytes(statement, i)));
+    case SQLITE_BLOB: {
+        const int size = sqlite3_column_bytes(statement, i);
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(statement, i)), size));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+// Resets a cached statement when the caller is done with it, whatever happens.
+class StatementUse {
+public:
+    explicit StatementUse(sqlite3_stmt *statement) : _statement(statement) {}
+    ~StatementUse()
+    {
+        sqlite3_reset(_statement);
+        sqlite3_clear_bindings(_statement);
+    }
+    StatementUse(const StatementUse &) = delete;
+    StatementUse &operator=(const StatementUse &) = delete;
+
+private:
+    sqlite3_stmt *_statement;
+};
+
+} // namespace
+
+DatabaseConnection::DatabaseConnection(const QString &filePath)
+{
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(filePath.toUtf8().constData(), &_db, flags, nullptr) != SQLITE_OK) {
+        const QString message = _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : QStringLiteral("out of memory");
+        sqlite3_close(_db);
+        _db = nullptr;
+        throw DatabaseError(QStringLiteral("Cannot open the database %1: %2").arg(filePath, message));
+    }
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, 5000);
+}
+
+DatabaseConnection::~DatabaseConnection()
+{
+    for (sqlite3_stmt *statement : std::as_const(_statements))
+        sqlite3_finalize(statement);
+    sqlite3_close(_db);
+}
+
+void DatabaseConnection::fail(const QString &what, const QString &sql)
+{
+    const int code = sqlite3_extended_errcode(_db);
+    QString message = what + QLatin1String(": ") + QString::fromUtf8(sqlite3_errmsg(_db));
+    if (!sql.isEmpty())
+        message += QLatin1String(" (in: ") + sql + QLatin1Char(')');
+    throw DatabaseError(message, code);
+}
+
+sqlite3_stmt *DatabaseConnection::prepare(const QString &sql)
+{
+    if (sqlite3_stmt *cached = _statements.value(sql))
+        return cached;
+    if (_statements.size() >= kStatementCacheLimit) {
+        for (sqlite3_stmt *statement : std::as_const(_statements))
+            sqlite3_finalize(statement);
+        _statements.clear();
+    }
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const char *rest = nullptr;
+    if (sqlite3_prepare_v3(_db, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &statement, &rest)
+        != SQLITE_OK)
+        fail(QStringLiteral("Cannot prepare a statement"), sql);
+    if (!statement)
+        throw DatabaseError(QStringLiteral("Empty statement"));
+    const QByteArray trailing = QByteArray(rest ? rest : "").trimmed();
+    if (!trailing.isEmpty() && trailing != ";") {
+        sqlite3_finalize(statement);
+        throw DatabaseError(QStringLiteral("Only one statement may be run at a time (in: %1)").arg(sql));
+    }
+    _statements.insert(sql, statement);
+    return statement;
+}
+
+void DatabaseConnection::bindAll(sqlite3_stmt *statement, const QVariantList &args, const QString &sql)
+{
+    if (sqlite3_bind_parameter_count(statement) != args.size())
+        throw DatabaseError(QStringLiteral("The statement takes %1 values, %2 were given (in: %3)")
+                                .arg(sqlite3_bind_parameter_count(statement))
+                                .arg(args.size())
+                                .arg(sql));
+    for (int i = 0; i < args.size(); ++i) {
+        const QVariant &value = args.at(i);
+        const int index = i + 1;
+        int rc = SQLITE_OK;
+        if (value.isNull()) {
+            rc = sqlite3_bind_null(statement, index);
+        } else {
+            switch (value.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::Long:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+            case QMetaType::ULong:
+            case QMetaType::ULongLong:
+                rc = sqlite3_bind_int64(statement, index, value.toLongLong());
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(statement, index, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(statement, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDateTime:
+                rc = sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch());
+                break;
+            default: {
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            fail(QStringLiteral("Cannot bind a value"), sql);
+    }
+}
+
+SqlRows DatabaseConnection::select(const QString &sql, const QVariantList &args)
+{
+    sqlite3_stmt *statement = prepare(sql);
+    StatementUse use(statement);
+    bindAll(statement, args, sql);
+    const int count = sqlite3_column_count(statement);
+    QStringList names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i)
+        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+    const auto columns = std::make_shared<const SqlColumnNames>(names);
+    SqlRows rows;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVariantList values;
+        values.reserve(count);
+        for (int i = 0; i < count; ++i)
+            values.append(columnValue(statement, i));
+        rows.append(SqlRow(columns, std::move(values)));
+    }
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("Query failed"), sql);
+    return rows;
+}
+
+std::optional<SqlRow> DatabaseConnection::selectOne(const QString &sql, const QVariantList &args)
+{
+    const SqlRows rows = select(sql, args);
+    if (rows.isEmpty())
+        return std::nullopt;
+    return rows.first();
+}
+
+QVariant DatabaseConnection::selectValue(const QString &sql, const QVariantList &args)
+{
+    const std::optional<SqlRow> row = selectOne(sql, args);
+    return row && row->size() > 0 ? row->at(0) : QVariant();
+}
+
+int DatabaseConnection::execute(const QString &sql, const QVariantList &args, const QSet<QString> &updates)
+{
+    sqlite3_stmt *statement = prepare(sql);
+    {
+        StatementUse use(statement);
+        bindAll(statement, args, sql);
+        int rc;
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail(QStringLiteral("Statement failed"), sql);
+    }
+    const int changed = sqlite3_changes(_db);
+    raised(updates);
+    return changed;
+}
+
+qint64 DatabaseConnection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(_db);
+}
+
+void DatabaseConnection::notifyUpdates(const QSet<QString> &tables)
+{
+    raised(tables);
+}
+
+void DatabaseConnection::raised(const QSet<QString> &tables)
+{
+    if (tables.isEmpty())
+        return;
+    if (!_pending.isEmpty())
+        _pending.last().unite(tables);
+    else if (_notifier)
+        _notifier(tables);
+}
+
+void DatabaseConnection::exec(const char *sql)
+{
+    if (sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("Transaction control failed"), QString::fromUtf8(sql));
+}
+
+void DatabaseConnection::begin()
+{
+    if (_pending.isEmpty())
+        exec("BEGIN");
+    else
+        exec(QStringLiteral("SAVEPOINT s%1").arg(_pending.size()).toUtf8().constData());
+    _pending.append(QSet<QString>());
+}
+
+void DatabaseConnection::commit()
+{
+    if (_pending.size() == 1) {
+        exec("COMMIT");
+        const QSet<QString> changed = _pending.takeLast();
+        raised(changed);
+        return;
+    }
+    exec(QStringLiteral("RELEASE s%1").arg(_pending.size() - 1).toUtf8().constData());
+    const QSet<QString> changed = _pending.takeLast();
+    _pending.last().unite(changed);
+}
+
+void DatabaseConnection::rollback()
+{
+    // A failing rollback (SQLite may already have rolled back after some errors) must not hide the
+    // body's own error, so its result is ignored here.
+    if (_pending.size() == 1) {
+        sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        const QByteArray name = QStringLiteral("s%1").arg(_pending.size() - 1).toUtf8();
+        sqlite3_exec(_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);
+        sqlite3_exec(_db, ("RELEASE " + name).constData(), nullptr, nullptr, nullptr);
+    }
+    _pending.removeLast();
+}
+
+qint64 DatabaseConnection::insertValues(const TableInfo &table, const ColumnValues &values, bool updateOnConflict)
+{
+    QStringList names;
+    QStringList marks;
+    QVariantList args;
+    for (const auto &[name, value] : values) {
+        names.append(quoteIdentifier(name));
+        marks.append(QStringLiteral("?"));
+        args.append(value);
+    }
+    QString sql = names.isEmpty()
+        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table.name()))
+        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(quoteIdentifier(table.name()), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    if (updateOnConflict) {
+        QStringList keys;
+        for (const QString &key : table.primaryKey())
+            keys.append(quoteIdentifier(key));
+        QStringList sets;
+        for (const auto &[name, value] : values) {
+            if (!table.primaryKey().contains(name))
+                sets.append(QStringLiteral("%1 = excluded.%1").arg(quoteIdentifier(name)));
+        }
+        sql += QStringLiteral(" ON CONFLICT (%1) DO ").arg(keys.join(QLatin1String(", ")));
+        sql += sets.isEmpty() ? QStringLiteral("NOTHING") : QLatin1String("UPDATE SET ") + sets.join(QLatin1String(", "));
+    }
+    execute(sql, args, {table.name()});
+    return lastInsertRowId();
+}
+
+int DatabaseConnection::updateValues(const TableInfo &table, const ColumnValues &values, const QString &where,
+                                     const QVariantList &args)
+{
+    if (values.isEmpty())
+        return 0;
+    QStringList sets;
+    QVariantList all;
+    for (const auto &[name, value] : values) {
+        sets.append(quoteIdentifier(name) + QLatin1String(" = ?"));
+        all.append(value);
+    }
+    all += args;
+    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table.name()), sets.join(QLatin1String(", ")));
+    if (!where.isEmpty())
+        sql += QLatin1String(" WHERE ") + where;
+    return execute(sql, all, {table.name()});
+}
+
+int DatabaseConnection::deleteWhere(const TableInfo &table, const QString &where, const QVariantList &args)
+{
+    QString sql = QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table.name()));
+    if (!where.isEmpty())
+        sql += QLatin1String(" WHERE ") + where;
+    return execute(sql, args, {table.name()});
+}
+
+SqlRows DatabaseConnection::selectFrom(const TableInfo &table, const QString &tail, const QVariantList &args)
+{
+    QString sql = QStringLiteral("SELECT * FROM %1").arg(quoteIdentifier(table.name()));
+    if (!tail.isEmpty())
+        sql += QLatin1Char(' ') + tail;
+    return select(sql, args);
+}
+
+} // namespace quorvale

@@ -1,0 +1,161 @@
+#pragma once
+
+#include "data/db/database_error.h"
+#include "data/db/sql_row.h"
+#include "data/db/table_info.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+#include <type_traits>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quorvale {
+
+// The one SQLite connection, used only on the database thread. Everything here is synchronous:
+// transaction bodies and jobs handed to AppDatabase receive this object and do their database work
+// through it. Values are always bound, never spliced into SQL text.
+class DatabaseConnection {
+public:
+    using Notifier = std::function<void(const QSet<QString> &tables)>;
+
+    // Opens (creating when missing) the file; throws DatabaseError when SQLite cannot.
+    explicit DatabaseConnection(const QString &filePath);
+    ~DatabaseConnection();
+    DatabaseConnection(const DatabaseConnection &) = delete;
+    DatabaseConnection &operator=(const DatabaseConnection &) = delete;
+
+    // Called with the tables a committed write changed (outside a transaction: after the statement).
+    void setNotifier(Notifier notifier) { _notifier = std::move(notifier); }
+
+    // --- custom SQL -------------------------------------------------------------------------------
+    SqlRows select(const QString &sql, const QVariantList &args = {});
+    std::optional<SqlRow> selectOne(const QString &sql, const QVariantList &args = {});
+    // The first column of the first row; a null QVariant when there is no row.
+    QVariant selectValue(const QString &sql, const QVariantList &args = {});
+    // Runs a statement and returns the number of rows it changed. `updates` names the tables it
+    // writes, so their watchers hear of it.
+    int execute(const QString &sql, const QVariantList &args = {}, const QSet<QString> &updates = {});
+    qint64 lastInsertRowId() const;
+    // Tells the watchers of these tables that they changed (held back until the transaction ends).
+    void notifyUpdates(const QSet<QString> &tables);
+
+    // --- transactions -----------------------------------------------------------------------------
+    // Runs body(*this) inside a transaction and returns its result. Nested calls become savepoints
+    // of the outermost transaction. An exception leaving the body rolls back exactly that level's
+    // work and is passed on; watchers hear of the changes only when the outermost level commits.
+    template<typename F>
+    auto transaction(F &&body) -> std::invoke_result_t<F &, DatabaseConnection &>
+    {
+        using Result = std::invoke_result_t<F &, DatabaseConnection &>;
+        begin();
+        try {
+            if constexpr (std::is_void_v<Result>) {
+                body(*this);
+                commit();
+            } else {
+                Result result = body(*this);
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+    bool inTransaction() const { return !_pending.isEmpty(); }
+    int transactionDepth() const { return int(_pending.size()); }
+
+    // --- generic table access (by table and column values) ----------------------------------------
+    // Inserts one row. With updateOnConflict, a row with the same primary key gets the given
+    // non-key columns replaced instead (the others stay). Returns SQLite's row id of the row.
+    qint64 insertValues(const TableInfo &table, const ColumnValues &values, bool updateOnConflict = false);
+    // Sets the given columns of the rows matched by `where` (SQL after WHERE, with ? parameters).
+    int updateValues(const TableInfo &table, const ColumnValues &values, const QString &where, const QVariantList &args);
+    int deleteWhere(const TableInfo &table, const QString &where = {}, const QVariantList &args = {});
+    // SELECT * of the table followed by `tail` (WHERE/ORDER BY/LIMIT with ? parameters).
+    SqlRows selectFrom(const TableInfo &table, const QString &tail = {}, const QVariantList &args = {});
+
+    // --- typed access -----------------------------------------------------------------------------
+    template<typename Table>
+    QList<typename Table::Row> selectRows(const QString &tail = {}, const QVariantList &args = {})
+    {
+        QList<typename Table::Row> rows;
+        for (const SqlRow &row : selectFrom(Table::info(), tail, args))
+            rows.append(Table::map(row));
+        return rows;
+    }
+    template<typename Table>
+    std::optional<typename Table::Row> selectRow(const QString &tail = {}, const QVariantList &args = {})
+    {
+        const SqlRows rows = selectFrom(Table::info(), tail, args);
+        if (rows.isEmpty())
+            return std::nullopt;
+        return Table::map(rows.first());
+    }
+    // Typed insert of a row record (null fields left out) or a partial-write record, after the
+    // insert check; optionally updating the existing row on a key conflict.
+    template<typename Record>
+    qint64 insert(const Record &record, bool updateOnConflict = false)
+    {
+        const TableInfo &table = Record::Table::info();
+        const ColumnValues values = columnsOf(record);
+        table.validateIntegrity(values, true, record.toString());
+        return insertValues(table, values, updateOnConflict);
+    }
+    template<typename Record>
+    qint64 insertOrUpdate(const Record &record)
+    {
+        return insert(record, true);
+    }
+    // Typed update of the rows matched by `where` with the present slots of a partial-write record.
+    template<typename Companion>
+    int update(const Companion &companion, const QString &where, const QVariantList &args = {})
+    {
+        const TableInfo &table = Companion::Table::info();
+        const ColumnValues values = companion.toColumns();
+        table.validateIntegrity(values, false, companion.toString());
+        return updateValues(table, values, where, args);
+    }
+    template<typename Table>
+    int deleteRows(const QString &where = {}, const QVariantList &args = {})
+    {
+        return deleteWhere(Table::info(), where, args);
+    }
+
+    sqlite3 *handle() const { return _db; }
+
+private:
+    template<typename Record>
+    static ColumnValues columnsOf(const Record &record)
+    {
+        if constexpr (requires { record.toColumns(true); })
+            return record.toColumns(true);
+        else
+            return record.toColumns();
+    }
+
+    sqlite3_stmt *prepare(const QString &sql);
+    void bindAll(sqlite3_stmt *statement, const QVariantList &args, const QString &sql);
+    void begin();
+    void commit();
+    void rollback();
+    void exec(const char *sql);
+    void raised(const QSet<QString> &tables);
+    [[noreturn]] void fail(const QString &what, const QString &sql = {});
+
+    sqlite3 *_db = nullptr;
+    QHash<QString, sqlite3_stmt *> _statements;
+    // One set of changed tables per open transaction level; empty outside transactions.
+    QList<QSet<QString>> _pending;
+    Notifier _notifier;
+};
+
+} // namespace quorvale
