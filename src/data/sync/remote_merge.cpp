@@ -1,4 +1,5 @@
 #include "data/sync/remote_merge.h"
+#include "data/sync/synchronised_columns.h"
 
 #include <QSet>
 
@@ -6,20 +7,16 @@ namespace quorvale {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kCreatedAt = QStringLiteral("created_at");
-const QString kUpdatedAt = QStringLiteral("updated_at");
-const QString kDeleted = QStringLiteral("deleted");
 
 bool isTimeColumn(const QString &field)
 {
-    return field == kCreatedAt || field == kUpdatedAt;
+    return field == synced::createdAt || field == synced::updatedAt;
 }
 
 // Columns whose concurrent writes say nothing about the user's intent for the row as a whole.
 bool isBookkeeping(const QString &field)
 {
-    return isTimeColumn(field) || field == kDeleted;
+    return isTimeColumn(field) || field == synced::deleted;
 }
 
 const QVariant *find(const ColumnValues &values, const QString &name)
@@ -98,7 +95,7 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
     const QString seenText = seenJsonText(change.seen);
     QSet<QString> handled;
     for (const auto &[field, value] : change.fields) {
-        if (field == kId || !table.column(field) || handled.contains(field))
+        if (field == synced::id || !table.column(field) || handled.contains(field))
             continue;
         handled.insert(field);
         const auto local = clocks.constFind(field);
@@ -119,12 +116,12 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
     }
 
     if (current) {
-        const QVariant *deleted = find(m.merge.values, kDeleted);
-        const QVariant storedDeleted = current->value(kDeleted);
+        const QVariant *deleted = find(m.merge.values, synced::deleted);
+        const QVariant storedDeleted = current->value(synced::deleted);
         if (deleted && sqlValueEquals(*deleted, 1) && sqlValueEquals(storedDeleted, 0)) {
             for (const StoredFieldClock &clock : clocks) {
                 if (!isBookkeeping(clock.row.field) && m.authorMissed(clock.row)) {
-                    m.conflict(kDeleted, qint64(1), change.device, qint64(0), localDevice);
+                    m.conflict(synced::deleted, qint64(1), change.device, qint64(0), localDevice);
                     break;
                 }
             }
@@ -132,9 +129,9 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
             bool edits = false;
             for (const auto &entry : std::as_const(m.merge.values))
                 edits = edits || !isBookkeeping(entry.first);
-            const auto deletion = clocks.constFind(kDeleted);
+            const auto deletion = clocks.constFind(synced::deleted);
             if (edits && deletion != clocks.constEnd() && m.localMissed(deletion->row))
-                m.conflict(kDeleted, qint64(1), deletion->row.device, qint64(0), change.device);
+                m.conflict(synced::deleted, qint64(1), deletion->row.device, qint64(0), change.device);
         }
     }
 
@@ -143,11 +140,11 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
         // without clocks (so any later change wins them), and the row stays hidden until a change
         // that sets deleted to 0 arrives.
         for (const ColumnInfo &column : table.columns()) {
-            if (column.name != kId && column.requiredOnInsert() && !find(m.merge.values, column.name))
+            if (column.name != synced::id && column.requiredOnInsert() && !find(m.merge.values, column.name))
                 m.merge.values.append({column.name, filler(column.type)});
         }
-        if (!find(m.merge.values, kDeleted))
-            m.merge.values.append({kDeleted, qint64(1)});
+        if (!find(m.merge.values, synced::deleted))
+            m.merge.values.append({synced::deleted, qint64(1)});
     }
     return std::move(m.merge);
 }

@@ -7,9 +7,7 @@
 
 namespace quorvale {
 
-namespace {
-
-bool isInteger(const QVariant &v)
+bool isSqlInteger(const QVariant &v)
 {
     switch (v.typeId()) {
     case QMetaType::Int:
@@ -28,6 +26,8 @@ bool isInteger(const QVariant &v)
         return false;
     }
 }
+
+namespace {
 
 bool isReal(const QVariant &v)
 {
@@ -70,7 +70,7 @@ nlohmann::ordered_json encodeSqlValue(const QVariant &input)
         bytes["$b"] = std::string(base64.constData(), size_t(base64.size()));
         return bytes;
     }
-    if (isInteger(value)) {
+    if (isSqlInteger(value)) {
         if (value.typeId() == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
             return value.toULongLong();
         return qint64(value.toLongLong());
@@ -126,8 +126,8 @@ bool sqlValueEquals(const QVariant &input1, const QVariant &input2)
     const bool bBytes = b.typeId() == QMetaType::QByteArray;
     if (aBytes || bBytes)
         return aBytes && bBytes && a.toByteArray() == b.toByteArray();
-    const bool aNumber = isInteger(a) || isReal(a);
-    const bool bNumber = isInteger(b) || isReal(b);
+    const bool aNumber = isSqlInteger(a) || isReal(a);
+    const bool bNumber = isSqlInteger(b) || isReal(b);
     if (aNumber || bNumber) {
         if (!aNumber || !bNumber)
             return false;

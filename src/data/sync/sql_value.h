@@ -30,6 +30,9 @@ QVariant decodeSqlValue(const nlohmann::ordered_json &value);
 // NULL equals only NULL; values of different kinds are different.
 bool sqlValueEquals(const QVariant &a, const QVariant &b);
 
+// True for a value of one of the integer types.
+bool isSqlInteger(const QVariant &value);
+
 // The JSON text of a value after encodeSqlValue (a text keeps its quotes, NULL is "null").
 QString sqlValueJsonText(const QVariant &value);
 

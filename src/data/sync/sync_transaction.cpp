@@ -3,6 +3,7 @@
 #include "core/format_exception.h"
 #include "data/db/app_database.h"
 #include "data/sync/remote_merge.h"
+#include "data/sync/synchronised_columns.h"
 #include "data/sync/sync_writer.h"
 
 #include <QMutexLocker>
@@ -11,10 +12,6 @@ namespace quorvale {
 
 namespace {
 
-const QString kId = QStringLiteral("id");
-const QString kCreatedAt = QStringLiteral("created_at");
-const QString kUpdatedAt = QStringLiteral("updated_at");
-const QString kDeleted = QStringLiteral("deleted");
 
 const QString kAppendEntry =
     QStringLiteral("INSERT INTO change_log (entity, row_id, fields, hlc, seen) VALUES (?, ?, ?, ?, ?)");
@@ -46,17 +43,7 @@ const TableInfo &knownTable(const QString &table)
 
 bool isPositiveInteger(const QVariant &value)
 {
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::Long:
-    case QMetaType::LongLong:
-    case QMetaType::ULong:
-    case QMetaType::ULongLong:
-        return value.toLongLong() > 0;
-    default:
-        return false;
-    }
+    return isSqlInteger(value) && value.toLongLong() > 0;
 }
 
 void setClock(DatabaseConnection &connection, const FieldClockRow &clock)
@@ -120,28 +107,28 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
         ColumnValues changed;
         QVariant createdAt;
         for (const auto &[key, raw] : values) {
-            if (key == kId || !info.column(key))
+            if (key == synced::id || !info.column(key))
                 continue;
             const QVariant value = toSqlValue(raw);
-            if (key == kCreatedAt) {
+            if (key == synced::createdAt) {
                 createdAt = value;
                 continue;
             }
-            if (key == kUpdatedAt || (current && sqlValueEquals(current->value(key), value)))
+            if (key == synced::updatedAt || (current && sqlValueEquals(current->value(key), value)))
                 continue;
             changed.append({key, value});
         }
         if (changed.isEmpty() && current)
             return false;
 
-        changed.append({kUpdatedAt, now});
+        changed.append({synced::updatedAt, now});
         if (!current) {
-            changed.append({kCreatedAt, isPositiveInteger(createdAt) ? createdAt.toLongLong() : now});
+            changed.append({synced::createdAt, isPositiveInteger(createdAt) ? createdAt.toLongLong() : now});
             bool hasDeleted = false;
             for (const auto &entry : std::as_const(changed))
-                hasDeleted = hasDeleted || entry.first == kDeleted;
+                hasDeleted = hasDeleted || entry.first == synced::deleted;
             if (!hasDeleted)
-                changed.append({kDeleted, qint64(0)});
+                changed.append({synced::deleted, qint64(0)});
         }
         writeRow(table, id, changed, !current);
 
@@ -163,7 +150,7 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
 
 bool SyncTransaction::softDelete(const QString &table, const QString &id)
 {
-    return writeFields(table, id, {{kDeleted, qint64(1)}});
+    return writeFields(table, id, {{synced::deleted, qint64(1)}});
 }
 
 RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
@@ -180,7 +167,8 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
         for (const SqlRow &row : _connection.select(kRowClocks, {change.entity, change.row})) {
             FieldClockRow clock = FieldClocksTable::map(row);
             const Hlc stamp = Hlc::parse(clock.hlc);
-            clocks.insert(clock.field, StoredFieldClock{std::move(clock), stamp});
+            const QString field = clock.field;
+            clocks.insert(field, StoredFieldClock{std::move(clock), stamp});
         }
     } catch (const FormatException &) {
         return RemoteOutcome::BadStamp;
@@ -218,7 +206,7 @@ void SyncTransaction::writeRow(const QString &table, const QString &id, const Co
     columns.reserve(values.size() + 1);
     args.reserve(values.size() + 1);
     if (insert) {
-        columns.append(quoteIdentifier(kId));
+        columns.append(quoteIdentifier(synced::id));
         args.append(id);
     }
     for (const auto &[name, value] : values) {

@@ -10,6 +10,14 @@
 #include <algorithm>
 #include <memory>
 
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
 namespace quorvale::test {
 
 // One device: its own database, a clock and a writer driven by a wall clock the test sets.
