@@ -31,11 +31,17 @@ void DatabaseCall::await_suspend(std::coroutine_handle<> waiting)
 
 namespace {
 
-QMutex registryMutex;
+// Never destroyed: an instance held in a static of its own may outlive every other static.
+QMutex &registryMutex()
+{
+    static auto *mutex = new QMutex;
+    return *mutex;
+}
+
 QHash<QString, std::weak_ptr<AppDatabase>> &registry()
 {
-    static QHash<QString, std::weak_ptr<AppDatabase>> instances;
-    return instances;
+    static auto *instances = new QHash<QString, std::weak_ptr<AppDatabase>>;
+    return *instances;
 }
 
 } // namespace
@@ -51,7 +57,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString &filePath)
         }
     }
     const QString key = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
-    QMutexLocker lock(&registryMutex);
+    QMutexLocker lock(&registryMutex());
     if (!key.isEmpty()) {
         if (std::shared_ptr<AppDatabase> running = registry().value(key).lock())
             return running;
@@ -90,7 +96,7 @@ AppDatabase::AppDatabase(QString filePath) : _filePath(std::move(filePath))
 AppDatabase::~AppDatabase()
 {
     _worker.reset();
-    QMutexLocker lock(&registryMutex);
+    QMutexLocker lock(&registryMutex());
     if (!_filePath.isEmpty() && registry().value(_filePath).expired())
         registry().remove(_filePath);
 }

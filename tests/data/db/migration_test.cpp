@@ -85,27 +85,29 @@ QList<ColumnInfo> columnsAt(const TableInfo &table, int version)
 // A file as version `version` left it, with one row in every table it had.
 void writeOldFile(const QString &path, int version, const QStringList &alreadyAdded = {})
 {
-    DatabaseConnection connection(path);
-    for (const TableInfo *table : AppDatabase::allTables()) {
-        if (addedIn(table->name()) > version)
-            continue;
-        QList<ColumnInfo> columns = columnsAt(*table, version);
-        for (const QString &extra : alreadyAdded) {
-            const QStringList parts = extra.split(QLatin1Char('.'));
-            if (parts.first() == table->name())
-                columns.append(*table->column(parts.last()));
+    DatabaseConnection file(path);
+    file.transaction([&](DatabaseConnection &connection) {
+        for (const TableInfo *table : AppDatabase::allTables()) {
+            if (addedIn(table->name()) > version)
+                continue;
+            QList<ColumnInfo> columns = columnsAt(*table, version);
+            for (const QString &extra : alreadyAdded) {
+                const QStringList parts = extra.split(QLatin1Char('.'));
+                if (parts.first() == table->name())
+                    columns.append(*table->column(parts.last()));
+            }
+            QStringList definitions;
+            ColumnValues row;
+            for (const ColumnInfo &c : columns) {
+                definitions.append(c.definition());
+                if (!c.autoIncrement)
+                    row.append({c.name, sampleValue(c)});
+            }
+            connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table->name()), definitions.join(QLatin1String(", "))));
+            connection.insertValues(*table, row);
         }
-        QStringList definitions;
-        ColumnValues row;
-        for (const ColumnInfo &c : columns) {
-            definitions.append(c.definition());
-            if (!c.autoIncrement)
-                row.append({c.name, sampleValue(c)});
-        }
-        connection.execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoteIdentifier(table->name()), definitions.join(QLatin1String(", "))));
-        connection.insertValues(*table, row);
-    }
-    connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+    });
 }
 
 QStringList physicalColumns(OpenedDatabase &opened, const QString &table)

@@ -1,0 +1,161 @@
+#include "support/synthetic_collection.h"
+
+#include "data/db/database_connection.h"
+#include "data/db/search_indexer.h"
+#include "data/db/tables.h"
+
+#include <QRandomGenerator>
+
+namespace quorvale::bench {
+
+namespace {
+
+// Word beginnings and vowels from which names and titles are made: enough of them that a two-letter
+// prefix matches a share of the documents like one in real catalogue text, not nearly all.
+const QStringList kOnsets{
+    QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d"), QStringLiteral("f"), QStringLiteral("g"),
+    QStringLiteral("h"), QStringLiteral("j"), QStringLiteral("k"), QStringLiteral("l"), QStringLiteral("m"),
+    QStringLiteral("n"), QStringLiteral("p"), QStringLiteral("r"), QStringLiteral("s"), QStringLiteral("t"),
+    QStringLiteral("v"), QStringLiteral("w"), QStringLiteral("z"), QStringLiteral("br"), QStringLiteral("ch"),
+    QStringLiteral("st"), QStringLiteral("tr"), QStringLiteral("gl"), QStringLiteral("pl"), QStringLiteral("sh"),
+    QStringLiteral("th"), QStringLiteral("qu"), QStringLiteral("x"),
+};
+const QStringList kVowels{QStringLiteral("a"), QStringLiteral("e"), QStringLiteral("i"), QStringLiteral("o"),
+                          QStringLiteral("u"), QStringLiteral("y"), QStringLiteral("ä"), QStringLiteral("é"),
+                          QStringLiteral("ö"), QStringLiteral("ou"), QStringLiteral("ai")};
+const QStringList kCodas{QString(), QString(), QStringLiteral("n"), QStringLiteral("r"), QStringLiteral("l"),
+                         QStringLiteral("s"), QStringLiteral("x"), QStringLiteral("nd")};
+const QStringList kGenres{QStringLiteral("Rock"), QStringLiteral("Jazz"), QStringLiteral("Electronic"),
+                          QStringLiteral("Pop"), QStringLiteral("Classical"), QStringLiteral("Folk"),
+                          QStringLiteral("Hip Hop"), QStringLiteral("Soul")};
+const QStringList kFormats{QStringLiteral("lp"), QStringLiteral("lp"), QStringLiteral("lp"), QStringLiteral("inch7"),
+                           QStringLiteral("doubleLp"), QStringLiteral("cd"), QStringLiteral("cd")};
+
+// Deterministic words and ids from one seeded generator.
+class Source {
+public:
+    explicit Source(std::uint32_t seed) : _random(seed) {}
+
+    int below(int n) { return int(_random.bounded(quint32(n))); }
+    const QString &pick(const QStringList &list) { return list.at(below(int(list.size()))); }
+    QString word()
+    {
+        QString w;
+        const int count = 1 + below(3);
+        for (int i = 0; i < count; ++i)
+            w += pick(kOnsets) + pick(kVowels) + pick(kCodas);
+        return w;
+    }
+    QString words(int count)
+    {
+        QStringList list;
+        for (int i = 0; i < count; ++i) {
+            QString w = word();
+            w[0] = w[0].toUpper();
+            list.append(w);
+        }
+        return list.join(QLatin1Char(' '));
+    }
+    QString id(const char *kind, int n) const { return QStringLiteral("%1-%2").arg(QLatin1String(kind)).arg(n, 6, 10, QLatin1Char('0')); }
+
+private:
+    QRandomGenerator _random;
+};
+
+template<typename Companion>
+Companion synced(Companion record, qint64 time)
+{
+    record.createdAt = time;
+    record.updatedAt = time;
+    return record;
+}
+
+} // namespace
+
+SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int copies, std::uint32_t seed)
+{
+    Source source(seed);
+    SyntheticCollection made;
+    made.copies = copies;
+    made.editions = std::max(1, copies * 9 / 10);
+    made.releases = std::max(1, made.editions * 9 / 10);
+    made.artists = std::max(1, made.releases / 4);
+    made.shelves = std::max(1, copies / 2500);
+    made.compartments = made.shelves * 20;
+    const qint64 start = 1'600'000'000'000;
+
+    connection.transaction([&](DatabaseConnection &c) {
+        for (int s = 0; s < made.shelves; ++s) {
+            ShelvesCompanion shelf = ShelvesCompanion::insert(source.id("shelf", s), start, start, source.words(1));
+            shelf.sortOrder = qint64(s);
+            c.insert(shelf);
+            for (int k = 0; k < 20; ++k) {
+                CompartmentsCompanion compartment = CompartmentsCompanion::insert(
+                    source.id("compartment", s * 20 + k), start, start, source.id("shelf", s),
+                    QStringLiteral("Compartment %1").arg(QChar(u'A' + k)));
+                compartment.sortOrder = qint64(k);
+                c.insert(compartment);
+            }
+        }
+        for (int a = 0; a < made.artists; ++a) {
+            ArtistsCompanion artist = ArtistsCompanion::insert(source.id("artist", a), start, start, source.words(2));
+            artist.nameNorm = artist.name.value().toLower();
+            made.vocabulary.append(artist.name.value().section(QLatin1Char(' '), 0, 0).toLower());
+            c.insert(artist);
+        }
+        for (int r = 0; r < made.releases; ++r) {
+            const int artist = source.below(made.artists);
+            const QString artistName = c.selectValue(QStringLiteral("SELECT name FROM artists WHERE id = ?"),
+                                                     {source.id("artist", artist)})
+                                           .toString();
+            ReleasesCompanion release = ReleasesCompanion::insert(source.id("release", r), start, start, source.words(1 + source.below(3)));
+            release.artistDisplay = artistName;
+            release.originalYear = qint64(1955 + source.below(70));
+            release.genres = QStringList{kGenres.at(source.below(int(kGenres.size())))};
+            made.vocabulary.append(release.title.value().section(QLatin1Char(' '), 0, 0).toLower());
+            c.insert(release);
+            ReleaseArtistsCompanion credit;
+            credit.id = source.id("credit", r);
+            credit.createdAt = start;
+            credit.updatedAt = start;
+            credit.releaseId = source.id("release", r);
+            credit.artistId = source.id("artist", artist);
+            c.insert(credit);
+        }
+        for (int e = 0; e < made.editions; ++e) {
+            const QString editionId = source.id("edition", e);
+            EditionsCompanion edition = synced(EditionsCompanion(), start);
+            edition.id = editionId;
+            edition.releaseId = source.id("release", e < made.releases ? e : source.below(made.releases));
+            const QString format = kFormats.at(source.below(int(kFormats.size())));
+            edition.format = format;
+            edition.mediaType = format.contains(QLatin1String("cd")) ? QStringLiteral("cd") : QStringLiteral("vinyl");
+            edition.label = source.words(1) + QStringLiteral(" Records");
+            edition.catalogNumber = QStringLiteral("QV-%1").arg(e);
+            edition.year = qint64(1960 + source.below(65));
+            edition.country = source.below(2) ? QStringLiteral("Germany") : QStringLiteral("UK");
+            c.insert(edition);
+            for (int t = 0; t < 8; ++t)
+                c.insert(TracksCompanion::insert(source.id("track", e * 8 + t), start, start, editionId, t, source.words(1 + source.below(3))));
+            c.insert(ImagesCompanion::insert(source.id("image", e), start, start, QStringLiteral("edition"), editionId,
+                                             QString::number(e, 16).rightJustified(64, QLatin1Char('0'))));
+        }
+        made.tracks = made.editions * 8;
+        made.images = made.editions;
+        for (int k = 0; k < copies; ++k) {
+            const int edition = k < made.editions ? k : source.below(made.editions);
+            CopiesCompanion copy = CopiesCompanion::insert(source.id("copy", k), start + k, start, source.id("edition", edition));
+            if (source.below(10) != 0) {
+                copy.compartmentId = source.id("compartment", source.below(made.compartments));
+                copy.position = qint64(1 + k / made.compartments);
+            }
+            copy.mediaCondition = QStringLiteral("veryGoodPlus");
+            c.insert(copy);
+        }
+        SearchIndexer::rebuildAllIn(c);
+    });
+    made.vocabulary.removeDuplicates();
+    return made;
+}
+
+} // namespace quorvale::bench
