@@ -1,16 +1,16 @@
 #include "data/sync/edition_indexing.h"
 
+#include "data/db/search_indexer.h"
+
 namespace quorvale {
 
-// Until the search index lands, only an edition's own row is known to touch it, and nothing is
-// rebuilt.
 EditionIndexing EditionIndexing::searchIndex()
 {
     return EditionIndexing{
-        [](DatabaseConnection &, const QString &table, const QString &rowId) {
-            return table == QLatin1String("editions") ? QSet<QString>{rowId} : QSet<QString>{};
+        &SearchIndexer::affectedEditionsIn,
+        [](DatabaseConnection &connection, const QStringList &editionIds) {
+            SearchIndexer::reindexIn(connection, editionIds);
         },
-        [](DatabaseConnection &, const QStringList &) {},
     };
 }
 

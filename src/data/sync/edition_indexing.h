@@ -17,7 +17,7 @@ struct EditionIndexing {
     std::function<QSet<QString>(DatabaseConnection &, const QString &table, const QString &rowId)> affectedEditions;
     std::function<void(DatabaseConnection &, const QStringList &editionIds)> reindex;
 
-    // The search index's own answers.
+    // The search index's own answers (SearchIndexer); tests put others in their place.
     static EditionIndexing searchIndex();
 };
 

@@ -9,7 +9,7 @@ SyncWriter::SyncWriter(std::shared_ptr<HlcClock> clock, std::shared_ptr<AppDatab
                        WallClock wallClock)
     : _clock(std::move(clock)), _db(std::move(db)), _deviceId(std::move(deviceId)),
       _wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentMSecsSinceEpoch(); })),
-      _indexing(EditionIndexing::searchIndex()), _seenText(seenJsonText({}))
+      _searchIndexer(_db), _indexing(EditionIndexing::searchIndex()), _seenText(seenJsonText({}))
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/hlc.h"
 #include "data/db/app_database.h"
+#include "data/db/search_indexer.h"
 #include "data/sync/edition_indexing.h"
 #include "data/sync/remote_change.h"
 #include "data/sync/sql_value.h"
@@ -47,6 +48,8 @@ public:
 
     const QString &deviceId() const { return _deviceId; }
     AppDatabase &database() const { return *_db; }
+    // The full-text index the writer keeps current; for searching and for rebuilding it.
+    SearchIndexer &searchIndexer() { return _searchIndexer; }
     // Device id -> highest change number of that device applied here, as last loaded.
     SeenMap seen() const;
     // Replaces the seen map with the rows of sync_cursors (device -> last_seq).
@@ -86,6 +89,7 @@ private:
     std::shared_ptr<AppDatabase> _db;
     QString _deviceId;
     WallClock _wallClock;
+    SearchIndexer _searchIndexer;
     EditionIndexing _indexing;
 
     mutable QMutex _seenLock;

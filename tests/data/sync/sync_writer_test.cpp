@@ -274,3 +274,38 @@ TEST(SyncWriterTest, WatchersHearOfTheWriteAfterCommit)
     processEvents();
     EXPECT_EQ(heard, 1);
 }
+
+TEST(SyncWriterTest, SearchDocumentsFollowLocalAndReceivedWrites)
+{
+    SyncDevice a(A);
+    SyncDevice b(QStringLiteral("bbbb"));
+    await(a.writer.run([](SyncTransaction &t) {
+        t.writeFields(QStringLiteral("releases"), QStringLiteral("r1"), {{QStringLiteral("title"), QStringLiteral("Blue Lake")}});
+        t.writeFields(QStringLiteral("editions"), QStringLiteral("e1"), {{QStringLiteral("release_id"), QStringLiteral("r1")}});
+    }));
+    auto search = [](SyncDevice &d, const char *text) { return await(d.writer.searchIndexer().search(QString::fromUtf8(text))); };
+    EXPECT_EQ(search(a, "blue lake"), QStringList({"e1"}));
+
+    // A failing run that renamed the release leaves the old document.
+    EXPECT_THROW(await(a.writer.run([](SyncTransaction &t) {
+                     t.writeFields(QStringLiteral("releases"), QStringLiteral("r1"), {{QStringLiteral("title"), QStringLiteral("Red Sea")}});
+                     t.run([](SyncTransaction &inner) {
+                         inner.writeFields(QStringLiteral("tracks"), QStringLiteral("t1"), {{QStringLiteral("edition_id"), QStringLiteral("e1")}});
+                     });
+                 })),
+                 DatabaseError);
+    EXPECT_EQ(search(a, "blue"), QStringList({"e1"}));
+    EXPECT_TRUE(search(a, "red").isEmpty());
+
+    // Received rows are indexed too, also when a change to the release touches the edition.
+    b.receiveFrom(a);
+    EXPECT_EQ(search(b, "lake"), QStringList({"e1"}));
+    a.wall = 2000;
+    a.write(QStringLiteral("releases"), QStringLiteral("r1"), {{QStringLiteral("title"), QStringLiteral("Red Sea")}});
+    b.receiveFrom(a);
+    EXPECT_EQ(search(b, "red sea"), QStringList({"e1"}));
+    EXPECT_TRUE(search(b, "lake").isEmpty());
+
+    EXPECT_TRUE(await(a.writer.softDelete(QStringLiteral("editions"), QStringLiteral("e1"))));
+    EXPECT_TRUE(search(a, "red").isEmpty());
+}
