@@ -1,0 +1,235 @@
+#include "data/sync/sync_transaction.h"
+
+#include "core/format_exception.h"
+#include "data/db/app_database.h"
+#include "data/sync/remote_merge.h"
+#include "data/sync/sync_sql.h"
+#include "data/sync/synchronised_columns.h"
+#include "data/sync/sync_writer.h"
+
+#include <QMutexLocker>
+
+namespace quorvale {
+
+namespace {
+
+const QSet<QString> &changeLogTable()
+{
+    static const QSet<QString> tables{QStringLiteral("change_log")};
+    return tables;
+}
+
+const TableInfo &knownTable(const QString &table)
+{
+    const TableInfo *info = AppDatabase::tableInfo(table);
+    if (!info)
+        throw std::invalid_argument(("Unknown table " + table).toStdString());
+    return *info;
+}
+
+bool isPositiveInteger(const QVariant &value)
+{
+    return isSqlInteger(value) && value.toLongLong() > 0;
+}
+
+// One field clock per column, all of the same write.
+void setClocks(DatabaseConnection &connection, const QString &table, const QString &id, const QStringList &columns,
+               const QString &stamp, const QString &device, qint64 seq, const QString &seen)
+{
+    if (columns.isEmpty())
+        return;
+    static const QSet<QString> fieldClocksTable{QStringLiteral("field_clocks")};
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const QString &column : columns)
+        names.push_back(toJsonString(column));
+    connection.execute(SyncSql::setClocks(), {table, id, stamp, device, seq, seen, fromJsonString(names.dump())},
+                       fieldClocksTable);
+}
+
+} // namespace
+
+void RemoteApplyCounts::add(RemoteOutcome outcome)
+{
+    switch (outcome) {
+    case RemoteOutcome::Applied:
+        ++applied;
+        break;
+    case RemoteOutcome::IgnoredTable:
+        ++ignoredTables;
+        break;
+    case RemoteOutcome::BadStamp:
+        ++badStamps;
+        break;
+    }
+}
+
+SyncTransaction::SyncTransaction(SyncWriter &writer, DatabaseConnection &connection)
+    : _writer(writer), _connection(connection)
+{
+}
+
+const QString &SyncTransaction::deviceId() const
+{
+    return _writer._deviceId;
+}
+
+SyncTransaction::Level::Level(SyncTransaction &transaction) : _transaction(transaction)
+{
+    ++_transaction._writer._depth;
+}
+
+SyncTransaction::Level::~Level()
+{
+    if (--_transaction._writer._depth == 0)
+        _transaction._writer._dirty.clear();
+}
+
+void SyncTransaction::Level::complete()
+{
+    if (_transaction._writer._depth == 1)
+        _transaction.flushIndex();
+}
+
+bool SyncTransaction::writeFields(const QString &table, const QString &id, const ColumnValues &values)
+{
+    // No savepoint of its own: the row is written first, and it is the only statement a caller's
+    // values can make fail, so a failing write leaves nothing behind; the statements after it fail
+    // only when the database itself does.
+    const TableInfo &info = knownTable(table);
+    const qint64 now = _writer._wallClock();
+
+    ColumnValues given;
+    QStringList compared;
+    QVariant createdAt;
+    for (const auto &[key, raw] : values) {
+        if (key == synced::id || key == synced::updatedAt || !info.column(key))
+            continue;
+        if (key == synced::createdAt) {
+            createdAt = toSqlValue(raw);
+            continue;
+        }
+        given.append({key, toSqlValue(raw)});
+        compared.append(key);
+    }
+    const std::optional<SqlRow> current = currentRow(table, id, compared);
+
+    ColumnValues changed;
+    for (const auto &entry : std::as_const(given)) {
+        if (!current || !sqlValueEquals(current->value(entry.first), entry.second))
+            changed.append(entry);
+    }
+    if (changed.isEmpty() && current)
+        return false;
+
+    changed.append({synced::updatedAt, now});
+    if (!current) {
+        changed.append({synced::createdAt, isPositiveInteger(createdAt) ? createdAt.toLongLong() : now});
+        if (!compared.contains(synced::deleted))
+            changed.append({synced::deleted, qint64(0)});
+    }
+    writeRow(table, id, changed, !current);
+
+    const QString stamp = _writer._clock->now().pack();
+    QString seen;
+    {
+        QMutexLocker lock(&_writer._seenLock);
+        seen = _writer._seenText;
+    }
+    _connection.execute(SyncSql::appendEntry(), {table, id, fromJsonString(encodeFields(changed).dump()), stamp, seen},
+                        changeLogTable());
+    const qint64 seq = _connection.lastInsertRowId();
+    QStringList columns;
+    columns.reserve(changed.size());
+    for (const auto &entry : std::as_const(changed))
+        columns.append(entry.first);
+    setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
+    markDirty(table, id);
+    return true;
+}
+
+bool SyncTransaction::softDelete(const QString &table, const QString &id)
+{
+    return writeFields(table, id, {{synced::deleted, qint64(1)}});
+}
+
+RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
+{
+    const TableInfo *table = AppDatabase::tableInfo(change.entity);
+    if (!table || !table->isSynchronised())
+        return RemoteOutcome::IgnoredTable;
+
+    // Every stamp involved is read before anything changes, so a malformed one skips just this change.
+    std::optional<Hlc> remote;
+    QHash<QString, StoredFieldClock> clocks;
+    try {
+        remote = Hlc::parse(change.hlc);
+        for (const SqlRow &row : _connection.select(SyncSql::rowClocks(), {change.entity, change.row})) {
+            FieldClockRow clock = FieldClocksTable::map(row);
+            const Hlc stamp = Hlc::parse(clock.hlc);
+            const QString field = clock.field;
+            clocks.insert(field, StoredFieldClock{std::move(clock), stamp});
+        }
+    } catch (const FormatException &) {
+        return RemoteOutcome::BadStamp;
+    }
+    _writer._clock->receive(*remote);
+
+    QStringList compared{synced::deleted};
+    for (const auto &entry : change.fields) {
+        if (entry.first != synced::id && entry.first != synced::deleted && table->column(entry.first))
+            compared.append(entry.first);
+    }
+    const std::optional<SqlRow> current = currentRow(change.entity, change.row, compared);
+    const RemoteMerge merge =
+        mergeRemoteChange(change, *remote, *table, current, clocks, _writer._deviceId, _writer._wallClock());
+    setClocks(_connection, change.entity, change.row, merge.wonColumns, change.hlc, change.device, change.seq,
+              seenJsonText(change.seen));
+    if (!merge.values.isEmpty()) {
+        writeRow(change.entity, change.row, merge.values, merge.insert);
+        markDirty(change.entity, change.row);
+    }
+    for (const SyncConflictsCompanion &conflict : merge.conflicts)
+        _connection.insert(conflict);
+    return RemoteOutcome::Applied;
+}
+
+void SyncTransaction::markDirty(const QString &table, const QString &id)
+{
+    _writer._dirty[table].insert(id);
+}
+
+std::optional<SqlRow> SyncTransaction::currentRow(const QString &table, const QString &id, const QStringList &columns)
+{
+    return _connection.selectOne(SyncSql::selectRow(table, columns), {id});
+}
+
+void SyncTransaction::writeRow(const QString &table, const QString &id, const ColumnValues &values, bool insert)
+{
+    QVariantList args;
+    args.reserve(values.size() + 1);
+    if (insert)
+        args.append(id);
+    for (const auto &entry : values)
+        args.append(entry.second);
+    if (!insert)
+        args.append(id);
+    _connection.execute(insert ? SyncSql::insertRow(table, values) : SyncSql::updateRow(table, values), args, {table});
+}
+
+void SyncTransaction::flushIndex()
+{
+    QHash<QString, QSet<QString>> &dirty = _writer._dirty;
+    if (dirty.isEmpty())
+        return;
+    const EditionIndexing &indexing = _writer._indexing;
+    QSet<QString> editions;
+    for (auto table = dirty.cbegin(); table != dirty.cend(); ++table) {
+        for (const QString &id : table.value())
+            editions.unite(indexing.affectedEditions(_connection, table.key(), id));
+    }
+    dirty.clear();
+    if (!editions.isEmpty())
+        indexing.reindex(_connection, QStringList(editions.begin(), editions.end()));
+}
+
+} // namespace quorvale
