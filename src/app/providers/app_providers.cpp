@@ -8,6 +8,7 @@
 #include "app/settings/synced_preferences.h"
 #include "app/startup/app_environment.h"
 #include "app/startup/build_info.h"
+#include "data/sync/sync_writer.h"
 
 #include <QNetworkAccessManager>
 #include <QtDebug>
@@ -35,6 +36,23 @@ std::shared_ptr<SettingsController> makeSettings(ProviderRef &ref)
         }
     }(controller);
     return controller;
+}
+
+QCoro::Task<void> ignoreResult(QCoro::Task<bool> write)
+{
+    co_await std::move(write);
+}
+
+// Synchronised preferences are rows of a synchronised table: every change is recorded for the
+// other devices, and a removed preference is a soft delete.
+SyncedPreferences::Writer recordedWriter(std::shared_ptr<SyncWriter> writer)
+{
+    return [writer](QString key, std::optional<QString> value) {
+        if (!value)
+            return ignoreResult(writer->softDelete(SyncedPreferences::table, key));
+        ColumnValues values{{QStringLiteral("value"), *value}, {QStringLiteral("deleted"), 0}};
+        return ignoreResult(writer->writeFields(SyncedPreferences::table, key, std::move(values)));
+    };
 }
 
 } // namespace
@@ -108,7 +126,25 @@ const Provider<UrlOpener> urlOpenerProvider{
 
 const Provider<SyncedPreferences> syncedPreferencesProvider{
     QStringLiteral("syncedPreferencesProvider"),
-    [](ProviderRef &ref) { return std::make_shared<SyncedPreferences>(ref.read(databaseProvider)); }};
+    [](ProviderRef &ref) {
+        return std::make_shared<SyncedPreferences>(ref.read(databaseProvider),
+                                                   recordedWriter(ref.read(syncWriterProvider)));
+    }};
+
+const Provider<SyncWriter> syncWriterProvider{
+    QStringLiteral("syncWriterProvider"), [](ProviderRef &ref) {
+        auto environment = ref.read(environmentProvider);
+        auto writer = std::make_shared<SyncWriter>(environment->clock, environment->database, environment->deviceId);
+        // Queued on the database thread ahead of any write made through the new writer.
+        [](std::shared_ptr<SyncWriter> loading) -> QCoro::Task<void> {
+            try {
+                co_await loading->loadSeen();
+            } catch (const std::exception &e) {
+                qDebug() << "Quorvale: the devices' change counters could not be read:" << e.what();
+            }
+        }(writer);
+        return writer;
+    }};
 
 const Provider<SettingsController> settingsProvider{QStringLiteral("settingsProvider"), makeSettings};
 

@@ -16,6 +16,7 @@ class AppDatabase;
 class FileService;
 class SettingsController;
 class SyncedPreferences;
+class SyncWriter;
 class UrlOpener;
 struct AppEnvironment;
 struct AppSettingsState;
@@ -42,6 +43,9 @@ extern const Provider<DistributionChannel> distributionChannelProvider;
 extern const Provider<bool> storeModeAvailableProvider;
 extern const Provider<QList<MobileStore>> mobileStoresProvider;
 extern const Provider<UrlOpener> urlOpenerProvider;
+
+// Data
+extern const Provider<SyncWriter> syncWriterProvider;
 
 // Settings and region
 extern const Provider<SyncedPreferences> syncedPreferencesProvider;

@@ -152,3 +152,20 @@ TEST(ProvidersTest, PlatformValues)
     EXPECT_TRUE(stores[0].link());
     EXPECT_FALSE(stores[1].link());
 }
+
+TEST(ProvidersTest, SynchronisedPreferencesAreRecordedForTheOtherDevices)
+{
+    Container c;
+    await(c.settings().setMetadata([] { MetadataChange m; m.contact = QStringLiteral("me@example.org"); return m; }()));
+    auto database = c.providers.read(databaseProvider);
+    const SqlRows log = await(database->select(
+        QStringLiteral("SELECT row_id, fields FROM change_log WHERE entity = 'synced_prefs'")));
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log.first().value("row_id").toString(), "metadata.contact");
+    EXPECT_TRUE(log.first().value("fields").toString().contains("me@example.org"));
+    const QVariant clocks = await(database->select(QStringLiteral(
+        "SELECT count(*) AS n FROM field_clocks WHERE entity = 'synced_prefs' AND row_id = 'metadata.contact'")))
+                                .first()
+                                .value("n");
+    EXPECT_GE(clocks.toInt(), 1);
+}
