@@ -1,6 +1,7 @@
 #include "core/normalize.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -56,31 +57,127 @@ const char *foldOf(char16_t c)
 bool isAsciiAlnum(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'); }
 bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// What one code unit of the original text turns into once lower-cased and folded: letters and
+// digits, with a blank standing for a separator ("&" gives " and ", "İ" lower-cases to "i" and a
+// combining dot). Longest piece: " and ".
+struct Piece {
+    std::array<char, 6> text{};
+    quint8 size = 0;
+};
+
+// The pieces of every code unit below the end of Latin Extended-A, worked out once from the
+// platform's full lower-casing so that the table cannot drift from it.
+class PieceTable {
+public:
+    static constexpr char16_t kEnd = kFoldLast + 1;
+
+    PieceTable()
+    {
+        for (char16_t c = 0; c < kEnd; ++c) {
+            for (QChar lower : QString(QChar(c)).toLower())
+                add(_pieces[c], lower.unicode());
+        }
+    }
+
+    const Piece &operator[](char16_t c) const { return _pieces[c]; }
+
+private:
+    static void add(Piece &piece, char16_t c)
+    {
+        if (isAsciiAlnum(c))
+            return push(piece, char(c));
+        const char *ascii = c == u'&' ? " and " : foldOf(c);
+        if (!ascii)
+            return push(piece, ' ');
+        for (; *ascii; ++ascii)
+            push(piece, *ascii);
+    }
+    static void push(Piece &piece, char c)
+    {
+        Q_ASSERT(piece.size < piece.text.size());
+        piece.text[piece.size++] = c;
+    }
+
+    std::array<Piece, kEnd> _pieces;
+};
+
+const PieceTable &pieceTable()
+{
+    static const PieceTable table;
+    return table;
+}
+
+// Folded text on the stack for the common short titles and names; one exact allocation when it
+// becomes a QString.
+using FoldBuffer = QVarLengthArray<char16_t, 256>;
+constexpr qsizetype kMaxPieceSize = 5;
+
 // Collects folded letters and digits, turning every run of other characters into one blank and
-// dropping blanks at both ends.
+// dropping blanks at both ends. Writes through a raw pointer into room reserved up front.
 class WordWriter {
 public:
-    explicit WordWriter(qsizetype capacity) { _out.reserve(capacity); }
+    explicit WordWriter(char16_t *out)
+        : _begin(out)
+        , _out(out)
+    {
+    }
 
     void letter(char16_t c)
     {
-        if (_gap && !_out.isEmpty())
-            _out.append(u' ');
+        if (_gap)
+            *_out++ = u' ';
         _gap = false;
-        _out.append(QChar(c));
+        *_out++ = c;
     }
-    void separator() { _gap = true; }
-    void write(const char *ascii)
+    void separator() { _gap = _out != _begin; }
+    void write(const Piece &piece)
     {
-        for (; *ascii; ++ascii)
-            isAsciiAlnum(char16_t(*ascii)) ? letter(char16_t(*ascii)) : separator();
+        for (quint8 i = 0; i < piece.size; ++i)
+            piece.text[i] == ' ' ? separator() : letter(char16_t(piece.text[i]));
     }
-    QString take() { return std::move(_out); }
+    qsizetype size() const { return _out - _begin; }
 
 private:
-    QString _out;
+    char16_t *_begin;
+    char16_t *_out;
     bool _gap = false;
 };
+
+// normalizeText into a buffer. Lower-casing and folding go one code unit at a time: outside the
+// table, full lower-casing maps a code unit to one code unit (surrogates never lower-case into
+// Latin letters, so each half of a pair is a separator).
+void foldInto(QStringView text, FoldBuffer &buffer)
+{
+    buffer.resize(text.size() * kMaxPieceSize);
+    WordWriter out(buffer.data());
+    const PieceTable &pieces = pieceTable();
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (isAsciiAlnum(c)) {
+            out.letter(c);
+        } else if (c >= u'A' && c <= u'Z') {
+            out.letter(c + (u'a' - u'A'));
+        } else if (c < PieceTable::kEnd) {
+            out.write(pieces[c]);
+        } else if (QChar::isSurrogate(c)) {
+            out.separator();
+        } else {
+            const char16_t lower = char16_t(QChar::toLower(char32_t(c)));
+            lower < PieceTable::kEnd ? out.write(pieces[lower]) : out.separator();
+        }
+    }
+    buffer.resize(out.size());
+}
+
+QStringView viewOf(const FoldBuffer &buffer) { return QStringView(buffer.data(), buffer.size()); }
+
+// The folded text as a QString, sharing the original when folding changed nothing.
+QString toText(QStringView folded, const QString &original)
+{
+    if (folded == original)
+        return original;
+    return folded.toString();
+}
 
 // Whitespace as the catalogue-number separators understand it.
 bool isSpace(char16_t c)
@@ -127,20 +224,9 @@ QString normalizeText(const QString &text)
 {
     if (text.isEmpty())
         return QString();
-    const QString lower = text.toLower();
-    WordWriter out(lower.size());
-    for (QChar ch : lower) {
-        const char16_t c = ch.unicode();
-        if (isAsciiAlnum(c))
-            out.letter(c);
-        else if (c == u'&')
-            out.write(" and ");
-        else if (const char *fold = foldOf(c))
-            out.write(fold);
-        else
-            out.separator();
-    }
-    return out.take();
+    FoldBuffer folded;
+    foldInto(text, folded);
+    return toText(viewOf(folded), text);
 }
 
 QString normalizeName(const QString &text)
@@ -148,17 +234,38 @@ QString normalizeName(const QString &text)
     static const QLatin1String articles[] = {QLatin1String("the "), QLatin1String("die "), QLatin1String("der "),
                                              QLatin1String("das "), QLatin1String("les "), QLatin1String("le "),
                                              QLatin1String("la "),  QLatin1String("a ")};
-    const QString folded = normalizeText(text);
-    for (const QLatin1String &article : articles) {
-        if (folded.startsWith(article) && folded.size() >= article.size() + 2)
-            return folded.sliced(article.size());
+    if (text.isEmpty())
+        return QString();
+    FoldBuffer buffer;
+    foldInto(text, buffer);
+    QStringView folded = viewOf(buffer);
+    // Every article starts with one of these letters; most names skip the comparisons.
+    if (!folded.isEmpty() && QStringView(u"tdla").contains(folded.front())) {
+        for (const QLatin1String &article : articles) {
+            if (folded.startsWith(article) && folded.size() >= article.size() + 2) {
+                folded = folded.sliced(article.size());
+                break;
+            }
+        }
     }
-    return folded;
+    return toText(folded, text);
 }
 
 QStringList tokenize(const QString &text)
 {
-    return normalizeText(text).split(u' ', Qt::SkipEmptyParts);
+    FoldBuffer buffer;
+    foldInto(text, buffer);
+    const QStringView folded = viewOf(buffer);
+    QStringList words;
+    if (folded.isEmpty())
+        return words;
+    // Folded text has single blanks and none at either end, so every blank ends a word.
+    words.reserve(folded.count(u' ') + 1);
+    qsizetype start = 0;
+    for (qsizetype blank; (blank = folded.indexOf(u' ', start)) >= 0; start = blank + 1)
+        words.append(folded.sliced(start, blank - start).toString());
+    words.append(folded.sliced(start).toString());
+    return words;
 }
 
 std::optional<QString> normalizeCatalogNumber(const QString &text)

@@ -4,6 +4,8 @@
 
 namespace quorvale {
 
-double CompartmentSlot::placesOf(const SortableCopy &copy) const { return quorvale::placesOf(copy.size(), media); }
+double CompartmentSlot::placesOf(const SortableCopy &copy) const { return placesOf(copy.size()); }
+
+double CompartmentSlot::placesOf(const ItemSize &size) const { return quorvale::placesOf(size, media); }
 
 } // namespace quorvale

@@ -18,6 +18,7 @@ struct CompartmentSlot {
 
     // The places the copy takes here, measured against this compartment's reference item.
     double placesOf(const SortableCopy &copy) const;
+    double placesOf(const ItemSize &size) const;
 
     bool operator==(const CompartmentSlot &) const = default;
 };

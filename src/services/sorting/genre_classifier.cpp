@@ -154,15 +154,17 @@ bool isVariousArtists(const QString &artistDisplay)
     return names.contains(normalizeText(artistDisplay));
 }
 
+bool isSoundtrackTag(const QString &tag)
+{
+    const QString folded = normalizeText(tag);
+    return folded.contains(QLatin1String("soundtrack")) || folded == QLatin1String("stage and screen")
+        || folded.endsWith(QLatin1String("score")) || folded == QLatin1String("musical");
+}
+
 bool isSoundtrack(const QStringList &genreTags, const QStringList &styleTags)
 {
-    const auto soundtrackLike = [](const QString &tag) {
-        const QString folded = normalizeText(tag);
-        return folded.contains(QLatin1String("soundtrack")) || folded == QLatin1String("stage and screen")
-            || folded.endsWith(QLatin1String("score")) || folded == QLatin1String("musical");
-    };
-    return std::any_of(genreTags.cbegin(), genreTags.cend(), soundtrackLike)
-        || std::any_of(styleTags.cbegin(), styleTags.cend(), soundtrackLike);
+    return std::any_of(genreTags.cbegin(), genreTags.cend(), isSoundtrackTag)
+        || std::any_of(styleTags.cbegin(), styleTags.cend(), isSoundtrackTag);
 }
 
 } // namespace quorvale

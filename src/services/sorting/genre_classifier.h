@@ -51,5 +51,6 @@ private:
 bool isVariousArtists(const QString &artistDisplay);
 // Tags that mark film scores, soundtracks and musicals.
 bool isSoundtrack(const QStringList &genreTags, const QStringList &styleTags);
+bool isSoundtrackTag(const QString &tag);
 
 } // namespace quorvale

@@ -73,6 +73,10 @@ private:
 
     void classify(const SortMediumSet &media)
     {
+        // A full plan may weigh one copy against many compartments before one has room.
+        _sizes.reserve(std::size_t(count()));
+        for (int i = 0; i < count(); ++i)
+            _sizes.push_back(copy(i).size());
         _ruleOf.fill(kNone, count());
         // A copy's rule depends only on its group, media type and format.
         QHash<std::pair<QString, int>, int> resolved;
@@ -123,7 +127,7 @@ private:
         return compartmentId ? _targetIndex.value(*compartmentId, kNone) : kNone;
     }
 
-    double placesIn(const Target &target, int index) const { return target.slot->placesOf(copy(index)); }
+    double placesIn(const Target &target, int index) const { return target.slot->placesOf(_sizes[std::size_t(index)]); }
 
     bool hasRoom(const Target &target, int index, double extraPlaces) const
     {
@@ -341,6 +345,7 @@ private:
     const QHash<QString, OverflowChoice> &_choices;
     const QList<SortableCopy> &_copies;
     const std::vector<qsizetype> _order; // engine order: a copy's index here is its rank
+    std::vector<ItemSize> _sizes;        // per copy in engine order
     QList<ResolvedRule> _resolved;
     QList<int> _ruleOf; // index into _resolved per copy, or none
     QHash<QString, int> _ruleKeyIds;

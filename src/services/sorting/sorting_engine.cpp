@@ -5,6 +5,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
+#include <initializer_list>
 #include <numeric>
 #include <vector>
 
@@ -17,23 +19,88 @@ const QChar kKeySeparator(0x0001);
 const QString kCompilationKeyHead = QStringLiteral("~");
 constexpr int kMissingYear = 9999;
 
-QString yearText(std::optional<int> year)
+// The year as at least four digits, without an allocation for the years of records.
+class YearText {
+public:
+    explicit YearText(std::optional<int> year)
+    {
+        int value = year.value_or(kMissingYear);
+        if (value < 0 || value > 9999) {
+            _other = QString::number(value).rightJustified(4, QLatin1Char('0'));
+            return;
+        }
+        for (auto digit = _digits.rbegin(); digit != _digits.rend(); ++digit, value /= 10)
+            *digit = char16_t(u'0' + value % 10);
+    }
+    QStringView view() const { return _other.isNull() ? QStringView(_digits.data(), _digits.size()) : _other; }
+
+private:
+    std::array<char16_t, 4> _digits{};
+    QString _other;
+};
+
+// The parts joined by the key separator, in one allocation.
+QString joinedKey(std::initializer_list<QStringView> parts)
 {
-    return QString::number(year.value_or(kMissingYear)).rightJustified(4, QLatin1Char('0'));
+    qsizetype size = qsizetype(parts.size()) - 1;
+    for (const QStringView part : parts)
+        size += part.size();
+    QString key(size, Qt::Uninitialized);
+    QChar *out = key.data();
+    for (const QStringView &part : parts) {
+        if (&part != parts.begin())
+            *out++ = kKeySeparator;
+        out = std::copy(part.begin(), part.end(), out);
+    }
+    return key;
 }
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
-int compareByPlacement(const SortableCopy &a, const SortPlacement &pa, const SortableCopy &b,
-                       const SortPlacement &pb)
+// The first code units of a key packed into numbers that compare like the units, a missing unit
+// as 0. Different heads order two keys as the keys themselves (a missing unit only meets a real
+// one where the shorter key is a prefix of the longer); equal heads leave it to the keys. Most
+// comparisons of a sort end here, without reading the keys' text.
+using KeyHead = std::array<quint64, 2>;
+
+KeyHead headOf(QStringView key)
 {
-    if (pa.groupRank != pb.groupRank)
-        return pa.groupRank < pb.groupRank ? -1 : 1;
-    if (const int byKey = QString::compare(pa.key, pb.key, Qt::CaseSensitive))
+    KeyHead head{};
+    const qsizetype units = std::min<qsizetype>(key.size(), qsizetype(head.size()) * 4);
+    for (qsizetype i = 0; i < units; ++i)
+        head[std::size_t(i / 4)] |= quint64(key[i].unicode()) << (16 * (3 - i % 4));
+    return head;
+}
+
+// What the order compares, in the order it compares them.
+struct SortFields {
+    int groupRank;
+    KeyHead keyHead;
+    QStringView key; // by code units
+    int mediaType;
+    QStringView copyId;
+
+    SortFields(const SortableCopy &copy, const SortPlacement &placement)
+        : groupRank(placement.groupRank)
+        , keyHead(headOf(placement.key))
+        , key(placement.key)
+        , mediaType(enumIndex(copy.mediaType))
+        , copyId(copy.copyId)
+    {
+    }
+};
+
+int compareFields(const SortFields &a, const SortFields &b)
+{
+    if (a.groupRank != b.groupRank)
+        return a.groupRank < b.groupRank ? -1 : 1;
+    if (a.keyHead != b.keyHead)
+        return a.keyHead < b.keyHead ? -1 : 1;
+    if (const int byKey = a.key.compare(b.key, Qt::CaseSensitive))
         return sign(byKey);
     if (a.mediaType != b.mediaType)
-        return enumIndex(a.mediaType) < enumIndex(b.mediaType) ? -1 : 1;
-    return sign(QString::compare(a.copyId, b.copyId, Qt::CaseSensitive));
+        return a.mediaType < b.mediaType ? -1 : 1;
+    return sign(a.copyId.compare(b.copyId, Qt::CaseSensitive));
 }
 
 // Per-artist working state of the analysis.
@@ -145,11 +212,24 @@ bool SortingEngine::isCompilation(const SortableCopy &copy, ReleaseFacts &facts)
     if (various || !_config.soundtracksAsCompilations)
         return various;
     if (!facts.soundtrack)
-        facts.soundtrack = isSoundtrack(copy.genres, copy.styles);
+        facts.soundtrack = isSoundtrackRelease(copy);
     return *facts.soundtrack;
 }
 
-SortingEngine::ArtistLine SortingEngine::artistLine(const QString &artistDisplay) const
+// Releases repeat a small set of tags: each spelling is judged once.
+bool SortingEngine::isSoundtrackRelease(const SortableCopy &copy) const
+{
+    const auto soundtrackTag = [this](const QString &tag) {
+        auto found = _soundtrackTags.constFind(tag);
+        if (found == _soundtrackTags.cend())
+            found = _soundtrackTags.insert(tag, isSoundtrackTag(tag));
+        return *found;
+    };
+    return std::any_of(copy.genres.cbegin(), copy.genres.cend(), soundtrackTag)
+        || std::any_of(copy.styles.cbegin(), copy.styles.cend(), soundtrackTag);
+}
+
+const SortingEngine::ArtistLine &SortingEngine::artistLine(const QString &artistDisplay) const
 {
     auto found = _artistLines.constFind(artistDisplay);
     if (found == _artistLines.cend())
@@ -157,8 +237,20 @@ SortingEngine::ArtistLine SortingEngine::artistLine(const QString &artistDisplay
     return *found;
 }
 
+const QString &SortingEngine::foldedSortName(const QString &sortName) const
+{
+    auto found = _foldedSortNames.constFind(sortName);
+    if (found == _foldedSortNames.cend())
+        found = _foldedSortNames.insert(sortName, normalizeText(sortName));
+    return *found;
+}
+
 namespace {
-bool hasSortName(const SortableCopy &copy) { return copy.sortName && !copy.sortName->trimmed().isEmpty(); }
+// A sort name of blanks only counts as none.
+bool hasSortName(const SortableCopy &copy)
+{
+    return copy.sortName && std::any_of(copy.sortName->cbegin(), copy.sortName->cend(), [](QChar c) { return !c.isSpace(); });
+}
 } // namespace
 
 QString SortingEngine::artistSortKey(const SortableCopy &copy)
@@ -206,37 +298,38 @@ QString SortingEngine::sortKey(const SortableCopy &copy, bool compilation, Relea
 {
     if (!facts.sortTitle)
         facts.sortTitle = normalizeName(copy.title);
-    QStringList parts;
-    if (compilation) {
-        parts = {kCompilationKeyHead, *facts.sortTitle, yearText(copy.year)};
-    } else {
-        const QString artistName = artistLine(copy.artistDisplay).sortName;
-        parts = {hasSortName(copy) ? normalizeText(*copy.sortName) : artistName, artistName, yearText(copy.year),
-                 *facts.sortTitle};
-    }
-    return parts.join(kKeySeparator);
+    const YearText year(copy.year);
+    if (compilation)
+        return joinedKey({kCompilationKeyHead, *facts.sortTitle, year.view()});
+    // Each lookup fills a different cache, so neither reference is invalidated by the other.
+    const QString &artistName = artistLine(copy.artistDisplay).sortName;
+    const QString &artistKey = hasSortName(copy) ? foldedSortName(*copy.sortName) : artistName;
+    return joinedKey({artistKey, artistName, year.view(), *facts.sortTitle});
 }
 
 int SortingEngine::compare(const SortableCopy &a, const SortableCopy &b) const
 {
-    return compareByPlacement(a, placementOf(a), b, placementOf(b));
+    return compareFields(SortFields(a, placementOf(a)), SortFields(b, placementOf(b)));
 }
 
 std::vector<qsizetype> SortingEngine::sortedOrder(const QList<SortableCopy> &copies) const
 {
-    // Placements are looked up once per copy rather than twice per comparison.
-    std::vector<const SortPlacement *> placements;
-    placements.reserve(std::size_t(copies.size()));
+    // The fields are gathered once per copy, side by side, rather than looked up twice per comparison.
+    struct Entry {
+        SortFields fields;
+        qsizetype index;
+    };
+    std::vector<Entry> entries;
+    entries.reserve(std::size_t(copies.size()));
     _placements.reserve(_placements.size() + std::size_t(copies.size()));
-    for (const SortableCopy &copy : copies)
-        placements.push_back(&placementOf(copy));
-    std::vector<qsizetype> order(std::size_t(copies.size()));
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
-        return compareByPlacement(copies.at(a), *placements[std::size_t(a)], copies.at(b),
-                                  *placements[std::size_t(b)])
-            < 0;
-    });
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        entries.push_back({SortFields(copies.at(i), placementOf(copies.at(i))), i});
+    std::sort(entries.begin(), entries.end(),
+              [](const Entry &a, const Entry &b) { return compareFields(a.fields, b.fields) < 0; });
+    std::vector<qsizetype> order;
+    order.reserve(entries.size());
+    for (const Entry &entry : entries)
+        order.push_back(entry.index);
     return order;
 }
 

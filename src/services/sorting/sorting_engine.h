@@ -64,7 +64,10 @@ private:
     void analyse(const QList<SortableCopy> &copies);
     ReleaseFacts &releaseFacts(const SortableCopy &copy) const { return _releases[copy.releaseId]; }
     bool isCompilation(const SortableCopy &copy, ReleaseFacts &facts) const;
-    ArtistLine artistLine(const QString &artistDisplay) const;
+    // The reference holds until the next line is worked out.
+    const ArtistLine &artistLine(const QString &artistDisplay) const;
+    bool isSoundtrackRelease(const SortableCopy &copy) const;
+    const QString &foldedSortName(const QString &sortName) const;
     QString sortKey(const SortableCopy &copy, bool compilation, ReleaseFacts &facts) const;
     SortPlacement computePlacement(const SortableCopy &copy) const;
 
@@ -75,6 +78,8 @@ private:
     // Logically constant: the caches only remember answers that the inputs already fix.
     mutable QHash<QString, ReleaseFacts> _releases;
     mutable QHash<QString, ArtistLine> _artistLines;
+    mutable QHash<QString, bool> _soundtrackTags;     // by tag spelling
+    mutable QHash<QString, QString> _foldedSortNames; // artist sort name → its folded form
     mutable std::unordered_map<QString, SortPlacement> _placements; // node-based: stable references
 };
 
