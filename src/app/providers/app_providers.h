@@ -14,6 +14,7 @@ namespace quorvale {
 
 class AppDatabase;
 class FileService;
+class ImageStore;
 class SettingsController;
 class SyncedPreferences;
 class UrlOpener;
@@ -42,6 +43,9 @@ extern const Provider<DistributionChannel> distributionChannelProvider;
 extern const Provider<bool> storeModeAvailableProvider;
 extern const Provider<QList<MobileStore>> mobileStoresProvider;
 extern const Provider<UrlOpener> urlOpenerProvider;
+
+// Stores
+extern const Provider<ImageStore> imageStoreProvider; // over the environment's images folder
 
 // Settings and region
 extern const Provider<SyncedPreferences> syncedPreferencesProvider;
