@@ -1,9 +1,13 @@
 #include "app/app_entry.h"
+#include "app/components/cover_files_qml.h"
 #include "app/platform/url_opener.h"
 #include "app/support/support_qml.h"
+#include "services/images/image_store.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -51,7 +55,8 @@ public:
     QString screenshotDir() const { return qEnvironmentVariable("QUORVALE_SCREENSHOT_DIR"); }
 };
 
-// File chores the Qt Quick tests cannot do themselves: spoiling and repairing the database file.
+// File chores the Qt Quick tests cannot do themselves: spoiling and repairing the database file,
+// a fresh image store for the covers and pictures to put into it.
 class TestFiles : public QObject {
     Q_OBJECT
 public:
@@ -71,10 +76,26 @@ public:
     }
     Q_INVOKABLE bool writeFile(const QString &path, const QString &text) const
     {
+        QDir().mkpath(QFileInfo(path).path());
         QFile file(path);
         return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
     }
     Q_INVOKABLE bool makeFolder(const QString &path) const { return QDir().mkpath(path); }
+    // Hands the covers an empty image store of their own; gives its folder.
+    Q_INVOKABLE QString useFreshImageStore() const
+    {
+        static int count = 0;
+        const QString root = QDir(_home).filePath(QStringLiteral("images-%1").arg(++count));
+        quorvale::CoverFilesQml::setStore(std::make_shared<quorvale::ImageStore>(root));
+        return root;
+    }
+    // A one-coloured JPEG picture, its folder made when missing.
+    Q_INVOKABLE bool writeImage(const QString &path, int width, int height, const QString &color) const
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(QColor(color));
+        return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPEG");
+    }
     Q_INVOKABLE bool removeFolder(const QString &path) const { return QDir(path).removeRecursively(); }
     Q_INVOKABLE bool removeFile(const QString &path) const
     {

@@ -32,6 +32,15 @@ Item {
     }
 
     Component {
+        id: badgeComponent
+        MediaBadge {}
+    }
+    Component {
+        id: coverComponent
+        CoverImage { size: 48; radius: 6 }
+    }
+
+    Component {
         id: smallViews
         Column {
             width: 400
@@ -101,6 +110,110 @@ Item {
             verify(views)
             compare(views.children[1].contentItem.children[1].text, Number(12345).toLocaleString(Qt.locale(L10n.localeName), "f", 0))
             compare(views.children[2].contentItem.children[1].text, L10n.searchCollectionHint)
+        }
+
+        function test_mediaBadgeTextsColoursAndSizes() {
+            AppLanguage.apply("en")
+            const badge = createTemporaryObject(badgeComponent, root)
+            const icon = findChild(badge, "media-badge-icon")
+            const cases = [
+                { media: "vinyl", format: "", text: "Vinyl", fill: Theme.colors.primaryContainer, icon: "album" },
+                { media: "vinyl", format: "doubleLp", text: "Vinyl · Double LP", fill: Theme.colors.primaryContainer, icon: "album" },
+                { media: "cd", format: "cd", text: "CD", fill: Theme.colors.secondaryContainer, icon: "adjust" },
+                { media: "cd", format: "cdSingle", text: "CD · CD single", fill: Theme.colors.secondaryContainer, icon: "adjust" },
+                { media: "cd", format: "unknown", text: "CD", fill: Theme.colors.secondaryContainer, icon: "adjust" },
+            ]
+            for (const c of cases) {
+                badge.media = c.media
+                badge.format = c.format
+                compare(badge.text, c.text, c.media + "/" + c.format)
+                compare(badge.color, c.fill, c.media)
+                compare(icon.name, c.icon, c.media)
+            }
+
+            // The text follows the interface language.
+            badge.media = "vinyl"
+            badge.format = "doubleLp"
+            AppLanguage.apply("de")
+            compare(badge.text, "Vinyl · Doppel-LP")
+            AppLanguage.apply("en")
+            compare(badge.text, "Vinyl · Double LP")
+
+            compare(icon.size, 13)
+            const roomy = badge.implicitWidth
+            badge.compact = true
+            compare(icon.size, 11)
+            verify(badge.implicitWidth < roomy)
+        }
+
+        // A stored picture's path in the image store: "<kind>/<first two digits>/<hash>.jpg".
+        function storedPath(store, kind, hash) {
+            return store + "/" + kind + "/" + hash.substring(0, 2) + "/" + hash + ".jpg"
+        }
+
+        function test_coverImageShowsTheStoredFileOrThePlaceholder() {
+            const store = testFiles.useFreshImageStore()
+            const hash = "ab" + "0123456789abcdef".repeat(3) + "0123456789abcd"
+            compare(hash.length, 64)
+            const cover = createTemporaryObject(coverComponent, root)
+            const image = findChild(cover, "cover-image")
+            const placeholder = findChild(cover, "cover-placeholder")
+            compare(cover.width, 48)
+            compare(cover.height, 48)
+
+            // No hash: the placeholder with the seed.
+            cover.seed = "Blue Train"
+            verify(placeholder.visible)
+            verify(!image.visible)
+            compare(placeholder.seed, "Blue Train")
+            compare(placeholder.radius, 6)
+
+            // A hash without a stored file: the hash seeds the placeholder when the seed is empty.
+            cover.seed = ""
+            cover.hash = hash
+            verify(placeholder.visible)
+            compare(placeholder.seed, hash)
+
+            // The thumbnail once it exists; the full image only when it is preferred.
+            verify(testFiles.writeImage(storedPath(store, "thumbs", hash), 20, 20, "#3A7BD5"))
+            verify(testFiles.writeImage(storedPath(store, "blobs", hash), 200, 200, "#D64545"))
+            const thumbUrl = "file://" + storedPath(store, "thumbs", hash)
+            cover.hash = ""
+            cover.hash = hash
+            compare(cover.file, thumbUrl)
+            verify(image.ready)
+            verify(image.visible)
+            verify(!placeholder.visible)
+            cover.preferFull = true
+            compare(cover.file, "file://" + storedPath(store, "blobs", hash))
+            verify(image.ready)
+
+            // Another store replaces the files: its covers are looked up anew.
+            const other = testFiles.useFreshImageStore()
+            compare(cover.file, "")
+            verify(placeholder.visible)
+
+            // A stored file no decoder reads: the placeholder with the seed alone.
+            verify(testFiles.writeFile(storedPath(other, "blobs", hash), "not a picture"))
+            cover.hash = ""
+            cover.hash = hash
+            verify(cover.hasFile)
+            verify(!image.ready)
+            verify(placeholder.visible)
+            compare(placeholder.seed, "")
+            cover.seed = "Kind of Blue"
+            compare(placeholder.seed, "Kind of Blue")
+        }
+
+        function test_coverImageLooksUpOnlyImageHashes() {
+            const store = testFiles.useFreshImageStore()
+            const upper = "AB" + "0".repeat(62)
+            verify(testFiles.writeImage(storedPath(store, "thumbs", upper), 20, 20, "#3A7BD5"))
+            const cover = createTemporaryObject(coverComponent, root, { hash: upper })
+            compare(cover.file, "")
+            cover.hash = "../../" + "a".repeat(62)
+            compare(cover.file, "")
+            verify(findChild(cover, "cover-placeholder").visible)
         }
 
         function test_qrCodeImageIsOneLabelledImage() {

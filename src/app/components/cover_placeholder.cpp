@@ -1,5 +1,7 @@
 #include "app/components/cover_placeholder.h"
 
+#include "app/components/painted_property.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -36,20 +38,17 @@ CoverPlaceholderItem::CoverPlaceholderItem(QQuickItem *parent) : QQuickPaintedIt
 
 void CoverPlaceholderItem::setSeed(const QString &seed)
 {
-    if (seed == m_seed)
-        return;
-    m_seed = seed;
-    emit changed();
-    update();
+    setPaintedProperty(this, m_seed, seed, &CoverPlaceholderItem::changed);
 }
 
 void CoverPlaceholderItem::setDark(bool dark)
 {
-    if (dark == m_dark)
-        return;
-    m_dark = dark;
-    emit changed();
-    update();
+    setPaintedProperty(this, m_dark, dark, &CoverPlaceholderItem::changed);
+}
+
+void CoverPlaceholderItem::setRadius(double radius)
+{
+    setPaintedProperty(this, m_radius, radius, &CoverPlaceholderItem::changed);
 }
 
 void CoverPlaceholderItem::paint(QPainter *painter)
@@ -59,9 +58,11 @@ void CoverPlaceholderItem::paint(QPainter *painter)
     QLinearGradient gradient(area.topLeft(), area.bottomRight());
     gradient.setColorAt(0, colors.topLeft);
     gradient.setColorAt(1, colors.bottomRight);
-    painter->fillRect(area, gradient);
-
     painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(gradient);
+    painter->drawRoundedRect(area, m_radius, m_radius);
+
     const double side = std::min(width(), height());
     const double r = 0.32 * side;
     const QPointF centre = area.center();

@@ -13,6 +13,7 @@ class CoverPlaceholderItem : public QQuickPaintedItem {
     QML_NAMED_ELEMENT(CoverPlaceholderPainter)
     Q_PROPERTY(QString seed READ seed WRITE setSeed NOTIFY changed)
     Q_PROPERTY(bool dark READ isDark WRITE setDark NOTIFY changed)
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
 
 public:
     struct Colors {
@@ -30,6 +31,8 @@ public:
     void setSeed(const QString &seed);
     bool isDark() const { return m_dark; }
     void setDark(bool dark);
+    double radius() const { return m_radius; }
+    void setRadius(double radius);
 
     void paint(QPainter *painter) override;
 
@@ -39,6 +42,7 @@ signals:
 private:
     QString m_seed;
     bool m_dark = false;
+    double m_radius = 0;
 };
 
 } // namespace quorvale

@@ -1,6 +1,7 @@
 #include "app/components/formats_qml.h"
 
 #include "app/components/formats.h"
+#include "app/components/media_badge.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
 
@@ -76,6 +77,11 @@ QString FormatsQml::priceInputText(const QVariant &price) const
 QString FormatsQml::currencySymbol(const QString &currencyCode) const
 {
     return quorvale::currencySymbol(currencyCode, currentL10n().localeName());
+}
+
+QString FormatsQml::mediaBadge(const QString &media, const QString &format) const
+{
+    return mediaBadgeText(parseEnum<MediaType>(media), enumByName<ReleaseFormat>(format), currentL10n());
 }
 
 } // namespace quorvale

@@ -8,7 +8,8 @@ namespace quorvale {
 
 // The shared formats for QML: `Formats.price(12.4, "EUR")`, `Formats.date(ms)`,
 // `Formats.relativeTime(date)`, `Formats.duration(s)`, `Formats.confidenceLabel(0.9)`,
-// `Formats.parsePriceInput(text)`, `Formats.priceInputText(price)`.
+// `Formats.parsePriceInput(text)`, `Formats.priceInputText(price)`,
+// `Formats.mediaBadge("vinyl", "doubleLp")` (media and format by their stored names).
 // A null or undefined argument is "no value". Bindings that read `Formats.revision` as well
 // follow a change of the interface language.
 class FormatsQml : public QObject {
@@ -29,6 +30,8 @@ public:
     Q_INVOKABLE QVariant parsePriceInput(const QString &text) const;
     Q_INVOKABLE QString priceInputText(const QVariant &price) const;
     Q_INVOKABLE QString currencySymbol(const QString &currencyCode) const;
+    // An empty or unknown format name counts as no format; an unknown medium reads as vinyl.
+    Q_INVOKABLE QString mediaBadge(const QString &media, const QString &format = {}) const;
 
     int revision() const { return m_revision; }
 

@@ -1,5 +1,7 @@
 #include "app/components/rounded_image.h"
 
+#include "app/components/painted_property.h"
+
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
@@ -26,23 +28,46 @@ void RoundedImage::setSource(const QUrl &source)
     if (source == m_source)
         return;
     m_source = source;
-    m_image = QImage();
-    if (!source.isEmpty()) {
-        QImageReader reader(localPath(source));
+    load();
+}
+
+void RoundedImage::setDecodeWidth(int width)
+{
+    if (width == m_decodeWidth)
+        return;
+    m_decodeWidth = width;
+    emit decodeWidthChanged();
+    load();
+}
+
+void RoundedImage::componentComplete()
+{
+    QQuickPaintedItem::componentComplete();
+    load();
+}
+
+void RoundedImage::load()
+{
+    if (!isComponentComplete())
+        return;
+    QImage image;
+    if (!m_source.isEmpty()) {
+        QImageReader reader(localPath(m_source));
         reader.setAutoTransform(true);
-        m_image = reader.read();
+        const QSize size = reader.size();
+        if (m_decodeWidth > 0 && size.width() > m_decodeWidth)
+            reader.setScaledSize(QSize(m_decodeWidth, qMax(1, size.height() * m_decodeWidth / size.width())));
+        image = reader.read();
     }
+    // A file that cannot be read replaces the previous picture with nothing, so `ready` tells.
+    m_image = image;
     emit sourceChanged();
     update();
 }
 
 void RoundedImage::setRadius(double radius)
 {
-    if (qFuzzyCompare(radius, m_radius))
-        return;
-    m_radius = radius;
-    emit radiusChanged();
-    update();
+    setPaintedProperty(this, m_radius, radius, &RoundedImage::radiusChanged);
 }
 
 void RoundedImage::paint(QPainter *painter)

@@ -9,11 +9,13 @@ namespace quorvale {
 
 // An image file (a local path or a resource URL) drawn cropped to fill the item, with rounded
 // corners. `ready` is false while nothing could be decoded, so the caller can show a stand-in.
+// `decodeWidth` above 0 decodes the file scaled down to that width (never up), for images shown small.
 class RoundedImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    Q_PROPERTY(int decodeWidth READ decodeWidth WRITE setDecodeWidth NOTIFY decodeWidthChanged)
     Q_PROPERTY(bool ready READ isReady NOTIFY sourceChanged)
 
 public:
@@ -23,6 +25,8 @@ public:
     void setSource(const QUrl &source);
     double radius() const { return m_radius; }
     void setRadius(double radius);
+    int decodeWidth() const { return m_decodeWidth; }
+    void setDecodeWidth(int width);
     bool isReady() const { return !m_image.isNull(); }
 
     void paint(QPainter *painter) override;
@@ -30,10 +34,19 @@ public:
 signals:
     void sourceChanged();
     void radiusChanged();
+    void decodeWidthChanged();
+
+protected:
+    void componentComplete() override;
 
 private:
+    // Decodes once all properties are set, so a size given after the source costs no second read.
+    void load();
+
+
     QUrl m_source;
     double m_radius = 0;
+    int m_decodeWidth = 0;
     QImage m_image;
 };
 

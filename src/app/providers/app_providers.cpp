@@ -9,6 +9,7 @@
 #include "app/startup/app_environment.h"
 #include "app/startup/build_info.h"
 #include "data/sync/sync_writer.h"
+#include "services/images/image_store.h"
 
 #include <QNetworkAccessManager>
 #include <QtDebug>
@@ -123,6 +124,10 @@ const Provider<QList<MobileStore>> mobileStoresProvider{
 const Provider<UrlOpener> urlOpenerProvider{
     QStringLiteral("urlOpenerProvider"),
     [](ProviderRef &) -> std::shared_ptr<UrlOpener> { return std::make_shared<DesktopUrlOpener>(); }};
+
+const Provider<ImageStore> imageStoreProvider{
+    QStringLiteral("imageStoreProvider"),
+    [](ProviderRef &ref) { return std::make_shared<ImageStore>(ref.watch(environmentProvider)->imagesDir); }};
 
 const Provider<SyncedPreferences> syncedPreferencesProvider{
     QStringLiteral("syncedPreferencesProvider"),

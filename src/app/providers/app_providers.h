@@ -14,6 +14,7 @@ namespace quorvale {
 
 class AppDatabase;
 class FileService;
+class ImageStore;
 class SettingsController;
 class SyncedPreferences;
 class SyncWriter;
@@ -44,8 +45,9 @@ extern const Provider<bool> storeModeAvailableProvider;
 extern const Provider<QList<MobileStore>> mobileStoresProvider;
 extern const Provider<UrlOpener> urlOpenerProvider;
 
-// Data
+// Data and stores
 extern const Provider<SyncWriter> syncWriterProvider;
+extern const Provider<ImageStore> imageStoreProvider; // over the environment's images folder
 
 // Settings and region
 extern const Provider<SyncedPreferences> syncedPreferencesProvider;

@@ -1,5 +1,6 @@
 #include "app/startup/app_startup.h"
 
+#include "app/components/cover_files_qml.h"
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/settings/settings_controller.h"
@@ -57,6 +58,7 @@ QCoro::Task<void> AppStartup::run()
     if (!retry)
         emit statusChanged();
     _providers.reset();
+    CoverFilesQml::setStore(nullptr);
     try {
         std::shared_ptr<AppEnvironment> environment = co_await _initializer();
         if (!self)
@@ -65,6 +67,7 @@ QCoro::Task<void> AppStartup::run()
         providers->overrideWith(environmentProvider, environment);
         providers->overrideWith(urlOpenerProvider, _urlOpener);
         providers->read(settingsProvider);
+        CoverFilesQml::setStore(providers->read(imageStoreProvider));
         _providers = std::move(providers);
         setStatus(Status::Ready);
     } catch (const std::exception &e) {

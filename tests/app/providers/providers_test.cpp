@@ -3,6 +3,7 @@
 #include "app/settings/synced_preferences.h"
 #include "app/startup/app_environment.h"
 #include "data/db/app_database.h"
+#include "services/images/image_store.h"
 
 #include "support/await.h"
 #include "support/in_memory_secret_store.h"
@@ -147,6 +148,7 @@ TEST(ProvidersTest, PlatformValues)
     EXPECT_TRUE(*c.providers.read(desktopOsProvider));
     EXPECT_FALSE(*c.providers.read(storeModeAvailableProvider));
     EXPECT_EQ(c.providers.read(databaseProvider), c.providers.read(environmentProvider)->database);
+    EXPECT_EQ(c.providers.read(imageStoreProvider)->root(), c.providers.read(environmentProvider)->imagesDir);
     const auto stores = *c.providers.read(mobileStoresProvider);
     ASSERT_EQ(stores.size(), 2);
     EXPECT_TRUE(stores[0].link());

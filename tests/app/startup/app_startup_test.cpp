@@ -1,9 +1,11 @@
+#include "app/components/cover_files_qml.h"
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_startup.h"
 #include "app/startup/build_info.h"
 #include "l10n/l10n_lookup.h"
+#include "services/images/image_store.h"
 
 #include "support/await.h"
 #include "support/in_memory_secret_store.h"
@@ -51,12 +53,15 @@ TEST(AppStartupTest, FailedStartShowsTheErrorAndRetryStartsAfresh)
     EXPECT_EQ(f.startup.status(), AppStartup::Status::Failed);
     EXPECT_FALSE(f.startup.error().isEmpty());
     EXPECT_EQ(f.startup.providers(), nullptr);
+    EXPECT_EQ(CoverFilesQml::store(), nullptr);
 
     QDir(f.path).removeRecursively();
     await(f.startup.run());
     ASSERT_EQ(f.startup.status(), AppStartup::Status::Ready);
     ASSERT_NE(f.startup.providers(), nullptr);
     EXPECT_NE(f.startup.settings(), nullptr);
+    // Covers show the files of the running container's image store.
+    EXPECT_EQ(CoverFilesQml::store(), f.startup.providers()->read(imageStoreProvider));
 
     QEventLoop loop;
     if (!f.startup.settings()->isLoaded()) {
@@ -70,6 +75,7 @@ TEST(AppStartupTest, FailedStartShowsTheErrorAndRetryStartsAfresh)
     QDir().mkpath(f.path);
     await(f.startup.run());
     EXPECT_EQ(f.startup.status(), AppStartup::Status::Failed);
+    EXPECT_EQ(CoverFilesQml::store(), nullptr);
 }
 
 TEST(AppStartupTest, ReportGoesThroughTheUrlOpenerAndFailureShowsTheSupportAddress)
