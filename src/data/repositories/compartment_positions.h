@@ -88,6 +88,7 @@ private:
 
     static QSet<QString> idSet(const CompartmentIds &ids);
     static int recalculate(SyncTransaction &t);
+    static void renumberUnlessManual(SyncTransaction &t, const QSet<QString> &ids);
     void openBatch();
     // Closes one level; the outermost hands back the collected compartments (else empty).
     QSet<QString> closeBatch();
