@@ -1,5 +1,6 @@
 // The copy side of ShelfRepository: placing, moving and putting back copies, and compartment lists.
 #include "data/repositories/copy_locations.h"
+#include "data/repositories/cover_hash_sql.h"
 #include "data/repositories/shelf_repository.h"
 
 #include "data/db/app_database.h"
@@ -18,10 +19,8 @@ namespace {
 
 const QString contentsSql = QStringLiteral(
     "SELECT c.id AS copy_id, c.position, c.edition_id, e.media_type, e.format, e.year, r.title, r.artist_display, "
-    "r.original_year, "
-    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' "
-    "AND (i.owner_id = e.id OR i.owner_id = r.id) "
-    "ORDER BY (i.owner_id = e.id) DESC, i.sort_order LIMIT 1) AS cover_hash "
+    "r.original_year, ")
+    + coverHashSql + QStringLiteral(" "
     "FROM copies c JOIN editions e ON e.id = c.edition_id AND e.deleted = 0 "
     "JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
     "WHERE c.deleted = 0 AND %1 "

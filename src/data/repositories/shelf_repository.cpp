@@ -5,6 +5,7 @@
 #include "data/db/column_codec.h"
 #include "data/db/tables.h"
 #include "data/repositories/copy_locations.h"
+#include "data/repositories/cover_hash_sql.h"
 #include "data/sync/sync_writer.h"
 #include "l10n/l10n_lookup.h"
 
@@ -31,10 +32,8 @@ const QString countsSql = QStringLiteral(
     "WHERE c.deleted = 0 AND c.compartment_id IS NOT NULL GROUP BY c.compartment_id");
 
 const QString spinesSql = QStringLiteral(
-    "SELECT c.id AS copy_id, c.compartment_id AS cid, e.media_type, e.format, e.disc_count, "
-    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' "
-    "AND (i.owner_id = e.id OR i.owner_id = r.id) "
-    "ORDER BY (i.owner_id = e.id) DESC, i.sort_order LIMIT 1) AS cover_hash "
+    "SELECT c.id AS copy_id, c.compartment_id AS cid, e.media_type, e.format, e.disc_count, ")
+    + coverHashSql + QStringLiteral(" "
     "FROM copies c JOIN editions e ON e.id = c.edition_id AND e.deleted = 0 "
     "JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
     "WHERE c.deleted = 0 AND c.compartment_id IS NOT NULL "
