@@ -29,12 +29,7 @@ struct PositionsTest : ::testing::Test {
     ShelfWorld w;
     std::shared_ptr<CompartmentPositions> positions = CompartmentPositions::of(w.writer);
 
-    void SetUp() override
-    {
-        w.shelf(QStringLiteral("s1"));
-        w.compartment(K1, QStringLiteral("s1"), 0);
-        w.compartment(K2, QStringLiteral("s1"), 1);
-    }
+    void SetUp() override { w.twoCompartments("genreArtistYear"); }
 };
 
 TEST(SortStepTest, ParsesAndEncodesStoredLists)
@@ -102,8 +97,7 @@ TEST_F(PositionsTest, ArrangeNumbersEachOrderAndLeavesManualAlone)
     for (const auto &c : cases) {
         SCOPED_TRACE((c.order + " " + c.criteria).toStdString());
         ShelfWorld world;
-        world.shelf("s1");
-        world.compartment(K1, "s1");
+        world.twoCompartments();
         auto local = CompartmentPositions::of(world.writer);
         seedFour(world);
         world.pref("shelves.compartmentOrder", c.order);

@@ -86,6 +86,14 @@ struct ShelfWorld : SyncDevice {
             copy.append({QStringLiteral("position"), *c.position});
         write(QStringLiteral("copies"), c.id, copy);
     }
+    // Shelf "s1" with compartments "k1" and "k2".
+    void twoCompartments(const QString &order = QStringLiteral("manual"))
+    {
+        shelf(QStringLiteral("s1"));
+        compartment(QStringLiteral("k1"), QStringLiteral("s1"), 0);
+        compartment(QStringLiteral("k2"), QStringLiteral("s1"), 1);
+        pref(QStringLiteral("shelves.compartmentOrder"), order);
+    }
     void pref(const QString &key, const QString &value)
     {
         write(QStringLiteral("synced_prefs"), key, {{QStringLiteral("value"), value}});

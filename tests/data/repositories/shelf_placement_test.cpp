@@ -16,12 +16,7 @@ struct PlacementTest : ::testing::Test {
     ShelfWorld w;
     ShelfRepository shelves{*w.db, w.writer};
 
-    void SetUp() override
-    {
-        w.shelf("s1");
-        w.compartment(K1, "s1", 0);
-        w.compartment(K2, "s1", 1);
-    }
+    void SetUp() override { w.twoCompartments("genreArtistYear"); }
     void manual() { w.pref("shelves.compartmentOrder", "manual"); }
     // Copies named by their artists' initials, standing 1..n in k1 in the order given.
     void stand(const QStringList &ids, const QString &compartment = K1)
@@ -63,10 +58,7 @@ TEST_F(PlacementTest, PlaceCopiesInFrontOfAnAnchorInManualOrder)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.moving.join(',').toStdString());
         ShelfWorld world;
-        world.shelf("s1");
-        world.compartment(K1, "s1", 0);
-        world.compartment(K2, "s1", 1);
-        world.pref("shelves.compartmentOrder", "manual");
+        world.twoCompartments();
         ShelfRepository repo(*world.db, world.writer);
         for (const QString id : {"A", "B", "C"})
             world.copy(SeedCopy(id).in(K1, QString("ABC").indexOf(id) + 1));
@@ -112,10 +104,7 @@ TEST_F(PlacementTest, EveryOrderButManualResortsAfterPlaceAndMove)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.order.toStdString());
         ShelfWorld world;
-        world.shelf("s1");
-        world.compartment(K1, "s1", 0);
-        world.compartment(K2, "s1", 1);
-        world.pref("shelves.compartmentOrder", "manual");
+        world.twoCompartments();
         world.pref("shelves.compartmentCriteria", "artist");
         ShelfRepository repo(*world.db, world.writer);
         // Standing against the artist order: C, B, A.
