@@ -169,6 +169,18 @@ QCoro::Task<CompartmentOrder> CompartmentPositions::order()
     co_return co_await _writer.database().run(std::move(work));
 }
 
+std::unique_ptr<LiveQuery<CompartmentOrder>> CompartmentPositions::watchOrder()
+{
+    return std::make_unique<LiveQuery<CompartmentOrder>>(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
+                                                         [this] { return order(); });
+}
+
+std::unique_ptr<LiveQuery<QList<SortStep>>> CompartmentPositions::watchCriteria()
+{
+    return std::make_unique<LiveQuery<QList<SortStep>>>(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
+                                                        [this] { return criteria(); });
+}
+
 QCoro::Task<void> CompartmentPositions::setOrder(CompartmentOrder order)
 {
     auto work = [order](SyncTransaction &t) {

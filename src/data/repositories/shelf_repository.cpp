@@ -240,6 +240,23 @@ QCoro::Task<QList<ShelfWithStats>> ShelfRepository::getShelves()
     co_return co_await _db.run(std::move(work));
 }
 
+std::unique_ptr<LiveQuery<QList<ShelfWithStats>>> ShelfRepository::watchShelves()
+{
+    return std::make_unique<LiveQuery<QList<ShelfWithStats>>>(_db, shelvesTables(), [this] { return getShelves(); });
+}
+
+std::unique_ptr<LiveQuery<std::optional<QString>>> ShelfRepository::watchLastCompartment()
+{
+    const QSet<QString> tables{QStringLiteral("app_settings"), CompartmentsTable::name(), ShelvesTable::name()};
+    return std::make_unique<LiveQuery<std::optional<QString>>>(_db, tables, [this] { return lastCompartment(); });
+}
+
+std::unique_ptr<LiveQuery<QList<ShelvedCopy>>> ShelfRepository::watchCompartmentContents(std::optional<QString> compartmentId)
+{
+    return std::make_unique<LiveQuery<QList<ShelvedCopy>>>(
+        _db, contentsTables(), [this, compartmentId] { return compartmentContents(compartmentId); });
+}
+
 QCoro::Task<void> ShelfRepository::rememberCompartment(std::optional<QString> compartmentId)
 {
     if (compartmentId)

@@ -72,6 +72,11 @@ QCoro::Task<SortingSnapshot> SortingRepository::snapshot()
     return _db.run([](DatabaseConnection &c) { return SortingReads::snapshot(c); });
 }
 
+std::unique_ptr<LiveQuery<SortingSnapshot>> SortingRepository::watchSnapshot()
+{
+    return std::make_unique<LiveQuery<SortingSnapshot>>(_db, SortingReads::tables(), [this] { return snapshot(); });
+}
+
 QCoro::Task<SortingConfig> SortingRepository::config()
 {
     return _db.run([](DatabaseConnection &c) { return SortingReads::config(c); });
