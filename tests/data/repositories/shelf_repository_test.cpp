@@ -5,7 +5,13 @@
 #include "l10n/l10n_lookup.h"
 #include "shelf_fixture.h"
 
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace quorvale;
 using namespace quorvale::test;
@@ -16,13 +22,21 @@ struct ShelfRepositoryTest : ::testing::Test {
     ShelfWorld w;
     ShelfRepository shelves{*w.db, w.writer};
 
-    // Runs the event loop until the stream has computed `count` times.
+    // Runs the event loop until the stream has computed `count` times (at most ten seconds).
     template<typename Stream>
     void settle(Stream &stream, int count)
     {
-        for (int i = 0; i < 200 && stream.computations() < count; ++i)
-            processEvents();
+        waitUntil([&] { return stream.computations() >= count; });
         ASSERT_GE(stream.computations(), count);
+    }
+    static void waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        while (!done() && !deadline.hasExpired()) {
+            QEventLoop loop;
+            QTimer::singleShot(5, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     }
 };
 
@@ -174,8 +188,7 @@ TEST_F(ShelfRepositoryTest, StreamsFollowTheirTables)
     settle(*contents, 1);
     EXPECT_TRUE(contents->value()->isEmpty());
     w.copy(SeedCopy("u"));
-    for (int i = 0; i < 200 && (!contents->value() || contents->value()->isEmpty()); ++i)
-        processEvents();
+    waitUntil([&] { return contents->value() && !contents->value()->isEmpty(); });
     ASSERT_EQ(contents->value()->size(), 1);
     EXPECT_EQ(contents->value()->first().copyId, "u");
 }
@@ -189,8 +202,7 @@ TEST_F(ShelfRepositoryTest, ABurstOfChangesDuringOneComputationCostsOneMore)
     for (int i = 0; i < 10; ++i)
         emit w.db->tablesChanged({"shelves"});
     settle(*snapshots, 3);
-    for (int i = 0; i < 20; ++i)
-        processEvents();
+    waitUntil([] { return false; }, 300); // nothing more may come
     EXPECT_EQ(snapshots->computations(), 3);
     // A preference changes the snapshot too.
     auto order = CompartmentPositions::of(w.writer)->watchOrder();
