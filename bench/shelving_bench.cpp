@@ -11,7 +11,6 @@
 #include "support/synthetic_collection.h"
 
 #include <QCoroTask>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -20,7 +19,6 @@ using namespace quorvale;
 namespace {
 
 struct Collection {
-    QTemporaryDir dir;
     std::shared_ptr<AppDatabase> db;
     std::unique_ptr<SyncWriter> writer;
     std::shared_ptr<CompartmentPositions> positions;
@@ -32,9 +30,7 @@ Collection &collection(int copies)
     std::unique_ptr<Collection> &entry = built[copies];
     if (!entry) {
         entry = std::make_unique<Collection>();
-        entry->db = AppDatabase::open(entry->dir.filePath(QStringLiteral("bench.sqlite")));
-        auto fill = [copies](DatabaseConnection &c) { return bench::fillSyntheticCollection(c, copies); };
-        QCoro::waitFor(entry->db->run(std::move(fill)));
+        entry->db = bench::syntheticDatabase(copies).db;
         entry->writer = std::make_unique<SyncWriter>(std::make_shared<HlcClock>(QStringLiteral("bench")), entry->db,
                                                      QStringLiteral("bench"));
         QCoro::waitFor(entry->writer->loadSeen());
