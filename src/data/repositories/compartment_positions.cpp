@@ -169,15 +169,15 @@ QCoro::Task<CompartmentOrder> CompartmentPositions::order()
     co_return co_await _writer.database().run(std::move(work));
 }
 
-std::unique_ptr<LiveQuery<CompartmentOrder>> CompartmentPositions::watchOrder()
+std::shared_ptr<LiveStream<CompartmentOrder>> CompartmentPositions::watchOrder()
 {
-    return std::make_unique<LiveQuery<CompartmentOrder>>(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
+    return LiveStream<CompartmentOrder>::create(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
                                                          [this] { return order(); });
 }
 
-std::unique_ptr<LiveQuery<QList<SortStep>>> CompartmentPositions::watchCriteria()
+std::shared_ptr<LiveStream<QList<SortStep>>> CompartmentPositions::watchCriteria()
 {
-    return std::make_unique<LiveQuery<QList<SortStep>>>(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
+    return LiveStream<QList<SortStep>>::create(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
                                                         [this] { return criteria(); });
 }
 

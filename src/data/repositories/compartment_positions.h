@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/repositories/live_query.h"
+#include "data/repositories/live_stream.h"
 #include "data/repositories/sort_step.h"
 #include "domain/enumerations.h"
 #include "services/sorting/sortable_copy.h"
@@ -52,8 +52,8 @@ public:
     QCoro::Task<void> setOrder(CompartmentOrder order);
     QCoro::Task<QList<SortStep>> criteria();
     // Streams that follow synced_prefs; this instance must outlive them.
-    std::unique_ptr<LiveQuery<CompartmentOrder>> watchOrder();
-    std::unique_ptr<LiveQuery<QList<SortStep>>> watchCriteria();
+    std::shared_ptr<LiveStream<CompartmentOrder>> watchOrder();
+    std::shared_ptr<LiveStream<QList<SortStep>>> watchCriteria();
     // Stores the criteria; renumbers every compartment when the order is custom.
     QCoro::Task<void> setCriteria(QList<SortStep> steps);
 

@@ -240,20 +240,20 @@ QCoro::Task<QList<ShelfWithStats>> ShelfRepository::getShelves()
     co_return co_await _db.run(std::move(work));
 }
 
-std::unique_ptr<LiveQuery<QList<ShelfWithStats>>> ShelfRepository::watchShelves()
+std::shared_ptr<LiveStream<QList<ShelfWithStats>>> ShelfRepository::watchShelves()
 {
-    return std::make_unique<LiveQuery<QList<ShelfWithStats>>>(_db, shelvesTables(), [this] { return getShelves(); });
+    return LiveStream<QList<ShelfWithStats>>::create(_db, shelvesTables(), [this] { return getShelves(); });
 }
 
-std::unique_ptr<LiveQuery<std::optional<QString>>> ShelfRepository::watchLastCompartment()
+std::shared_ptr<LiveStream<std::optional<QString>>> ShelfRepository::watchLastCompartment()
 {
     const QSet<QString> tables{QStringLiteral("app_settings"), CompartmentsTable::name(), ShelvesTable::name()};
-    return std::make_unique<LiveQuery<std::optional<QString>>>(_db, tables, [this] { return lastCompartment(); });
+    return LiveStream<std::optional<QString>>::create(_db, tables, [this] { return lastCompartment(); });
 }
 
-std::unique_ptr<LiveQuery<QList<ShelvedCopy>>> ShelfRepository::watchCompartmentContents(std::optional<QString> compartmentId)
+std::shared_ptr<LiveStream<QList<ShelvedCopy>>> ShelfRepository::watchCompartmentContents(std::optional<QString> compartmentId)
 {
-    return std::make_unique<LiveQuery<QList<ShelvedCopy>>>(
+    return LiveStream<QList<ShelvedCopy>>::create(
         _db, contentsTables(), [this, compartmentId] { return compartmentContents(compartmentId); });
 }
 

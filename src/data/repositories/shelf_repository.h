@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/repositories/compartment_positions.h"
-#include "data/repositories/live_query.h"
+#include "data/repositories/live_stream.h"
 #include "data/repositories/previous_location.h"
 #include "data/repositories/shelf_stats.h"
 #include "data/repositories/shelved_copy.h"
@@ -63,9 +63,9 @@ public:
 
     QCoro::Task<QList<ShelfWithStats>> getShelves();
     // The streams below follow the tables they read; the repository must outlive them.
-    std::unique_ptr<LiveQuery<QList<ShelfWithStats>>> watchShelves();
-    std::unique_ptr<LiveQuery<std::optional<QString>>> watchLastCompartment();
-    std::unique_ptr<LiveQuery<QList<ShelvedCopy>>> watchCompartmentContents(std::optional<QString> compartmentId);
+    std::shared_ptr<LiveStream<QList<ShelfWithStats>>> watchShelves();
+    std::shared_ptr<LiveStream<std::optional<QString>>> watchLastCompartment();
+    std::shared_ptr<LiveStream<QList<ShelvedCopy>>> watchCompartmentContents(std::optional<QString> compartmentId);
     // Local setting "location.lastCompartment"; none changes nothing.
     QCoro::Task<void> rememberCompartment(std::optional<QString> compartmentId);
     // The remembered compartment while it and its shelf are live.

@@ -72,9 +72,9 @@ QCoro::Task<SortingSnapshot> SortingRepository::snapshot()
     return _db.run([](DatabaseConnection &c) { return SortingReads::snapshot(c); });
 }
 
-std::unique_ptr<LiveQuery<SortingSnapshot>> SortingRepository::watchSnapshot()
+std::shared_ptr<LiveStream<SortingSnapshot>> SortingRepository::watchSnapshot()
 {
-    return std::make_unique<LiveQuery<SortingSnapshot>>(_db, SortingReads::tables(), [this] { return snapshot(); });
+    return LiveStream<SortingSnapshot>::create(_db, SortingReads::tables(), [this] { return snapshot(); });
 }
 
 QCoro::Task<SortingConfig> SortingRepository::config()

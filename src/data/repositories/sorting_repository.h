@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/repositories/compartment_positions.h"
-#include "data/repositories/live_query.h"
+#include "data/repositories/live_stream.h"
 #include "data/repositories/previous_location.h"
 #include "data/repositories/sorting_reads.h"
 #include "data/repositories/sorting_snapshot.h"
@@ -32,7 +32,7 @@ public:
     // --- reads -------------------------------------------------------------------------------------
     QCoro::Task<SortingSnapshot> snapshot();
     // Follows every change of the tables the snapshot reads; the repository must outlive it.
-    std::unique_ptr<LiveQuery<SortingSnapshot>> watchSnapshot();
+    std::shared_ptr<LiveStream<SortingSnapshot>> watchSnapshot();
     QCoro::Task<SortingConfig> config();
     QCoro::Task<QList<MainGenre>> genres();
     QCoro::Task<QList<SortableCopy>> sortableCopies();

@@ -22,12 +22,12 @@ struct ShelfRepositoryTest : ::testing::Test {
     ShelfWorld w;
     ShelfRepository shelves{*w.db, w.writer};
 
-    // Runs the event loop until the stream has computed `count` times (at most ten seconds).
+    // Runs the event loop until the stream has loaded `count` times (at most ten seconds).
     template<typename Stream>
     void settle(Stream &stream, int count)
     {
-        waitUntil([&] { return stream.computations() >= count; });
-        ASSERT_GE(stream.computations(), count);
+        waitUntil([&] { return stream.emissions() >= count; });
+        ASSERT_GE(stream.emissions(), count);
     }
     static void waitUntil(const std::function<bool()> &done, int timeoutMs = 10000)
     {
@@ -193,7 +193,7 @@ TEST_F(ShelfRepositoryTest, StreamsFollowTheirTables)
     EXPECT_EQ(contents->value()->first().copyId, "u");
 }
 
-TEST_F(ShelfRepositoryTest, ABurstOfChangesDuringOneComputationCostsOneMore)
+TEST_F(ShelfRepositoryTest, ABurstOfChangesCostsOneMoreSnapshot)
 {
     w.twoCompartments();
     SortingRepository sorting(*w.db, w.writer);
@@ -201,9 +201,9 @@ TEST_F(ShelfRepositoryTest, ABurstOfChangesDuringOneComputationCostsOneMore)
     settle(*snapshots, 1);
     for (int i = 0; i < 10; ++i)
         emit w.db->tablesChanged({"shelves"});
-    settle(*snapshots, 3);
+    settle(*snapshots, 2);
     waitUntil([] { return false; }, 300); // nothing more may come
-    EXPECT_EQ(snapshots->computations(), 3);
+    EXPECT_EQ(snapshots->emissions(), 2);
     // A preference changes the snapshot too.
     auto order = CompartmentPositions::of(w.writer)->watchOrder();
     settle(*order, 1);
@@ -211,7 +211,7 @@ TEST_F(ShelfRepositoryTest, ABurstOfChangesDuringOneComputationCostsOneMore)
     w.pref("shelves.compartmentOrder", "custom");
     settle(*order, 2);
     EXPECT_EQ(*order->value(), CompartmentOrder::custom);
-    settle(*snapshots, 4);
+    settle(*snapshots, 3);
     EXPECT_EQ(snapshots->value()->compartmentOrder, CompartmentOrder::custom);
 }
 
