@@ -2,10 +2,13 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 
 namespace quorvale {
+class AppDatabase;
 class DatabaseConnection;
 }
 
@@ -30,5 +33,16 @@ struct SyntheticCollection {
 // shelves with compartments holding most copies, and the search index. Everything is written
 // through the typed table layer in one transaction on the given connection.
 SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int copies, std::uint32_t seed = 20240601);
+
+// A synthetic collection of `copies` copies in a database file of its own, built on first use and
+// kept for the rest of the program, so every benchmark of one size reads the same file.
+struct SyntheticDatabase {
+    QTemporaryDir dir;
+    std::shared_ptr<AppDatabase> db;
+    SyntheticCollection made;
+
+    QString path() const { return dir.filePath(QStringLiteral("bench.sqlite")); }
+};
+SyntheticDatabase &syntheticDatabase(int copies);
 
 } // namespace quorvale::bench
