@@ -177,6 +177,8 @@ void SortingReads::setPref(SyncTransaction &t, const QString &key, const QString
     SyncedPrefsCompanion row;
     row.id = key;
     row.value = value;
+    // A preference removed earlier (here or on another device) comes back with the new value.
+    row.deleted = false;
     t.upsert(row);
 }
 

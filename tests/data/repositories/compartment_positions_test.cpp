@@ -79,6 +79,9 @@ TEST_F(PositionsTest, StoredOrderReadsLeniently)
     // A deleted row counts as absent.
     w.write("synced_prefs", "shelves.compartmentOrder", {{"value", "artistYear"}, {"deleted", 1}});
     EXPECT_EQ(await(positions->order()), CompartmentOrder::genreArtistYear);
+    // Setting it again brings the row back.
+    await(positions->setOrder(CompartmentOrder::manual));
+    EXPECT_EQ(await(positions->order()), CompartmentOrder::manual);
 }
 
 TEST_F(PositionsTest, ArrangeNumbersEachOrderAndLeavesManualAlone)
