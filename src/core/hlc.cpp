@@ -13,6 +13,8 @@ namespace {
 
 // Stamps whose numbers outgrow the fixed widths of the text form would sort wrongly as text.
 constexpr qint64 kMillisLimit = 1'000'000'000'000'000; // 10^15
+constexpr int kMillisWidth = 15;
+constexpr int kCounterWidth = 5;
 
 // Plain decimal digits only; no sign, no blanks.
 std::optional<qint64> readDigits(QStringView text, qint64 limit)
@@ -30,14 +32,41 @@ std::optional<qint64> readDigits(QStringView text, qint64 limit)
     return value;
 }
 
+// Decimal digits padded with zeros to at least `width` characters, a minus sign first and counted
+// in the width (the padding QString::arg gives with fill character '0').
+void appendZeroPadded(QString &text, qint64 value, int width)
+{
+    char digits[20];
+    int count = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        digits[count++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        text += u'-';
+        --width;
+    }
+    for (int i = count; i < width; ++i)
+        text += u'0';
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
+}
+
 } // namespace
 
 QString Hlc::pack() const
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(_millis, 15, 10, QLatin1Char('0'))
-        .arg(_counter, 5, 10, QLatin1Char('0'))
-        .arg(_node);
+    // Every local write packs a stamp, so the text is put together by hand rather than through
+    // QString::arg, which parses its pattern on each call.
+    QString text;
+    text.reserve(kMillisWidth + kCounterWidth + 2 + _node.size());
+    appendZeroPadded(text, _millis, kMillisWidth);
+    text += u'-';
+    appendZeroPadded(text, _counter, kCounterWidth);
+    text += u'-';
+    text += _node;
+    return text;
 }
 
 Hlc Hlc::parse(QStringView text)
