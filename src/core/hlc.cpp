@@ -32,40 +32,47 @@ std::optional<qint64> readDigits(QStringView text, qint64 limit)
     return value;
 }
 
-// Decimal digits padded with zeros to at least `width` characters, a minus sign first and counted
-// in the width (the padding QString::arg gives with fill character '0').
-void appendZeroPadded(QString &text, qint64 value, int width)
-{
-    char digits[20];
-    int count = 0;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0) {
-        text += u'-';
-        --width;
+// The decimal digits of a number, zero-padded to at least `width` characters with a minus sign
+// first and counted in the width: the padding QString::arg gives with the fill character '0'.
+class ZeroPadded {
+public:
+    ZeroPadded(qint64 value, int width)
+    {
+        char *const end = _buffer + sizeof _buffer;
+        char *first = end;
+        quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            *--first = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        const int digitsWidth = value < 0 ? width - 1 : width;
+        while (end - first < digitsWidth)
+            *--first = '0';
+        if (value < 0)
+            *--first = '-';
+        _text = QLatin1String(first, end);
     }
-    for (int i = count; i < width; ++i)
-        text += u'0';
-    while (count > 0)
-        text += QLatin1Char(digits[--count]);
-}
+    ZeroPadded(const ZeroPadded &) = delete; // the text points into the buffer
+    ZeroPadded &operator=(const ZeroPadded &) = delete;
+
+    QLatin1String text() const { return _text; }
+
+private:
+    char _buffer[24]; // a sign and 19 digits, or the widest padding asked for
+    QLatin1String _text;
+};
 
 } // namespace
 
 QString Hlc::pack() const
 {
-    // Every local write packs a stamp, so the text is put together by hand rather than through
+    // Every local write packs a stamp, so the text is put together directly rather than through
     // QString::arg, which parses its pattern on each call.
+    const ZeroPadded millis(_millis, kMillisWidth);
+    const ZeroPadded counter(_counter, kCounterWidth);
     QString text;
-    text.reserve(kMillisWidth + kCounterWidth + 2 + _node.size());
-    appendZeroPadded(text, _millis, kMillisWidth);
-    text += u'-';
-    appendZeroPadded(text, _counter, kCounterWidth);
-    text += u'-';
-    text += _node;
+    text.reserve(millis.text().size() + counter.text().size() + 2 + _node.size());
+    text.append(millis.text()).append(u'-').append(counter.text()).append(u'-').append(_node);
     return text;
 }
 
