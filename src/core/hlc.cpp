@@ -13,6 +13,8 @@ namespace {
 
 // Stamps whose numbers outgrow the fixed widths of the text form would sort wrongly as text.
 constexpr qint64 kMillisLimit = 1'000'000'000'000'000; // 10^15
+constexpr int kMillisWidth = 15;
+constexpr int kCounterWidth = 5;
 
 // Plain decimal digits only; no sign, no blanks.
 std::optional<qint64> readDigits(QStringView text, qint64 limit)
@@ -30,14 +32,48 @@ std::optional<qint64> readDigits(QStringView text, qint64 limit)
     return value;
 }
 
+// The decimal digits of a number, zero-padded to at least `width` characters with a minus sign
+// first and counted in the width: the padding QString::arg gives with the fill character '0'.
+class ZeroPadded {
+public:
+    ZeroPadded(qint64 value, int width)
+    {
+        char *const end = _buffer + sizeof _buffer;
+        char *first = end;
+        quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        do {
+            *--first = char('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        const int digitsWidth = value < 0 ? width - 1 : width;
+        while (end - first < digitsWidth)
+            *--first = '0';
+        if (value < 0)
+            *--first = '-';
+        _text = QLatin1String(first, end);
+    }
+    ZeroPadded(const ZeroPadded &) = delete; // the text points into the buffer
+    ZeroPadded &operator=(const ZeroPadded &) = delete;
+
+    QLatin1String text() const { return _text; }
+
+private:
+    char _buffer[24]; // a sign and 19 digits, or the widest padding asked for
+    QLatin1String _text;
+};
+
 } // namespace
 
 QString Hlc::pack() const
 {
-    return QStringLiteral("%1-%2-%3")
-        .arg(_millis, 15, 10, QLatin1Char('0'))
-        .arg(_counter, 5, 10, QLatin1Char('0'))
-        .arg(_node);
+    // Every local write packs a stamp, so the text is put together directly rather than through
+    // QString::arg, which parses its pattern on each call.
+    const ZeroPadded millis(_millis, kMillisWidth);
+    const ZeroPadded counter(_counter, kCounterWidth);
+    QString text;
+    text.reserve(millis.text().size() + counter.text().size() + 2 + _node.size());
+    text.append(millis.text()).append(u'-').append(counter.text()).append(u'-').append(_node);
+    return text;
 }
 
 Hlc Hlc::parse(QStringView text)

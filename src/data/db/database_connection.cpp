@@ -1,6 +1,7 @@
 #include "data/db/database_connection.h"
 
 #include <QDateTime>
+#include <QVarLengthArray>
 
 #include <sqlite3.h>
 
@@ -31,23 +32,49 @@ QVariant columnValue(sqlite3_stmt *statement, int i)
     }
 }
 
-// Resets a cached statement when the caller is done with it, whatever happens.
-class StatementUse {
+} // namespace
+
+// One use of a cached statement. It holds the UTF-8 bytes of the texts bound to the statement, so
+// SQLite reads them in place instead of copying each one, and resets the statement when the use
+// ends, whatever happens, before the bytes go.
+class DatabaseConnection::StatementRun {
 public:
-    explicit StatementUse(sqlite3_stmt *statement) : _statement(statement) {}
-    ~StatementUse()
+    explicit StatementRun(sqlite3_stmt *statement) : statement(statement) {}
+    ~StatementRun()
     {
-        sqlite3_reset(_statement);
-        sqlite3_clear_bindings(_statement);
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
     }
-    StatementUse(const StatementUse &) = delete;
-    StatementUse &operator=(const StatementUse &) = delete;
+    StatementRun(const StatementRun &) = delete;
+    StatementRun &operator=(const StatementRun &) = delete;
+
+    // Keeps the bytes until the statement is reset; their data stays where it is.
+    const QByteArray &keep(QByteArray bytes)
+    {
+        _kept.append(std::move(bytes));
+        return _kept.last();
+    }
+
+    sqlite3_stmt *const statement;
 
 private:
-    sqlite3_stmt *_statement;
+    QVarLengthArray<QByteArray, 8> _kept;
 };
 
-} // namespace
+const std::shared_ptr<const SqlColumnNames> &DatabaseConnection::CachedStatement::columnNames()
+{
+    const int prepares = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (!columns || prepares != prepareCount) {
+        const int count = sqlite3_column_count(statement);
+        QStringList names;
+        names.reserve(count);
+        for (int i = 0; i < count; ++i)
+            names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
+        columns = std::make_shared<const SqlColumnNames>(std::move(names));
+        prepareCount = prepares;
+    }
+    return columns;
+}
 
 DatabaseConnection::DatabaseConnection(const QString &filePath)
 {
@@ -64,8 +91,8 @@ DatabaseConnection::DatabaseConnection(const QString &filePath)
 
 DatabaseConnection::~DatabaseConnection()
 {
-    for (sqlite3_stmt *statement : std::as_const(_statements))
-        sqlite3_finalize(statement);
+    for (const CachedStatement &cached : std::as_const(_statements))
+        sqlite3_finalize(cached.statement);
     sqlite3_close(_db);
 }
 
@@ -78,13 +105,13 @@ void DatabaseConnection::fail(const QString &what, const QString &sql)
     throw DatabaseError(message, code);
 }
 
-sqlite3_stmt *DatabaseConnection::prepare(const QString &sql)
+DatabaseConnection::CachedStatement &DatabaseConnection::prepare(const QString &sql)
 {
-    if (sqlite3_stmt *cached = _statements.value(sql))
-        return cached;
+    if (const auto found = _statements.find(sql); found != _statements.end())
+        return found.value();
     if (_statements.size() >= kStatementCacheLimit) {
-        for (sqlite3_stmt *statement : std::as_const(_statements))
-            sqlite3_finalize(statement);
+        for (const CachedStatement &cached : std::as_const(_statements))
+            sqlite3_finalize(cached.statement);
         _statements.clear();
     }
     const QByteArray text = sql.toUtf8();
@@ -100,12 +127,14 @@ sqlite3_stmt *DatabaseConnection::prepare(const QString &sql)
         sqlite3_finalize(statement);
         throw DatabaseError(QStringLiteral("Only one statement may be run at a time (in: %1)").arg(sql));
     }
-    _statements.insert(sql, statement);
-    return statement;
+    CachedStatement cached;
+    cached.statement = statement;
+    return _statements.insert(sql, cached).value();
 }
 
-void DatabaseConnection::bindAll(sqlite3_stmt *statement, const QVariantList &args, const QString &sql)
+void DatabaseConnection::bindAll(StatementRun &run, const QVariantList &args, const QString &sql)
 {
+    sqlite3_stmt *const statement = run.statement;
     if (sqlite3_bind_parameter_count(statement) != args.size())
         throw DatabaseError(QStringLiteral("The statement takes %1 values, %2 were given (in: %3)")
                                 .arg(sqlite3_bind_parameter_count(statement))
@@ -149,9 +178,9 @@ void DatabaseConnection::bindAll(sqlite3_stmt *statement, const QVariantList &ar
                 rc = sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch());
                 break;
             default: {
-                const QByteArray text = value.toString().toUtf8();
+                const QByteArray &text = run.keep(value.toString().toUtf8());
                 rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
-                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                                         SQLITE_STATIC, SQLITE_UTF8);
                 break;
             }
             }
@@ -163,18 +192,16 @@ void DatabaseConnection::bindAll(sqlite3_stmt *statement, const QVariantList &ar
 
 SqlRows DatabaseConnection::select(const QString &sql, const QVariantList &args)
 {
-    sqlite3_stmt *statement = prepare(sql);
-    StatementUse use(statement);
-    bindAll(statement, args, sql);
-    const int count = sqlite3_column_count(statement);
-    QStringList names;
-    names.reserve(count);
-    for (int i = 0; i < count; ++i)
-        names.append(QString::fromUtf8(sqlite3_column_name(statement, i)));
-    const auto columns = std::make_shared<const SqlColumnNames>(names);
+    CachedStatement &cached = prepare(sql);
+    sqlite3_stmt *const statement = cached.statement;
+    StatementRun run(statement);
+    bindAll(run, args, sql);
     SqlRows rows;
     int rc;
     while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        // Asked for after the first step, which is where SQLite re-prepares a statement.
+        const std::shared_ptr<const SqlColumnNames> &columns = cached.columnNames();
+        const int count = int(columns->names().size());
         QVariantList values;
         values.reserve(count);
         for (int i = 0; i < count; ++i)
@@ -202,19 +229,30 @@ QVariant DatabaseConnection::selectValue(const QString &sql, const QVariantList 
 
 int DatabaseConnection::execute(const QString &sql, const QVariantList &args, const QSet<QString> &updates)
 {
-    sqlite3_stmt *statement = prepare(sql);
+    const int changed = runStatement(sql, args);
+    raised(updates);
+    return changed;
+}
+
+int DatabaseConnection::execute(const QString &sql, const QVariantList &args, const TableInfo &updated)
+{
+    const int changed = runStatement(sql, args);
+    raised(updated.name());
+    return changed;
+}
+
+int DatabaseConnection::runStatement(const QString &sql, const QVariantList &args)
+{
     {
-        StatementUse use(statement);
-        bindAll(statement, args, sql);
+        StatementRun run(prepare(sql).statement);
+        bindAll(run, args, sql);
         int rc;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(run.statement)) == SQLITE_ROW) {
         }
         if (rc != SQLITE_DONE)
             fail(QStringLiteral("Statement failed"), sql);
     }
-    const int changed = sqlite3_changes(_db);
-    raised(updates);
-    return changed;
+    return sqlite3_changes(_db);
 }
 
 qint64 DatabaseConnection::lastInsertRowId() const
@@ -235,6 +273,14 @@ void DatabaseConnection::raised(const QSet<QString> &tables)
         _pending.last().unite(tables);
     else if (_notifier)
         _notifier(tables);
+}
+
+void DatabaseConnection::raised(const QString &table)
+{
+    if (!_pending.isEmpty())
+        _pending.last().insert(table);
+    else if (_notifier)
+        _notifier({table});
 }
 
 void DatabaseConnection::exec(const char *sql)
@@ -305,7 +351,7 @@ qint64 DatabaseConnection::insertValues(const TableInfo &table, const ColumnValu
         sql += QStringLiteral(" ON CONFLICT (%1) DO ").arg(keys.join(QLatin1String(", ")));
         sql += sets.isEmpty() ? QStringLiteral("NOTHING") : QLatin1String("UPDATE SET ") + sets.join(QLatin1String(", "));
     }
-    execute(sql, args, {table.name()});
+    execute(sql, args, table);
     return lastInsertRowId();
 }
 
@@ -324,7 +370,7 @@ int DatabaseConnection::updateValues(const TableInfo &table, const ColumnValues 
     QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table.name()), sets.join(QLatin1String(", ")));
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where;
-    return execute(sql, all, {table.name()});
+    return execute(sql, all, table);
 }
 
 int DatabaseConnection::deleteWhere(const TableInfo &table, const QString &where, const QVariantList &args)
@@ -332,7 +378,7 @@ int DatabaseConnection::deleteWhere(const TableInfo &table, const QString &where
     QString sql = QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table.name()));
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where;
-    return execute(sql, args, {table.name()});
+    return execute(sql, args, table);
 }
 
 SqlRows DatabaseConnection::selectFrom(const TableInfo &table, const QString &tail, const QVariantList &args)

@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -43,6 +44,8 @@ public:
     // Runs a statement and returns the number of rows it changed. `updates` names the tables it
     // writes, so their watchers hear of it.
     int execute(const QString &sql, const QVariantList &args = {}, const QSet<QString> &updates = {});
+    // The same for a statement that writes one table: the cheap form for writes issued row by row.
+    int execute(const QString &sql, const QVariantList &args, const TableInfo &updated);
     qint64 lastInsertRowId() const;
     // Tells the watchers of these tables that they changed (held back until the transaction ends).
     void notifyUpdates(const QSet<QString> &tables);
@@ -142,17 +145,32 @@ private:
             return record.toColumns();
     }
 
-    sqlite3_stmt *prepare(const QString &sql);
-    void bindAll(sqlite3_stmt *statement, const QVariantList &args, const QString &sql);
+    // A prepared statement kept for reuse, with the column names of its results. The names are
+    // made on its first row and made again only after SQLite has re-prepared the statement for a
+    // schema change, since the columns of "SELECT *" may differ then.
+    struct CachedStatement {
+        sqlite3_stmt *statement = nullptr;
+        std::shared_ptr<const SqlColumnNames> columns;
+        int prepareCount = 0;
+
+        const std::shared_ptr<const SqlColumnNames> &columnNames();
+    };
+    class StatementRun;
+
+    CachedStatement &prepare(const QString &sql);
+    void bindAll(StatementRun &run, const QVariantList &args, const QString &sql);
+    // Steps a statement that returns no rows (or whose rows nobody reads); SQLite's change count.
+    int runStatement(const QString &sql, const QVariantList &args);
     void begin();
     void commit();
     void rollback();
     void exec(const char *sql);
     void raised(const QSet<QString> &tables);
+    void raised(const QString &table);
     [[noreturn]] void fail(const QString &what, const QString &sql = {});
 
     sqlite3 *_db = nullptr;
-    QHash<QString, sqlite3_stmt *> _statements;
+    QHash<QString, CachedStatement> _statements;
     // One set of changed tables per open transaction level; empty outside transactions.
     QList<QSet<QString>> _pending;
     Notifier _notifier;

@@ -13,12 +13,6 @@ namespace quorvale {
 
 namespace {
 
-const QSet<QString> &changeLogTable()
-{
-    static const QSet<QString> tables{QStringLiteral("change_log")};
-    return tables;
-}
-
 const TableInfo &knownTable(const QString &table)
 {
     const TableInfo *info = AppDatabase::tableInfo(table);
@@ -38,12 +32,11 @@ void setClocks(DatabaseConnection &connection, const QString &table, const QStri
 {
     if (columns.isEmpty())
         return;
-    static const QSet<QString> fieldClocksTable{QStringLiteral("field_clocks")};
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const QString &column : columns)
         names.push_back(toJsonString(column));
     connection.execute(SyncSql::setClocks(), {table, id, stamp, device, seq, seen, fromJsonString(names.dump())},
-                       fieldClocksTable);
+                       FieldClocksTable::info());
 }
 
 } // namespace
@@ -127,7 +120,7 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
         if (!compared.contains(synced::deleted))
             changed.append({synced::deleted, qint64(0)});
     }
-    writeRow(table, id, changed, !current);
+    writeRow(info, id, changed, !current);
 
     const QString stamp = _writer._clock->now().pack();
     QString seen;
@@ -136,7 +129,7 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
         seen = _writer._seenText;
     }
     _connection.execute(SyncSql::appendEntry(), {table, id, fromJsonString(encodeFields(changed).dump()), stamp, seen},
-                        changeLogTable());
+                        ChangeLogTable::info());
     const qint64 seq = _connection.lastInsertRowId();
     QStringList columns;
     columns.reserve(changed.size());
@@ -185,7 +178,7 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
     setClocks(_connection, change.entity, change.row, merge.wonColumns, change.hlc, change.device, change.seq,
               seenJsonText(change.seen));
     if (!merge.values.isEmpty()) {
-        writeRow(change.entity, change.row, merge.values, merge.insert);
+        writeRow(*table, change.row, merge.values, merge.insert);
         markDirty(change.entity, change.row);
     }
     for (const SyncConflictsCompanion &conflict : merge.conflicts)
@@ -203,7 +196,7 @@ std::optional<SqlRow> SyncTransaction::currentRow(const QString &table, const QS
     return _connection.selectOne(SyncSql::selectRow(table, columns), {id});
 }
 
-void SyncTransaction::writeRow(const QString &table, const QString &id, const ColumnValues &values, bool insert)
+void SyncTransaction::writeRow(const TableInfo &table, const QString &id, const ColumnValues &values, bool insert)
 {
     QVariantList args;
     args.reserve(values.size() + 1);
@@ -213,7 +206,8 @@ void SyncTransaction::writeRow(const QString &table, const QString &id, const Co
         args.append(entry.second);
     if (!insert)
         args.append(id);
-    _connection.execute(insert ? SyncSql::insertRow(table, values) : SyncSql::updateRow(table, values), args, {table});
+    const QString sql = insert ? SyncSql::insertRow(table.name(), values) : SyncSql::updateRow(table.name(), values);
+    _connection.execute(sql, args, table);
 }
 
 void SyncTransaction::flushIndex()
