@@ -20,7 +20,7 @@ Item {
             anchors.fill: parent
             language: "en"
             property int exits: 0
-            exitApplication: function() { ++exits }
+            function exitApplication() { ++exits }
         }
     }
 

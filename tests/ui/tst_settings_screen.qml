@@ -36,7 +36,7 @@ Item {
         }
         // The dialog's rows are items of its list, not object children of the dialog.
         function optionOf(dialog, key) {
-            const rows = dialog.contentItem.contentItem.children
+            const rows = findChild(dialog, "choice-options").contentItem.children
             for (let i = 0; i < rows.length; ++i) {
                 if (rows[i].objectName === key)
                     return rows[i]

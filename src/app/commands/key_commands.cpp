@@ -71,9 +71,9 @@ QString KeyCommands::menuKey(const QString &command)
     return app ? commandInfo(*app).menu : QString();
 }
 
-QStringList KeyCommands::sequences(const QString &command, const QString &family, bool desktop)
+QVariantList KeyCommands::sequences(const QString &command, const QString &family, bool desktop)
 {
-    QStringList out;
+    QVariantList out;
     for (const QKeyCombination &key : keysOf(command, familyNamed(family), desktop))
         out << QKeySequence(key).toString(QKeySequence::PortableText);
     return out;

@@ -19,8 +19,9 @@ public:
     Q_INVOKABLE static QStringList boundCommands();
     Q_INVOKABLE static QString labelKey(const QString &command);
     Q_INVOKABLE static QString menuKey(const QString &command);
-    // Portable key sequences ("Ctrl+,", "Alt+Left") for a command or a screen command.
-    Q_INVOKABLE static QStringList sequences(const QString &command, const QString &family, bool desktop);
+    // Portable key sequences ("Ctrl+,", "Alt+Left") for a command or a screen command, as the list
+    // type Shortcut.sequences takes.
+    Q_INVOKABLE static QVariantList sequences(const QString &command, const QString &family, bool desktop);
     // Shown texts of the keys; words holds the modifier names "ctrl", "alt", "shift".
     Q_INVOKABLE static QStringList captions(const QString &command, const QString &family, bool desktop,
                                             const QVariantMap &words);

@@ -38,7 +38,8 @@ class LayoutXQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(LayoutX)
     QML_UNCREATABLE("LayoutX is an attached property")
-    QML_ATTACHED(LayoutXAttached)
+    // Qualified so the type description names the attached type the tools can find.
+    QML_ATTACHED(quorvale::LayoutXAttached)
 
 public:
     static LayoutXAttached *qmlAttachedProperties(QObject *object) { return new LayoutXAttached(object); }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quorvale
@@ -13,9 +14,10 @@ Item {
     property string family: "pc"
     property bool storeModeOffered: false
     property bool syncConfigured: false
-    property var exitApplication: function() { Qt.quit() }
-    // Runs the sync controller's sync-now operation once sync exists.
-    property var syncNow: null
+    // Close window and quit were asked for; the application root decides how it ends.
+    signal exitRequested()
+    // Sync now was asked for; the sync controller's sync-now operation answers it once sync exists.
+    signal syncNowRequested()
     property ChannelWindowMode windowMode: ChannelWindowMode {}
     property int helpKey: -1
     // While the guided tour shows it holds the keyboard: Escape and the arrows are its own.
@@ -66,8 +68,7 @@ Item {
         else if (command === "back")
             router.pop()
         else if (command === "syncNow") {
-            if (syncNow)
-                syncNow()
+            syncNowRequested()
         } else if (command === "fullScreen")
             windowMode.toggle()
         else if (command === "help")
@@ -75,7 +76,7 @@ Item {
         else if (command === "shortcuts")
             shortcutsDialog.open()
         else if (command === "closeWindow" || command === "quit")
-            exitApplication()
+            exitRequested()
     }
 
     // Select all and escape belong to a focused text field; save always reaches the screen.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quorvale
@@ -52,6 +53,7 @@ Item {
             id: branches
             model: 5
             PageStack {
+                required property int index
                 objectName: "branch-" + ["home", "collection", "shelves", "wishlist", "settings"][index]
                 anchors.fill: parent
                 visible: index === shell.currentBranch

@@ -21,7 +21,7 @@ ApplicationWindow {
     }
     width: 1360
     height: 880
-    menuBar: content.item ? content.item.menuBar : null
+    menuBar: content.item ? (content.item as QuorvaleApp).menuBar : null
 
     Binding {
         target: Theme

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -33,6 +34,19 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; top: parent.top }
         height: 1
         color: Theme.colors.outlineVariant
+    }
+
+    // A tab's caption; the short text stands in when the long one does not fit.
+    component TabLabel: Label {
+        id: tabLabel
+        required property string longText
+        required property string shortText
+        text: (shortText !== "" && fullWidth.advanceWidth > width) ? shortText : longText
+        TextMetrics {
+            id: fullWidth
+            font: tabLabel.font
+            text: tabLabel.longText
+        }
     }
 
     RowLayout {
@@ -77,21 +91,14 @@ Rectangle {
                             font.pixelSize: 20
                             color: slot.selected ? Theme.colors.primary : Theme.colors.onSurfaceVariant
                         }
-                        Label {
-                            id: tabLabel
+                        TabLabel {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            // The short text stands in when the long one does not fit.
-                            text: (slot.modelData.short && fullWidth.advanceWidth > width)
-                                  ? slot.modelData.short : (slot.modelData.label || "")
+                            longText: slot.modelData.label || ""
+                            shortText: slot.modelData.short || ""
                             elide: Text.ElideRight
                             font.pixelSize: 12
                             color: slot.selected ? Theme.colors.primary : Theme.colors.onSurfaceVariant
-                            TextMetrics {
-                                id: fullWidth
-                                font: tabLabel.font
-                                text: slot.modelData.label || ""
-                            }
                         }
                     }
                     TourAnchor { anchors.fill: parent; name: parent.visible ? (slot.modelData.name || "") : "" }

@@ -16,8 +16,8 @@ Item {
     // The language setting: a language code, or empty to follow the system's preferred languages.
     property string language: ""
     onLanguageChanged: AppLanguage.apply(language)
-    // Ends the application; the window's owner may put a confirmation or a test hook here.
-    property var exitApplication: function() { Qt.quit() }
+    // Ends the application; the window's owner may override it with a confirmation or a test hook.
+    function exitApplication() { Qt.quit() }
     // Work that starts 5 s after the root exists, in order, each without waiting for the others.
     property var deferredTasks: []
 
@@ -29,7 +29,8 @@ Item {
 
     function startTour() {
         router.go("/")
-        Qt.callLater(tour.start)
+        // The linter of this Qt version sees Qt.callLater as a plain value, not a method.
+        Qt.callLater(tour.start) // qmllint disable type
     }
 
     Router {
@@ -50,7 +51,7 @@ Item {
         family: app.keyFamily
         storeModeOffered: app.storeModeOffered
         syncConfigured: app.syncConfigured
-        exitApplication: app.exitApplication
+        onExitRequested: app.exitApplication()
         screenKeysHeld: tour.running
 
         TourOverlay {

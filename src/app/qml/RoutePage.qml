@@ -15,13 +15,14 @@ Page {
     readonly property int pageKey: page.key !== undefined ? page.key : -1
     readonly property bool aboveShell: page.branch === -1 || page.branch === undefined
     property Item screen: null
+    // A screen that declares `ownTopBar` draws its own.
+    property bool screenOwnsTopBar: false
 
     objectName: "page-" + (page.screen || "error")
     background: Rectangle { color: Theme.colors.surface }
 
     header: ToolBar {
-        // A screen that declares `ownTopBar` draws its own.
-        visible: routePage.aboveShell && !(routePage.screen && routePage.screen.ownTopBar === true)
+        visible: routePage.aboveShell && !routePage.screenOwnsTopBar
         height: visible ? implicitHeight : 0
         background: Rectangle { color: Theme.colors.surface }
         RowLayout {
@@ -55,6 +56,7 @@ Page {
         if ("error" in created)
             created.error = page.error === true
         created.anchors.fill = content
+        screenOwnsTopBar = created.ownTopBar === true
         screen = created
     }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -25,12 +26,13 @@ Dialog {
             objectName: "shortcuts-close"
             text: L10n.commonClose
             flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            DialogButtonBox.buttonRole: Dialog.RejectRole
         }
     }
 
-    contentItem: ScrollView {
-        id: scroll
+    // A single content child sizes the dialog like a content item would, without deferring it.
+    ScrollView {
+        anchors.fill: parent
         implicitWidth: 480
         implicitHeight: column.implicitHeight
         clip: true

@@ -28,7 +28,9 @@ Pane {
         border.color: Theme.colors.outlineVariant
     }
 
-    contentItem: Flickable {
+    // A single content child sizes the card like a content item would, without deferring it.
+    Flickable {
+        anchors.fill: parent
         implicitHeight: column.implicitHeight
         contentHeight: column.implicitHeight
         clip: true

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Quorvale
 
@@ -8,11 +9,13 @@ Row {
     property int count: 5
 
     Accessible.role: Accessible.Indicator
-    Accessible.name: L10n.introPage(current + 1, count)
+    // Messages with arguments are function-valued properties, which the linter cannot type.
+    Accessible.name: L10n.introPage(current + 1, count) // qmllint disable type
 
     Repeater {
         model: dots.count
         delegate: Item {
+            id: dot
             required property int index
             width: bar.width + 6
             height: 7
@@ -21,8 +24,8 @@ Row {
                 x: 3
                 height: 7
                 radius: 4
-                width: index === dots.current ? 18 : 7
-                color: index === dots.current ? Theme.colors.primary : Theme.colors.outlineVariant
+                width: dot.index === dots.current ? 18 : 7
+                color: dot.index === dots.current ? Theme.colors.primary : Theme.colors.outlineVariant
                 Behavior on width { NumberAnimation { duration: 200 } }
                 Behavior on color { ColorAnimation { duration: 200 } }
             }

@@ -26,7 +26,7 @@ Item {
             router.go("/")
     }
     function tour() {
-        const app = AppRoot.of(intro)
+        const app = AppRoot.of(intro) as QuorvaleApp
         close()
         if (app)
             app.startTour()

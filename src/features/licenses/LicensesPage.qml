@@ -23,7 +23,9 @@ Popup {
 
     background: Rectangle { color: Theme.colors.surface }
 
-    contentItem: ColumnLayout {
+    // A single content child fills the page like a content item would, without deferring it.
+    ColumnLayout {
+        anchors.fill: parent
         spacing: 0
 
         ToolBar {
@@ -57,6 +59,10 @@ Popup {
             Layout.fillWidth: true
             Layout.fillHeight: true
             ScrollBar.vertical: ScrollBar {}
+            // The header and the rows reach the page by id: in this Qt version a list cannot create its
+            // header or footer from components bound to their document, so this file stays unbound and
+            // the linter cannot see that access.
+            // qmllint disable unqualified
             header: Label {
                 width: entries.width
                 padding: 16
@@ -75,6 +81,7 @@ Popup {
                 trailingIcon: "chevron_right"
                 onClicked: page.shown = index
             }
+            // qmllint enable unqualified
         }
 
         ScrollView {

@@ -21,8 +21,9 @@ ColumnLayout {
         objectName: "settings-data-sources"
         leadingIcon: "gavel"
         title: L10n.settingsDataSources
+        // Messages with arguments are function-valued properties, which the linter cannot type.
         subtitle: [L10n.settingsDataSourcesMusicBrainz, L10n.settingsDataSourcesCoverArtArchive,
-                   L10n.settingsDataSourcesApple(L10n.settingsDataSourcesAppleCredit),
+                   L10n.settingsDataSourcesApple(L10n.settingsDataSourcesAppleCredit), // qmllint disable type
                    L10n.settingsDataSourcesDiscogsCredit].join(" \u00b7 ")
         subtitleLines: 12
         hoverEnabled: false

@@ -49,12 +49,19 @@ Dialog {
             answer(chosen)
     }
 
-    contentItem: ListView {
+    // A single content child sizes the dialog like a content item would, without deferring it.
+    ListView {
+        objectName: "choice-options"
+        anchors.fill: parent
         implicitHeight: contentHeight
         clip: true
         model: chooser.options
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
+        // The rows and the note reach the dialog by id: in this Qt version a list cannot create its
+        // header or footer from components bound to their document, so this file stays unbound and
+        // the linter cannot see that access.
+        // qmllint disable unqualified
         delegate: ItemDelegate {
             id: optionRow
             required property var modelData
@@ -100,5 +107,6 @@ Dialog {
             font.pixelSize: 12
             color: Theme.colors.onSurfaceVariant
         }
+        // qmllint enable unqualified
     }
 }

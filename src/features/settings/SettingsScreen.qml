@@ -16,6 +16,8 @@ Item {
 
     readonly property alias model: settingsModel
     readonly property alias prompt: textPrompt
+    // The window's breakpoints decide the page margins.
+    readonly property real pagePadding: LayoutX.pagePadding
 
     objectName: "settings-screen"
 
@@ -26,12 +28,12 @@ Item {
     }
 
     function startTour() {
-        const app = AppRoot.of(settingsPage)
+        const app = AppRoot.of(settingsPage) as QuorvaleApp
         if (app)
             app.startTour()
     }
     function showShortcuts() {
-        const app = AppRoot.of(settingsPage)
+        const app = AppRoot.of(settingsPage) as QuorvaleApp
         if (app)
             app.commands.shortcutsDialog.open()
     }
@@ -58,6 +60,10 @@ Item {
         "streaming": streamingContent, "privacy": privacyContent, "support": supportContent,
         "help": helpContent, "about": aboutContent, "more-apps": moreAppsContent
     })
+    // These components and the section delegates reach the screen by id: in this Qt version a Loader
+    // cannot create components bound to their document, so the file stays unbound and the linter
+    // cannot see that access.
+    // qmllint disable unqualified
     Component { id: appearanceContent; AppearanceSection { screen: settingsPage } }
     Component { id: syncContent; SyncSection { screen: settingsPage } }
     Component { id: metadataContent; MetadataSection { screen: settingsPage } }
@@ -67,6 +73,7 @@ Item {
     Component { id: helpContent; HelpSection { screen: settingsPage } }
     Component { id: aboutContent; AboutSection { screen: settingsPage } }
     Component { id: moreAppsContent; OwnAppsSection { apps: OwnApps.apps } }
+    // qmllint enable unqualified
 
     ToolBar {
         id: appBar
@@ -75,7 +82,7 @@ Item {
         Label {
             objectName: "settings-title"
             anchors.verticalCenter: parent.verticalCenter
-            x: Math.max(settingsPage.LayoutX.pagePadding, (parent.width - 760) / 2)
+            x: Math.max(settingsPage.pagePadding, (parent.width - 760) / 2)
             text: L10n.settingsTitle
             font.pixelSize: 22
             font.weight: Theme.titleWeight
@@ -97,7 +104,7 @@ Item {
 
         ColumnLayout {
             id: column
-            readonly property real padding: settingsPage.LayoutX.pagePadding
+            readonly property real padding: settingsPage.pagePadding
             width: Math.min(760, list.width - 2 * padding)
             x: (list.width - width) / 2
             spacing: 0
@@ -111,7 +118,7 @@ Item {
                     visible: modelData.id !== "more-apps" || OwnApps.apps.length > 0
                     title: L10n[modelData.titleKey]
                     helpTopic: modelData.helpTopic
-                    router: settingsPage.router
+                    router: settingsPage.router // qmllint disable unqualified
                     Layout.fillWidth: true
 
                     Loader {
@@ -120,9 +127,10 @@ Item {
                         sourceComponent: sectionItem.modelData.url.toString() === ""
                                          ? settingsPage.ownContents[sectionItem.modelData.id]
                                          : Qt.createComponent(sectionItem.modelData.url)
+                        // Supplied sections may be of any type; those that navigate declare a `router`.
                         onLoaded: {
-                            if (item.router !== undefined)
-                                item.router = settingsPage.router
+                            if ("router" in item)
+                                item["router"] = settingsPage.router // qmllint disable unqualified
                         }
                     }
                 }

@@ -43,8 +43,10 @@ Dialog {
             answer(confirmed ? answerText : null)
     }
 
-    contentItem: TextField {
+    // A single content child sizes the dialog like a content item would, without deferring it.
+    TextField {
         id: field
+        anchors.fill: parent
         objectName: "prompt-field"
         implicitWidth: 400
         passwordCharacter: "\u2022"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,6 +19,34 @@ Item {
     ]
 
     implicitHeight: frame.implicitHeight + 24
+
+    // A segment's icon and label, centred in the segment.
+    component SegmentFace: Item {
+        id: face
+        required property string icon
+        required property string label
+        required property bool selected
+        implicitWidth: content.implicitWidth
+        implicitHeight: content.implicitHeight
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 8
+            Icon {
+                name: face.icon
+                size: 18
+                color: face.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Label {
+                text: face.label
+                font.pixelSize: 14
+                font.weight: Font.DemiBold
+                color: face.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
 
     Rectangle {
         id: frame
@@ -58,27 +87,10 @@ Item {
                             color: Theme.colors.outline
                         }
                     }
-                    contentItem: Item {
-                        implicitWidth: content.implicitWidth
-                        implicitHeight: content.implicitHeight
-                        Row {
-                            id: content
-                            anchors.centerIn: parent
-                            spacing: 8
-                            Icon {
-                                name: segment.selected ? "check" : segment.modelData.icon
-                                size: 18
-                                color: segment.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                            Label {
-                                text: segment.modelData.label
-                                font.pixelSize: 14
-                                font.weight: Font.DemiBold
-                                color: segment.selected ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
-                                anchors.verticalCenter: parent.verticalCenter
-                            }
-                        }
+                    contentItem: SegmentFace {
+                        icon: segment.selected ? "check" : segment.modelData.icon
+                        label: segment.modelData.label
+                        selected: segment.selected
                     }
                 }
             }

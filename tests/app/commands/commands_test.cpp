@@ -34,8 +34,8 @@ TEST(KeyCommandsTest, ControlFamilyOnTheDesktop)
                            "syncNow: F5 Ctrl+R", "fullScreen: F11", "help: F1", "shortcuts: Ctrl+/",
                            "closeWindow: Ctrl+W", "quit: Ctrl+Q", "selectAll: Ctrl+A", "save: Ctrl+S",
                            "escape: Esc"}));
-    EXPECT_EQ(KeyCommands::sequences("back", "pc", true), QStringList({"Alt+Left"}));
-    EXPECT_EQ(KeyCommands::sequences("settings", "pc", true), QStringList({"Ctrl+,"}));
+    EXPECT_EQ(KeyCommands::sequences("back", "pc", true), QVariantList({"Alt+Left"}));
+    EXPECT_EQ(KeyCommands::sequences("settings", "pc", true), QVariantList({"Ctrl+,"}));
     EXPECT_FALSE(KeyCommands::boundCommands().contains("find"));
 }
 
@@ -52,7 +52,7 @@ TEST(KeyCommandsTest, StoreModeHomeAndTheOtherFamilies)
                            "shelves: ⌘2", "wishlist: ⌘3", "back: ⌘[ ⌘←", "syncNow: ⌘R", "help: ⌘?",
                            "shortcuts: ⌘/", "closeWindow: ⌘W", "selectAll: ⌘A", "save: ⌘S", "escape: Esc"}));
     // "any" binds both modifiers and is written like the Command family.
-    EXPECT_EQ(KeyCommands::sequences("newRecord", "any", true), QStringList({"Meta+N", "Ctrl+N"}));
+    EXPECT_EQ(KeyCommands::sequences("newRecord", "any", true), QVariantList({"Meta+N", "Ctrl+N"}));
     EXPECT_EQ(KeyCommands::captions("newRecord", "any", true, {}), QStringList({"⌘N", "⌃N"}));
 }
 
