@@ -1,0 +1,17 @@
+#include "data/sync/edition_indexing.h"
+
+#include "data/db/search_indexer.h"
+
+namespace quorvale {
+
+EditionIndexing EditionIndexing::searchIndex()
+{
+    return EditionIndexing{
+        &SearchIndexer::affectedEditionsIn,
+        [](DatabaseConnection &connection, const QStringList &editionIds) {
+            SearchIndexer::reindexIn(connection, editionIds);
+        },
+    };
+}
+
+} // namespace quorvale

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace quorvale {
+
+class DatabaseConnection;
+
+// How the writer keeps the full-text documents of editions current: which editions a written row
+// belongs to, and the rebuild of their documents, both run on the connection inside the outermost
+// run's transaction just before it commits (so an error there rolls the whole run back).
+struct EditionIndexing {
+    std::function<QSet<QString>(DatabaseConnection &, const QString &table, const QString &rowId)> affectedEditions;
+    std::function<void(DatabaseConnection &, const QStringList &editionIds)> reindex;
+
+    // The search index's own answers (SearchIndexer); tests put others in their place.
+    static EditionIndexing searchIndex();
+};
+
+} // namespace quorvale

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "data/db/database_connection.h"
+#include "data/sync/remote_change.h"
+#include "data/sync/sql_value.h"
+
+#include <QString>
+
+#include <optional>
+#include <stdexcept>
+#include <type_traits>
+#include <utility>
+
+namespace quorvale {
+
+class SyncWriter;
+struct RemoteMerge;
+
+// What happened to one received change.
+enum class RemoteOutcome {
+    Applied,      // merged (possibly without winning any column)
+    IgnoredTable, // its table is not one of the synchronised tables: never another device's to write
+    BadStamp,     // its stamp, or a stored clock of its row, is not a stamp text: skipped
+};
+
+struct RemoteApplyCounts {
+    int applied = 0;
+    int ignoredTables = 0;
+    int badStamps = 0;
+
+    void add(RemoteOutcome outcome);
+    bool operator==(const RemoteApplyCounts &) const = default;
+};
+
+// The body of a SyncWriter run: the writes of the synchronised tables, on the database thread,
+// inside the run's transaction. Obtained only from SyncWriter::run (or a nested run).
+class SyncTransaction {
+public:
+    SyncTransaction(const SyncTransaction &) = delete;
+    SyncTransaction &operator=(const SyncTransaction &) = delete;
+
+    // For reads, and for writes of tables that are not synchronised.
+    DatabaseConnection &connection() const { return _connection; }
+    const QString &deviceId() const;
+
+    // Writes the given columns of one row as a local change and returns whether anything was
+    // written. Skipped: "id", columns the table lacks, created_at and updated_at (except created_at
+    // of a new row, taken when it is a positive integer), and values equal to the stored ones.
+    // Then updated_at is set (with created_at and deleted = 0 for a new row), the row written, one
+    // change-log entry appended and one field clock set per written column. Values pass through
+    // toSqlValue. Throws std::invalid_argument("Unknown table <name>") for a table the database
+    // lacks, and the database's error when the write fails.
+    bool writeFields(const QString &table, const QString &id, const ColumnValues &values);
+
+    // writeFields of a partial-write record's present slots; its id slot names the row. Throws
+    // std::invalid_argument("Row for <table> has no id") without one.
+    template<typename Companion>
+    bool upsert(const Companion &companion)
+    {
+        ColumnValues values;
+        std::optional<QString> id;
+        for (const auto &[name, value] : companion.toColumns()) {
+            if (name == QLatin1String("id")) {
+                if (value.typeId() == QMetaType::QString)
+                    id = value.toString();
+            } else {
+                values.append({name, value});
+            }
+        }
+        const QString &table = Companion::Table::name();
+        if (!id)
+            throw std::invalid_argument(("Row for " + table + " has no id").toStdString());
+        return writeFields(table, *id, values);
+    }
+
+    // Sets deleted = 1; false when the row already is deleted.
+    bool softDelete(const QString &table, const QString &id);
+
+    // Merges one change received from another device; see RemoteOutcome. Writes no change-log
+    // entry. Database errors propagate (and roll back the run).
+    RemoteOutcome applyRemote(const RemoteChange &change);
+
+    // Makes the editions of this row part of the index rebuild at the end of the outermost run.
+    void markDirty(const QString &table, const QString &id);
+
+    // A nested run: a savepoint of the outer transaction. An exception leaving it undoes exactly
+    // its own writes; if the outer body lets it pass, the whole run is undone.
+    template<typename F>
+    auto run(F &&body) -> std::invoke_result_t<F &, SyncTransaction &>
+    {
+        using Result = std::invoke_result_t<F &, SyncTransaction &>;
+        return _connection.transaction([&](DatabaseConnection &) -> Result {
+            Level level(*this);
+            if constexpr (std::is_void_v<Result>) {
+                body(*this);
+                level.complete();
+            } else {
+                Result result = body(*this);
+                level.complete();
+                return result;
+            }
+        });
+    }
+
+private:
+    friend class SyncWriter;
+
+    // One active run body: the outermost one rebuilds the index when its body completes, and the
+    // set of written rows is forgotten when the outermost one ends either way.
+    class Level {
+    public:
+        explicit Level(SyncTransaction &transaction);
+        ~Level();
+        Level(const Level &) = delete;
+        Level &operator=(const Level &) = delete;
+        void complete();
+
+    private:
+        SyncTransaction &_transaction;
+    };
+
+    SyncTransaction(SyncWriter &writer, DatabaseConnection &connection);
+
+    std::optional<SqlRow> currentRow(const QString &table, const QString &id);
+    void writeRow(const QString &table, const QString &id, const ColumnValues &values, bool insert);
+    void flushIndex();
+
+    SyncWriter &_writer;
+    DatabaseConnection &_connection;
+};
+
+} // namespace quorvale
