@@ -1,0 +1,339 @@
+#include "data/repositories/compartment_positions.h"
+
+#include "core/normalize.h"
+#include "data/db/database_connection.h"
+#include "data/db/tables.h"
+#include "data/repositories/sorting_reads.h"
+#include "data/sync/sync_writer.h"
+#include "services/sorting/shelving_planner.h"
+#include "services/sorting/sorting_engine.h"
+
+#include <QHash>
+#include <QMutexLocker>
+
+#include <algorithm>
+#include <variant>
+
+namespace quorvale {
+
+namespace {
+
+// One instance per writer; weak, so the registry keeps nothing alive.
+QMutex registryLock;
+QHash<const SyncWriter *, std::weak_ptr<CompartmentPositions>> &registry()
+{
+    static QHash<const SyncWriter *, std::weak_ptr<CompartmentPositions>> instances;
+    return instances;
+}
+
+using SortKey = std::optional<std::variant<qint64, QString>>;
+
+template<typename T>
+int threeWay(const T &a, const T &b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareKeys(const std::variant<qint64, QString> &a, const std::variant<qint64, QString> &b)
+{
+    if (a.index() != b.index())
+        return threeWay(a.index(), b.index());
+    if (a.index() == 0)
+        return threeWay(std::get<0>(a), std::get<0>(b));
+    return threeWay(QString::compare(std::get<1>(a), std::get<1>(b), Qt::CaseSensitive), 0);
+}
+
+SortKey textKey(const std::optional<QString> &text)
+{
+    return text ? SortKey(*text) : std::nullopt;
+}
+
+template<typename T>
+SortKey numberKey(const std::optional<T> &value)
+{
+    return value ? SortKey(qint64(*value)) : std::nullopt;
+}
+
+SortKey keyOf(SortCriterion criterion, const SortingEngine &engine, const SortableCopy &copy)
+{
+    switch (criterion) {
+    case SortCriterion::genre:
+        return qint64(engine.placementOf(copy).groupRank);
+    case SortCriterion::artist:
+        if (engine.isCompilation(copy))
+            return QStringLiteral("~");
+        return SortingEngine::artistSortKey(copy) + QChar(1) + normalizeName(copy.artistDisplay);
+    case SortCriterion::year:
+        return numberKey(copy.year);
+    case SortCriterion::title:
+        return normalizeName(copy.title);
+    case SortCriterion::label:
+        return textKey(CompartmentPositions::text(copy.label));
+    case SortCriterion::catalogNumber:
+        return textKey(CompartmentPositions::text(copy.catalogNumber));
+    case SortCriterion::format:
+        return qint64(enumIndex(ShelvingPlanner::mediumOf(copy)));
+    case SortCriterion::country:
+        return textKey(CompartmentPositions::text(copy.country));
+    case SortCriterion::added:
+        return copy.createdAt;
+    case SortCriterion::purchaseDate:
+        return numberKey(copy.purchaseDate);
+    case SortCriterion::rating:
+        return numberKey(copy.rating);
+    }
+    return std::nullopt;
+}
+
+int compareSortKeys(const SortingEngine &engine, const SortableCopy &a, const SortableCopy &b)
+{
+    return threeWay(QString::compare(engine.placementOf(a).key, engine.placementOf(b).key, Qt::CaseSensitive), 0);
+}
+
+// The order of one compartment under a compartment order; total, since copy ids are unique.
+class CompartmentOrdering {
+public:
+    CompartmentOrdering(const SortingEngine &engine, CompartmentOrder order, QList<SortStep> steps)
+        : _engine(engine), _order(order), _steps(std::move(steps))
+    {
+    }
+
+    bool operator()(const SortableCopy &a, const SortableCopy &b) const { return compare(a, b) < 0; }
+
+private:
+    int compare(const SortableCopy &a, const SortableCopy &b) const
+    {
+        if (_order == CompartmentOrder::genreArtistYear)
+            return _engine.compare(a, b);
+        if (const int primary = primaryCompare(a, b))
+            return primary;
+        if (const int media = threeWay(enumIndex(a.mediaType), enumIndex(b.mediaType)))
+            return media;
+        return threeWay(QString::compare(a.copyId, b.copyId, Qt::CaseSensitive), 0);
+    }
+
+    int primaryCompare(const SortableCopy &a, const SortableCopy &b) const
+    {
+        switch (_order) {
+        case CompartmentOrder::custom:
+            for (const SortStep &step : _steps) {
+                if (const int result = CompartmentPositions::compareBy(step, _engine, a, b))
+                    return result;
+            }
+            return threeWay(QString::compare(normalizeName(a.title), normalizeName(b.title), Qt::CaseSensitive), 0);
+        case CompartmentOrder::manual:
+            if (a.position != b.position) {
+                if (!a.position)
+                    return 1;
+                if (!b.position)
+                    return -1;
+                return threeWay(*a.position, *b.position);
+            }
+            return compareSortKeys(_engine, a, b);
+        case CompartmentOrder::artistYear:
+        case CompartmentOrder::genreArtistYear:
+            break;
+        }
+        return compareSortKeys(_engine, a, b);
+    }
+
+    const SortingEngine &_engine;
+    CompartmentOrder _order;
+    QList<SortStep> _steps;
+};
+
+} // namespace
+
+CompartmentPositions::CompartmentPositions(SyncWriter &writer) : _writer(writer) {}
+
+std::shared_ptr<CompartmentPositions> CompartmentPositions::of(SyncWriter &writer)
+{
+    QMutexLocker locker(&registryLock);
+    auto &instances = registry();
+    if (std::shared_ptr<CompartmentPositions> existing = instances.value(&writer).lock())
+        return existing;
+    // Drop entries of instances that have gone, so the registry does not grow with dead writers.
+    for (auto it = instances.begin(); it != instances.end();)
+        it = it->expired() ? instances.erase(it) : std::next(it);
+    std::shared_ptr<CompartmentPositions> created(new CompartmentPositions(writer));
+    instances.insert(&writer, created);
+    return created;
+}
+
+QCoro::Task<CompartmentOrder> CompartmentPositions::order()
+{
+    co_return co_await _writer.database().run([](DatabaseConnection &c) { return SortingReads::compartmentOrder(c); });
+}
+
+QCoro::Task<void> CompartmentPositions::setOrder(CompartmentOrder order)
+{
+    co_await _writer.run([order](SyncTransaction &t) {
+        SortingReads::setPref(t, SortingPrefs::compartmentOrder, enumName(order));
+        recalculate(t);
+    });
+}
+
+QCoro::Task<QList<SortStep>> CompartmentPositions::criteria()
+{
+    co_return co_await _writer.database().run([](DatabaseConnection &c) {
+        return SortStep::parseList(SortingReads::pref(c, SortingPrefs::compartmentCriteria));
+    });
+}
+
+QCoro::Task<void> CompartmentPositions::setCriteria(QList<SortStep> steps)
+{
+    co_await _writer.run([steps = std::move(steps)](SyncTransaction &t) {
+        SortingReads::setPref(t, SortingPrefs::compartmentCriteria, SortStep::encodeList(steps));
+        if (SortingReads::compartmentOrder(t.connection()) == CompartmentOrder::custom)
+            recalculate(t);
+    });
+}
+
+QSet<QString> CompartmentPositions::idSet(const CompartmentIds &ids)
+{
+    QSet<QString> set;
+    for (const std::optional<QString> &id : ids) {
+        if (id)
+            set.insert(*id);
+    }
+    return set;
+}
+
+bool CompartmentPositions::collect(const QSet<QString> &ids)
+{
+    QMutexLocker locker(&_lock);
+    if (_depth == 0)
+        return false;
+    for (const QString &id : ids) {
+        if (!_pendingSet.contains(id)) {
+            _pendingSet.insert(id);
+            _pending.append(id);
+        }
+    }
+    return true;
+}
+
+void CompartmentPositions::arrange(SyncTransaction &t, const CompartmentIds &ids)
+{
+    const QSet<QString> set = idSet(ids);
+    if (set.isEmpty() || collect(set))
+        return;
+    const CompartmentOrder order = SortingReads::compartmentOrder(t.connection());
+    if (order != CompartmentOrder::manual)
+        renumber(t, set, order);
+}
+
+QCoro::Task<void> CompartmentPositions::arrange(CompartmentIds ids)
+{
+    const QSet<QString> set = idSet(ids);
+    if (set.isEmpty() || collect(set))
+        co_return;
+    const std::shared_ptr<CompartmentPositions> self = shared_from_this();
+    co_await _writer.run([self, set](SyncTransaction &t) {
+        const CompartmentOrder order = SortingReads::compartmentOrder(t.connection());
+        if (order != CompartmentOrder::manual)
+            renumber(t, set, order);
+    });
+}
+
+bool CompartmentPositions::batchOpen() const
+{
+    QMutexLocker locker(&_lock);
+    return _depth > 0;
+}
+
+void CompartmentPositions::openBatch()
+{
+    QMutexLocker locker(&_lock);
+    ++_depth;
+}
+
+QSet<QString> CompartmentPositions::closeBatch()
+{
+    QMutexLocker locker(&_lock);
+    if (--_depth > 0 || _pending.isEmpty())
+        return {};
+    QSet<QString> collected = _pendingSet;
+    _pending.clear();
+    _pendingSet.clear();
+    return collected;
+}
+
+QCoro::Task<void> CompartmentPositions::renumberCollected(QSet<QString> ids)
+{
+    if (ids.isEmpty())
+        co_return;
+    co_await _writer.run([ids = std::move(ids)](SyncTransaction &t) {
+        const CompartmentOrder order = SortingReads::compartmentOrder(t.connection());
+        if (order != CompartmentOrder::manual)
+            renumber(t, ids, order);
+    });
+}
+
+QCoro::Task<int> CompartmentPositions::recalculate()
+{
+    co_return co_await _writer.run([](SyncTransaction &t) { return recalculate(t); });
+}
+
+int CompartmentPositions::recalculate(SyncTransaction &t)
+{
+    QSet<QString> ids;
+    for (const SqlRow &row : t.connection().select(QStringLiteral(
+             "SELECT DISTINCT compartment_id AS id FROM copies WHERE deleted = 0 AND compartment_id IS NOT NULL")))
+        ids.insert(row.at(0).toString());
+    return renumber(t, ids, SortingReads::compartmentOrder(t.connection()));
+}
+
+int CompartmentPositions::renumber(SyncTransaction &t, const QSet<QString> &ids, CompartmentOrder order)
+{
+    if (ids.isEmpty())
+        return 0;
+    DatabaseConnection &c = t.connection();
+    const QList<SortableCopy> copies = SortingReads::sortableCopies(c);
+    const SortingEngine engine(SortingReads::config(c), copies);
+    const QList<SortStep> steps = order == CompartmentOrder::custom
+                                      ? SortStep::parseList(SortingReads::pref(c, SortingPrefs::compartmentCriteria))
+                                      : QList<SortStep>();
+    QHash<QString, QList<SortableCopy>> groups;
+    for (const SortableCopy &copy : copies) {
+        if (copy.compartmentId && ids.contains(*copy.compartmentId))
+            groups[*copy.compartmentId].append(copy);
+    }
+    const CompartmentOrdering ordering(engine, order, steps);
+    return t.run([&](SyncTransaction &inner) {
+        int changed = 0;
+        for (QList<SortableCopy> &group : groups) {
+            std::sort(group.begin(), group.end(), ordering);
+            for (qsizetype i = 0; i < group.size(); ++i) {
+                const int position = int(i + 1);
+                if (group[i].position == position)
+                    continue;
+                ++changed;
+                CopiesCompanion row;
+                row.id = group[i].copyId;
+                row.position = std::optional<qint64>(position);
+                inner.upsert(row);
+            }
+        }
+        return changed;
+    });
+}
+
+int CompartmentPositions::compareBy(const SortStep &step, const SortingEngine &engine, const SortableCopy &a,
+                                    const SortableCopy &b)
+{
+    const SortKey keyA = keyOf(step.criterion, engine, a);
+    const SortKey keyB = keyOf(step.criterion, engine, b);
+    if (!keyA || !keyB)
+        return keyA ? -1 : (keyB ? 1 : 0);
+    const int result = compareKeys(*keyA, *keyB);
+    return step.descending ? -result : result;
+}
+
+std::optional<QString> CompartmentPositions::text(const std::optional<QString> &value)
+{
+    const QString normalised = normalizeText(value.value_or(QString()));
+    return normalised.isEmpty() ? std::nullopt : std::optional<QString>(normalised);
+}
+
+} // namespace quorvale
