@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/hlc.h"
+#include "data/db/database_test_support.h"
+#include "data/repositories/collection_repository.h"
+#include "data/repositories/wishlist_repository.h"
+#include "data/sync/sync_writer.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace quorvale::test {
+
+// A collection database with its writer and repositories; the wall clock is the test's.
+struct CollectionFixture : ::testing::Test {
+    TestFolder folder;
+    qint64 wall = 1'700'000'000'000;
+    std::shared_ptr<AppDatabase> db = AppDatabase::open(folder.file(QStringLiteral("quorvale.sqlite")));
+    std::shared_ptr<HlcClock> clock = std::make_shared<HlcClock>(QStringLiteral("dev1"), [this] { return wall; });
+    SyncWriter writer{clock, db, QStringLiteral("dev1"), [this] { return wall; }};
+    CollectionRepository repo{db, writer};
+    WishlistRepository wishes{db, writer};
+
+    // Every row of a query, each as its values joined by "|" (NULL written as NULL).
+    QStringList rows(const QString &sql, const QVariantList &args = {})
+    {
+        QStringList lines;
+        for (const SqlRow &row : await(db->select(sql, args))) {
+            QStringList cells;
+            for (const QVariant &value : row.values())
+                cells.append(value.isNull() ? QStringLiteral("NULL") : value.toString());
+            lines.append(cells.join(QLatin1Char('|')));
+        }
+        return lines;
+    }
+    qint64 count(const QString &sql, const QVariantList &args = {})
+    {
+        return await(db->select(sql, args)).first().at(0).toLongLong();
+    }
+    qint64 changeCount() { return count(QStringLiteral("SELECT COUNT(*) FROM change_log")); }
+
+    AddedCopy add(const MetadataRelease &release, const CopyDraft &draft = {}, const QList<StoredImage> &images = {},
+                  const std::optional<QString> &existing = std::nullopt)
+    {
+        return await(repo.addToCollection(release, draft, images, existing));
+    }
+
+    // A shelf with one compartment per name; returns the compartment ids in order.
+    QStringList shelf(const QString &shelfId, const QString &name, const QStringList &compartments, qint64 color = 0xFF112233)
+    {
+        await(writer.writeFields(QStringLiteral("shelves"), shelfId,
+                                 {{QStringLiteral("name"), name}, {QStringLiteral("color"), color}}));
+        QStringList ids;
+        for (int i = 0; i < compartments.size(); ++i) {
+            const QString id = shelfId + QStringLiteral("-k") + QString::number(i);
+            await(writer.writeFields(QStringLiteral("compartments"), id,
+                                     {{QStringLiteral("shelf_id"), shelfId},
+                                      {QStringLiteral("name"), compartments.at(i)},
+                                      {QStringLiteral("sort_order"), qint64(i)}}));
+            ids.append(id);
+        }
+        return ids;
+    }
+};
+
+inline ArtistCredit credit(const QString &name, std::optional<qint64> discogsId = std::nullopt)
+{
+    ArtistCredit c;
+    c.name = name;
+    c.discogsId = discogsId;
+    return c;
+}
+
+inline MetadataRelease release(const QString &title, const QList<ArtistCredit> &artists)
+{
+    MetadataRelease r;
+    r.source = MetadataSource::discogs;
+    r.title = title;
+    r.artists = artists;
+    return r;
+}
+
+inline StoredImage image(const QString &hash, ImageKind kind = ImageKind::front, qint64 dhash = 7)
+{
+    StoredImage i;
+    i.hash = hash;
+    i.width = 600;
+    i.height = 600;
+    i.dhash = dhash;
+    i.kind = kind;
+    return i;
+}
+
+inline CopyDraft inCompartment(const QString &compartmentId)
+{
+    CopyDraft draft;
+    draft.compartmentId = compartmentId;
+    return draft;
+}
+
+// Waits for the stream's next emission; false when none arrives in time.
+inline bool nextEmission(LiveStreamBase &stream, int timeoutMs = 5000)
+{
+    QSignalSpy spy(&stream, &LiveStreamBase::updated);
+    return spy.wait(timeoutMs);
+}
+
+} // namespace quorvale::test
