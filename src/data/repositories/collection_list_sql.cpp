@@ -30,8 +30,10 @@ const QString &epFormats()
 const QString kSelect = QStringLiteral(
     "SELECT e.id AS edition_id, e.release_id, r.title, r.artist_display, e.year, r.original_year, "
     "e.media_type, e.format, e.label, e.catalog_number, "
-    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND (i.owner_id = e.id OR i.owner_id = r.id) "
-    "ORDER BY (i.owner_id = e.id) DESC, i.sort_order LIMIT 1) AS cover_hash, "
+    // A front image of the edition itself before one of its release, the lowest sort order first.
+    // (SQLite refuses a reference to the outer row in a sub-select's ORDER BY, hence two sub-selects.)
+    "COALESCE((SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = e.id ORDER BY i.sort_order LIMIT 1), "
+    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = r.id ORDER BY i.sort_order LIMIT 1)) AS cover_hash, "
     "COUNT(c.id) AS copy_count, "
     "SUM(CASE WHEN c.compartment_id IS NULL THEN 1 ELSE 0 END) AS unlocated, "
     "MAX(c.created_at) AS last_added, "
