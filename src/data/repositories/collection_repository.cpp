@@ -22,12 +22,14 @@ QCoro::Task<QList<CollectionItem>> loadItems(std::shared_ptr<AppDatabase> db, Co
 
 QCoro::Task<CollectionStats> loadStats(std::shared_ptr<AppDatabase> db)
 {
-    co_return co_await db->run([](DatabaseConnection &c) { return CollectionOverview::stats(c); });
+    auto body = [](DatabaseConnection &c) { return CollectionOverview::stats(c); };
+    co_return co_await db->run(std::move(body));
 }
 
 QCoro::Task<std::optional<EditionDetail>> loadDetail(std::shared_ptr<AppDatabase> db, QString editionId)
 {
-    co_return co_await db->run([editionId](DatabaseConnection &c) { return EditionDetailReads::detail(c, editionId); });
+    auto body = [editionId](DatabaseConnection &c) { return EditionDetailReads::detail(c, editionId); };
+    co_return co_await db->run(std::move(body));
 }
 
 } // namespace
