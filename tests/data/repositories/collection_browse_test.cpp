@@ -159,7 +159,7 @@ TEST_F(CollectionBrowse, ItemsCarryCountsCoverPlaceAndSecondEditions)
 TEST_F(CollectionBrowse, CountersGenresAndGenreGroups)
 {
     auto stats = repo.watchStats();
-    ASSERT_TRUE(nextEmission(*stats));
+    ASSERT_TRUE(firstEmission(*stats));
     EXPECT_EQ(*stats->value(), (CollectionStats{4, 2, 5, 6, 1, 3}));
     EXPECT_EQ(await(repo.allGenres()), (QStringList{"Folk", "Jazz", "Pop", "Rock", "rock"}));
     EXPECT_EQ(await(repo.allStyles()), (QStringList{"Art Rock", "Folk Rock", "Rock"}));

@@ -26,11 +26,10 @@ QStringList titles(const QList<CollectionItem> &items)
 TEST_F(CollectionStreams, ListReEmitsAfterCommitOnlyAndCoalesces)
 {
     auto stream = repo.watchItems(CollectionQuery());
-    ASSERT_TRUE(nextEmission(*stream));
+    ASSERT_TRUE(firstEmission(*stream));
     EXPECT_EQ(titles(*stream->value()), QStringList());
 
-    add(release(QStringLiteral("Blue"), {credit(QStringLiteral("Joni Mitchell"))}));
-    ASSERT_TRUE(nextEmission(*stream));
+    ASSERT_TRUE(emitsAfter(*stream, [&] { add(release(QStringLiteral("Blue"), {credit(QStringLiteral("Joni Mitchell"))})); }));
     EXPECT_EQ(titles(*stream->value()), QStringList{"Blue"});
 
     // A run that fails rolls back and tells nobody.
@@ -75,7 +74,7 @@ TEST_F(CollectionStreams, EqualQueriesShareOneStream)
     first.reset();
     EXPECT_TRUE(ended.expired());
     auto again = repo.watchItems(a);
-    EXPECT_TRUE(nextEmission(*again));
+    EXPECT_TRUE(firstEmission(*again));
 }
 
 TEST_F(CollectionStreams, DetailFollowsTracksAndShelvesAndStatsFollowCopies)
@@ -86,24 +85,22 @@ TEST_F(CollectionStreams, DetailFollowsTracksAndShelvesAndStatsFollowCopies)
     const AddedCopy added = add(r, inCompartment(k[0]));
     auto detail = repo.watchEditionDetail(added.editionId);
     auto stats = repo.watchStats();
-    ASSERT_TRUE(nextEmission(*detail));
-    if (!stats->value())
-        ASSERT_TRUE(nextEmission(*stats));
+    ASSERT_TRUE(firstEmission(*detail));
+    ASSERT_TRUE(firstEmission(*stats));
     EXPECT_EQ(stats->value()->copies, 1);
 
     r.tracks[0].title = QStringLiteral("Speed of Life (Remix)");
-    await(repo.replaceTracks(added.editionId, r.tracks));
-    ASSERT_TRUE(nextEmission(*detail));
+    ASSERT_TRUE(emitsAfter(*detail, [&] { await(repo.replaceTracks(added.editionId, r.tracks)); }));
     EXPECT_EQ((*detail->value())->tracks.first().title, QStringLiteral("Speed of Life (Remix)"));
 
-    await(writer.writeFields(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("Den")}}));
-    ASSERT_TRUE(nextEmission(*detail));
+    ASSERT_TRUE(emitsAfter(*detail, [&] {
+        await(writer.writeFields(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("Den")}}));
+    }));
     EXPECT_EQ((*detail->value())->copies.first().location->shelfName, QStringLiteral("Den"));
 
-    await(repo.deleteCopy(added.copyId));
-    ASSERT_TRUE(nextEmission(*detail));
+    const int statsSeen = stats->emissions();
+    ASSERT_TRUE(emitsAfter(*detail, [&] { await(repo.deleteCopy(added.copyId)); }));
     EXPECT_EQ(*detail->value(), std::nullopt);
-    if (stats->value()->copies != 0)
-        ASSERT_TRUE(nextEmission(*stats));
+    ASSERT_TRUE(emittedAfter(*stats, statsSeen));
     EXPECT_EQ(*stats->value(), (CollectionStats{0, 0, 0, 0, 1, 0}));
 }

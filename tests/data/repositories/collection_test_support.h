@@ -6,7 +6,7 @@
 #include "data/repositories/wishlist_repository.h"
 #include "data/sync/sync_writer.h"
 
-#include <QSignalSpy>
+#include <QTest>
 #include <QStringList>
 
 #include <gtest/gtest.h>
@@ -107,11 +107,25 @@ inline CopyDraft inCompartment(const QString &compartmentId)
     return draft;
 }
 
-// Waits for the stream's next emission; false when none arrives in time.
-inline bool nextEmission(LiveStreamBase &stream, int timeoutMs = 5000)
+// Waits until the stream has emitted more than `seen` times; false when it does not in time.
+inline bool emittedAfter(LiveStreamBase &stream, int seen, int timeoutMs = 5000)
 {
-    QSignalSpy spy(&stream, &LiveStreamBase::updated);
-    return spy.wait(timeoutMs);
+    return QTest::qWaitFor([&] { return stream.emissions() > seen; }, timeoutMs);
+}
+
+// Runs the action and waits for an emission that follows it.
+template<typename Action>
+bool emitsAfter(LiveStreamBase &stream, Action action)
+{
+    const int seen = stream.emissions();
+    action();
+    return emittedAfter(stream, seen);
+}
+
+// The first emission of a new stream.
+inline bool firstEmission(LiveStreamBase &stream)
+{
+    return emittedAfter(stream, 0);
 }
 
 } // namespace quorvale::test
