@@ -153,6 +153,12 @@ const QSet<QString> &CollectionListSql::tables()
 
 CollectionItem CollectionListSql::mapItem(const SqlRow &row)
 {
+    QHash<QString, std::optional<QString>> labels;
+    return mapItem(row, labels);
+}
+
+CollectionItem CollectionListSql::mapItem(const SqlRow &row, QHash<QString, std::optional<QString>> &labels)
+{
     using namespace rowvalue;
     CollectionItem item;
     item.editionId = text(row, "edition_id");
@@ -167,7 +173,12 @@ CollectionItem CollectionListSql::mapItem(const SqlRow &row)
     item.label = optionalText(row, "label");
     item.catalogNumber = optionalText(row, "catalog_number");
     item.coverHash = optionalText(row, "cover_hash");
-    item.location = locationLabel(optionalText(row, "location"));
+    if (const std::optional<QString> place = optionalText(row, "location")) {
+        auto known = labels.constFind(*place);
+        if (known == labels.constEnd())
+            known = labels.insert(*place, locationLabel(place));
+        item.location = *known;
+    }
     item.releaseEditions = int(optionalInteger(row, "release_editions").value_or(1));
     return item;
 }
@@ -176,8 +187,12 @@ QList<CollectionItem> CollectionListSql::items(const SqlRows &rows, const Collec
 {
     QList<CollectionItem> list;
     list.reserve(rows.size());
-    for (const SqlRow &row : rows)
-        list.append(mapItem(row));
+    // Many entries share a compartment: each place text is turned into a label once per emission.
+    QHash<QString, std::optional<QString>> labels;
+    for (const SqlRow &row : rows) {
+        CollectionItem item = mapItem(row, labels);
+        list.append(std::move(item));
+    }
     if (query.ids && query.ids->size() >= 2 && query.sort == CollectionSort::artist) {
         QHash<QString, int> rank;
         for (int i = 0; i < query.ids->size(); ++i)
