@@ -1,7 +1,8 @@
 // The collection repository on the synthetic collection: the rate of addToCollection (target at
 // least 100 per second at 50,000 copies) beside one plain recorded write; the time from a committed
 // write to the re-emitted watchItems list for each sort order (target under 250 ms) beside the
-// list statement run once; the edition detail after a write (target under 5 ms) beside one load.
+// list statement run once; the edition detail after a committed write (target under 5 ms) beside
+// one load.
 #include "core/hlc.h"
 #include "core/ids.h"
 #include "data/db/app_database.h"
@@ -62,11 +63,21 @@ void waitForEmission(const LiveStreamBase &stream, int seen)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 }
 
+// Most copies go into a compartment, which is then renumbered in the same run.
 void BM_AddToCollection(benchmark::State &state)
 {
     Collection &c = collection(int(state.range(0)));
     for (auto _ : state)
         bench::addThroughRepository(*c.repo, c.made, 1, c.nextRelease++);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same without a compartment: the finding and creating alone.
+void BM_AddToCollectionUnplaced(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    for (auto _ : state)
+        bench::addThroughRepository(*c.repo, c.made, 1, c.nextRelease++, 20240601, false);
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -97,10 +108,10 @@ void BM_WatchItemsAfterWrite(benchmark::State &state)
     for (auto _ : state) {
         const int n = c.nextValue++;
         const int seen = stream->emissions();
-        QElapsedTimer timer;
-        timer.start();
         QCoro::waitFor(c.writer->writeFields(QStringLiteral("copies"), copyId(c, n),
                                              {{QStringLiteral("seller"), QStringLiteral("seller %1").arg(n)}}));
+        QElapsedTimer timer; // from the commit on
+        timer.start();
         waitForEmission(*stream, seen);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
@@ -124,10 +135,10 @@ void BM_WatchEditionDetailAfterWrite(benchmark::State &state)
     const QString copy = (*stream->value())->copies.first().copy.id;
     for (auto _ : state) {
         const int seen = stream->emissions();
-        QElapsedTimer timer;
-        timer.start();
         QCoro::waitFor(c.writer->writeFields(QStringLiteral("copies"), copy,
                                              {{QStringLiteral("notes"), QStringLiteral("detail %1").arg(c.nextValue++)}}));
+        QElapsedTimer timer; // from the commit on
+        timer.start();
         waitForEmission(*stream, seen);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
@@ -156,8 +167,9 @@ void sizesAndSorts(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(BM_AddToCollection)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RecordedWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToCollection)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToCollectionUnplaced)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchItemsAfterWrite)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsStatement)->Apply(sizesAndSorts)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchEditionDetailAfterWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -195,13 +195,13 @@ MetadataRelease syntheticRelease(int n, std::uint32_t seed)
 }
 
 QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const SyntheticCollection &made, int count,
-                                      int firstIndex, std::uint32_t seed)
+                                      int firstIndex, std::uint32_t seed, bool placed)
 {
     QList<AddedCopy> added;
     Source source(seed);
     for (int n = firstIndex; n < firstIndex + count; ++n) {
         CopyDraft draft;
-        if (made.compartments > 0 && source.below(10) != 0)
+        if (placed && made.compartments > 0 && source.below(10) != 0)
             draft.compartmentId = source.id("compartment", source.below(made.compartments));
         draft.mediaCondition = Condition::veryGoodPlus;
         StoredImage cover;

@@ -39,9 +39,9 @@ SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int 
 MetadataRelease syntheticRelease(int n, std::uint32_t seed = 20240601);
 
 // Adds `count` synthetic releases (numbers firstIndex on) the way the application does, through
-// CollectionRepository::addToCollection, each with one cover and most in a compartment of `made`.
-// Waits for each addition.
+// CollectionRepository::addToCollection, each with one cover and, when placed, most in a
+// compartment of `made`. Waits for each addition.
 QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const SyntheticCollection &made, int count,
-                                      int firstIndex = 0, std::uint32_t seed = 20240601);
+                                      int firstIndex = 0, std::uint32_t seed = 20240601, bool placed = true);
 
 } // namespace quorvale::bench

@@ -41,138 +41,122 @@ CollectionRepository::CollectionRepository(std::shared_ptr<AppDatabase> db, Sync
 
 CollectionRepository::~CollectionRepository() = default;
 
-// --- adding -------------------------------------------------------------------------------------
+template<typename Step, typename F>
+auto CollectionRepository::inRun(F step)
+{
+    auto body = [positions = _positions, step = std::move(step)](SyncTransaction &t) {
+        Step steps(t, *positions);
+        return step(steps);
+    };
+    return _writer.run(std::move(body));
+}
+
+// --- adding ---------------------------------------------------------------------------------------
 
 QCoro::Task<AddedCopy> CollectionRepository::addToCollection(MetadataRelease release, CopyDraft draft,
                                                              QList<StoredImage> editionImages,
                                                              std::optional<QString> existingEditionId)
 {
-    auto body = [positions = _positions, release = std::move(release), draft = std::move(draft),
-                 images = std::move(editionImages), existing = std::move(existingEditionId)](SyncTransaction &t) {
-        return CatalogueAdditions(t, *positions).addToCollection(release, draft, images, existing);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueAdditions>([release = std::move(release), draft = std::move(draft), images = std::move(editionImages),
+                                      existing = std::move(existingEditionId)](CatalogueAdditions &add) {
+        return add.addToCollection(release, draft, images, existing);
+    });
 }
 
 QCoro::Task<std::optional<QString>> CollectionRepository::findMatchingEdition(MetadataRelease release)
 {
-    auto body = [release = std::move(release)](DatabaseConnection &c) { return CatalogueAdditions::findMatchingEdition(c, release); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([release = std::move(release)](DatabaseConnection &c) { return CatalogueAdditions::findMatchingEdition(c, release); });
 }
 
 QCoro::Task<QString> CollectionRepository::addCopy(QString editionId, CopyDraft draft)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId), draft = std::move(draft)](SyncTransaction &t) {
-        return CatalogueAdditions(t, *positions).addCopy(editionId, draft);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueAdditions>([editionId = std::move(editionId), draft = std::move(draft)](CatalogueAdditions &add) {
+        return add.addCopy(editionId, draft);
+    });
 }
 
 QCoro::Task<QString> CollectionRepository::addImage(QString editionId, StoredImage image, int sortOrder)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId), image = std::move(image), sortOrder](SyncTransaction &t) {
-        return CatalogueAdditions(t, *positions).addImage(editionId, image, sortOrder);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueAdditions>([editionId = std::move(editionId), image = std::move(image), sortOrder](CatalogueAdditions &add) {
+        return add.addImage(editionId, image, sortOrder);
+    });
 }
 
 QCoro::Task<void> CollectionRepository::setReleaseArtists(QString releaseId, QList<ArtistCredit> credits)
 {
-    auto body = [positions = _positions, releaseId = std::move(releaseId), credits = std::move(credits)](SyncTransaction &t) {
-        CatalogueAdditions(t, *positions).setReleaseArtists(releaseId, credits);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueAdditions>([releaseId = std::move(releaseId), credits = std::move(credits)](CatalogueAdditions &add) {
+        add.setReleaseArtists(releaseId, credits);
+    });
 }
 
 QCoro::Task<void> CollectionRepository::replaceTracks(QString editionId, QList<TrackInfo> tracks)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId), tracks = std::move(tracks)](SyncTransaction &t) {
-        CatalogueAdditions(t, *positions).replaceTracks(editionId, tracks);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueAdditions>([editionId = std::move(editionId), tracks = std::move(tracks)](CatalogueAdditions &add) {
+        add.replaceTracks(editionId, tracks);
+    });
 }
 
 // --- editing and deleting -------------------------------------------------------------------------
 
 QCoro::Task<void> CollectionRepository::updateEditionAndRelease(QString editionId, MetadataRelease release, bool updateTracks)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId), release = std::move(release), updateTracks](SyncTransaction &t) {
-        CatalogueEdits(t, *positions).updateEditionAndRelease(editionId, release, updateTracks);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([editionId = std::move(editionId), release = std::move(release), updateTracks](CatalogueEdits &edit) {
+        edit.updateEditionAndRelease(editionId, release, updateTracks);
+    });
 }
 
 QCoro::Task<void> CollectionRepository::updateCopy(QString copyId, CopyDraft draft)
 {
-    auto body = [positions = _positions, copyId = std::move(copyId), draft = std::move(draft)](SyncTransaction &t) {
-        CatalogueEdits(t, *positions).updateCopy(copyId, draft);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([copyId = std::move(copyId), draft = std::move(draft)](CatalogueEdits &edit) {
+        edit.updateCopy(copyId, draft);
+    });
 }
 
 QCoro::Task<void> CollectionRepository::moveCopy(QString copyId, std::optional<QString> compartmentId, std::optional<int> position)
 {
-    auto body = [positions = _positions, copyId = std::move(copyId), compartmentId = std::move(compartmentId), position](SyncTransaction &t) {
-        CatalogueEdits(t, *positions).moveCopy(copyId, compartmentId, position);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([copyId = std::move(copyId), compartmentId = std::move(compartmentId), position](CatalogueEdits &edit) {
+        edit.moveCopy(copyId, compartmentId, position);
+    });
 }
 
 QCoro::Task<bool> CollectionRepository::setImageKind(QString imageId, ImageKind kind)
 {
-    auto body = [positions = _positions, imageId = std::move(imageId), kind](SyncTransaction &t) {
-        return CatalogueEdits(t, *positions).setImageKind(imageId, kind);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([imageId = std::move(imageId), kind](CatalogueEdits &edit) { return edit.setImageKind(imageId, kind); });
 }
 
 QCoro::Task<void> CollectionRepository::makePrimaryImage(QString imageId)
 {
-    auto body = [positions = _positions, imageId = std::move(imageId)](SyncTransaction &t) {
-        CatalogueEdits(t, *positions).makePrimaryImage(imageId);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([imageId = std::move(imageId)](CatalogueEdits &edit) { edit.makePrimaryImage(imageId); });
 }
 
 QCoro::Task<bool> CollectionRepository::deleteImage(QString imageId)
 {
-    auto body = [positions = _positions, imageId = std::move(imageId)](SyncTransaction &t) {
-        return CatalogueEdits(t, *positions).deleteImage(imageId);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([imageId = std::move(imageId)](CatalogueEdits &edit) { return edit.deleteImage(imageId); });
 }
 
 QCoro::Task<void> CollectionRepository::deleteCopy(QString copyId)
 {
-    auto body = [positions = _positions, copyId = std::move(copyId)](SyncTransaction &t) {
-        CatalogueEdits(t, *positions).deleteCopy(copyId);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([copyId = std::move(copyId)](CatalogueEdits &edit) { edit.deleteCopy(copyId); });
 }
 
 QCoro::Task<void> CollectionRepository::deleteEdition(QString editionId)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId)](SyncTransaction &t) {
-        CatalogueEdits(t, *positions).deleteEdition(editionId);
-    };
-    co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([editionId = std::move(editionId)](CatalogueEdits &edit) { edit.deleteEdition(editionId); });
 }
 
 QCoro::Task<bool> CollectionRepository::setMarketPrice(QString editionId, std::optional<MarketPrice> price,
                                                        std::optional<qint64> linkDiscogsReleaseId)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId), price = std::move(price), linkDiscogsReleaseId](SyncTransaction &t) {
-        return CatalogueEdits(t, *positions).setMarketPrice(editionId, price, linkDiscogsReleaseId);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([editionId = std::move(editionId), price = std::move(price), linkDiscogsReleaseId](CatalogueEdits &edit) {
+        return edit.setMarketPrice(editionId, price, linkDiscogsReleaseId);
+    });
 }
 
 QCoro::Task<bool> CollectionRepository::linkMusicBrainzRelease(QString editionId, std::optional<QString> mbReleaseId)
 {
-    auto body = [positions = _positions, editionId = std::move(editionId), mbReleaseId = std::move(mbReleaseId)](SyncTransaction &t) {
-        return CatalogueEdits(t, *positions).linkMusicBrainzRelease(editionId, mbReleaseId);
-    };
-    co_return co_await _writer.run(std::move(body));
+    return inRun<CatalogueEdits>([editionId = std::move(editionId), mbReleaseId = std::move(mbReleaseId)](CatalogueEdits &edit) {
+        return edit.linkMusicBrainzRelease(editionId, mbReleaseId);
+    });
 }
 
 QCoro::Task<void> CollectionRepository::clearRefreshLog()
@@ -206,20 +190,17 @@ std::shared_ptr<CollectionStatsStream> CollectionRepository::watchStats()
 
 QCoro::Task<QStringList> CollectionRepository::allGenres()
 {
-    auto body = [](DatabaseConnection &c) { return CollectionOverview::allGenres(c); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([](DatabaseConnection &c) { return CollectionOverview::allGenres(c); });
 }
 
 QCoro::Task<QStringList> CollectionRepository::allStyles()
 {
-    auto body = [](DatabaseConnection &c) { return CollectionOverview::allStyles(c); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([](DatabaseConnection &c) { return CollectionOverview::allStyles(c); });
 }
 
 QCoro::Task<QList<GenreGroup>> CollectionRepository::genreGroups()
 {
-    auto body = [](DatabaseConnection &c) { return CollectionOverview::genreGroups(c); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([](DatabaseConnection &c) { return CollectionOverview::genreGroups(c); });
 }
 
 // --- detail ---------------------------------------------------------------------------------------
@@ -262,26 +243,22 @@ QCoro::Task<std::optional<LocationInfo>> CollectionRepository::locationOf(std::o
 
 QCoro::Task<QHash<QString, Ownership>> CollectionRepository::ownershipOf(QList<MetadataCandidate> candidates)
 {
-    auto body = [candidates = std::move(candidates)](DatabaseConnection &c) { return OwnershipLookups::ownershipOf(c, candidates); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([candidates = std::move(candidates)](DatabaseConnection &c) { return OwnershipLookups::ownershipOf(c, candidates); });
 }
 
 QCoro::Task<QList<EditionRow>> CollectionRepository::findOwnedByBarcode(QString barcodeNorm)
 {
-    auto body = [barcodeNorm = std::move(barcodeNorm)](DatabaseConnection &c) { return OwnershipLookups::findOwnedByBarcode(c, barcodeNorm); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([barcodeNorm = std::move(barcodeNorm)](DatabaseConnection &c) { return OwnershipLookups::findOwnedByBarcode(c, barcodeNorm); });
 }
 
 QCoro::Task<QList<EditionRow>> CollectionRepository::findOwnedByDiscogsRelease(qint64 discogsReleaseId)
 {
-    auto body = [discogsReleaseId](DatabaseConnection &c) { return OwnershipLookups::findOwnedByDiscogsRelease(c, discogsReleaseId); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([discogsReleaseId](DatabaseConnection &c) { return OwnershipLookups::findOwnedByDiscogsRelease(c, discogsReleaseId); });
 }
 
 QCoro::Task<QList<EditionRow>> CollectionRepository::findOwnedByMbRelease(QString mbReleaseId)
 {
-    auto body = [mbReleaseId = std::move(mbReleaseId)](DatabaseConnection &c) { return OwnershipLookups::findOwnedByMbRelease(c, mbReleaseId); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([mbReleaseId = std::move(mbReleaseId)](DatabaseConnection &c) { return OwnershipLookups::findOwnedByMbRelease(c, mbReleaseId); });
 }
 
 QCoro::Task<QList<EditionRow>> CollectionRepository::findOwnedByCatalogNumber(QString catalogNumberNorm)
@@ -303,20 +280,17 @@ QCoro::Task<QList<EditionRow>> CollectionRepository::findOwnedByMaster(std::opti
 
 QCoro::Task<QList<TitleIndexEntry>> CollectionRepository::ownedTitleIndex()
 {
-    auto body = [](DatabaseConnection &c) { return OwnershipLookups::ownedTitleIndex(c); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([](DatabaseConnection &c) { return OwnershipLookups::ownedTitleIndex(c); });
 }
 
 QCoro::Task<QList<RefreshCandidate>> CollectionRepository::refreshCandidates(bool includeMissingFront)
 {
-    auto body = [includeMissingFront](DatabaseConnection &c) { return OwnershipLookups::refreshCandidates(c, includeMissingFront); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([includeMissingFront](DatabaseConnection &c) { return OwnershipLookups::refreshCandidates(c, includeMissingFront); });
 }
 
 QCoro::Task<QStringList> CollectionRepository::referencedImageHashes()
 {
-    auto body = [](DatabaseConnection &c) { return OwnershipLookups::referencedImageHashes(c); };
-    co_return co_await _db->run(std::move(body));
+    return _db->run([](DatabaseConnection &c) { return OwnershipLookups::referencedImageHashes(c); });
 }
 
 } // namespace quorvale

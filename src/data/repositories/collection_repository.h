@@ -99,6 +99,10 @@ public:
     QCoro::Task<QStringList> referencedImageHashes();
 
 private:
+    // One run of the writer around a step of CatalogueAdditions or CatalogueEdits.
+    template<typename Step, typename F>
+    auto inRun(F step);
+
     std::shared_ptr<AppDatabase> _db;
     SyncWriter &_writer;
     std::shared_ptr<CompartmentPositions> _positions;

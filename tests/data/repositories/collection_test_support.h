@@ -1,47 +1,26 @@
 #pragma once
 
-#include "core/hlc.h"
-#include "data/db/database_test_support.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/wishlist_repository.h"
-#include "data/sync/sync_writer.h"
+#include "data/sync/sync_test_support.h"
 
 #include <QTest>
 #include <QStringList>
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace quorvale::test {
 
 // A collection database with its writer and repositories; the wall clock is the test's.
 struct CollectionFixture : ::testing::Test {
-    TestFolder folder;
-    qint64 wall = 1'700'000'000'000;
-    std::shared_ptr<AppDatabase> db = AppDatabase::open(folder.file(QStringLiteral("quorvale.sqlite")));
-    std::shared_ptr<HlcClock> clock = std::make_shared<HlcClock>(QStringLiteral("dev1"), [this] { return wall; });
-    SyncWriter writer{clock, db, QStringLiteral("dev1"), [this] { return wall; }};
+    SyncDevice device{QStringLiteral("dev1"), 1'700'000'000'000};
+    qint64 &wall = device.wall;
+    std::shared_ptr<AppDatabase> db = device.db;
+    SyncWriter &writer = device.writer;
     CollectionRepository repo{db, writer};
     WishlistRepository wishes{db, writer};
 
-    // Every row of a query, each as its values joined by "|" (NULL written as NULL).
-    QStringList rows(const QString &sql, const QVariantList &args = {})
-    {
-        QStringList lines;
-        for (const SqlRow &row : await(db->select(sql, args))) {
-            QStringList cells;
-            for (const QVariant &value : row.values())
-                cells.append(value.isNull() ? QStringLiteral("NULL") : value.toString());
-            lines.append(cells.join(QLatin1Char('|')));
-        }
-        return lines;
-    }
+    QStringList rows(const QString &sql, const QVariantList &args = {}) { return device.rows(sql, args); }
     qint64 count(const QString &sql, const QVariantList &args = {})
     {
         return await(db->select(sql, args)).first().at(0).toLongLong();
