@@ -92,7 +92,6 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
 {
     Merger m(change, localDevice, now);
     m.merge.insert = !current.has_value();
-    const QString seenText = seenJsonText(change.seen);
     QSet<QString> handled;
     for (const auto &[field, value] : change.fields) {
         if (field == synced::id || !table.column(field) || handled.contains(field))
@@ -105,8 +104,7 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
                 && !sqlValueEquals(current->value(field), value))
                 m.conflict(field, value, change.device, current->value(field), local->row.device);
             m.merge.values.append({field, value});
-            m.merge.clocks.append(FieldClockRow{change.entity, change.row, field, change.hlc, change.device,
-                                                change.seq, seenText});
+            m.merge.wonColumns.append(field);
         } else if (remote < local->stamp) {
             if (isTimeColumn(field) || !current)
                 continue;

@@ -23,7 +23,7 @@ struct StoredFieldClock {
 struct RemoteMerge {
     bool insert = false;  // the row does not exist here yet
     ColumnValues values;  // the columns to write, in the change's order (fillers after them)
-    QList<FieldClockRow> clocks;               // the field clocks the change wins
+    QStringList wonColumns;                    // the columns whose clocks the change takes
     QList<SyncConflictsCompanion> conflicts;   // in the order found
 };
 

@@ -3,6 +3,7 @@
 #include "core/format_exception.h"
 #include "data/db/app_database.h"
 #include "data/sync/remote_merge.h"
+#include "data/sync/sync_sql.h"
 #include "data/sync/synchronised_columns.h"
 #include "data/sync/sync_writer.h"
 
@@ -12,24 +13,9 @@ namespace quorvale {
 
 namespace {
 
-
-const QString kAppendEntry =
-    QStringLiteral("INSERT INTO change_log (entity, row_id, fields, hlc, seen) VALUES (?, ?, ?, ?, ?)");
-const QString kSetClock = QStringLiteral(
-    "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
-    "seq = excluded.seq, seen = excluded.seen");
-const QString kRowClocks = QStringLiteral("SELECT * FROM field_clocks WHERE entity = ? AND row_id = ?");
-
 const QSet<QString> &changeLogTable()
 {
     static const QSet<QString> tables{QStringLiteral("change_log")};
-    return tables;
-}
-
-const QSet<QString> &fieldClocksTable()
-{
-    static const QSet<QString> tables{QStringLiteral("field_clocks")};
     return tables;
 }
 
@@ -46,11 +32,18 @@ bool isPositiveInteger(const QVariant &value)
     return isSqlInteger(value) && value.toLongLong() > 0;
 }
 
-void setClock(DatabaseConnection &connection, const FieldClockRow &clock)
+// One field clock per column, all of the same write.
+void setClocks(DatabaseConnection &connection, const QString &table, const QString &id, const QStringList &columns,
+               const QString &stamp, const QString &device, qint64 seq, const QString &seen)
 {
-    connection.execute(kSetClock,
-                       {clock.entity, clock.rowId, clock.field, clock.hlc, clock.device, clock.seq, clock.seen},
-                       fieldClocksTable());
+    if (columns.isEmpty())
+        return;
+    static const QSet<QString> fieldClocksTable{QStringLiteral("field_clocks")};
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const QString &column : columns)
+        names.push_back(toJsonString(column));
+    connection.execute(SyncSql::setClocks(), {table, id, stamp, device, seq, seen, fromJsonString(names.dump())},
+                       fieldClocksTable);
 }
 
 } // namespace
@@ -99,53 +92,59 @@ void SyncTransaction::Level::complete()
 
 bool SyncTransaction::writeFields(const QString &table, const QString &id, const ColumnValues &values)
 {
-    return run([&](SyncTransaction &) {
-        const TableInfo &info = knownTable(table);
-        const qint64 now = _writer._wallClock();
-        const std::optional<SqlRow> current = currentRow(table, id);
+    // No savepoint of its own: the row is written first, and it is the only statement a caller's
+    // values can make fail, so a failing write leaves nothing behind; the statements after it fail
+    // only when the database itself does.
+    const TableInfo &info = knownTable(table);
+    const qint64 now = _writer._wallClock();
 
-        ColumnValues changed;
-        QVariant createdAt;
-        for (const auto &[key, raw] : values) {
-            if (key == synced::id || !info.column(key))
-                continue;
-            const QVariant value = toSqlValue(raw);
-            if (key == synced::createdAt) {
-                createdAt = value;
-                continue;
-            }
-            if (key == synced::updatedAt || (current && sqlValueEquals(current->value(key), value)))
-                continue;
-            changed.append({key, value});
+    ColumnValues given;
+    QStringList compared;
+    QVariant createdAt;
+    for (const auto &[key, raw] : values) {
+        if (key == synced::id || key == synced::updatedAt || !info.column(key))
+            continue;
+        if (key == synced::createdAt) {
+            createdAt = toSqlValue(raw);
+            continue;
         }
-        if (changed.isEmpty() && current)
-            return false;
+        given.append({key, toSqlValue(raw)});
+        compared.append(key);
+    }
+    const std::optional<SqlRow> current = currentRow(table, id, compared);
 
-        changed.append({synced::updatedAt, now});
-        if (!current) {
-            changed.append({synced::createdAt, isPositiveInteger(createdAt) ? createdAt.toLongLong() : now});
-            bool hasDeleted = false;
-            for (const auto &entry : std::as_const(changed))
-                hasDeleted = hasDeleted || entry.first == synced::deleted;
-            if (!hasDeleted)
-                changed.append({synced::deleted, qint64(0)});
-        }
-        writeRow(table, id, changed, !current);
+    ColumnValues changed;
+    for (const auto &entry : std::as_const(given)) {
+        if (!current || !sqlValueEquals(current->value(entry.first), entry.second))
+            changed.append(entry);
+    }
+    if (changed.isEmpty() && current)
+        return false;
 
-        const QString stamp = _writer._clock->now().pack();
-        QString seen;
-        {
-            QMutexLocker lock(&_writer._seenLock);
-            seen = _writer._seenText;
-        }
-        _connection.execute(kAppendEntry, {table, id, fromJsonString(encodeFields(changed).dump()), stamp, seen},
-                            changeLogTable());
-        const qint64 seq = _connection.lastInsertRowId();
-        for (const auto &entry : std::as_const(changed))
-            setClock(_connection, FieldClockRow{table, id, entry.first, stamp, _writer._deviceId, seq, seen});
-        markDirty(table, id);
-        return true;
-    });
+    changed.append({synced::updatedAt, now});
+    if (!current) {
+        changed.append({synced::createdAt, isPositiveInteger(createdAt) ? createdAt.toLongLong() : now});
+        if (!compared.contains(synced::deleted))
+            changed.append({synced::deleted, qint64(0)});
+    }
+    writeRow(table, id, changed, !current);
+
+    const QString stamp = _writer._clock->now().pack();
+    QString seen;
+    {
+        QMutexLocker lock(&_writer._seenLock);
+        seen = _writer._seenText;
+    }
+    _connection.execute(SyncSql::appendEntry(), {table, id, fromJsonString(encodeFields(changed).dump()), stamp, seen},
+                        changeLogTable());
+    const qint64 seq = _connection.lastInsertRowId();
+    QStringList columns;
+    columns.reserve(changed.size());
+    for (const auto &entry : std::as_const(changed))
+        columns.append(entry.first);
+    setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
+    markDirty(table, id);
+    return true;
 }
 
 bool SyncTransaction::softDelete(const QString &table, const QString &id)
@@ -164,7 +163,7 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
     QHash<QString, StoredFieldClock> clocks;
     try {
         remote = Hlc::parse(change.hlc);
-        for (const SqlRow &row : _connection.select(kRowClocks, {change.entity, change.row})) {
+        for (const SqlRow &row : _connection.select(SyncSql::rowClocks(), {change.entity, change.row})) {
             FieldClockRow clock = FieldClocksTable::map(row);
             const Hlc stamp = Hlc::parse(clock.hlc);
             const QString field = clock.field;
@@ -175,11 +174,16 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
     }
     _writer._clock->receive(*remote);
 
-    const std::optional<SqlRow> current = currentRow(change.entity, change.row);
+    QStringList compared{synced::deleted};
+    for (const auto &entry : change.fields) {
+        if (entry.first != synced::id && entry.first != synced::deleted && table->column(entry.first))
+            compared.append(entry.first);
+    }
+    const std::optional<SqlRow> current = currentRow(change.entity, change.row, compared);
     const RemoteMerge merge =
         mergeRemoteChange(change, *remote, *table, current, clocks, _writer._deviceId, _writer._wallClock());
-    for (const FieldClockRow &clock : merge.clocks)
-        setClock(_connection, clock);
+    setClocks(_connection, change.entity, change.row, merge.wonColumns, change.hlc, change.device, change.seq,
+              seenJsonText(change.seen));
     if (!merge.values.isEmpty()) {
         writeRow(change.entity, change.row, merge.values, merge.insert);
         markDirty(change.entity, change.row);
@@ -194,35 +198,22 @@ void SyncTransaction::markDirty(const QString &table, const QString &id)
     _writer._dirty[table].insert(id);
 }
 
-std::optional<SqlRow> SyncTransaction::currentRow(const QString &table, const QString &id)
+std::optional<SqlRow> SyncTransaction::currentRow(const QString &table, const QString &id, const QStringList &columns)
 {
-    return _connection.selectOne(QStringLiteral("SELECT * FROM %1 WHERE id = ?").arg(quoteIdentifier(table)), {id});
+    return _connection.selectOne(SyncSql::selectRow(table, columns), {id});
 }
 
 void SyncTransaction::writeRow(const QString &table, const QString &id, const ColumnValues &values, bool insert)
 {
-    QStringList columns;
     QVariantList args;
-    columns.reserve(values.size() + 1);
     args.reserve(values.size() + 1);
-    if (insert) {
-        columns.append(quoteIdentifier(synced::id));
+    if (insert)
         args.append(id);
-    }
-    for (const auto &[name, value] : values) {
-        columns.append(insert ? quoteIdentifier(name) : quoteIdentifier(name) + QLatin1String(" = ?"));
-        args.append(value);
-    }
-    QString sql;
-    if (insert) {
-        const QString marks = QStringLiteral("?, ").repeated(columns.size() - 1) + QLatin1Char('?');
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(quoteIdentifier(table), columns.join(QLatin1String(", ")), marks);
-    } else {
+    for (const auto &entry : values)
+        args.append(entry.second);
+    if (!insert)
         args.append(id);
-        sql = QStringLiteral("UPDATE %1 SET %2 WHERE id = ?").arg(quoteIdentifier(table), columns.join(QLatin1String(", ")));
-    }
-    _connection.execute(sql, args, {table});
+    _connection.execute(insert ? SyncSql::insertRow(table, values) : SyncSql::updateRow(table, values), args, {table});
 }
 
 void SyncTransaction::flushIndex()

@@ -121,7 +121,8 @@ private:
 
     SyncTransaction(SyncWriter &writer, DatabaseConnection &connection);
 
-    std::optional<SqlRow> currentRow(const QString &table, const QString &id);
+    // The row's values of these columns, or nothing when there is no row with this id.
+    std::optional<SqlRow> currentRow(const QString &table, const QString &id, const QStringList &columns);
     void writeRow(const QString &table, const QString &id, const ColumnValues &values, bool insert);
     void flushIndex();
 
