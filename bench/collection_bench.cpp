@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -23,13 +22,13 @@ using namespace quorvale;
 
 namespace {
 
+// The shared synthetic database of one size with a writer and a repository over it.
 struct Collection {
-    QTemporaryDir dir;
     std::shared_ptr<AppDatabase> db;
-    std::shared_ptr<HlcClock> clock;
+    bench::SyntheticCollection made;
+    std::shared_ptr<HlcClock> clock = std::make_shared<HlcClock>(QStringLiteral("bench"));
     std::unique_ptr<SyncWriter> writer;
     std::unique_ptr<CollectionRepository> repo;
-    bench::SyntheticCollection made;
     int nextRelease = 0;
     int nextValue = 0; // every timed write changes something, so it is committed and announced
 };
@@ -39,11 +38,10 @@ Collection &collection(int copies)
     static std::map<int, std::unique_ptr<Collection>> built;
     std::unique_ptr<Collection> &entry = built[copies];
     if (!entry) {
+        bench::SyntheticDatabase &base = bench::syntheticDatabase(copies);
         entry = std::make_unique<Collection>();
-        entry->db = AppDatabase::open(entry->dir.filePath(QStringLiteral("bench.sqlite")));
-        entry->made = QCoro::waitFor(entry->db->run(
-            [copies](DatabaseConnection &c) { return bench::fillSyntheticCollection(c, copies); }));
-        entry->clock = std::make_shared<HlcClock>(QStringLiteral("bench"));
+        entry->db = base.db;
+        entry->made = base.made;
         entry->writer = std::make_unique<SyncWriter>(entry->clock, entry->db, QStringLiteral("bench"));
         QCoro::waitFor(entry->writer->loadSeen());
         entry->repo = std::make_unique<CollectionRepository>(entry->db, *entry->writer);

@@ -7,7 +7,6 @@
 #include "support/synthetic_collection.h"
 
 #include <QCoroTask>
-#include <QTemporaryDir>
 
 #include <sqlite3.h>
 
@@ -22,9 +21,7 @@ namespace {
 struct Collection {
     ~Collection() { sqlite3_close(raw); }
 
-    QTemporaryDir dir;
-    std::shared_ptr<AppDatabase> db;
-    bench::SyntheticCollection made;
+    bench::SyntheticDatabase *synthetic = nullptr;
     sqlite3 *raw = nullptr;
 };
 
@@ -34,11 +31,8 @@ Collection &collection(int copies)
     std::unique_ptr<Collection> &entry = built[copies];
     if (!entry) {
         entry = std::make_unique<Collection>();
-        entry->db = AppDatabase::open(entry->dir.filePath(QStringLiteral("bench.sqlite")));
-        entry->made = QCoro::waitFor(entry->db->run(
-            [copies](DatabaseConnection &c) { return bench::fillSyntheticCollection(c, copies); }));
-        sqlite3_open_v2(entry->dir.filePath(QStringLiteral("bench.sqlite")).toUtf8().constData(), &entry->raw,
-                        SQLITE_OPEN_READONLY, nullptr);
+        entry->synthetic = &bench::syntheticDatabase(copies);
+        sqlite3_open_v2(entry->synthetic->path().toUtf8().constData(), &entry->raw, SQLITE_OPEN_READONLY, nullptr);
     }
     return *entry;
 }
@@ -46,7 +40,7 @@ Collection &collection(int copies)
 QStringList queries(const Collection &c, int length)
 {
     QStringList list;
-    for (const QString &word : c.made.vocabulary) {
+    for (const QString &word : c.synthetic->made.vocabulary) {
         if (word.size() >= length && list.size() < 64)
             list.append(word.left(length));
     }
@@ -83,7 +77,7 @@ void measure(benchmark::State &state, Search search)
 void BM_PrefixSearchLayer(benchmark::State &state)
 {
     measure(state, [](const Collection &c, const QString &query) {
-        return QCoro::waitFor(SearchIndexer(c.db).search(query));
+        return QCoro::waitFor(SearchIndexer(c.synthetic->db).search(query));
     });
 }
 

@@ -1,12 +1,16 @@
 #include "support/synthetic_collection.h"
 
 #include "core/normalize.h"
+#include "data/db/app_database.h"
 #include "data/db/database_connection.h"
 #include "data/repositories/collection_repository.h"
 #include "data/db/search_indexer.h"
 #include "data/db/tables.h"
 
+#include <QCoroTask>
 #include <QRandomGenerator>
+
+#include <map>
 
 namespace quorvale::bench {
 
@@ -210,6 +214,19 @@ QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const Sy
         added.append(QCoro::waitFor(repository.addToCollection(syntheticRelease(n, seed), draft, {cover})));
     }
     return added;
+}
+
+SyntheticDatabase &syntheticDatabase(int copies)
+{
+    static std::map<int, std::unique_ptr<SyntheticDatabase>> built;
+    std::unique_ptr<SyntheticDatabase> &entry = built[copies];
+    if (!entry) {
+        entry = std::make_unique<SyntheticDatabase>();
+        entry->db = AppDatabase::open(entry->path());
+        auto fill = [copies](DatabaseConnection &c) { return fillSyntheticCollection(c, copies); };
+        entry->made = QCoro::waitFor(entry->db->run(std::move(fill)));
+    }
+    return *entry;
 }
 
 } // namespace quorvale::bench

@@ -2,13 +2,16 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
+#include <memory>
 
 #include "data/repositories/catalogue_additions.h"
 
 namespace quorvale {
 class CollectionRepository;
+class AppDatabase;
 class DatabaseConnection;
 }
 
@@ -43,5 +46,16 @@ MetadataRelease syntheticRelease(int n, std::uint32_t seed = 20240601);
 // compartment of `made`. Waits for each addition.
 QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const SyntheticCollection &made, int count,
                                       int firstIndex = 0, std::uint32_t seed = 20240601, bool placed = true);
+
+// A synthetic collection of `copies` copies in a database file of its own, built on first use and
+// kept for the rest of the program, so every benchmark of one size reads the same file.
+struct SyntheticDatabase {
+    QTemporaryDir dir;
+    std::shared_ptr<AppDatabase> db;
+    SyntheticCollection made;
+
+    QString path() const { return dir.filePath(QStringLiteral("bench.sqlite")); }
+};
+SyntheticDatabase &syntheticDatabase(int copies);
 
 } // namespace quorvale::bench

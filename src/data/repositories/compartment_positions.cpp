@@ -14,6 +14,9 @@
 #include <algorithm>
 #include <variant>
 
+// Lambdas handed to co_await'ed runs are named first: GCC 12 destroys a lambda created inside a
+// co_await expression twice.
+
 namespace quorvale {
 
 namespace {
@@ -162,31 +165,47 @@ std::shared_ptr<CompartmentPositions> CompartmentPositions::of(SyncWriter &write
 
 QCoro::Task<CompartmentOrder> CompartmentPositions::order()
 {
-    co_return co_await _writer.database().run([](DatabaseConnection &c) { return SortingReads::compartmentOrder(c); });
+    auto work = [](DatabaseConnection &c) { return SortingReads::compartmentOrder(c); };
+    co_return co_await _writer.database().run(std::move(work));
+}
+
+std::shared_ptr<LiveStream<CompartmentOrder>> CompartmentPositions::watchOrder()
+{
+    return LiveStream<CompartmentOrder>::create(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
+                                                         [this] { return order(); });
+}
+
+std::shared_ptr<LiveStream<QList<SortStep>>> CompartmentPositions::watchCriteria()
+{
+    return LiveStream<QList<SortStep>>::create(_writer.database(), QSet<QString>{SyncedPrefsTable::name()},
+                                                        [this] { return criteria(); });
 }
 
 QCoro::Task<void> CompartmentPositions::setOrder(CompartmentOrder order)
 {
-    co_await _writer.run([order](SyncTransaction &t) {
+    auto work = [order](SyncTransaction &t) {
         SortingReads::setPref(t, SortingPrefs::compartmentOrder, enumName(order));
         recalculate(t);
-    });
+    };
+    co_await _writer.run(std::move(work));
 }
 
 QCoro::Task<QList<SortStep>> CompartmentPositions::criteria()
 {
-    co_return co_await _writer.database().run([](DatabaseConnection &c) {
+    auto work = [](DatabaseConnection &c) {
         return SortStep::parseList(SortingReads::pref(c, SortingPrefs::compartmentCriteria));
-    });
+    };
+    co_return co_await _writer.database().run(std::move(work));
 }
 
 QCoro::Task<void> CompartmentPositions::setCriteria(QList<SortStep> steps)
 {
-    co_await _writer.run([steps = std::move(steps)](SyncTransaction &t) {
+    auto work = [steps = std::move(steps)](SyncTransaction &t) {
         SortingReads::setPref(t, SortingPrefs::compartmentCriteria, SortStep::encodeList(steps));
         if (SortingReads::compartmentOrder(t.connection()) == CompartmentOrder::custom)
             recalculate(t);
-    });
+    };
+    co_await _writer.run(std::move(work));
 }
 
 QSet<QString> CompartmentPositions::idSet(const CompartmentIds &ids)
@@ -218,9 +237,14 @@ void CompartmentPositions::arrange(SyncTransaction &t, const CompartmentIds &ids
     const QSet<QString> set = idSet(ids);
     if (set.isEmpty() || collect(set))
         return;
+    renumberUnlessManual(t, set);
+}
+
+void CompartmentPositions::renumberUnlessManual(SyncTransaction &t, const QSet<QString> &ids)
+{
     const CompartmentOrder order = SortingReads::compartmentOrder(t.connection());
     if (order != CompartmentOrder::manual)
-        renumber(t, set, order);
+        renumber(t, ids, order);
 }
 
 QCoro::Task<void> CompartmentPositions::arrange(CompartmentIds ids)
@@ -229,11 +253,8 @@ QCoro::Task<void> CompartmentPositions::arrange(CompartmentIds ids)
     if (set.isEmpty() || collect(set))
         co_return;
     const std::shared_ptr<CompartmentPositions> self = shared_from_this();
-    co_await _writer.run([self, set](SyncTransaction &t) {
-        const CompartmentOrder order = SortingReads::compartmentOrder(t.connection());
-        if (order != CompartmentOrder::manual)
-            renumber(t, set, order);
-    });
+    auto work = [self, set](SyncTransaction &t) { renumberUnlessManual(t, set); };
+    co_await _writer.run(std::move(work));
 }
 
 bool CompartmentPositions::batchOpen() const
@@ -263,16 +284,14 @@ QCoro::Task<void> CompartmentPositions::renumberCollected(QSet<QString> ids)
 {
     if (ids.isEmpty())
         co_return;
-    co_await _writer.run([ids = std::move(ids)](SyncTransaction &t) {
-        const CompartmentOrder order = SortingReads::compartmentOrder(t.connection());
-        if (order != CompartmentOrder::manual)
-            renumber(t, ids, order);
-    });
+    auto work = [ids = std::move(ids)](SyncTransaction &t) { renumberUnlessManual(t, ids); };
+    co_await _writer.run(std::move(work));
 }
 
 QCoro::Task<int> CompartmentPositions::recalculate()
 {
-    co_return co_await _writer.run([](SyncTransaction &t) { return recalculate(t); });
+    auto work = [](SyncTransaction &t) { return recalculate(t); };
+    co_return co_await _writer.run(std::move(work));
 }
 
 int CompartmentPositions::recalculate(SyncTransaction &t)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/repositories/live_stream.h"
 #include "data/repositories/sort_step.h"
 #include "domain/enumerations.h"
 #include "services/sorting/sortable_copy.h"
@@ -50,6 +51,9 @@ public:
     // Stores the order and renumbers every compartment in it.
     QCoro::Task<void> setOrder(CompartmentOrder order);
     QCoro::Task<QList<SortStep>> criteria();
+    // Streams that follow synced_prefs; this instance must outlive them.
+    std::shared_ptr<LiveStream<CompartmentOrder>> watchOrder();
+    std::shared_ptr<LiveStream<QList<SortStep>>> watchCriteria();
     // Stores the criteria; renumbers every compartment when the order is custom.
     QCoro::Task<void> setCriteria(QList<SortStep> steps);
 
@@ -88,6 +92,7 @@ private:
 
     static QSet<QString> idSet(const CompartmentIds &ids);
     static int recalculate(SyncTransaction &t);
+    static void renumberUnlessManual(SyncTransaction &t, const QSet<QString> &ids);
     void openBatch();
     // Closes one level; the outermost hands back the collected compartments (else empty).
     QSet<QString> closeBatch();
