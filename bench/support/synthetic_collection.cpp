@@ -1,7 +1,9 @@
 #include "support/synthetic_collection.h"
 
+#include "core/normalize.h"
 #include "data/db/app_database.h"
 #include "data/db/database_connection.h"
+#include "data/repositories/collection_repository.h"
 #include "data/db/search_indexer.h"
 #include "data/db/tables.h"
 
@@ -103,7 +105,7 @@ SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int 
         }
         for (int a = 0; a < made.artists; ++a) {
             ArtistsCompanion artist = ArtistsCompanion::insert(source.id("artist", a), start, start, source.words(2));
-            artist.nameNorm = artist.name.value().toLower();
+            artist.nameNorm = normalizeName(artist.name.value());
             made.vocabulary.append(artist.name.value().section(QLatin1Char(' '), 0, 0).toLower());
             c.insert(artist);
         }
@@ -114,8 +116,10 @@ SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int 
                                            .toString();
             ReleasesCompanion release = ReleasesCompanion::insert(source.id("release", r), start, start, source.words(1 + source.below(3)));
             release.artistDisplay = artistName;
+            release.artistNorm = normalizeName(artistName);
             release.originalYear = qint64(1955 + source.below(70));
             release.genres = QStringList{kGenres.at(source.below(int(kGenres.size())))};
+            release.titleNorm = normalizeText(release.title.value());
             made.vocabulary.append(release.title.value().section(QLatin1Char(' '), 0, 0).toLower());
             c.insert(release);
             ReleaseArtistsCompanion credit;
@@ -136,6 +140,7 @@ SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int 
             edition.mediaType = format.contains(QLatin1String("cd")) ? QStringLiteral("cd") : QStringLiteral("vinyl");
             edition.label = source.words(1) + QStringLiteral(" Records");
             edition.catalogNumber = QStringLiteral("QV-%1").arg(e);
+            edition.catalogNumberNorm = normalizeCatalogNumber(edition.catalogNumber.value().value());
             edition.year = qint64(1960 + source.below(65));
             edition.country = source.below(2) ? QStringLiteral("Germany") : QStringLiteral("UK");
             c.insert(edition);
@@ -160,6 +165,55 @@ SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int 
     });
     made.vocabulary.removeDuplicates();
     return made;
+}
+
+MetadataRelease syntheticRelease(int n, std::uint32_t seed)
+{
+    Source source(seed + std::uint32_t(n) * 7919u);
+    MetadataRelease release;
+    release.source = MetadataSource::discogs;
+    release.title = source.words(1 + source.below(3));
+    const int credits = 1 + (source.below(5) == 0 ? 1 : 0);
+    for (int i = 0; i < credits; ++i) {
+        ArtistCredit credit;
+        credit.name = source.words(2);
+        credit.discogsId = 5'000'000 + qint64(source.below(200'000));
+        if (i + 1 < credits)
+            credit.joinPhrase = QStringLiteral("&");
+        release.artists.append(credit);
+    }
+    release.year = 1960 + source.below(65);
+    release.label = source.words(1) + QStringLiteral(" Records");
+    release.catalogNumber = QStringLiteral("ADD-%1").arg(n);
+    release.barcode = QStringLiteral("40%1").arg(n, 11, 10, QLatin1Char('0'));
+    const QString format = source.pick(kFormats);
+    release.format = parseReleaseFormat(format);
+    release.mediaType = mediaTypeOf(release.format);
+    release.genres = QStringList{source.pick(kGenres)};
+    for (int t = 0; t < 8; ++t)
+        release.tracks.append({QString::number(t + 1), source.words(1 + source.below(3)), 120 + source.below(300), {}});
+    release.discogsReleaseId = 90'000'000 + qint64(n);
+    if (source.below(3) == 0)
+        release.discogsMasterId = 80'000'000 + qint64(n / 2); // every other pair shares its album
+    return release;
+}
+
+QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const SyntheticCollection &made, int count,
+                                      int firstIndex, std::uint32_t seed, bool placed)
+{
+    QList<AddedCopy> added;
+    Source source(seed);
+    for (int n = firstIndex; n < firstIndex + count; ++n) {
+        CopyDraft draft;
+        if (placed && made.compartments > 0 && source.below(10) != 0)
+            draft.compartmentId = source.id("compartment", source.below(made.compartments));
+        draft.mediaCondition = Condition::veryGoodPlus;
+        StoredImage cover;
+        cover.hash = QStringLiteral("add%1").arg(n, 61, 10, QLatin1Char('0'));
+        cover.dhash = n;
+        added.append(QCoro::waitFor(repository.addToCollection(syntheticRelease(n, seed), draft, {cover})));
+    }
+    return added;
 }
 
 SyntheticDatabase &syntheticDatabase(int copies)

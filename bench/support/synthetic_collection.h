@@ -7,7 +7,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "data/repositories/catalogue_additions.h"
+
 namespace quorvale {
+class CollectionRepository;
 class AppDatabase;
 class DatabaseConnection;
 }
@@ -33,6 +36,16 @@ struct SyntheticCollection {
 // shelves with compartments holding most copies, and the search index. Everything is written
 // through the typed table layer in one transaction on the given connection.
 SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int copies, std::uint32_t seed = 20240601);
+
+// The n-th release a catalogue could deliver: its own Discogs release id, credits with artist ids,
+// eight tracks, a barcode and catalogue number; every third shares a master id with its neighbour.
+MetadataRelease syntheticRelease(int n, std::uint32_t seed = 20240601);
+
+// Adds `count` synthetic releases (numbers firstIndex on) the way the application does, through
+// CollectionRepository::addToCollection, each with one cover and, when placed, most in a
+// compartment of `made`. Waits for each addition.
+QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const SyntheticCollection &made, int count,
+                                      int firstIndex = 0, std::uint32_t seed = 20240601, bool placed = true);
 
 // A synthetic collection of `copies` copies in a database file of its own, built on first use and
 // kept for the rest of the program, so every benchmark of one size reads the same file.

@@ -1,0 +1,176 @@
+// The collection repository on the synthetic collection: the rate of addToCollection (target at
+// least 100 per second at 50,000 copies) beside one plain recorded write; the time from a committed
+// write to the re-emitted watchItems list for each sort order (target under 250 ms) beside the
+// list statement run once; the edition detail after a committed write (target under 5 ms) beside
+// one load.
+#include "core/hlc.h"
+#include "core/ids.h"
+#include "data/db/app_database.h"
+#include "data/repositories/collection_list_sql.h"
+#include "data/repositories/collection_repository.h"
+#include "data/sync/sync_writer.h"
+#include "support/bench_main.h"
+#include "support/synthetic_collection.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+
+#include <map>
+
+using namespace quorvale;
+
+namespace {
+
+// The shared synthetic database of one size with a writer and a repository over it.
+struct Collection {
+    std::shared_ptr<AppDatabase> db;
+    bench::SyntheticCollection made;
+    std::shared_ptr<HlcClock> clock = std::make_shared<HlcClock>(QStringLiteral("bench"));
+    std::unique_ptr<SyncWriter> writer;
+    std::unique_ptr<CollectionRepository> repo;
+    int nextRelease = 0;
+    int nextValue = 0; // every timed write changes something, so it is committed and announced
+};
+
+Collection &collection(int copies)
+{
+    static std::map<int, std::unique_ptr<Collection>> built;
+    std::unique_ptr<Collection> &entry = built[copies];
+    if (!entry) {
+        bench::SyntheticDatabase &base = bench::syntheticDatabase(copies);
+        entry = std::make_unique<Collection>();
+        entry->db = base.db;
+        entry->made = base.made;
+        entry->writer = std::make_unique<SyncWriter>(entry->clock, entry->db, QStringLiteral("bench"));
+        QCoro::waitFor(entry->writer->loadSeen());
+        entry->repo = std::make_unique<CollectionRepository>(entry->db, *entry->writer);
+    }
+    return *entry;
+}
+
+QString copyId(const Collection &c, int n)
+{
+    return QStringLiteral("copy-%1").arg(n % c.made.copies, 6, 10, QLatin1Char('0'));
+}
+
+// Spins the event loop until the stream has emitted more than `seen` times.
+void waitForEmission(const LiveStreamBase &stream, int seen)
+{
+    while (stream.emissions() <= seen)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Most copies go into a compartment, which is then renumbered in the same run.
+void BM_AddToCollection(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    for (auto _ : state)
+        bench::addThroughRepository(*c.repo, c.made, 1, c.nextRelease++);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// The same without a compartment: the finding and creating alone.
+void BM_AddToCollectionUnplaced(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    for (auto _ : state)
+        bench::addThroughRepository(*c.repo, c.made, 1, c.nextRelease++, 20240601, false);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Baseline: one recorded write of one column.
+void BM_RecordedWrite(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    for (auto _ : state) {
+        const int n = c.nextValue++;
+        QCoro::waitFor(c.writer->writeFields(QStringLiteral("copies"), copyId(c, n),
+                                             {{QStringLiteral("notes"), QStringLiteral("note %1").arg(n)}}));
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+CollectionQuery sortedBy(int sort)
+{
+    CollectionQuery query;
+    query.sort = CollectionSort(sort);
+    return query;
+}
+
+void BM_WatchItemsAfterWrite(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    const std::shared_ptr<CollectionItemsStream> stream = c.repo->watchItems(sortedBy(int(state.range(1))));
+    waitForEmission(*stream, 0);
+    for (auto _ : state) {
+        const int n = c.nextValue++;
+        const int seen = stream->emissions();
+        QCoro::waitFor(c.writer->writeFields(QStringLiteral("copies"), copyId(c, n),
+                                             {{QStringLiteral("seller"), QStringLiteral("seller %1").arg(n)}}));
+        QElapsedTimer timer; // from the commit on
+        timer.start();
+        waitForEmission(*stream, seen);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+    state.counters["items"] = double(stream->value()->size());
+}
+
+// Baseline: the list statement run once through the database layer.
+void BM_ItemsStatement(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCoro::waitFor(c.repo->items(sortedBy(int(state.range(1))))));
+}
+
+void BM_WatchEditionDetailAfterWrite(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    const QString edition = QStringLiteral("edition-000007");
+    const std::shared_ptr<EditionDetailStream> stream = c.repo->watchEditionDetail(edition);
+    waitForEmission(*stream, 0);
+    const QString copy = (*stream->value())->copies.first().copy.id;
+    for (auto _ : state) {
+        const int seen = stream->emissions();
+        QCoro::waitFor(c.writer->writeFields(QStringLiteral("copies"), copy,
+                                             {{QStringLiteral("notes"), QStringLiteral("detail %1").arg(c.nextValue++)}}));
+        QElapsedTimer timer; // from the commit on
+        timer.start();
+        waitForEmission(*stream, seen);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+// Baseline: one load of the detail.
+void BM_GetEditionDetail(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(QCoro::waitFor(c.repo->getEditionDetail(QStringLiteral("edition-000007"))));
+}
+
+void sizesAndSorts(benchmark::internal::Benchmark *b)
+{
+    std::vector<int64_t> all{5000, 50000};
+    if (bench::smokeRun())
+        all.resize(1);
+    for (int64_t n : all) {
+        for (int sort = 0; sort <= enumIndex(CollectionSort::recordLabel); ++sort)
+            b->Args({n, sort});
+    }
+    if (bench::smokeRun())
+        b->Iterations(1);
+}
+
+} // namespace
+
+BENCHMARK(BM_AddToCollection)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToCollectionUnplaced)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RecordedWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchItemsAfterWrite)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsStatement)->Apply(sizesAndSorts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WatchEditionDetailAfterWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GetEditionDetail)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond);
+
+QUORVALE_BENCHMARK_MAIN();

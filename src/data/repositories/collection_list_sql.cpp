@@ -1,0 +1,207 @@
+#include "data/repositories/collection_list_sql.h"
+
+#include "data/db/column_codec.h"
+#include "data/repositories/place_label.h"
+#include "data/repositories/row_values.h"
+
+#include <QHash>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace quorvale {
+
+namespace {
+
+// inch7, vinylSingle and vinylEp as an SQL list of quoted names: what separates EPs and singles
+// from LPs among vinyl editions.
+const QString &epFormats()
+{
+    static const QString formats = [] {
+        QStringList quoted;
+        for (ReleaseFormat format : {ReleaseFormat::inch7, ReleaseFormat::vinylSingle, ReleaseFormat::vinylEp})
+            quoted.append(u'\'' + enumName(format) + u'\'');
+        return quoted.join(QStringLiteral(", "));
+    }();
+    return formats;
+}
+
+const QString kSelect = QStringLiteral(
+    "SELECT e.id AS edition_id, e.release_id, r.title, r.artist_display, e.year, r.original_year, "
+    "e.media_type, e.format, e.label, e.catalog_number, "
+    // A front image of the edition itself before one of its release, the lowest sort order first.
+    // (SQLite refuses a reference to the outer row in a sub-select's ORDER BY, hence two sub-selects.)
+    "COALESCE((SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = e.id ORDER BY i.sort_order LIMIT 1), "
+    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = r.id ORDER BY i.sort_order LIMIT 1)) AS cover_hash, "
+    "COUNT(c.id) AS copy_count, "
+    "SUM(CASE WHEN c.compartment_id IS NULL THEN 1 ELSE 0 END) AS unlocated, "
+    "MAX(c.created_at) AS last_added, "
+    "(SELECT s.name || char(31) || k.name FROM copies c2 JOIN compartments k ON k.id = c2.compartment_id AND k.deleted = 0 "
+    "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE c2.edition_id = e.id AND c2.deleted = 0 LIMIT 1) AS location, "
+    "(SELECT COUNT(DISTINCT e2.id) FROM editions e2 JOIN copies c3 ON c3.edition_id = e2.id AND c3.deleted = 0 "
+    "WHERE e2.release_id = e.release_id AND e2.deleted = 0) AS release_editions "
+    "FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
+    "JOIN copies c ON c.edition_id = e.id AND c.deleted = 0");
+
+QString viewTerm(CollectionView view)
+{
+    switch (view) {
+    case CollectionView::vinyl:
+        return QStringLiteral("e.media_type = 'vinyl'");
+    case CollectionView::vinylLp:
+        return QStringLiteral("e.media_type = 'vinyl' AND e.format NOT IN (") + epFormats() + u')';
+    case CollectionView::vinylEp:
+        return QStringLiteral("e.media_type = 'vinyl' AND e.format IN (") + epFormats() + u')';
+    case CollectionView::cd:
+        return QStringLiteral("e.media_type = 'cd'");
+    case CollectionView::all:
+    case CollectionView::recent:
+    case CollectionView::unlocated:
+    case CollectionView::duplicates:
+        break;
+    }
+    return {};
+}
+
+// A release one of whose genres or styles equals one of the spellings exactly: the stored lists
+// are JSON array texts, so the spelling is searched in its JSON string form.
+QString groupTerm(const QStringList &spellings, QVariantList &args)
+{
+    QStringList clauses;
+    for (const QString &spelling : spellings) {
+        const QString quoted = QString::fromStdString(nlohmann::json(spelling.toStdString()).dump());
+        clauses.append(QStringLiteral("instr(COALESCE(r.genres, ''), ?) > 0 OR instr(COALESCE(r.styles, ''), ?) > 0"));
+        args << quoted << quoted;
+    }
+    return u'(' + clauses.join(QStringLiteral(" OR ")) + u')';
+}
+
+QString orderBy(const CollectionQuery &query)
+{
+    if (query.view == CollectionView::recent)
+        return QStringLiteral("last_added DESC");
+    const QString dir = query.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
+    switch (query.sort) {
+    case CollectionSort::artist:
+    case CollectionSort::genre:
+        return QStringLiteral("r.artist_norm %1, COALESCE(r.original_year, e.year), r.title_norm").arg(dir);
+    case CollectionSort::title:
+        return QStringLiteral("r.title_norm %1, r.artist_norm").arg(dir);
+    case CollectionSort::year:
+        return QStringLiteral("COALESCE(r.original_year, e.year) %1, r.artist_norm, r.title_norm").arg(dir);
+    case CollectionSort::added:
+        return QStringLiteral("last_added %1").arg(dir);
+    case CollectionSort::recordLabel:
+        return QStringLiteral("COALESCE(e.label, '') %1, e.catalog_number_norm").arg(dir);
+    }
+    return {};
+}
+
+} // namespace
+
+BoundSql CollectionListSql::build(const CollectionQuery &query)
+{
+    QStringList where{QStringLiteral("e.deleted = 0")};
+    QVariantList args;
+    if (const QString term = viewTerm(query.view); !term.isEmpty())
+        where.append(term);
+    if (query.ids) {
+        if (query.ids->isEmpty()) {
+            where.append(QStringLiteral("0"));
+        } else {
+            QStringList marks(query.ids->size(), QStringLiteral("?"));
+            where.append(QStringLiteral("e.id IN (") + marks.join(u',') + u')');
+            for (const QString &id : *query.ids)
+                args.append(id);
+        }
+    }
+    if (query.releaseId) {
+        where.append(QStringLiteral("e.release_id = ?"));
+        args.append(*query.releaseId);
+    }
+    if (query.artistNorm) {
+        where.append(QStringLiteral("r.artist_norm = ?"));
+        args.append(*query.artistNorm);
+    }
+    for (const QStringList &group : query.includeGenres)
+        where.append(group.isEmpty() ? QStringLiteral("0") : groupTerm(group, args));
+    for (const QStringList &group : query.excludeGenres) {
+        if (!group.isEmpty())
+            where.append(QStringLiteral("NOT ") + groupTerm(group, args));
+    }
+
+    QString sql = kSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
+    if (query.view == CollectionView::unlocated)
+        sql += QStringLiteral(" HAVING unlocated > 0");
+    else if (query.view == CollectionView::duplicates)
+        sql += QStringLiteral(" HAVING (copy_count > 1 OR release_editions > 1)");
+    sql += QStringLiteral(" ORDER BY ") + orderBy(query);
+    const std::optional<int> limit = query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
+    if (limit)
+        sql += QStringLiteral(" LIMIT ") + QString::number(*limit);
+    return {sql, args};
+}
+
+const QSet<QString> &CollectionListSql::tables()
+{
+    static const QSet<QString> names{QStringLiteral("editions"),     QStringLiteral("releases"),
+                                     QStringLiteral("copies"),       QStringLiteral("images"),
+                                     QStringLiteral("compartments"), QStringLiteral("shelves")};
+    return names;
+}
+
+CollectionItem CollectionListSql::mapItem(const SqlRow &row)
+{
+    QHash<QString, std::optional<QString>> labels;
+    return mapItem(row, labels);
+}
+
+CollectionItem CollectionListSql::mapItem(const SqlRow &row, QHash<QString, std::optional<QString>> &labels)
+{
+    using namespace rowvalue;
+    CollectionItem item;
+    item.editionId = text(row, "edition_id");
+    item.releaseId = text(row, "release_id");
+    item.title = text(row, "title");
+    item.artistDisplay = text(row, "artist_display");
+    item.mediaType = parseEnum<MediaType>(text(row, "media_type"));
+    item.format = parseReleaseFormat(text(row, "format"), item.mediaType);
+    item.copyCount = int(integer(row, "copy_count"));
+    item.year = optionalInt(row, "year");
+    item.originalYear = optionalInt(row, "original_year");
+    item.label = optionalText(row, "label");
+    item.catalogNumber = optionalText(row, "catalog_number");
+    item.coverHash = optionalText(row, "cover_hash");
+    if (const std::optional<QString> place = optionalText(row, "location")) {
+        auto known = labels.constFind(*place);
+        if (known == labels.constEnd())
+            known = labels.insert(*place, locationLabel(place));
+        item.location = *known;
+    }
+    item.releaseEditions = int(optionalInteger(row, "release_editions").value_or(1));
+    return item;
+}
+
+QList<CollectionItem> CollectionListSql::items(const SqlRows &rows, const CollectionQuery &query)
+{
+    QList<CollectionItem> list;
+    list.reserve(rows.size());
+    // Many entries share a compartment: each place text is turned into a label once per emission.
+    QHash<QString, std::optional<QString>> labels;
+    for (const SqlRow &row : rows) {
+        CollectionItem item = mapItem(row, labels);
+        list.append(std::move(item));
+    }
+    if (query.ids && query.ids->size() >= 2 && query.sort == CollectionSort::artist) {
+        QHash<QString, int> rank;
+        for (int i = 0; i < query.ids->size(); ++i)
+            rank.insert(query.ids->at(i), i); // a repeated id counts at its last place
+        std::stable_sort(list.begin(), list.end(), [&rank](const CollectionItem &a, const CollectionItem &b) {
+            return rank.value(a.editionId) < rank.value(b.editionId);
+        });
+    }
+    return list;
+}
+
+} // namespace quorvale
