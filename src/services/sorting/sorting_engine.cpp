@@ -110,6 +110,19 @@ struct ArtistTally {
     QHash<QString, double> scoreSums;
 };
 
+// The index of the text's entry, made when the text is first met: one hash per lookup.
+template <typename T, typename Make>
+qsizetype interned(QHash<QString, qsizetype> &index, std::vector<T> &entries, const QString &text, Make make)
+{
+    const qsizetype before = index.size();
+    qsizetype &slot = index[text];
+    if (index.size() != before) {
+        slot = qsizetype(entries.size());
+        entries.push_back(make());
+    }
+    return slot;
+}
+
 void increment(QList<std::pair<QString, int>> &counts, const QString &genreId)
 {
     for (auto &entry : counts) {
@@ -126,19 +139,45 @@ void increment(QList<std::pair<QString, int>> &counts, const QString &genreId)
 SortingEngine::SortingEngine(SortingConfig config, const QList<SortableCopy> &copies)
     : _config(std::move(config))
     , _classifier(_config.genres)
+    , _snapshot(copies)
 {
     analyse(copies);
+}
+
+qsizetype SortingEngine::releaseIndex(const QString &releaseId) const
+{
+    return interned(_releaseIndex, _releases, releaseId, [] { return ReleaseFacts{}; });
+}
+
+qsizetype SortingEngine::lineIndex(const QString &artistDisplay) const
+{
+    return interned(_lineIndex, _lines, artistDisplay,
+                    [&] { return ArtistLine{isVariousArtists(artistDisplay), normalizeName(artistDisplay)}; });
+}
+
+SortingEngine::CopyRefs SortingEngine::refsOf(const SortableCopy &copy) const
+{
+    return CopyRefs{releaseIndex(copy.releaseId), lineIndex(copy.artistDisplay), -1};
+}
+
+const std::vector<SortingEngine::CopyRefs> *SortingEngine::snapshotRefs(const QList<SortableCopy> &copies) const
+{
+    // A list sharing the analysed list's data holds the same copies: a changed list detaches.
+    const bool same = copies.size() == _snapshot.size() && copies.constData() == _snapshot.constData();
+    return same && qsizetype(_snapshotRefs.size()) == copies.size() ? &_snapshotRefs : nullptr;
 }
 
 void SortingEngine::analyse(const QList<SortableCopy> &copies)
 {
     QList<std::pair<QString, ArtistTally>> tallies;
-    QSet<std::pair<qsizetype, QString>> seenReleases; // artist, release id
+    QSet<std::pair<qsizetype, qsizetype>> seenReleases; // artist, release
     seenReleases.reserve(copies.size());
-    _releases.reserve(copies.size());
+    _releaseIndex.reserve(copies.size());
+    _releases.reserve(std::size_t(copies.size()));
+    _snapshotRefs.reserve(std::size_t(copies.size()));
     for (const SortableCopy &copy : copies) {
-        ReleaseFacts &facts = releaseFacts(copy);
-        if (isCompilation(copy, facts))
+        CopyRefs &refs = _snapshotRefs.emplace_back(refsOf(copy));
+        if (isCompilation(copy, refs))
             continue;
         const QString key = copy.artistKey();
         auto found = _artistIndex.constFind(key);
@@ -146,12 +185,14 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
             found = _artistIndex.insert(key, tallies.size());
             tallies.append({key, ArtistTally{&copy, {}, {}}});
         }
+        refs.artist = *found;
         // Every release counts once per artist, however many copies or editions of it are owned.
         const qsizetype seenBefore = seenReleases.size();
-        seenReleases.insert({*found, copy.releaseId});
+        seenReleases.insert({*found, refs.release});
         if (seenReleases.size() == seenBefore)
             continue;
         ArtistTally &tally = tallies[*found].second;
+        ReleaseFacts &facts = _releases[std::size_t(refs.release)];
         const GenreScores scores = _classifier.scores(copy.genres, copy.styles);
         if (!facts.genre)
             facts.genre = _classifier.strongest(scores);
@@ -162,6 +203,7 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
     }
 
     _artists.reserve(tallies.size());
+    _artistGroups.reserve(std::size_t(tallies.size()));
     for (const auto &[key, tally] : tallies) {
         std::optional<QString> winner;
         int winnerCount = 0;
@@ -184,6 +226,8 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
         const auto &manual = tally.firstCopy->mainGenreId;
         if (manual && _classifier.byId(*manual))
             info.manualGenre = manual;
+        const QString group = info.effectiveGenre().value_or(SortGroups::other);
+        _artistGroups.push_back(ArtistGroup{group, groupRank(group)});
         _artists.append({key, info});
     }
 }
@@ -196,21 +240,22 @@ const ArtistGenreInfo *SortingEngine::artist(const QString &artistKey) const
 
 std::optional<QString> SortingEngine::releaseGenre(const SortableCopy &copy) const
 {
-    ReleaseFacts &facts = releaseFacts(copy);
+    ReleaseFacts &facts = _releases[std::size_t(releaseIndex(copy.releaseId))];
     if (!facts.genre)
         facts.genre = _classifier.strongest(_classifier.scores(copy.genres, copy.styles));
     return *facts.genre;
 }
 
-bool SortingEngine::isCompilation(const SortableCopy &copy) const { return isCompilation(copy, releaseFacts(copy)); }
+bool SortingEngine::isCompilation(const SortableCopy &copy) const { return isCompilation(copy, refsOf(copy)); }
 
-bool SortingEngine::isCompilation(const SortableCopy &copy, ReleaseFacts &facts) const
+bool SortingEngine::isCompilation(const SortableCopy &copy, const CopyRefs &refs) const
 {
     if (copy.compilation)
         return *copy.compilation;
-    const bool various = artistLine(copy.artistDisplay).various;
+    const bool various = _lines[std::size_t(refs.line)].various;
     if (various || !_config.soundtracksAsCompilations)
         return various;
+    ReleaseFacts &facts = _releases[std::size_t(refs.release)];
     if (!facts.soundtrack)
         facts.soundtrack = isSoundtrackRelease(copy);
     return *facts.soundtrack;
@@ -227,14 +272,6 @@ bool SortingEngine::isSoundtrackRelease(const SortableCopy &copy) const
     };
     return std::any_of(copy.genres.cbegin(), copy.genres.cend(), soundtrackTag)
         || std::any_of(copy.styles.cbegin(), copy.styles.cend(), soundtrackTag);
-}
-
-const SortingEngine::ArtistLine &SortingEngine::artistLine(const QString &artistDisplay) const
-{
-    auto found = _artistLines.constFind(artistDisplay);
-    if (found == _artistLines.cend())
-        found = _artistLines.insert(artistDisplay, ArtistLine{isVariousArtists(artistDisplay), normalizeName(artistDisplay)});
-    return *found;
 }
 
 const QString &SortingEngine::foldedSortName(const QString &sortName) const
@@ -267,42 +304,53 @@ int SortingEngine::groupRank(const QString &group) const
     return _classifier.rankOf(group);
 }
 
-const SortPlacement &SortingEngine::placementOf(const SortableCopy &copy) const
+const SortPlacement &SortingEngine::placementOf(const SortableCopy &copy) const { return placementOf(copy, nullptr); }
+
+const SortPlacement &SortingEngine::placementOf(const SortableCopy &copy, const CopyRefs *refs) const
 {
     const auto [found, added] = _placements.try_emplace(copy.copyId);
     if (added)
-        found->second = computePlacement(copy);
+        found->second = computePlacement(copy, refs ? *refs : refsOf(copy));
     return found->second;
 }
 
-SortPlacement SortingEngine::computePlacement(const SortableCopy &copy) const
+SortPlacement SortingEngine::computePlacement(const SortableCopy &copy, CopyRefs refs) const
 {
-    ReleaseFacts &facts = releaseFacts(copy);
-    const bool compilation = isCompilation(copy, facts);
-    std::optional<QString> group;
+    const bool compilation = isCompilation(copy, refs);
+    if (!compilation && refs.artist < 0) {
+        const auto found = _artistIndex.constFind(copy.artistKey());
+        if (found != _artistIndex.cend())
+            refs.artist = *found;
+    }
+    QString group = SortGroups::other;
+    int rank = SortGroups::otherRank;
     if (compilation && _config.compilationMode == CompilationMode::separate) {
         group = SortGroups::compilations;
+        rank = SortGroups::compilationsRank;
     } else if (compilation) {
+        ReleaseFacts &facts = _releases[std::size_t(refs.release)];
         if (!facts.genre)
             facts.genre = _classifier.strongest(_classifier.scores(copy.genres, copy.styles));
-        group = *facts.genre;
-    } else if (const ArtistGenreInfo *info = artist(copy.artistKey())) {
-        group = info->effectiveGenre();
+        group = facts.genre->value_or(SortGroups::other);
+        rank = groupRank(group);
+    } else if (refs.artist >= 0) {
+        const ArtistGroup &artistGroup = _artistGroups[std::size_t(refs.artist)];
+        group = artistGroup.group;
+        rank = artistGroup.rank;
     }
-    const QString groupId = group.value_or(SortGroups::other);
-    return SortPlacement{groupId, groupRank(groupId), compilation, sortKey(copy, compilation, facts)};
+    return SortPlacement{group, rank, compilation, sortKey(copy, compilation, refs)};
 }
 
 // Compilations: "~", title, year. Others: artist sort key, artist line, year, title.
-QString SortingEngine::sortKey(const SortableCopy &copy, bool compilation, ReleaseFacts &facts) const
+QString SortingEngine::sortKey(const SortableCopy &copy, bool compilation, const CopyRefs &refs) const
 {
+    ReleaseFacts &facts = _releases[std::size_t(refs.release)];
     if (!facts.sortTitle)
         facts.sortTitle = normalizeName(copy.title);
     const YearText year(copy.year);
     if (compilation)
         return joinedKey({kCompilationKeyHead, *facts.sortTitle, year.view()});
-    // Each lookup fills a different cache, so neither reference is invalidated by the other.
-    const QString &artistName = artistLine(copy.artistDisplay).sortName;
+    const QString &artistName = _lines[std::size_t(refs.line)].sortName;
     const QString &artistKey = hasSortName(copy) ? foldedSortName(*copy.sortName) : artistName;
     return joinedKey({artistKey, artistName, year.view(), *facts.sortTitle});
 }
@@ -322,8 +370,11 @@ std::vector<qsizetype> SortingEngine::sortedOrder(const QList<SortableCopy> &cop
     std::vector<Entry> entries;
     entries.reserve(std::size_t(copies.size()));
     _placements.reserve(_placements.size() + std::size_t(copies.size()));
-    for (qsizetype i = 0; i < copies.size(); ++i)
-        entries.push_back({SortFields(copies.at(i), placementOf(copies.at(i))), i});
+    const std::vector<CopyRefs> *refs = snapshotRefs(copies);
+    for (qsizetype i = 0; i < copies.size(); ++i) {
+        const SortableCopy &copy = copies.at(i);
+        entries.push_back({SortFields(copy, placementOf(copy, refs ? &(*refs)[std::size_t(i)] : nullptr)), i});
+    }
     std::sort(entries.begin(), entries.end(),
               [](const Entry &a, const Entry &b) { return compareFields(a.fields, b.fields) < 0; });
     std::vector<qsizetype> order;

@@ -60,24 +60,45 @@ private:
         bool various = false;
         QString sortName;
     };
+    // The group an analysed artist's copies go to, with its rank.
+    struct ArtistGroup {
+        QString group;
+        int rank = 0;
+    };
+    // Where one copy's shared facts sit, so that each of its texts is hashed once. An artist of
+    // -1: not looked up (compilations), or not known.
+    struct CopyRefs {
+        qsizetype release = 0;
+        qsizetype line = 0;
+        qsizetype artist = -1;
+    };
 
     void analyse(const QList<SortableCopy> &copies);
-    ReleaseFacts &releaseFacts(const SortableCopy &copy) const { return _releases[copy.releaseId]; }
-    bool isCompilation(const SortableCopy &copy, ReleaseFacts &facts) const;
-    // The reference holds until the next line is worked out.
-    const ArtistLine &artistLine(const QString &artistDisplay) const;
+    qsizetype releaseIndex(const QString &releaseId) const;
+    qsizetype lineIndex(const QString &artistDisplay) const;
+    CopyRefs refsOf(const SortableCopy &copy) const;
+    // The refs the analysis found, when the argument is the very list it analysed.
+    const std::vector<CopyRefs> *snapshotRefs(const QList<SortableCopy> &copies) const;
+    bool isCompilation(const SortableCopy &copy, const CopyRefs &refs) const;
     bool isSoundtrackRelease(const SortableCopy &copy) const;
     const QString &foldedSortName(const QString &sortName) const;
-    QString sortKey(const SortableCopy &copy, bool compilation, ReleaseFacts &facts) const;
-    SortPlacement computePlacement(const SortableCopy &copy) const;
+    QString sortKey(const SortableCopy &copy, bool compilation, const CopyRefs &refs) const;
+    const SortPlacement &placementOf(const SortableCopy &copy, const CopyRefs *refs) const;
+    SortPlacement computePlacement(const SortableCopy &copy, CopyRefs refs) const;
 
     SortingConfig _config;
     GenreClassifier _classifier;
     QList<std::pair<QString, ArtistGenreInfo>> _artists;
+    std::vector<ArtistGroup> _artistGroups; // beside _artists
     QHash<QString, qsizetype> _artistIndex;
+    // The analysed list (shared, not copied) and its copies' refs, index by index.
+    QList<SortableCopy> _snapshot;
+    std::vector<CopyRefs> _snapshotRefs;
     // Logically constant: the caches only remember answers that the inputs already fix.
-    mutable QHash<QString, ReleaseFacts> _releases;
-    mutable QHash<QString, ArtistLine> _artistLines;
+    mutable std::vector<ReleaseFacts> _releases;
+    mutable QHash<QString, qsizetype> _releaseIndex; // release id → index into _releases
+    mutable std::vector<ArtistLine> _lines;
+    mutable QHash<QString, qsizetype> _lineIndex; // artist line → index into _lines
     mutable QHash<QString, bool> _soundtrackTags;     // by tag spelling
     mutable QHash<QString, QString> _foldedSortNames; // artist sort name → its folded form
     mutable std::unordered_map<QString, SortPlacement> _placements; // node-based: stable references

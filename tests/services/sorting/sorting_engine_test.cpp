@@ -107,6 +107,22 @@ TEST(SortingEngine, CompareIsATotalOrderMatchingSorted)
     }
 }
 
+// Sorting the very list the engine analysed reuses what the analysis looked up; any other list,
+// equal or not, is looked up afresh. Both must give the same order and placements.
+TEST(SortingEngine, AnalysedListSortsLikeAnyOtherList)
+{
+    for (const SortingConfig &config : {test::config(), test::config(CompilationMode::separate)}) {
+        const QList<SortableCopy> copies = mixedCollection();
+        QList<SortableCopy> equal = copies;
+        equal.detach();
+        const SortingEngine analysed(config, copies);
+        const SortingEngine fresh(config, copies);
+        EXPECT_EQ(test::idsOf(analysed.sorted(copies)), test::idsOf(fresh.sorted(equal)));
+        for (qsizetype i = 0; i < copies.size(); ++i)
+            EXPECT_EQ(analysed.placementOf(copies[i]), fresh.placementOf(equal[i])) << copies[i].copyId.toStdString();
+    }
+}
+
 TEST(SortingEngine, PlacesGroupsAndRanks)
 {
     auto unmatchedCompilation = copyOf("c1", "Various", 2001, {"Polka"});
