@@ -87,6 +87,9 @@ DatabaseConnection::DatabaseConnection(const QString &filePath)
     }
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 5000);
+    // SQLite also rolls back on its own after some errors; derived state must not outlive that.
+    sqlite3_rollback_hook(
+        _db, [](void *self) { static_cast<DatabaseConnection *>(self)->_derivedStale = true; }, this);
 }
 
 DatabaseConnection::~DatabaseConnection()
@@ -315,6 +318,7 @@ void DatabaseConnection::rollback()
 {
     // A failing rollback (SQLite may already have rolled back after some errors) must not hide the
     // body's own error, so its result is ignored here.
+    _derivedStale = true;
     if (_pending.size() == 1) {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
     } else {

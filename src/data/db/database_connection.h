@@ -14,6 +14,8 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <typeindex>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -74,6 +76,24 @@ public:
         }
     }
     bool inTransaction() const { return !_pending.isEmpty(); }
+
+    // --- derived state ----------------------------------------------------------------------------
+    // State a component derives from the file's contents and keeps beside this connection to spare
+    // itself a full scan per write (one object per type, made on first use). Any rollback, of a
+    // transaction or a savepoint, drops it all: what it was derived from may have been undone.
+    template<typename T>
+    T &derived()
+    {
+        if (_derivedStale) {
+            _derived.clear();
+            _derivedStale = false;
+        }
+        std::shared_ptr<void> &slot = _derived[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
     int transactionDepth() const { return int(_pending.size()); }
 
     // --- generic table access (by table and column values) ----------------------------------------
@@ -174,6 +194,8 @@ private:
     // One set of changed tables per open transaction level; empty outside transactions.
     QList<QSet<QString>> _pending;
     Notifier _notifier;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> _derived;
+    bool _derivedStale = false;
 };
 
 } // namespace quorvale

@@ -76,6 +76,56 @@ QHash<QString, QStringList> grouped(const SqlRows &rows, const QStringList &valu
     return groups;
 }
 
+// Which fts rows hold each edition's document. The edition column of the fts table cannot be
+// searched by value, so finding an edition's document otherwise reads the whole index; this map is
+// built by that one scan and then kept up to date by the indexer's own inserts and deletes. A
+// different highest row id means someone else wrote the table: the map is then built afresh.
+struct DocumentRows {
+    bool built = false;
+    qint64 lastRow = 0;
+    QHash<QString, QList<qint64>> rows;
+
+    static qint64 highestRow(DatabaseConnection &connection)
+    {
+        return connection.selectValue(QStringLiteral("SELECT rowid FROM search_index ORDER BY rowid DESC LIMIT 1"))
+            .toLongLong();
+    }
+
+    static DocumentRows &of(DatabaseConnection &connection)
+    {
+        DocumentRows &documents = connection.derived<DocumentRows>();
+        const qint64 highest = highestRow(connection);
+        if (documents.built && documents.lastRow == highest)
+            return documents;
+        documents.rows.clear();
+        for (const SqlRow &row : connection.select(QStringLiteral("SELECT rowid, edition_id FROM search_index")))
+            documents.rows[row.at(1).toString()].append(row.at(0).toLongLong());
+        documents.lastRow = highest;
+        documents.built = true;
+        return documents;
+    }
+
+    // Removes the documents of these editions; a row is only deleted while it still holds the
+    // edition it is filed under.
+    void remove(DatabaseConnection &connection, const QStringList &ids)
+    {
+        for (const QString &id : ids) {
+            for (const qint64 row : rows.take(id))
+                connection.execute(QStringLiteral("DELETE FROM search_index WHERE rowid = ? AND edition_id = ?"),
+                                   {row, id}, {kSearchTable});
+        }
+        lastRow = highestRow(connection);
+    }
+
+    void insert(DatabaseConnection &connection, const QString &id, const QString &body)
+    {
+        connection.execute(QStringLiteral("INSERT INTO search_index (edition_id, body) VALUES (?, ?)"), {id, body},
+                           {kSearchTable});
+        lastRow = connection.lastInsertRowId();
+        rows[id].append(lastRow);
+    }
+};
+
 } // namespace
 
 SearchIndexer::SearchIndexer(std::shared_ptr<AppDatabase> db) : _db(std::move(db)) {}
@@ -119,8 +169,9 @@ void SearchIndexer::reindexChunk(DatabaseConnection &connection, const QStringLi
 {
     const QString p = placeholders(ids.size());
     const QVariantList args = bound(ids);
+    DocumentRows &documents = DocumentRows::of(connection);
     if (!alreadyCleared)
-        connection.execute(QStringLiteral("DELETE FROM search_index WHERE edition_id IN (%1)").arg(p), args, {kSearchTable});
+        documents.remove(connection, ids);
 
     const SqlRows editions = connection.select(
         QStringLiteral("SELECT e.id, e.release_id, e.media_type, e.format, e.year, e.label, e.catalog_number, "
@@ -185,8 +236,7 @@ void SearchIndexer::reindexChunk(DatabaseConnection &connection, const QStringLi
             add(e.value(QLatin1String(column)));
         addAll(copies.value(id));
         addAll(tracks.value(id));
-        connection.execute(QStringLiteral("INSERT INTO search_index (edition_id, body) VALUES (?, ?)"),
-                           {id, normalizeText(parts.join(QLatin1Char(' ')))}, {kSearchTable});
+        documents.insert(connection, id, normalizeText(parts.join(QLatin1Char(' '))));
     }
 }
 

@@ -162,6 +162,49 @@ TEST_F(SearchFixture, ReindexingFollowsDeletionsAndRebuildRestoresEverything)
     EXPECT_EQ(search(QStringLiteral("lake")), QStringList{QStringLiteral("e2")});
 }
 
+// The indexer remembers which rows hold each edition's document; undone or outside writes must
+// never leave an edition with two documents or none.
+TEST_F(SearchFixture, ReindexingKeepsOneDocumentPerEditionAcrossRollbacksAndOutsideWrites)
+{
+    add({QStringLiteral("e1"), QStringLiteral("Blue Lake"), QString()});
+    add({QStringLiteral("e2"), QStringLiteral("Red Lake"), QString()});
+    const auto documents = [this](const QString &id) {
+        return opened.value(QStringLiteral("SELECT count(*) FROM search_index WHERE edition_id = ?"), {id}).toInt();
+    };
+    // e1 is not the newest document, so dropping it leaves the highest row id as it was.
+    const auto dropFirstThenFail = [](DatabaseConnection &c) {
+        c.execute(QStringLiteral("UPDATE editions SET deleted = 1 WHERE id = 'e1'"));
+        SearchIndexer::reindexIn(c, {QStringLiteral("e1")});
+        throw std::runtime_error("undone");
+    };
+    for (const bool savepoint : {true, false}) {
+        EXPECT_ANY_THROW(await(opened.db->transaction([&](DatabaseConnection &c) {
+            if (!savepoint)
+                dropFirstThenFail(c);
+            EXPECT_ANY_THROW(c.transaction(dropFirstThenFail));
+            EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM search_index WHERE edition_id = 'e1'")).toInt(), 1);
+            SearchIndexer::reindexIn(c, {QStringLiteral("e1")});
+            EXPECT_EQ(c.selectValue(QStringLiteral("SELECT count(*) FROM search_index WHERE edition_id = 'e1'")).toInt(), 1);
+            throw std::runtime_error("outer undone too");
+        })));
+        await(indexer.reindex({QStringLiteral("e1"), QStringLiteral("e2")}));
+        EXPECT_EQ(documents(QStringLiteral("e1")), 1) << savepoint;
+        EXPECT_EQ(documents(QStringLiteral("e2")), 1) << savepoint;
+    }
+
+    opened.select(QStringLiteral("INSERT INTO search_index (edition_id, body) VALUES ('e1', 'stray')"));
+    await(indexer.reindex({QStringLiteral("e1")}));
+    EXPECT_EQ(documents(QStringLiteral("e1")), 1);
+    EXPECT_NE(body(QStringLiteral("e1")), QStringLiteral("stray"));
+
+    opened.select(QStringLiteral("DELETE FROM search_index"));
+    opened.select(QStringLiteral("INSERT INTO search_index (edition_id, body) VALUES ('e2', 'first')"));
+    await(indexer.reindex({QStringLiteral("e1"), QStringLiteral("e2")}));
+    EXPECT_EQ(documents(QStringLiteral("e1")), 1);
+    EXPECT_EQ(documents(QStringLiteral("e2")), 1);
+    EXPECT_EQ(search(QStringLiteral("lake")).size(), 2);
+}
+
 TEST_F(SearchFixture, AffectedEditionsFollowTheLinksOfEachTable)
 {
     add({QStringLiteral("e1"), QStringLiteral("Blue Lake"), QString(), QStringLiteral("lp"), QStringLiteral("vinyl"), {},
