@@ -10,6 +10,13 @@
 
 #include <optional>
 
+namespace quorvale {
+
+// True for a value of one of the integer types: these are stored as SQLite integers.
+bool isSqlInteger(const QVariant &value);
+
+} // namespace quorvale
+
 namespace quorvale::column {
 
 // Conversions of one stored value into a record field, by value type.

@@ -1,5 +1,7 @@
 #include "data/db/database_connection.h"
 
+#include "data/db/column_codec.h"
+
 #include <QDateTime>
 #include <QVarLengthArray>
 
@@ -149,23 +151,12 @@ void DatabaseConnection::bindAll(StatementRun &run, const QVariantList &args, co
         int rc = SQLITE_OK;
         if (value.isNull()) {
             rc = sqlite3_bind_null(statement, index);
+        } else if (isSqlInteger(value)) {
+            rc = sqlite3_bind_int64(statement, index, value.toLongLong());
         } else {
             switch (value.typeId()) {
             case QMetaType::Bool:
                 rc = sqlite3_bind_int64(statement, index, value.toBool() ? 1 : 0);
-                break;
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-            case QMetaType::Char:
-            case QMetaType::SChar:
-            case QMetaType::UChar:
-            case QMetaType::ULong:
-            case QMetaType::ULongLong:
-                rc = sqlite3_bind_int64(statement, index, value.toLongLong());
                 break;
             case QMetaType::Double:
             case QMetaType::Float:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/db/column_codec.h"
+
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -29,9 +31,6 @@ QVariant decodeSqlValue(const nlohmann::ordered_json &value);
 // Bytes equal byte for byte; numbers by value (1 equals 1.0, true equals 1); texts by content;
 // NULL equals only NULL; values of different kinds are different.
 bool sqlValueEquals(const QVariant &a, const QVariant &b);
-
-// True for a value of one of the integer types.
-bool isSqlInteger(const QVariant &value);
 
 // The JSON text of a value after encodeSqlValue (a text keeps its quotes, NULL is "null").
 QString sqlValueJsonText(const QVariant &value);
