@@ -127,7 +127,12 @@ QString orderBy(const CollectionQuery &query)
 
 } // namespace
 
-BoundSql CollectionListSql::build(const CollectionQuery &query)
+std::optional<int> CollectionListSql::limitOf(const CollectionQuery &query)
+{
+    return query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
+}
+
+BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
 {
     QStringList where{QStringLiteral("e.deleted = 0")};
     QVariantList args;
@@ -164,8 +169,8 @@ BoundSql CollectionListSql::build(const CollectionQuery &query)
     else if (query.view == CollectionView::duplicates)
         sql += QStringLiteral(" HAVING (copy_count > 1 OR release_editions > 1)");
     sql += QStringLiteral(" ORDER BY ") + orderBy(query);
-    const std::optional<int> limit = query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
-    if (limit)
+    const std::optional<int> limit = limitOf(query);
+    if (limit && withLimit)
         sql += QStringLiteral(" LIMIT ") + QString::number(*limit);
     return {sql, args};
 }

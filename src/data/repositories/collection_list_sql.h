@@ -22,7 +22,10 @@ struct BoundSql {
 // The one statement behind every view of the collection browser, and the reading of its rows.
 class CollectionListSql {
 public:
-    static BoundSql build(const CollectionQuery &query);
+    // Without the limit when withLimit is false: the whole list, for keeping it in step.
+    static BoundSql build(const CollectionQuery &query, bool withLimit = true);
+    // The most entries the query shows: its limit, else 100 for the view of recent additions.
+    static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.
     static const QSet<QString> &tables();
     // The columns of those tables whose values name the entries a changed row can affect (see

@@ -55,8 +55,15 @@ CollectionListState::CollectionListState(CollectionQuery query)
 
 bool CollectionListState::follows() const
 {
-    // A limit cuts the list where only a full read can tell; id lists are short and re-sorted.
-    return !_query.ids && !_query.limit && _query.view != CollectionView::recent;
+    // Lists of ids are short, and re-sorted by the ids' order after the read.
+    return !_query.ids;
+}
+
+QList<CollectionItem> CollectionListState::shown() const
+{
+    // The whole list is kept, so that entries past a limit move up when earlier ones go.
+    const std::optional<int> limit = CollectionListSql::limitOf(_query);
+    return limit && *limit < _items.size() ? _items.first(std::max(*limit, 0)) : _items;
 }
 
 std::optional<QSet<QString>> CollectionListState::affectedEditions(DatabaseConnection &c, const StreamChanges &changes)
@@ -107,7 +114,7 @@ QList<CollectionItem> CollectionListState::readAll(DatabaseConnection &c)
 {
     // Whatever happens next starts from scratch unless this read completes.
     _loaded = false;
-    const BoundSql statement = CollectionListSql::build(_query);
+    const BoundSql statement = CollectionListSql::build(_query, !follows());
     const SqlRows rows = c.select(statement.sql, statement.args);
     QList<CollectionItem> items = CollectionListSql::items(rows, _query);
     if (!follows())
@@ -116,9 +123,9 @@ QList<CollectionItem> CollectionListState::readAll(DatabaseConnection &c)
     _keys.reserve(std::size_t(rows.size()));
     for (const SqlRow &row : rows)
         _keys.push_back(keyOf(row));
-    _items = items;
+    _items = std::move(items);
     _loaded = true;
-    return items;
+    return shown();
 }
 
 QList<CollectionItem> CollectionListState::readSome(DatabaseConnection &c, const QSet<QString> &editions)
@@ -129,7 +136,7 @@ QList<CollectionItem> CollectionListState::readSome(DatabaseConnection &c, const
     if (!editions.isEmpty()) {
         CollectionQuery some = _query;
         some.ids = QStringList(editions.cbegin(), editions.cend());
-        const BoundSql statement = CollectionListSql::build(some);
+        const BoundSql statement = CollectionListSql::build(some, false);
         const SqlRows rows = c.select(statement.sql, statement.args);
         QHash<QString, std::optional<QString>> labels;
         for (const SqlRow &row : rows) {
@@ -161,10 +168,10 @@ QList<CollectionItem> CollectionListState::readSome(DatabaseConnection &c, const
         items.append(fresh.at(*next));
         keys.push_back(std::move(freshKeys[std::size_t(*next)]));
     }
-    _items = items;
+    _items = std::move(items);
     _keys = std::move(keys);
     _loaded = true;
-    return items;
+    return shown();
 }
 
 CollectionListState::SortKey CollectionListState::keyOf(const SqlRow &row) const

@@ -21,7 +21,8 @@ class DatabaseConnection;
 // touched a few rows, only the entries those rows can affect are read again and merged into the
 // list by its sort columns, instead of reading the whole collection: the result is the same as a
 // full read. Everything else (the first load, changes of compartments or shelves, changes whose
-// rows are not known, large writes, lists with a limit or restricted to ids) reads everything.
+// rows are not known, large writes, lists restricted to ids) reads everything. A list with a limit
+// is kept whole and shown cut.
 // Used by one stream's loads, which never overlap; on the database thread.
 class CollectionListState {
 public:
@@ -51,6 +52,7 @@ private:
     SortKey keyOf(const SqlRow &row) const;
     bool before(const SortKey &a, const SortKey &b) const;
     bool follows() const;
+    QList<CollectionItem> shown() const;
 
     CollectionQuery _query;
     int _sortColumns = 0;

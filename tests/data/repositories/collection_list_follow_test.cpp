@@ -158,6 +158,10 @@ QList<CollectionQuery> queries()
     notRock.excludeGenres = {{QStringLiteral("Rock")}};
     notRock.sort = CollectionSort::year;
     list.append(notRock);
+    CollectionQuery firstFew;
+    firstFew.sort = CollectionSort::title;
+    firstFew.limit = 3;
+    list.append(firstFew);
     CollectionQuery oneArtist;
     oneArtist.artistNorm = QStringLiteral("artist 1");
     list.append(oneArtist);
