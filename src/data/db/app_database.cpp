@@ -85,9 +85,15 @@ AppDatabase::AppDatabase(QString filePath) : _filePath(std::move(filePath))
             databaseFilePath(); // throws the reason the folder is unusable
         auto connection = std::make_unique<DatabaseConnection>(path);
         SchemaMigrator::migrate(*connection);
-        connection->setNotifier([this](const QSet<QString> &tables) {
+        connection->setNotifier([this](const QSet<QString> &tables, const ChangedKeys &keys) {
             QMetaObject::invokeMethod(
-                this, [this, tables] { emit tablesChanged(tables); }, Qt::QueuedConnection);
+                this,
+                [this, tables, keys] {
+                    _noticeKeys = &keys;
+                    emit tablesChanged(tables);
+                    _noticeKeys = nullptr;
+                },
+                Qt::QueuedConnection);
         });
         return connection;
     });
@@ -147,6 +153,30 @@ void AppDatabase::notifyUpdates(const QSet<QString> &tables)
             // No connection, nothing changed.
         }
     });
+}
+
+void AppDatabase::watchKeys(const QString &table, const QStringList &columns)
+{
+    _worker->post([table, columns](DatabaseWorker &worker) {
+        try {
+            worker.connection().watchKeys(table, columns);
+        } catch (...) {
+            // No connection: there will be no notices either.
+        }
+    });
+}
+
+QMetaObject::Connection AppDatabase::watchChanges(const QSet<QString> &tables, QObject *context,
+                                                  ChangeCallback callback)
+{
+    return connect(this, &AppDatabase::tablesChanged, context,
+                   [this, tables, callback = std::move(callback)](const QSet<QString> &changed) {
+                       if (!changed.intersects(tables))
+                           return;
+                       // A notice from elsewhere names no rows: all of its tables count as unknown.
+                       static const ChangedKeys unknown;
+                       callback(changed, _noticeKeys ? *_noticeKeys : unknown);
+                   });
 }
 
 QMetaObject::Connection AppDatabase::watch(const QSet<QString> &tables, QObject *context,

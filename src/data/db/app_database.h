@@ -132,6 +132,13 @@ public:
 
     // Calls `callback` (in `context`'s thread) whenever one of `tables` has changed.
     QMetaObject::Connection watch(const QSet<QString> &tables, QObject *context, std::function<void()> callback);
+    // The same with what changed: the tables of the notice and the keys of their changed rows. For
+    // a context on another thread, or a notice emitted by hand, the keys know no table.
+    using ChangeCallback = std::function<void(const QSet<QString> &changed, const ChangedKeys &keys)>;
+    QMetaObject::Connection watchChanges(const QSet<QString> &tables, QObject *context, ChangeCallback callback);
+    // Asks that notices carry the values of these columns of the table's changed rows, for writes
+    // handed over from now on (see ChangedKeys).
+    void watchKeys(const QString &table, const QStringList &columns);
 
     // The local key/value settings (table app_settings).
     QCoro::Task<std::optional<QString>> getSetting(QString key);
@@ -146,6 +153,8 @@ private:
 
     QString _filePath;
     std::unique_ptr<DatabaseWorker> _worker;
+    // The keys of the notice being emitted; none while tablesChanged comes from elsewhere.
+    const ChangedKeys *_noticeKeys = nullptr;
 };
 
 } // namespace quorvale

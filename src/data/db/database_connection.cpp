@@ -1,6 +1,7 @@
 #include "data/db/database_connection.h"
 
 #include "data/db/column_codec.h"
+#include "data/db/key_capture.h"
 
 #include <QDateTime>
 #include <QVarLengthArray>
@@ -92,10 +93,12 @@ DatabaseConnection::DatabaseConnection(const QString &filePath)
     // SQLite also rolls back on its own after some errors; derived state must not outlive that.
     sqlite3_rollback_hook(
         _db, [](void *self) { static_cast<DatabaseConnection *>(self)->_derivedStale = true; }, this);
+    _capture = std::make_unique<KeyCapture>(_db);
 }
 
 DatabaseConnection::~DatabaseConnection()
 {
+    _capture.reset();
     for (const CachedStatement &cached : std::as_const(_statements))
         sqlite3_finalize(cached.statement);
     sqlite3_close(_db);
@@ -254,8 +257,15 @@ qint64 DatabaseConnection::lastInsertRowId() const
     return sqlite3_last_insert_rowid(_db);
 }
 
+void DatabaseConnection::watchKeys(const QString &table, const QStringList &columns)
+{
+    _capture->watch(table, columns);
+}
+
 void DatabaseConnection::notifyUpdates(const QSet<QString> &tables)
 {
+    for (const QString &table : tables)
+        _capture->markUnknown(table);
     raised(tables);
 }
 
@@ -266,7 +276,7 @@ void DatabaseConnection::raised(const QSet<QString> &tables)
     if (!_pending.isEmpty())
         _pending.last().unite(tables);
     else if (_notifier)
-        _notifier(tables);
+        _notifier(tables, _capture->take(tables));
 }
 
 void DatabaseConnection::raised(const QString &table)
@@ -274,7 +284,7 @@ void DatabaseConnection::raised(const QString &table)
     if (!_pending.isEmpty())
         _pending.last().insert(table);
     else if (_notifier)
-        _notifier({table});
+        _notifier({table}, _capture->take({table}));
 }
 
 void DatabaseConnection::exec(const char *sql)
@@ -312,6 +322,8 @@ void DatabaseConnection::rollback()
     _derivedStale = true;
     if (_pending.size() == 1) {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        // Nothing of it happened. (A savepoint's rows stay listed: refreshing too much is harmless.)
+        _capture->clear();
     } else {
         const QByteArray name = QStringLiteral("s%1").arg(_pending.size() - 1).toUtf8();
         sqlite3_exec(_db, ("ROLLBACK TO " + name).constData(), nullptr, nullptr, nullptr);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/db/changed_keys.h"
 #include "data/db/database_error.h"
 #include "data/db/sql_row.h"
 #include "data/db/table_info.h"
@@ -22,12 +23,14 @@ struct sqlite3_stmt;
 
 namespace quorvale {
 
+class KeyCapture;
+
 // The one SQLite connection, used only on the database thread. Everything here is synchronous:
 // transaction bodies and jobs handed to AppDatabase receive this object and do their database work
 // through it. Values are always bound, never spliced into SQL text.
 class DatabaseConnection {
 public:
-    using Notifier = std::function<void(const QSet<QString> &tables)>;
+    using Notifier = std::function<void(const QSet<QString> &tables, const ChangedKeys &keys)>;
 
     // Opens (creating when missing) the file; throws DatabaseError when SQLite cannot.
     explicit DatabaseConnection(const QString &filePath);
@@ -35,8 +38,11 @@ public:
     DatabaseConnection(const DatabaseConnection &) = delete;
     DatabaseConnection &operator=(const DatabaseConnection &) = delete;
 
-    // Called with the tables a committed write changed (outside a transaction: after the statement).
+    // Called with the tables a committed write changed (outside a transaction: after the statement)
+    // and what it did to the watched columns.
     void setNotifier(Notifier notifier) { _notifier = std::move(notifier); }
+    // From now on, notices carry the values of these columns of the table's changed rows.
+    void watchKeys(const QString &table, const QStringList &columns);
 
     // --- custom SQL -------------------------------------------------------------------------------
     SqlRows select(const QString &sql, const QVariantList &args = {});
@@ -49,7 +55,8 @@ public:
     // The same for a statement that writes one table: the cheap form for writes issued row by row.
     int execute(const QString &sql, const QVariantList &args, const TableInfo &updated);
     qint64 lastInsertRowId() const;
-    // Tells the watchers of these tables that they changed (held back until the transaction ends).
+    // Tells the watchers of these tables that they changed (held back until the transaction ends);
+    // for writes this connection did not make, so the notice knows none of their rows.
     void notifyUpdates(const QSet<QString> &tables);
 
     // --- transactions -----------------------------------------------------------------------------
@@ -190,6 +197,7 @@ private:
     [[noreturn]] void fail(const QString &what, const QString &sql = {});
 
     sqlite3 *_db = nullptr;
+    std::unique_ptr<KeyCapture> _capture;
     QHash<QString, CachedStatement> _statements;
     // One set of changed tables per open transaction level; empty outside transactions.
     QList<QSet<QString>> _pending;

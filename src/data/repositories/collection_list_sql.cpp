@@ -40,8 +40,9 @@ const QString kSelect = QStringLiteral(
     "(SELECT s.name || char(31) || k.name FROM copies c2 JOIN compartments k ON k.id = c2.compartment_id AND k.deleted = 0 "
     "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE c2.edition_id = e.id AND c2.deleted = 0 LIMIT 1) AS location, "
     "(SELECT COUNT(DISTINCT e2.id) FROM editions e2 JOIN copies c3 ON c3.edition_id = e2.id AND c3.deleted = 0 "
-    "WHERE e2.release_id = e.release_id AND e2.deleted = 0) AS release_editions "
-    "FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
+    "WHERE e2.release_id = e.release_id AND e2.deleted = 0) AS release_editions");
+const QString kFrom = QStringLiteral(
+    " FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
     "JOIN copies c ON c.edition_id = e.id AND c.deleted = 0");
 
 QString viewTerm(CollectionView view)
@@ -77,30 +78,61 @@ QString groupTerm(const QStringList &spellings, QVariantList &args)
     return u'(' + clauses.join(QStringLiteral(" OR ")) + u')';
 }
 
-QString orderBy(const CollectionQuery &query)
+// The terms the list is ordered by; only the first follows the direction.
+QStringList sortTerms(const CollectionQuery &query)
 {
-    if (query.view == CollectionView::recent)
-        return QStringLiteral("last_added DESC");
-    const QString dir = query.descending ? QStringLiteral("DESC") : QStringLiteral("ASC");
-    switch (query.sort) {
+    const CollectionSort sort = query.view == CollectionView::recent ? CollectionSort::added : query.sort;
+    switch (sort) {
     case CollectionSort::artist:
     case CollectionSort::genre:
-        return QStringLiteral("r.artist_norm %1, COALESCE(r.original_year, e.year), r.title_norm").arg(dir);
+        return {QStringLiteral("r.artist_norm"), QStringLiteral("COALESCE(r.original_year, e.year)"), QStringLiteral("r.title_norm")};
     case CollectionSort::title:
-        return QStringLiteral("r.title_norm %1, r.artist_norm").arg(dir);
+        return {QStringLiteral("r.title_norm"), QStringLiteral("r.artist_norm")};
     case CollectionSort::year:
-        return QStringLiteral("COALESCE(r.original_year, e.year) %1, r.artist_norm, r.title_norm").arg(dir);
+        return {QStringLiteral("COALESCE(r.original_year, e.year)"), QStringLiteral("r.artist_norm"), QStringLiteral("r.title_norm")};
     case CollectionSort::added:
-        return QStringLiteral("last_added %1").arg(dir);
+        return {QStringLiteral("MAX(c.created_at)")};
     case CollectionSort::recordLabel:
-        return QStringLiteral("COALESCE(e.label, '') %1, e.catalog_number_norm").arg(dir);
+        return {QStringLiteral("COALESCE(e.label, '')"), QStringLiteral("e.catalog_number_norm")};
     }
     return {};
 }
 
+bool descending(const CollectionQuery &query)
+{
+    return query.view == CollectionView::recent || query.descending;
+}
+
+// The sort terms as columns of their own, so that a list can be kept in order without asking the
+// database again, and the order by them; the edition id breaks ties, so the order is total.
+QString sortColumns(const CollectionQuery &query)
+{
+    QString columns;
+    const QStringList terms = sortTerms(query);
+    for (qsizetype i = 0; i < terms.size(); ++i)
+        columns += QStringLiteral(", %1 AS %2").arg(terms.at(i), CollectionListSql::sortColumn(int(i)));
+    return columns;
+}
+
+QString orderBy(const CollectionQuery &query)
+{
+    QStringList order;
+    const qsizetype count = sortTerms(query).size();
+    for (qsizetype i = 0; i < count; ++i)
+        order.append(CollectionListSql::sortColumn(int(i)));
+    order.first() += descending(query) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    order.append(QStringLiteral("e.id"));
+    return order.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-BoundSql CollectionListSql::build(const CollectionQuery &query)
+std::optional<int> CollectionListSql::limitOf(const CollectionQuery &query)
+{
+    return query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
+}
+
+BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
 {
     QStringList where{QStringLiteral("e.deleted = 0")};
     QVariantList args;
@@ -131,16 +163,42 @@ BoundSql CollectionListSql::build(const CollectionQuery &query)
             where.append(QStringLiteral("NOT ") + groupTerm(group, args));
     }
 
-    QString sql = kSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
+    QString sql = kSelect + sortColumns(query) + kFrom + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
     if (query.view == CollectionView::unlocated)
         sql += QStringLiteral(" HAVING unlocated > 0");
     else if (query.view == CollectionView::duplicates)
         sql += QStringLiteral(" HAVING (copy_count > 1 OR release_editions > 1)");
     sql += QStringLiteral(" ORDER BY ") + orderBy(query);
-    const std::optional<int> limit = query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
-    if (limit)
+    const std::optional<int> limit = limitOf(query);
+    if (limit && withLimit)
         sql += QStringLiteral(" LIMIT ") + QString::number(*limit);
     return {sql, args};
+}
+
+QString CollectionListSql::sortColumn(int index)
+{
+    return QStringLiteral("sort_key_%1").arg(index + 1);
+}
+
+int CollectionListSql::sortColumnCount(const CollectionQuery &query)
+{
+    return int(sortTerms(query).size());
+}
+
+bool CollectionListSql::sortsDescending(const CollectionQuery &query)
+{
+    return descending(query);
+}
+
+const QList<std::pair<QString, QStringList>> &CollectionListSql::keyColumns()
+{
+    static const QList<std::pair<QString, QStringList>> columns{
+        {QStringLiteral("editions"), {QStringLiteral("id"), QStringLiteral("release_id")}},
+        {QStringLiteral("releases"), {QStringLiteral("id")}},
+        {QStringLiteral("copies"), {QStringLiteral("edition_id")}},
+        {QStringLiteral("images"), {QStringLiteral("owner_id")}},
+    };
+    return columns;
 }
 
 const QSet<QString> &CollectionListSql::tables()

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <utility>
+
 namespace quorvale {
 
 // An SQL statement with its values, bound in placeholder order.
@@ -20,9 +22,21 @@ struct BoundSql {
 // The one statement behind every view of the collection browser, and the reading of its rows.
 class CollectionListSql {
 public:
-    static BoundSql build(const CollectionQuery &query);
+    // Without the limit when withLimit is false: the whole list, for keeping it in step.
+    static BoundSql build(const CollectionQuery &query, bool withLimit = true);
+    // The most entries the query shows: its limit, else 100 for the view of recent additions.
+    static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.
     static const QSet<QString> &tables();
+    // The columns of those tables whose values name the entries a changed row can affect (see
+    // CollectionListState); compartments and shelves have none, a change there affects any entry.
+    static const QList<std::pair<QString, QStringList>> &keyColumns();
+    // The statement's sort terms come as columns of their own: their names, their number for the
+    // query, and whether the first sorts descending (the others, and the edition id after them,
+    // always ascend).
+    static QString sortColumn(int index);
+    static int sortColumnCount(const CollectionQuery &query);
+    static bool sortsDescending(const CollectionQuery &query);
     static CollectionItem mapItem(const SqlRow &row);
     // The same with a cache of place labels by place text, shared by the rows of one emission.
     static CollectionItem mapItem(const SqlRow &row, QHash<QString, std::optional<QString>> &labels);

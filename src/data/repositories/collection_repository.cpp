@@ -3,6 +3,7 @@
 #include "data/db/app_database.h"
 #include "data/repositories/catalogue_edits.h"
 #include "data/repositories/collection_list_sql.h"
+#include "data/repositories/collection_list_state.h"
 #include "data/repositories/collection_overview.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_writer.h"
@@ -18,6 +19,14 @@ QCoro::Task<QList<CollectionItem>> loadItems(std::shared_ptr<AppDatabase> db, Co
     BoundSql statement = CollectionListSql::build(query);
     const SqlRows rows = co_await db->select(std::move(statement.sql), std::move(statement.args));
     co_return CollectionListSql::items(rows, query);
+}
+
+// A stream's loads never overlap, so its list state is only ever used by one load at a time.
+QCoro::Task<QList<CollectionItem>> followItems(std::shared_ptr<AppDatabase> db,
+                                               std::shared_ptr<CollectionListState> state, StreamChanges changes)
+{
+    auto body = [state, changes = std::move(changes)](DatabaseConnection &c) { return state->refresh(c, changes); };
+    co_return co_await db->run(std::move(body));
 }
 
 QCoro::Task<CollectionStats> loadStats(std::shared_ptr<AppDatabase> db)
@@ -37,6 +46,8 @@ QCoro::Task<std::optional<EditionDetail>> loadDetail(std::shared_ptr<AppDatabase
 CollectionRepository::CollectionRepository(std::shared_ptr<AppDatabase> db, SyncWriter &writer)
     : _db(std::move(db)), _writer(writer), _positions(CompartmentPositions::of(writer))
 {
+    for (const auto &[table, columns] : CollectionListSql::keyColumns())
+        _db->watchKeys(table, columns);
 }
 
 CollectionRepository::~CollectionRepository() = default;
@@ -173,7 +184,10 @@ std::shared_ptr<CollectionItemsStream> CollectionRepository::watchItems(const Co
         it = it->expired() ? _itemStreams.erase(it) : std::next(it);
     if (std::shared_ptr<CollectionItemsStream> shared = _itemStreams.value(query).lock())
         return shared;
-    auto stream = CollectionItemsStream::create(*_db, CollectionListSql::tables(), [db = _db, query] { return loadItems(db, query); });
+    auto state = std::make_shared<CollectionListState>(query);
+    auto stream = CollectionItemsStream::createFollowing(
+        *_db, CollectionListSql::tables(),
+        [db = _db, state](StreamChanges changes) { return followItems(db, state, std::move(changes)); });
     _itemStreams.insert(query, stream);
     return stream;
 }

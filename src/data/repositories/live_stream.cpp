@@ -4,11 +4,17 @@
 
 #include <QTimer>
 
+#include <utility>
+
 namespace quorvale {
 
 LiveStreamBase::LiveStreamBase(AppDatabase &db, const QSet<QString> &tables)
 {
-    db.watch(tables, this, [this] { invalidate(); });
+    db.watchChanges(tables, this, [this](const QSet<QString> &changed, const ChangedKeys &keys) {
+        _changes.tables.unite(changed);
+        _changes.keys.merge(keys);
+        invalidate();
+    });
 }
 
 LiveStreamBase::~LiveStreamBase() = default;
@@ -40,7 +46,8 @@ QCoro::Task<void> LiveStreamBase::pump()
     _running = true;
     do {
         _stale = false;
-        auto load = loadOnce();
+        StreamChanges changes = std::exchange(_changes, StreamChanges{false, {}, {}});
+        auto load = loadOnce(std::move(changes));
         co_await std::move(load);
         if (!self)
             co_return;

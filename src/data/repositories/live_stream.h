@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/db/changed_keys.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -14,6 +16,15 @@
 namespace quorvale {
 
 class AppDatabase;
+
+// What happened between two loads of a stream, for loaders that refresh only what changed.
+struct StreamChanges {
+    // The first load: there is nothing to build on.
+    bool initial = true;
+    // The watched tables that changed since the previous load began.
+    QSet<QString> tables;
+    ChangedKeys keys;
+};
 
 // A query result that stays current: it loads once when created and again after every committed
 // change of a table it reads. Notices that arrive while a load runs, or several in one turn of the
@@ -38,13 +49,14 @@ protected:
     // Starts the first load; called once by the creator after construction.
     void start();
     // One load; must not touch the object after a suspension unless it is still alive.
-    virtual QCoro::Task<void> loadOnce() = 0;
+    virtual QCoro::Task<void> loadOnce(StreamChanges changes) = 0;
     void finished();
 
 private:
     void invalidate();
     QCoro::Task<void> pump();
 
+    StreamChanges _changes;
     bool _running = false;
     bool _stale = false;
     bool _scheduled = false;
@@ -57,8 +69,16 @@ public:
     // The loader must own what it needs (take its arguments by value), since a load may outlive
     // the call that started it.
     using Loader = std::function<QCoro::Task<T>()>;
+    // A loader that is told what changed since its previous load.
+    using FollowingLoader = std::function<QCoro::Task<T>(StreamChanges)>;
 
     static std::shared_ptr<LiveStream> create(AppDatabase &db, const QSet<QString> &tables, Loader loader)
+    {
+        return createFollowing(db, tables, [loader = std::move(loader)](StreamChanges) { return loader(); });
+    }
+
+    static std::shared_ptr<LiveStream> createFollowing(AppDatabase &db, const QSet<QString> &tables,
+                                                       FollowingLoader loader)
     {
         std::shared_ptr<LiveStream> stream(new LiveStream(db, tables, std::move(loader)));
         stream->start();
@@ -71,18 +91,18 @@ public:
     std::exception_ptr error() const { return _error; }
 
 private:
-    LiveStream(AppDatabase &db, const QSet<QString> &tables, Loader loader)
+    LiveStream(AppDatabase &db, const QSet<QString> &tables, FollowingLoader loader)
         : LiveStreamBase(db, tables), _loader(std::move(loader))
     {
     }
 
-    QCoro::Task<void> loadOnce() override
+    QCoro::Task<void> loadOnce(StreamChanges changes) override
     {
         QPointer<LiveStreamBase> self(this);
         std::optional<T> value;
         std::exception_ptr error;
         try {
-            auto task = _loader();
+            auto task = _loader(std::move(changes));
             value.emplace(co_await std::move(task));
         } catch (...) {
             error = std::current_exception();
@@ -94,7 +114,7 @@ private:
         finished();
     }
 
-    Loader _loader;
+    FollowingLoader _loader;
     std::optional<T> _value;
     std::exception_ptr _error;
 };
