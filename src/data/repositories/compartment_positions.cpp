@@ -145,6 +145,51 @@ private:
     QList<SortStep> _steps;
 };
 
+// Whether the order reads the copies' groups, the one thing the analysis of artists decides: every
+// other key comes from the copy's own facts.
+bool ordersByGroup(CompartmentOrder order, const QList<SortStep> &steps)
+{
+    if (order == CompartmentOrder::genreArtistYear)
+        return true;
+    return order == CompartmentOrder::custom
+        && std::any_of(steps.cbegin(), steps.cend(), [](const SortStep &step) { return step.criterion == SortCriterion::genre; });
+}
+
+// A main genre the user gave the artist overrides what the artist's releases say.
+bool hasManualGenre(const SortableCopy &copy, const SortingConfig &config)
+{
+    return copy.mainGenreId && std::any_of(config.genres.cbegin(), config.genres.cend(), [&](const MainGenre &genre) {
+               return genre.id == *copy.mainGenreId;
+           });
+}
+
+// What an engine needs to order the compartments exactly as one built over the whole collection:
+// their copies and, where the order reads groups, for each artist whose group its releases decide,
+// all that artist's releases (the analysis counts releases, not copies, and only by artist). The
+// copies come first, so the analysis takes each artist's own facts from one of them. An artist known
+// by its line alone has no index to find its releases by: then, as for many compartments, the whole
+// collection.
+QList<SortableCopy> copiesToArrange(DatabaseConnection &c, const SortingConfig &config, const QSet<QString> &ids,
+                                    bool byGroup)
+{
+    if (ids.size() > CompartmentPositions::narrowReadLimit)
+        return SortingReads::sortableCopies(c);
+    QList<SortableCopy> copies = SortingReads::sortableCopies(c, ids);
+    if (!byGroup)
+        return copies;
+    const SortingEngine facts(config, {}); // asked only what a copy's own release says
+    QSet<QString> artists;
+    for (const SortableCopy &copy : std::as_const(copies)) {
+        if (facts.isCompilation(copy) || hasManualGenre(copy, config))
+            continue;
+        if (!copy.artistId)
+            return SortingReads::sortableCopies(c);
+        artists.insert(*copy.artistId);
+    }
+    copies.append(SortingReads::artistReleases(c, artists));
+    return copies;
+}
+
 } // namespace
 
 CompartmentPositions::CompartmentPositions(SyncWriter &writer) : _writer(writer) {}
@@ -308,11 +353,12 @@ int CompartmentPositions::renumber(SyncTransaction &t, const QSet<QString> &ids,
     if (ids.isEmpty())
         return 0;
     DatabaseConnection &c = t.connection();
-    const QList<SortableCopy> copies = SortingReads::sortableCopies(c);
-    const SortingEngine engine(SortingReads::config(c), copies);
     const QList<SortStep> steps = order == CompartmentOrder::custom
                                       ? SortStep::parseList(SortingReads::pref(c, SortingPrefs::compartmentCriteria))
                                       : QList<SortStep>();
+    SortingConfig config = SortingReads::config(c);
+    const QList<SortableCopy> copies = copiesToArrange(c, config, ids, ordersByGroup(order, steps));
+    const SortingEngine engine(std::move(config), copies);
     QHash<QString, QList<SortableCopy>> groups;
     for (const SortableCopy &copy : copies) {
         if (copy.compartmentId && ids.contains(*copy.compartmentId))

@@ -1,5 +1,6 @@
 // Numbering inside compartments: orders, custom criteria, deferred batches, stored preferences.
 #include "data/repositories/compartment_positions.h"
+#include "data/sync/sync_transaction.h"
 #include "services/sorting/sorting_engine.h"
 #include "shelf_fixture.h"
 
@@ -298,6 +299,106 @@ TEST_F(PositionsTest, FailingDeferredJobStillRenumbersThenRaisesItsError)
     }
     EXPECT_FALSE(positions->batchOpen());
     EXPECT_EQ(w.contents(K1), QStringList({"a:1", "m:2"}));
+}
+
+// A collection in which the order of k1 depends on copies elsewhere. Jazz ranks before Rock.
+// Miles: Rock in k1, but two live Jazz releases elsewhere; a Rock release whose copy is deleted and a
+// Rock release crediting him second must not count. Zappa: Jazz in k1, Rock twice elsewhere. Bird:
+// Rock everywhere, Jazz by the user's choice. Abba: Rock, and a compilation credited to Abba that
+// must not count. Plus a various-artists compilation and a credited soundtrack.
+void seedSpread(ShelfWorld &w)
+{
+    w.write("main_genres", "g-jazz", {{"name", "Jazz"}, {"sort_order", 0}});
+    w.write("main_genres", "g-rock", {{"name", "Rock"}, {"sort_order", 1}});
+    for (const char *artist : {"Miles", "Zappa", "Abba", "Trane", "Hans"})
+        w.write("artists", artist, {{"name", artist}});
+    w.write("artists", "Bird", {{"name", "Bird"}, {"main_genre_id", "g-jazz"}});
+    w.copy(SeedCopy("m1").credited("Miles").from(1970).in(K1, 1).tagged({"Rock"}));
+    w.copy(SeedCopy("m2").credited("Miles").from(1959).in(K2, 1).tagged({"Jazz"}));
+    w.copy(SeedCopy("m3").credited("Miles").from(1960).tagged({"Jazz"}));
+    w.copy(SeedCopy("m4").credited("Miles").tagged({"Rock"}));
+    w.write("copies", "m4", {{"deleted", 1}});
+    w.copy(SeedCopy("t1").credited("Trane").tagged({"Rock"}));
+    w.write("release_artists", "ra-t1-miles", {{"release_id", "r-t1"}, {"artist_id", "Miles"}, {"position", 1}});
+    w.copy(SeedCopy("z1").credited("Zappa").from(1969).in(K1, 2).tagged({"Jazz"}));
+    w.copy(SeedCopy("z2").credited("Zappa").in(K2, 2).tagged({"Rock"}));
+    w.copy(SeedCopy("z3").credited("Zappa").tagged({"Rock"}));
+    w.copy(SeedCopy("b1").credited("Bird").in(K1, 3).tagged({"Rock"}));
+    w.copy(SeedCopy("b2").credited("Bird").tagged({"Rock"}));
+    w.copy(SeedCopy("a1").credited("Abba").from(1975).in(K1, 4).tagged({"Rock"}));
+    w.copy(SeedCopy("a2").credited("Abba").titled("Jazz Covers").asCompilation().tagged({"Jazz"}));
+    w.copy(SeedCopy("a3").credited("Abba").titled("Jazz Covers").in(K1, 5).asCompilation().tagged({"Jazz"}));
+    w.copy(SeedCopy("va").by("Various Artists").titled("Hits").in(K1, 6).tagged({"Rock"}));
+    w.copy(SeedCopy("ost").credited("Hans").titled("Film").in(K1, 7).tagged({"Soundtrack", "Jazz"}));
+    w.copy(SeedCopy("cd").credited("Miles").from(1970).in(K1, 8).asCd().tagged({"Rock"}));
+}
+
+// Renumbers k1 (and k2) from the positions given, through the narrow reads or, with more
+// compartment ids than they serve, through the read of the whole collection; returns k1 and the
+// copies whose position was written, in order.
+QStringList renumberedFrom(ShelfWorld &w, const QStringList &start, CompartmentOrder order, bool whole)
+{
+    for (int i = 0; i < start.size(); ++i)
+        w.write("copies", start.at(i), {{"position", i + 1}});
+    QSet<QString> ids{K1, K2};
+    for (int i = 0; whole && ids.size() <= CompartmentPositions::narrowReadLimit; ++i)
+        ids.insert(QStringLiteral("absent-%1").arg(i));
+    const qint64 mark = w.lastSeq();
+    auto work = [ids, order](SyncTransaction &t) { return CompartmentPositions::renumber(t, ids, order); };
+    await(w.writer.run(std::move(work)));
+    return w.contents(K1) + w.contents(K2) + QStringList{"written:"} + w.positionChanges(mark);
+}
+
+TEST(NarrowRenumberTest, PlacesAsTheReadOfTheWholeCollectionInEveryOrder)
+{
+    const QStringList placed{"cd", "ost", "va", "a3", "a1", "b1", "z1", "m1", "z2", "m2"};
+    const struct {
+        QString order;
+        QString criteria;
+        QString compilations;
+        bool artistLess; // k1 holds a copy of an artist known by the line alone, Rock by copies elsewhere
+    } cases[] = {
+        {"genreArtistYear", "", "", false},
+        {"genreArtistYear", "", "separate", false},
+        {"genreArtistYear", "", "", true},
+        {"artistYear", "", "", false},
+        {"artistYear", "", "", true},
+        {"custom", "genre,year-", "", false},
+        {"custom", "genre,year-", "separate", true},
+        {"custom", "artist,title", "", false},
+        {"manual", "", "", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.order + " " + c.criteria + " " + c.compilations + (c.artistLess ? " artist-less" : "")).toStdString());
+        ShelfWorld w;
+        w.twoCompartments();
+        seedSpread(w);
+        QStringList start = placed;
+        if (c.artistLess) {
+            w.copy(SeedCopy("n1").by("Nobody").from(1980).in(K1).tagged({"Jazz"}));
+            w.copy(SeedCopy("n2").by("Nobody").tagged({"Rock"}));
+            w.copy(SeedCopy("n3").by("Nobody").tagged({"Rock"}));
+            start.prepend("n1");
+        }
+        w.pref("shelves.compartmentCriteria", c.criteria);
+        if (!c.compilations.isEmpty())
+            w.pref("sorting.compilations", c.compilations);
+        const CompartmentOrder order = parseEnum<CompartmentOrder>(c.order);
+        const QStringList narrow = renumberedFrom(w, start, order, false);
+        EXPECT_EQ(renumberedFrom(w, start, order, true), narrow);
+    }
+}
+
+TEST(NarrowRenumberTest, AnArtistsGenreComesFromCopiesOutsideTheCompartment)
+{
+    ShelfWorld w;
+    w.twoCompartments("genreArtistYear");
+    seedSpread(w);
+    await(CompartmentPositions::of(w.writer)->arrange(CompartmentIds{K1}));
+    // Jazz: Bird by choice, Miles by his releases elsewhere (vinyl before CD), then the soundtrack
+    // and the compilation by their own tags; Rock: Abba, Zappa by his releases elsewhere, then the
+    // various-artists compilation.
+    EXPECT_EQ(w.contents(K1), QStringList({"b1:1", "m1:2", "cd:3", "ost:4", "a3:5", "a1:6", "z1:7", "va:8"}));
 }
 
 TEST_F(PositionsTest, RecalculateIgnoresAnOpenBatch)

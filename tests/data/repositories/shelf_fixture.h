@@ -32,6 +32,9 @@ struct SeedCopy {
         return *this;
     }
     SeedCopy &tagged(const QStringList &value) { genres = value; return *this; }
+    // Credits the release to the artist row, first; `by` still sets the artist line.
+    SeedCopy &credited(const QString &artistId) { artist = artistId; creditedArtist = artistId; return *this; }
+    SeedCopy &asCompilation() { compilation = true; return *this; }
 
     QString id;
     QString artist = QStringLiteral("Artist");
@@ -45,6 +48,7 @@ struct SeedCopy {
     QVariant catalogNumber;
     QStringList genres;
     std::optional<bool> compilation;
+    std::optional<QString> creditedArtist;
 };
 
 // A database with a writer, seeded through the writer like the application writes it.
@@ -79,6 +83,9 @@ struct ShelfWorld : SyncDevice {
                {QStringLiteral("format"), c.format},
                {QStringLiteral("label"), c.label},
                {QStringLiteral("catalog_number"), c.catalogNumber}});
+        if (c.creditedArtist)
+            write(QStringLiteral("release_artists"), QStringLiteral("ra-") + c.id,
+                  {{QStringLiteral("release_id"), release}, {QStringLiteral("artist_id"), *c.creditedArtist}});
         ColumnValues copy{{QStringLiteral("edition_id"), edition}};
         if (c.compartment)
             copy.append({QStringLiteral("compartment_id"), *c.compartment});
