@@ -202,8 +202,9 @@ QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const Sy
                                       int firstIndex, std::uint32_t seed, bool placed)
 {
     QList<AddedCopy> added;
-    Source source(seed);
     for (int n = firstIndex; n < firstIndex + count; ++n) {
+        // Drawn per release number, so additions made one call at a time spread like a batch.
+        Source source(seed ^ std::uint32_t(n * 2654435761u));
         CopyDraft draft;
         if (placed && made.compartments > 0 && source.below(10) != 0)
             draft.compartmentId = source.id("compartment", source.below(made.compartments));

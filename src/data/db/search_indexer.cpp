@@ -268,6 +268,16 @@ QSet<QString> SearchIndexer::affectedEditionsIn(DatabaseConnection &connection, 
     return ids;
 }
 
+bool SearchIndexer::changesDocuments(const QString &table, const QStringList &columns)
+{
+    // What the documents read of copies (see reindexIn), with the id of the row.
+    static const QSet<QString> read{QStringLiteral("id"),     QStringLiteral("edition_id"), QStringLiteral("compartment_id"),
+                                    QStringLiteral("seller"), QStringLiteral("notes"),      QStringLiteral("deleted")};
+    if (table != QLatin1String("copies"))
+        return true;
+    return std::any_of(columns.cbegin(), columns.cend(), [](const QString &column) { return read.contains(column); });
+}
+
 QString SearchIndexer::prefixMatchExpression(const QString &text)
 {
     QStringList terms;

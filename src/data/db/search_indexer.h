@@ -40,6 +40,10 @@ public:
 
     static void reindexIn(DatabaseConnection &connection, const QStringList &editionIds, bool alreadyCleared = false);
     static QSet<QString> affectedEditionsIn(DatabaseConnection &connection, const QString &table, const QString &rowId);
+    // Whether writing these columns of a table's row can change a document. Only copies have
+    // columns the documents never read (position, conditions, prices, ratings, …), and their
+    // writes are the most frequent.
+    static bool changesDocuments(const QString &table, const QStringList &columns);
     static QStringList searchIn(DatabaseConnection &connection, const QString &text);
     static QStringList fuzzySearchIn(DatabaseConnection &connection, const QString &text);
     static void rebuildAllIn(DatabaseConnection &connection);

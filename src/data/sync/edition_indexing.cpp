@@ -11,6 +11,7 @@ EditionIndexing EditionIndexing::searchIndex()
         [](DatabaseConnection &connection, const QStringList &editionIds) {
             SearchIndexer::reindexIn(connection, editionIds);
         },
+        &SearchIndexer::changesDocuments,
     };
 }
 

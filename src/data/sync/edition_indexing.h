@@ -16,6 +16,8 @@ class DatabaseConnection;
 struct EditionIndexing {
     std::function<QSet<QString>(DatabaseConnection &, const QString &table, const QString &rowId)> affectedEditions;
     std::function<void(DatabaseConnection &, const QStringList &editionIds)> reindex;
+    // Whether a write of these columns can change a document; none: every write can.
+    std::function<bool(const QString &table, const QStringList &columns)> changesDocuments;
 
     // The search index's own answers (SearchIndexer); tests put others in their place.
     static EditionIndexing searchIndex();

@@ -136,7 +136,7 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     for (const auto &entry : std::as_const(changed))
         columns.append(entry.first);
     setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
-    markDirty(table, id);
+    markDirty(table, id, columns);
     return true;
 }
 
@@ -179,15 +179,21 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
               seenJsonText(change.seen));
     if (!merge.values.isEmpty()) {
         writeRow(*table, change.row, merge.values, merge.insert);
-        markDirty(change.entity, change.row);
+        QStringList columns;
+        for (const auto &entry : merge.values)
+            columns.append(entry.first);
+        markDirty(change.entity, change.row, columns);
     }
     for (const SyncConflictsCompanion &conflict : merge.conflicts)
         _connection.insert(conflict);
     return RemoteOutcome::Applied;
 }
 
-void SyncTransaction::markDirty(const QString &table, const QString &id)
+void SyncTransaction::markDirty(const QString &table, const QString &id, const QStringList &columns)
 {
+    const EditionIndexing &indexing = _writer._indexing;
+    if (indexing.changesDocuments && !indexing.changesDocuments(table, columns))
+        return;
     _writer._dirty[table].insert(id);
 }
 

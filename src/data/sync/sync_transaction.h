@@ -81,7 +81,8 @@ public:
     RemoteOutcome applyRemote(const RemoteChange &change);
 
     // Makes the editions of this row part of the index rebuild at the end of the outermost run.
-    void markDirty(const QString &table, const QString &id);
+    // Notes the row for the rebuild of search documents, unless the written columns feed none.
+    void markDirty(const QString &table, const QString &id, const QStringList &columns);
 
     // A nested run: a savepoint of the outer transaction. An exception leaving it undoes exactly
     // its own writes; if the outer body lets it pass, the whole run is undone.

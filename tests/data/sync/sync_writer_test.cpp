@@ -38,6 +38,7 @@ struct RecordingIndex {
                 if (fail)
                     throw std::runtime_error("index refresh failed");
             },
+            EditionIndexing::searchIndex().changesDocuments,
         };
     }
 };
@@ -221,6 +222,24 @@ TEST(SyncWriterTest, FailingNestedWriteRollsBackTheWholeRun)
     // The next run starts clean: only what it touched is reindexed.
     d.write(QStringLiteral("editions"), QStringLiteral("e3"), {{QStringLiteral("release_id"), QStringLiteral("r3")}});
     EXPECT_EQ(index.calls.last(), QStringList({"e3"}));
+}
+
+TEST(SyncWriterTest, WritesOfCopyColumnsNoDocumentReadsRebuildNothing)
+{
+    SyncDevice d(A);
+    RecordingIndex index;
+    d.writer.setEditionIndexing(index.indexing());
+    const QString copies = QStringLiteral("copies");
+    d.write(copies, QStringLiteral("c1"), {{QStringLiteral("edition_id"), QStringLiteral("e1")}});
+    ASSERT_EQ(index.calls, QList<QStringList>({{"e1"}}));
+    d.write(copies, QStringLiteral("c1"), {{QStringLiteral("position"), 3}, {QStringLiteral("media_condition"), QStringLiteral("mint")}});
+    d.write(copies, QStringLiteral("c1"), {{QStringLiteral("rating"), 4}});
+    EXPECT_EQ(index.calls.size(), 1);
+    // Texts a search finds a record by, and the place it stands in, do rebuild its document.
+    d.write(copies, QStringLiteral("c1"), {{QStringLiteral("seller"), QStringLiteral("Flea market")}});
+    d.write(copies, QStringLiteral("c1"), {{QStringLiteral("compartment_id"), QStringLiteral("k1")}});
+    d.write(copies, QStringLiteral("c1"), {{QStringLiteral("deleted"), 1}});
+    EXPECT_EQ(index.calls.size(), 4);
 }
 
 TEST(SyncWriterTest, CaughtNestedFailureUndoesOnlyTheInnerRun)
