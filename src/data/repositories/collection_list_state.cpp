@@ -1,10 +1,8 @@
 #include "data/repositories/collection_list_state.h"
 
 #include "data/db/database_connection.h"
+#include "data/db/string_list_converter.h"
 #include "data/repositories/collection_list_sql.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <algorithm>
 #include <numeric>
@@ -19,19 +17,11 @@ const QString kCopies = QStringLiteral("copies");
 const QString kImages = QStringLiteral("images");
 const QString kId = QStringLiteral("id");
 
-// One bound value for an IN list of any length, so that the statement text stays the same.
-QString jsonList(const QSet<QString> &values)
-{
-    QJsonArray array;
-    for (const QString &value : values)
-        array.append(value);
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
+// The values go in as one JSON array for json_each, so the statement text is the same for any count.
 QSet<QString> textColumn(DatabaseConnection &c, const QString &sql, const QSet<QString> &values)
 {
     QSet<QString> found;
-    for (const SqlRow &row : c.select(sql, {jsonList(values)})) {
+    for (const SqlRow &row : c.select(sql, {StringListConverter::toSql(values.values())})) {
         if (!row.at(0).isNull())
             found.insert(row.at(0).toString());
     }
@@ -195,11 +185,8 @@ CollectionListState::SortKey CollectionListState::keyOf(const SqlRow &row) const
     return key;
 }
 
-namespace {
-
 // SQLite's order of values: NULL first, then numbers by value, then texts by their bytes.
-int compareValues(const std::variant<std::monostate, qint64, double, QByteArray> &a,
-                  const std::variant<std::monostate, qint64, double, QByteArray> &b)
+int CollectionListState::compareValues(const SortValue &a, const SortValue &b)
 {
     const auto rank = [](std::size_t index) { return index == 2 ? 1 : int(index); };
     if (rank(a.index()) != rank(b.index()))
@@ -210,11 +197,9 @@ int compareValues(const std::variant<std::monostate, qint64, double, QByteArray>
         return threeWay(std::get<3>(a).compare(std::get<3>(b)), 0);
     if (a.index() == 1 && b.index() == 1)
         return threeWay(std::get<1>(a), std::get<1>(b));
-    const auto number = [](const auto &v) { return v.index() == 1 ? double(std::get<1>(v)) : std::get<2>(v); };
+    const auto number = [](const SortValue &v) { return v.index() == 1 ? double(std::get<1>(v)) : std::get<2>(v); };
     return threeWay(number(a), number(b));
 }
-
-} // namespace
 
 bool CollectionListState::before(const SortKey &a, const SortKey &b) const
 {

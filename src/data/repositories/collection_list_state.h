@@ -51,6 +51,7 @@ private:
     QList<CollectionItem> readSome(DatabaseConnection &c, const QSet<QString> &editions);
     SortKey keyOf(const SqlRow &row) const;
     bool before(const SortKey &a, const SortKey &b) const;
+    static int compareValues(const SortValue &a, const SortValue &b);
     bool follows() const;
     QList<CollectionItem> shown() const;
 

@@ -2,12 +2,10 @@
 
 #include "data/db/column_codec.h"
 #include "data/db/database_connection.h"
+#include "data/db/string_list_converter.h"
 #include "data/db/tables.h"
 #include "data/sync/sync_transaction.h"
 #include "domain/compartment_names.h"
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 namespace quorvale {
 
@@ -72,7 +70,7 @@ const QString artistReleasesSql = QStringLiteral(
 
 QString jsonArray(const QSet<QString> &values)
 {
-    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(values.values())).toJson(QJsonDocument::Compact));
+    return StringListConverter::toSql(values.values());
 }
 
 const QString slotsSql = QStringLiteral(
