@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace quorvale {
 
 namespace detail {
@@ -89,9 +91,10 @@ AppDatabase::AppDatabase(QString filePath) : _filePath(std::move(filePath))
             QMetaObject::invokeMethod(
                 this,
                 [this, tables, keys] {
-                    _noticeKeys = &keys;
+                    // A watcher may spin an event loop that delivers the next notice meanwhile.
+                    const ChangedKeys *outer = std::exchange(_noticeKeys, &keys);
                     emit tablesChanged(tables);
-                    _noticeKeys = nullptr;
+                    _noticeKeys = outer;
                 },
                 Qt::QueuedConnection);
         });
