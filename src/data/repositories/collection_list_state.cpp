@@ -38,9 +38,10 @@ int threeWay(const T &a, const T &b)
 
 CollectionListState::CollectionListState(CollectionQuery query)
     : _query(std::move(query))
-    , _sortColumns(CollectionListSql::sortColumnCount(_query))
     , _descending(CollectionListSql::sortsDescending(_query))
 {
+    for (int i = 0; i < CollectionListSql::sortColumnCount(_query); ++i)
+        _sortColumns.append(CollectionListSql::sortColumn(i));
 }
 
 bool CollectionListState::follows() const
@@ -167,9 +168,9 @@ QList<CollectionItem> CollectionListState::readSome(DatabaseConnection &c, const
 CollectionListState::SortKey CollectionListState::keyOf(const SqlRow &row) const
 {
     SortKey key;
-    key.values.reserve(std::size_t(_sortColumns));
-    for (int i = 0; i < _sortColumns; ++i) {
-        const QVariant value = row.value(CollectionListSql::sortColumn(i));
+    key.values.reserve(std::size_t(_sortColumns.size()));
+    for (const QString &column : _sortColumns) {
+        const QVariant value = row.value(column);
         if (value.isNull())
             key.values.emplace_back(std::monostate());
         else if (value.typeId() == QMetaType::LongLong)
@@ -181,7 +182,8 @@ CollectionListState::SortKey CollectionListState::keyOf(const SqlRow &row) const
         else
             key.values.emplace_back(value.toString().toUtf8());
     }
-    key.editionId = row.value(QStringLiteral("edition_id")).toString().toUtf8();
+    static const QString editionId = QStringLiteral("edition_id");
+    key.editionId = row.value(editionId).toString().toUtf8();
     return key;
 }
 

@@ -56,7 +56,7 @@ private:
     QList<CollectionItem> shown() const;
 
     CollectionQuery _query;
-    int _sortColumns = 0;
+    QStringList _sortColumns; // their names in the statement
     bool _descending = false;
     bool _loaded = false;
     bool _lastWasPartial = false;
