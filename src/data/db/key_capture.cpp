@@ -72,14 +72,15 @@ void KeyCapture::changed(int op, const char *table)
             return;
         }
         for (const auto &[index, column] : watched.columns) {
-            sqlite3_value *value = nullptr;
-            if (op != SQLITE_INSERT && sqlite3_preupdate_old(_db, index, &value) == SQLITE_OK && value
-                && sqlite3_value_type(value) != SQLITE_NULL)
-                _keys.add(watched.name, column, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value))));
-            value = nullptr;
-            if (op != SQLITE_DELETE && sqlite3_preupdate_new(_db, index, &value) == SQLITE_OK && value
-                && sqlite3_value_type(value) != SQLITE_NULL)
-                _keys.add(watched.name, column, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value))));
+            const auto note = [&](auto read) {
+                sqlite3_value *value = nullptr;
+                if (read(_db, index, &value) == SQLITE_OK && value && sqlite3_value_type(value) != SQLITE_NULL)
+                    _keys.add(watched.name, column, QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value))));
+            };
+            if (op != SQLITE_INSERT)
+                note(sqlite3_preupdate_old);
+            if (op != SQLITE_DELETE)
+                note(sqlite3_preupdate_new);
         }
         return;
     }

@@ -98,11 +98,6 @@ QStringList sortTerms(const CollectionQuery &query)
     return {};
 }
 
-bool descending(const CollectionQuery &query)
-{
-    return query.view == CollectionView::recent || query.descending;
-}
-
 // The sort terms as columns of their own, so that a list can be kept in order without asking the
 // database again, and the order by them; the edition id breaks ties, so the order is total.
 QString sortColumns(const CollectionQuery &query)
@@ -120,7 +115,7 @@ QString orderBy(const CollectionQuery &query)
     const qsizetype count = sortTerms(query).size();
     for (qsizetype i = 0; i < count; ++i)
         order.append(CollectionListSql::sortColumn(int(i)));
-    order.first() += descending(query) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
+    order.first() += CollectionListSql::sortsDescending(query) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     order.append(QStringLiteral("e.id"));
     return order.join(QStringLiteral(", "));
 }
@@ -187,7 +182,7 @@ int CollectionListSql::sortColumnCount(const CollectionQuery &query)
 
 bool CollectionListSql::sortsDescending(const CollectionQuery &query)
 {
-    return descending(query);
+    return query.view == CollectionView::recent || query.descending;
 }
 
 const QList<std::pair<QString, QStringList>> &CollectionListSql::keyColumns()

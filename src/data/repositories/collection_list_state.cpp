@@ -1,5 +1,6 @@
 #include "data/repositories/collection_list_state.h"
 
+#include "core/three_way.h"
 #include "data/db/database_connection.h"
 #include "data/db/string_list_converter.h"
 #include "data/repositories/collection_list_sql.h"
@@ -26,12 +27,6 @@ QSet<QString> textColumn(DatabaseConnection &c, const QString &sql, const QSet<Q
             found.insert(row.at(0).toString());
     }
     return found;
-}
-
-template<typename T>
-int threeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
 }
 
 } // namespace

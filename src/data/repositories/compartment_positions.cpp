@@ -1,6 +1,7 @@
 #include "data/repositories/compartment_positions.h"
 
 #include "core/normalize.h"
+#include "core/three_way.h"
 #include "data/db/database_connection.h"
 #include "data/db/tables.h"
 #include "data/repositories/sorting_reads.h"
@@ -30,12 +31,6 @@ QHash<const SyncWriter *, std::weak_ptr<CompartmentPositions>> &registry()
 }
 
 using SortKey = std::optional<std::variant<qint64, QString>>;
-
-template<typename T>
-int threeWay(const T &a, const T &b)
-{
-    return a < b ? -1 : (b < a ? 1 : 0);
-}
 
 int compareKeys(const std::variant<qint64, QString> &a, const std::variant<qint64, QString> &b)
 {
