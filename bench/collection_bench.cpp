@@ -8,6 +8,7 @@
 #include "data/db/app_database.h"
 #include "data/repositories/collection_list_sql.h"
 #include "data/repositories/collection_repository.h"
+#include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_writer.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
@@ -44,6 +45,9 @@ Collection &collection(int copies)
         entry->made = base.made;
         entry->writer = std::make_unique<SyncWriter>(entry->clock, entry->db, QStringLiteral("bench"));
         QCoro::waitFor(entry->writer->loadSeen());
+        // The fill numbers positions without regard to order; the application keeps every
+        // compartment numbered in order, so an addition shifts only the copies after it.
+        QCoro::waitFor(CompartmentPositions::of(*entry->writer)->recalculate());
         entry->repo = std::make_unique<CollectionRepository>(entry->db, *entry->writer);
     }
     return *entry;

@@ -92,13 +92,21 @@ DatabaseConnection::DatabaseConnection(const QString &filePath)
     sqlite3_busy_timeout(_db, 5000);
     // SQLite also rolls back on its own after some errors; derived state must not outlive that.
     sqlite3_rollback_hook(
-        _db, [](void *self) { static_cast<DatabaseConnection *>(self)->_derivedStale = true; }, this);
+        _db,
+        [](void *self) {
+            auto *connection = static_cast<DatabaseConnection *>(self);
+            connection->_derivedStale = true;
+            if (connection->_capture)
+                connection->_capture->rolledBack();
+        },
+        this);
     _capture = std::make_unique<KeyCapture>(_db);
 }
 
 DatabaseConnection::~DatabaseConnection()
 {
     _capture.reset();
+    _derived.clear();
     for (const CachedStatement &cached : std::as_const(_statements))
         sqlite3_finalize(cached.statement);
     sqlite3_close(_db);
@@ -106,6 +114,9 @@ DatabaseConnection::~DatabaseConnection()
 
 void DatabaseConnection::fail(const QString &what, const QString &sql)
 {
+    // SQLite undoes what a failing statement had changed.
+    if (_capture)
+        _capture->rolledBack();
     const int code = sqlite3_extended_errcode(_db);
     QString message = what + QLatin1String(": ") + QString::fromUtf8(sqlite3_errmsg(_db));
     if (!sql.isEmpty())
@@ -264,9 +275,19 @@ void DatabaseConnection::watchKeys(const QString &table, const QStringList &colu
 
 void DatabaseConnection::notifyUpdates(const QSet<QString> &tables)
 {
-    for (const QString &table : tables)
-        _capture->markUnknown(table);
+    _capture->markUnknown(tables);
     raised(tables);
+}
+
+void DatabaseConnection::follow(RowFollower *follower)
+{
+    _capture->follow(follower);
+}
+
+void DatabaseConnection::dropUnfollowedState()
+{
+    std::erase_if(_derived, [](const auto &entry) { return entry.second.follower == nullptr; });
+    _derivedStale = false;
 }
 
 void DatabaseConnection::raised(const QSet<QString> &tables)
@@ -306,6 +327,7 @@ void DatabaseConnection::commit()
 {
     if (_pending.size() == 1) {
         exec("COMMIT");
+        _capture->committed();
         const QSet<QString> changed = _pending.takeLast();
         raised(changed);
         return;
@@ -320,6 +342,7 @@ void DatabaseConnection::rollback()
     // A failing rollback (SQLite may already have rolled back after some errors) must not hide the
     // body's own error, so its result is ignored here.
     _derivedStale = true;
+    _capture->rolledBack();
     if (_pending.size() == 1) {
         sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
         // Nothing of it happened. (A savepoint's rows stay listed: refreshing too much is harmless.)

@@ -2,6 +2,7 @@
 
 #include "data/db/changed_keys.h"
 #include "data/db/database_error.h"
+#include "data/db/row_follower.h"
 #include "data/db/sql_row.h"
 #include "data/db/table_info.h"
 
@@ -87,18 +88,23 @@ public:
     // --- derived state ----------------------------------------------------------------------------
     // State a component derives from the file's contents and keeps beside this connection to spare
     // itself a full scan per write (one object per type, made on first use). Any rollback, of a
-    // transaction or a savepoint, drops it all: what it was derived from may have been undone.
+    // transaction or a savepoint, drops it all (what it was derived from may have been undone),
+    // except state that follows its rows (a RowFollower), which is told instead.
     template<typename T>
     T &derived()
     {
-        if (_derivedStale) {
-            _derived.clear();
-            _derivedStale = false;
+        if (_derivedStale)
+            dropUnfollowedState();
+        DerivedState &slot = _derived[std::type_index(typeid(T))];
+        if (!slot.state) {
+            auto state = std::make_shared<T>();
+            slot.state = state;
+            if constexpr (std::is_base_of_v<RowFollower, T>) {
+                follow(state.get());
+                slot.follower = state.get();
+            }
         }
-        std::shared_ptr<void> &slot = _derived[std::type_index(typeid(T))];
-        if (!slot)
-            slot = std::make_shared<T>();
-        return *static_cast<T *>(slot.get());
+        return *static_cast<T *>(slot.state.get());
     }
 
     int transactionDepth() const { return int(_pending.size()); }
@@ -194,6 +200,8 @@ private:
     void exec(const char *sql);
     void raised(const QSet<QString> &tables);
     void raised(const QString &table);
+    void follow(RowFollower *follower);
+    void dropUnfollowedState();
     [[noreturn]] void fail(const QString &what, const QString &sql = {});
 
     sqlite3 *_db = nullptr;
@@ -202,7 +210,11 @@ private:
     // One set of changed tables per open transaction level; empty outside transactions.
     QList<QSet<QString>> _pending;
     Notifier _notifier;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> _derived;
+    struct DerivedState {
+        std::shared_ptr<void> state;
+        RowFollower *follower = nullptr;
+    };
+    std::unordered_map<std::type_index, DerivedState> _derived;
     bool _derivedStale = false;
 };
 

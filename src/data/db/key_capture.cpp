@@ -7,9 +7,11 @@
 #endif
 #include <sqlite3.h>
 
-#include <algorithm>
+#include <QVariant>
 
+#include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace quorvale {
 
@@ -58,8 +60,99 @@ void KeyCapture::watch(const QString &table, const QStringList &columns)
 
 void KeyCapture::hook(void *self, sqlite3 *, int op, const char *schema, const char *table, long long, long long)
 {
-    if (std::strcmp(schema, "main") == 0)
-        static_cast<KeyCapture *>(self)->changed(op, table);
+    if (std::strcmp(schema, "main") != 0)
+        return;
+    auto *capture = static_cast<KeyCapture *>(self);
+    capture->changed(op, table);
+    capture->handOver(op, table);
+}
+
+namespace {
+
+QVariant variantOf(sqlite3_value *value)
+{
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_INTEGER:
+        return qint64(sqlite3_value_int64(value));
+    case SQLITE_FLOAT:
+        return sqlite3_value_double(value);
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)), sqlite3_value_bytes(value));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(value)), sqlite3_value_bytes(value));
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void KeyCapture::handOver(int op, const char *table)
+{
+    for (const Follower &follower : _followers) {
+        for (const FollowedTable &followed : follower.tables) {
+            if (std::strcmp(followed.table.constData(), table) != 0)
+                continue;
+            const auto read = [&](auto readValue) {
+                QVariantList values;
+                values.reserve(qsizetype(followed.columns.size()));
+                for (const int index : followed.columns) {
+                    sqlite3_value *value = nullptr;
+                    values.append(readValue(_db, index, &value) == SQLITE_OK && value ? variantOf(value) : QVariant());
+                }
+                return values;
+            };
+            const QVariantList before = op != SQLITE_INSERT ? read(sqlite3_preupdate_old) : QVariantList();
+            const QVariantList after = op != SQLITE_DELETE ? read(sqlite3_preupdate_new) : QVariantList();
+            follower.follower->rowChanged(followed.name, op != SQLITE_INSERT ? &before : nullptr,
+                                          op != SQLITE_DELETE ? &after : nullptr);
+        }
+    }
+}
+
+void KeyCapture::follow(RowFollower *follower)
+{
+    Follower entry{follower, {}};
+    const QHash<QString, QStringList> wanted = follower->followedColumns();
+    for (auto table = wanted.cbegin(); table != wanted.cend(); ++table) {
+        FollowedTable followed{table.key().toUtf8(), table.key(), {}};
+        for (const QString &column : table.value()) {
+            const int index = columnIndex(table.key(), column);
+            if (index < 0)
+                throw std::invalid_argument(("No column " + column + " in " + table.key()).toStdString());
+            followed.columns.push_back(index);
+        }
+        entry.tables.push_back(std::move(followed));
+    }
+    _followers.push_back(std::move(entry));
+}
+
+void KeyCapture::unfollow(RowFollower *follower)
+{
+    std::erase_if(_followers, [follower](const Follower &entry) { return entry.follower == follower; });
+}
+
+void KeyCapture::committed()
+{
+    for (const Follower &follower : _followers)
+        follower.follower->committed();
+}
+
+void KeyCapture::rolledBack()
+{
+    for (const Follower &follower : _followers)
+        follower.follower->rolledBack();
+}
+
+void KeyCapture::markUnknown(const QSet<QString> &tables)
+{
+    for (const QString &table : tables)
+        _keys.markUnknown(table);
+    for (const Follower &follower : _followers) {
+        if (std::any_of(follower.tables.cbegin(), follower.tables.cend(),
+                        [&](const FollowedTable &followed) { return tables.contains(followed.name); }))
+            follower.follower->lostTrack();
+    }
 }
 
 void KeyCapture::changed(int op, const char *table)

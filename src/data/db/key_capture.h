@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/changed_keys.h"
+#include "data/db/row_follower.h"
 
 #include <QByteArray>
 #include <QList>
@@ -18,6 +19,7 @@ namespace quorvale {
 // statement of this connection inserts, updates or deletes, with its values before and after.
 // Only tables and columns asked for with watch() are read; a table whose write changes more than
 // a few thousand values is given up as unknown, since a reader would refresh everything anyway.
+// The same hook hands followers (state kept beside the connection) the rows of their tables.
 class KeyCapture {
 public:
     static constexpr qsizetype kValueLimit = 4096;
@@ -33,7 +35,14 @@ public:
     // in full marked unknown; starts afresh.
     ChangedKeys take(const QSet<QString> &raised);
     void clear();
-    void markUnknown(const QString &table) { _keys.markUnknown(table); }
+    // Writes made elsewhere changed these tables.
+    void markUnknown(const QSet<QString> &tables);
+
+    // From now on hands the follower the rows of its tables, until unfollow().
+    void follow(RowFollower *follower);
+    void unfollow(RowFollower *follower);
+    void committed();
+    void rolledBack();
 
 private:
     struct Watched {
@@ -42,14 +51,26 @@ private:
         std::vector<std::pair<int, QString>> columns; // index in the table, name
     };
 
+    struct FollowedTable {
+        QByteArray table;
+        QString name;
+        std::vector<int> columns; // indexes in the table
+    };
+    struct Follower {
+        RowFollower *follower;
+        std::vector<FollowedTable> tables;
+    };
+
     static void hook(void *self, sqlite3 *db, int op, const char *schema, const char *table, long long oldKey,
                      long long newKey);
     void changed(int op, const char *table);
+    void handOver(int op, const char *table);
     int columnIndex(const QString &table, const QString &column) const;
 
     sqlite3 *_db;
     std::vector<Watched> _watched;
     ChangedKeys _keys;
+    std::vector<Follower> _followers;
 };
 
 } // namespace quorvale

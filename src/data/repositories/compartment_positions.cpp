@@ -4,6 +4,7 @@
 #include "core/three_way.h"
 #include "data/db/database_connection.h"
 #include "data/db/tables.h"
+#include "data/repositories/sortable_copy_cache.h"
 #include "data/repositories/sorting_reads.h"
 #include "data/sync/sync_writer.h"
 #include "services/sorting/shelving_planner.h"
@@ -159,30 +160,29 @@ bool hasManualGenre(const SortableCopy &copy, const SortingConfig &config)
 }
 
 // What an engine needs to order the compartments exactly as one built over the whole collection:
-// their copies and, where the order reads groups, for each artist whose group its releases decide,
-// all that artist's releases (the analysis counts releases, not copies, and only by artist). The
-// copies come first, so the analysis takes each artist's own facts from one of them. An artist known
-// by its line alone has no index to find its releases by: then, as for many compartments, the whole
-// collection.
-QList<SortableCopy> copiesToArrange(DatabaseConnection &c, const SortingConfig &config, const QSet<QString> &ids,
-                                    bool byGroup)
+// their copies and, where the order reads groups, what the analysis of all their releases finds for
+// each artist whose group those releases decide (nothing else decides the group).
+struct ArrangeInput {
+    QList<SortableCopy> copies;
+    QHash<QString, ArtistGenreInfo> artists;
+};
+
+ArrangeInput arrangeInput(DatabaseConnection &c, const SortingConfig &config, const QSet<QString> &ids, bool byGroup)
 {
+    SortableCopyCache &cache = SortableCopyCache::of(c);
     if (ids.size() > CompartmentPositions::narrowReadLimit)
-        return SortingReads::sortableCopies(c);
-    QList<SortableCopy> copies = SortingReads::sortableCopies(c, ids);
+        return {cache.all(), {}};
+    ArrangeInput input{cache.inCompartments(ids), {}};
     if (!byGroup)
-        return copies;
+        return input;
     const SortingEngine facts(config, {}); // asked only what a copy's own release says
     QSet<QString> artists;
-    for (const SortableCopy &copy : std::as_const(copies)) {
-        if (facts.isCompilation(copy) || hasManualGenre(copy, config))
-            continue;
-        if (!copy.artistId)
-            return SortingReads::sortableCopies(c);
-        artists.insert(*copy.artistId);
+    for (const SortableCopy &copy : std::as_const(input.copies)) {
+        if (!facts.isCompilation(copy) && !hasManualGenre(copy, config))
+            artists.insert(copy.artistKey());
     }
-    copies.append(SortingReads::artistReleases(c, artists));
-    return copies;
+    input.artists = cache.analysedArtists(config, artists);
+    return input;
 }
 
 } // namespace
@@ -352,10 +352,10 @@ int CompartmentPositions::renumber(SyncTransaction &t, const QSet<QString> &ids,
                                       ? SortStep::parseList(SortingReads::pref(c, SortingPrefs::compartmentCriteria))
                                       : QList<SortStep>();
     SortingConfig config = SortingReads::config(c);
-    const QList<SortableCopy> copies = copiesToArrange(c, config, ids, ordersByGroup(order, steps));
-    const SortingEngine engine(std::move(config), copies);
+    const ArrangeInput input = arrangeInput(c, config, ids, ordersByGroup(order, steps));
+    const SortingEngine engine(std::move(config), input.copies, input.artists);
     QHash<QString, QList<SortableCopy>> groups;
-    for (const SortableCopy &copy : copies) {
+    for (const SortableCopy &copy : input.copies) {
         if (copy.compartmentId && ids.contains(*copy.compartmentId))
             groups[*copy.compartmentId].append(copy);
     }

@@ -78,13 +78,13 @@ public:
     // Whether a deferred batch is open.
     bool batchOpen() const;
 
-    // Up to this many compartments the renumbering reads through indexes only what their order
-    // depends on; above it (a batch after a plan was applied, a recalculation) those reads would come
-    // near the whole collection, and one read of it is cheaper.
+    // Up to this many compartments the renumbering orders only their copies and those of their
+    // artists; above it (a batch after a plan was applied, a recalculation) that selection comes near
+    // the whole collection, and the whole is ordered instead.
     static constexpr qsizetype narrowReadLimit = 16;
 
-    // The renumbering itself, inside a run: reads what the compartments' order depends on once,
-    // builds one engine and writes only positions that change. Returns their number.
+    // The renumbering itself, inside a run: takes what the compartments' order depends on from the
+    // connection's sortable copies, builds one engine and writes only positions that change. Returns their number.
     static int renumber(SyncTransaction &t, const QSet<QString> &ids, CompartmentOrder order);
     // Compares two copies by one custom criterion; copies without a value come last either way.
     static int compareBy(const SortStep &step, const SortingEngine &engine, const SortableCopy &a,

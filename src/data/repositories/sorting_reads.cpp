@@ -37,41 +37,20 @@ QStringList textList(const SqlRow &row, const QString &key)
     return value.isNull() ? QStringList() : column::toTextList(value);
 }
 
-// A release's own facts and those of its first credited artist, shared by the reads of copies and
-// of an artist's releases so that both map onto SortableCopy alike.
-const QString releaseColumns = QStringLiteral(
-    "r.id AS release_id, r.title, r.artist_display, r.original_year, r.genres, r.styles, r.compilation, "
-    "a.id AS artist_id, a.sort_name, a.main_genre_id");
-const QString firstCreditedArtist = QStringLiteral(
-    "(SELECT ra.artist_id FROM release_artists ra WHERE ra.release_id = r.id AND ra.deleted = 0 "
-    "ORDER BY ra.position LIMIT 1)");
-
 const QString copiesSql = QStringLiteral(
     "SELECT c.id AS copy_id, c.compartment_id, c.position, e.id AS edition_id, e.media_type, e.year, "
-    "e.format, e.disc_count, e.label, e.catalog_number, e.country, c.created_at, c.purchase_date, c.rating, %1 "
+    "e.format, e.disc_count, e.label, e.catalog_number, e.country, c.created_at, c.purchase_date, c.rating, "
+    "r.id AS release_id, r.title, r.artist_display, r.original_year, r.genres, r.styles, r.compilation, "
+    "a.id AS artist_id, a.sort_name, a.main_genre_id "
     "FROM copies c "
     "JOIN editions e ON e.id = c.edition_id AND e.deleted = 0 "
     "JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
-    "LEFT JOIN artists a ON a.deleted = 0 AND a.id = %2 "
-    "WHERE c.deleted = 0").arg(releaseColumns, firstCreditedArtist);
+    "LEFT JOIN artists a ON a.deleted = 0 AND a.id = (SELECT ra.artist_id FROM release_artists ra "
+    "WHERE ra.release_id = r.id AND ra.deleted = 0 ORDER BY ra.position LIMIT 1) "
+    "WHERE c.deleted = 0");
 
-// Lists of ids go in as one JSON array each.
-const QString inCompartments = QStringLiteral(" AND c.compartment_id IN (SELECT value FROM json_each(?))");
-
-// From the artists' credits (indexed) to their releases: only releases that credit the artist first and
-// still have a live copy in a live edition.
-const QString artistReleasesSql = QStringLiteral(
-    "SELECT DISTINCT %1 FROM release_artists fa "
-    "JOIN releases r ON r.id = fa.release_id AND r.deleted = 0 "
-    "JOIN artists a ON a.id = fa.artist_id AND a.deleted = 0 "
-    "WHERE fa.deleted = 0 AND fa.artist_id IN (SELECT value FROM json_each(?)) AND fa.artist_id = %2 "
-    "AND EXISTS (SELECT 1 FROM editions e JOIN copies c ON c.edition_id = e.id AND c.deleted = 0 "
-    "WHERE e.release_id = r.id AND e.deleted = 0)").arg(releaseColumns, firstCreditedArtist);
-
-QString jsonArray(const QSet<QString> &values)
-{
-    return StringListConverter::toSql(values.values());
-}
+// The ids go in as one JSON array.
+const QString withIds = QStringLiteral(" AND c.id IN (SELECT value FROM json_each(?))");
 
 const QString slotsSql = QStringLiteral(
     "SELECT k.id, k.name, k.capacity, k.media, s.name AS shelf FROM compartments k "
@@ -164,18 +143,11 @@ QList<MainGenre> SortingReads::genres(DatabaseConnection &c)
 
 QList<SortableCopy> SortingReads::sortableCopies(DatabaseConnection &c) { return sortableCopiesOf(c.select(copiesSql)); }
 
-QList<SortableCopy> SortingReads::sortableCopies(DatabaseConnection &c, const QSet<QString> &compartmentIds)
+QList<SortableCopy> SortingReads::sortableCopiesById(DatabaseConnection &c, const QSet<QString> &copyIds)
 {
-    if (compartmentIds.isEmpty())
+    if (copyIds.isEmpty())
         return {};
-    return sortableCopiesOf(c.select(copiesSql + inCompartments, {jsonArray(compartmentIds)}));
-}
-
-QList<SortableCopy> SortingReads::artistReleases(DatabaseConnection &c, const QSet<QString> &artistIds)
-{
-    if (artistIds.isEmpty())
-        return {};
-    return sortableCopiesOf(c.select(artistReleasesSql, {jsonArray(artistIds)}));
+    return sortableCopiesOf(c.select(copiesSql + withIds, {StringListConverter::toSql(copyIds.values())}));
 }
 
 QHash<QString, PlacementRule> SortingReads::rules(DatabaseConnection &c)

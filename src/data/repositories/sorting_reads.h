@@ -34,13 +34,8 @@ struct SortingReads {
     static QList<MainGenre> genres(DatabaseConnection &c);
     // Every live copy whose edition and release are live.
     static QList<SortableCopy> sortableCopies(DatabaseConnection &c);
-    // The same, of the copies standing in one of the compartments (indexed).
-    static QList<SortableCopy> sortableCopies(DatabaseConnection &c, const QSet<QString> &compartmentIds);
-    // What the analysis of artists reads of their releases, found through their credits (indexed):
-    // one entry for each live release with a live copy in a live edition whose first credited artist
-    // is one of the artists, with the release's and the artist's facts and none of a copy, edition or
-    // place (the analysis counts releases, however many copies stand for them).
-    static QList<SortableCopy> artistReleases(DatabaseConnection &c, const QSet<QString> &artistIds);
+    // The same, of these copies only (those that are not live are left out).
+    static QList<SortableCopy> sortableCopiesById(DatabaseConnection &c, const QSet<QString> &copyIds);
     // Live rules naming at least one compartment, by rule key.
     static QHash<QString, PlacementRule> rules(DatabaseConnection &c);
     // Live compartments of live shelves, in shelf order.

@@ -136,12 +136,13 @@ void increment(QList<std::pair<QString, int>> &counts, const QString &genreId)
 
 } // namespace
 
-SortingEngine::SortingEngine(SortingConfig config, const QList<SortableCopy> &copies)
+SortingEngine::SortingEngine(SortingConfig config, const QList<SortableCopy> &copies,
+                             const QHash<QString, ArtistGenreInfo> &analysed)
     : _config(std::move(config))
     , _classifier(_config.genres)
     , _snapshot(copies)
 {
-    analyse(copies);
+    analyse(copies, analysed);
 }
 
 qsizetype SortingEngine::releaseIndex(const QString &releaseId) const
@@ -167,7 +168,7 @@ const std::vector<SortingEngine::CopyRefs> *SortingEngine::snapshotRefs(const QL
     return same && qsizetype(_snapshotRefs.size()) == copies.size() ? &_snapshotRefs : nullptr;
 }
 
-void SortingEngine::analyse(const QList<SortableCopy> &copies)
+void SortingEngine::analyse(const QList<SortableCopy> &copies, const QHash<QString, ArtistGenreInfo> &analysed)
 {
     QList<std::pair<QString, ArtistTally>> tallies;
     QSet<std::pair<qsizetype, qsizetype>> seenReleases; // artist, release
@@ -186,6 +187,8 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
             tallies.append({key, ArtistTally{&copy, {}, {}}});
         }
         refs.artist = *found;
+        if (analysed.contains(key))
+            continue;
         // Every release counts once per artist, however many copies or editions of it are owned.
         const qsizetype seenBefore = seenReleases.size();
         seenReleases.insert({*found, refs.release});
@@ -205,6 +208,10 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
     _artists.reserve(tallies.size());
     _artistGroups.reserve(std::size_t(tallies.size()));
     for (const auto &[key, tally] : tallies) {
+        if (const auto given = analysed.constFind(key); given != analysed.cend()) {
+            addArtist(key, *given);
+            continue;
+        }
         std::optional<QString> winner;
         int winnerCount = 0;
         for (const auto &[genreId, count] : tally.counts) {
@@ -226,10 +233,15 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies)
         const auto &manual = tally.firstCopy->mainGenreId;
         if (manual && _classifier.byId(*manual))
             info.manualGenre = manual;
-        const QString group = info.effectiveGenre().value_or(SortGroups::other);
-        _artistGroups.push_back(ArtistGroup{group, groupRank(group)});
-        _artists.append({key, info});
+        addArtist(key, info);
     }
+}
+
+void SortingEngine::addArtist(const QString &key, const ArtistGenreInfo &info)
+{
+    const QString group = info.effectiveGenre().value_or(SortGroups::other);
+    _artistGroups.push_back(ArtistGroup{group, groupRank(group)});
+    _artists.append({key, info});
 }
 
 const ArtistGenreInfo *SortingEngine::artist(const QString &artistKey) const

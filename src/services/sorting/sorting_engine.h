@@ -24,7 +24,10 @@ namespace quorvale {
 // caches grow. Not shared between threads.
 class SortingEngine {
 public:
-    SortingEngine(SortingConfig config, const QList<SortableCopy> &copies);
+    // Artists in `analysed` were analysed elsewhere, over all their releases, under the same
+    // config: their copies here are placed by that analysis and not counted again.
+    SortingEngine(SortingConfig config, const QList<SortableCopy> &copies,
+                  const QHash<QString, ArtistGenreInfo> &analysed = {});
 
     const SortingConfig &config() const { return _config; }
     const GenreClassifier &classifier() const { return _classifier; }
@@ -73,7 +76,8 @@ private:
         qsizetype artist = -1;
     };
 
-    void analyse(const QList<SortableCopy> &copies);
+    void analyse(const QList<SortableCopy> &copies, const QHash<QString, ArtistGenreInfo> &analysed);
+    void addArtist(const QString &key, const ArtistGenreInfo &info);
     qsizetype releaseIndex(const QString &releaseId) const;
     qsizetype lineIndex(const QString &artistDisplay) const;
     CopyRefs refsOf(const SortableCopy &copy) const;

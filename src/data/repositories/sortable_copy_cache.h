@@ -1,0 +1,86 @@
+#pragma once
+
+#include "data/db/row_follower.h"
+#include "services/sorting/artist_genre_info.h"
+#include "services/sorting/sortable_copy.h"
+#include "services/sorting/sorting_config.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <optional>
+
+namespace quorvale {
+
+class DatabaseConnection;
+
+// Every sortable copy of the collection (what SortingReads::sortableCopies reads), kept beside the
+// connection. The whole collection is read once; after that the rows the connection's own writes
+// change say which copies to read again, so renumbering a compartment after one addition reads a
+// copy or two instead of the compartment and every release of its artists. Positions written on
+// their own, as renumbering writes them, are taken over from the row without a read.
+class SortableCopyCache final : public RowFollower {
+public:
+    // More copies to read again than this, and the whole collection is read instead.
+    static constexpr qsizetype rereadLimit = 2000;
+
+    // The connection's cache, up to date with everything the connection sees (database thread).
+    static SortableCopyCache &of(DatabaseConnection &c);
+
+    QList<SortableCopy> all() const;
+    // The copies standing in these compartments.
+    QList<SortableCopy> inCompartments(const QSet<QString> &compartmentIds) const;
+
+    // What the analysis of all their releases finds for these artists (SortableCopy::artistKey)
+    // under the config; artists with no copy that counts are left out. Kept until a copy of the
+    // artist or the config changes.
+    QHash<QString, ArtistGenreInfo> analysedArtists(const SortingConfig &config, const QSet<QString> &artistKeys);
+
+    QHash<QString, QStringList> followedColumns() const override;
+    void rowChanged(const QString &table, const QVariantList *before, const QVariantList *after) override;
+    void committed() override;
+    void rolledBack() override;
+    void lostTrack() override;
+
+private:
+    // Rows whose copies must be read again, by the table that named them.
+    struct Changes {
+        QSet<QString> copies;
+        QSet<QString> editions;
+        QSet<QString> releases;
+        QSet<QString> artists;
+
+        void unite(const Changes &other);
+        bool isEmpty() const;
+    };
+
+    void bringUpToDate(DatabaseConnection &c);
+    void load(DatabaseConnection &c);
+    // The copies these changes can have touched, found in the cache and, for those it may not hold
+    // yet (of an edition or release that has just become live), in the database.
+    QSet<QString> touchedCopies(DatabaseConnection &c, const Changes &changes) const;
+    void reread(DatabaseConnection &c, const QSet<QString> &copyIds);
+    void insert(const SortableCopy &copy);
+    void remove(const QString &copyId);
+    // A copy whose position alone changed; false when anything else it is sorted by changed too.
+    bool takePosition(const QVariantList &before, const QVariantList &after);
+    // One copy of each release of the artist: its copies all say the same of the artist.
+    QList<SortableCopy> releasesOf(const QString &artistKey) const;
+
+    bool _loaded = false;
+    qint64 _dataVersion = -1;
+    Changes _pending;     // handed over, not yet read again
+    Changes _uncommitted; // handed over since the last commit: a rollback sends them back to _pending
+    QHash<QString, SortableCopy> _copies;
+    QHash<QString, QSet<QString>> _byCompartment;
+    QHash<QString, QSet<QString>> _byArtistKey;
+    QHash<QString, QSet<QString>> _byRelease;
+    QHash<QString, QSet<QString>> _byEdition;
+    SortingConfig _analysedUnder;
+    bool _analysedAll = false;
+    QHash<QString, std::optional<ArtistGenreInfo>> _analysed; // by artist key
+};
+
+} // namespace quorvale
