@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QVarLengthArray>
 
+#include <utility>
+
 #include <sqlite3.h>
 
 namespace quorvale {
@@ -277,6 +279,12 @@ void DatabaseConnection::notifyUpdates(const QSet<QString> &tables)
 {
     _capture->markUnknown(tables);
     raised(tables);
+}
+
+bool DatabaseConnection::changedElsewhere(qint64 &seen)
+{
+    const qint64 version = selectValue(QStringLiteral("PRAGMA data_version")).toLongLong();
+    return std::exchange(seen, version) != version;
 }
 
 void DatabaseConnection::follow(RowFollower *follower)

@@ -107,6 +107,10 @@ public:
         return *static_cast<T *>(slot.state.get());
     }
 
+    // Whether another connection committed to the file since `seen` was taken (the first call always
+    // says so); brings `seen` up to date. This connection's own writes never count.
+    bool changedElsewhere(qint64 &seen);
+
     int transactionDepth() const { return int(_pending.size()); }
 
     // --- generic table access (by table and column values) ----------------------------------------

@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "core/normalize.h"
 #include "data/db/database_connection.h"
+#include "data/repositories/catalogue_id_lookup.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_transaction.h"
 
@@ -100,14 +101,13 @@ QString CatalogueAdditions::createEdition(const QString &releaseId, const Metada
 
 std::optional<QString> CatalogueAdditions::findRelease(const MetadataRelease &release, const QString &artistLine)
 {
+    const QString releases = ReleasesTable::name();
     if (release.discogsMasterId) {
-        if (auto id = firstId(_c, QStringLiteral("SELECT id FROM releases WHERE deleted = 0 AND discogs_master_id = ? LIMIT 1"),
-                              {*release.discogsMasterId}))
+        if (auto id = CatalogueIdLookup::of(_c).find(_c, releases, QStringLiteral("discogs_master_id"), *release.discogsMasterId))
             return id;
     }
     if (release.mbReleaseGroupId) {
-        if (auto id = firstId(_c, QStringLiteral("SELECT id FROM releases WHERE deleted = 0 AND mb_release_group_id = ? LIMIT 1"),
-                              {*release.mbReleaseGroupId}))
+        if (auto id = CatalogueIdLookup::of(_c).find(_c, releases, QStringLiteral("mb_release_group_id"), *release.mbReleaseGroupId))
             return id;
     }
     const QString title = normalizeText(release.title);
@@ -183,12 +183,16 @@ void CatalogueAdditions::setReleaseArtists(const QString &releaseId, const QList
 
 std::optional<ArtistRow> CatalogueAdditions::findArtist(const ArtistCredit &credit)
 {
+    const QString artists = ArtistsTable::name();
+    const auto byId = [this](const std::optional<QString> &id) {
+        return id ? _c.selectRow<ArtistsTable>(QStringLiteral("WHERE id = ?"), {*id}) : std::nullopt;
+    };
     if (credit.discogsId) {
-        if (auto row = _c.selectRow<ArtistsTable>(QStringLiteral("WHERE deleted = 0 AND discogs_id = ? LIMIT 1"), {*credit.discogsId}))
+        if (auto row = byId(CatalogueIdLookup::of(_c).find(_c, artists, QStringLiteral("discogs_id"), *credit.discogsId)))
             return row;
     }
     if (credit.mbid) {
-        if (auto row = _c.selectRow<ArtistsTable>(QStringLiteral("WHERE deleted = 0 AND mbid = ? LIMIT 1"), {*credit.mbid}))
+        if (auto row = byId(CatalogueIdLookup::of(_c).find(_c, artists, QStringLiteral("mbid"), *credit.mbid)))
             return row;
     }
     const QString norm = normalizeName(credit.name);

@@ -164,12 +164,8 @@ void SortableCopyCache::lostTrack()
 
 void SortableCopyCache::bringUpToDate(DatabaseConnection &c)
 {
-    // Another connection's commit changes the data version; this connection's own writes do not.
-    const qint64 version = c.selectValue(QStringLiteral("PRAGMA data_version")).toLongLong();
-    if (!_loaded || version != _dataVersion) {
-        _dataVersion = version;
+    if (c.changedElsewhere(_dataVersion) || !_loaded)
         return load(c);
-    }
     if (_pending.isEmpty())
         return;
     const Changes changes = std::exchange(_pending, {});
