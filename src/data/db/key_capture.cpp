@@ -127,11 +127,6 @@ void KeyCapture::follow(RowFollower *follower)
     _followers.push_back(std::move(entry));
 }
 
-void KeyCapture::unfollow(RowFollower *follower)
-{
-    std::erase_if(_followers, [follower](const Follower &entry) { return entry.follower == follower; });
-}
-
 void KeyCapture::committed()
 {
     for (const Follower &follower : _followers)

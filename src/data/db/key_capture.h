@@ -38,9 +38,8 @@ public:
     // Writes made elsewhere changed these tables.
     void markUnknown(const QSet<QString> &tables);
 
-    // From now on hands the follower the rows of its tables, until unfollow().
+    // From now on hands the follower the rows of its tables; it must outlive this capture.
     void follow(RowFollower *follower);
-    void unfollow(RowFollower *follower);
     void committed();
     void rolledBack();
 
