@@ -2,6 +2,7 @@
 
 #include "data/db/column_codec.h"
 #include "data/db/key_capture.h"
+#include "data/db/row_statements.h"
 
 #include <QDateTime>
 #include <QVarLengthArray>
@@ -335,23 +336,20 @@ void DatabaseConnection::rollback()
 qint64 DatabaseConnection::insertValues(const TableInfo &table, const ColumnValues &values, bool updateOnConflict)
 {
     QStringList names;
-    QStringList marks;
     QVariantList args;
+    names.reserve(values.size());
+    args.reserve(values.size());
     for (const auto &[name, value] : values) {
-        names.append(quoteIdentifier(name));
-        marks.append(QStringLiteral("?"));
+        names.append(name);
         args.append(value);
     }
-    QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table.name()))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteIdentifier(table.name()), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    QString sql = RowStatements::insert(table.name(), names);
     if (updateOnConflict) {
         QStringList keys;
         for (const QString &key : table.primaryKey())
             keys.append(quoteIdentifier(key));
         QStringList sets;
-        for (const auto &[name, value] : values) {
+        for (const QString &name : std::as_const(names)) {
             if (!table.primaryKey().contains(name))
                 sets.append(QStringLiteral("%1 = excluded.%1").arg(quoteIdentifier(name)));
         }
@@ -367,14 +365,16 @@ int DatabaseConnection::updateValues(const TableInfo &table, const ColumnValues 
 {
     if (values.isEmpty())
         return 0;
-    QStringList sets;
+    QStringList names;
     QVariantList all;
+    names.reserve(values.size());
+    all.reserve(values.size() + args.size());
     for (const auto &[name, value] : values) {
-        sets.append(quoteIdentifier(name) + QLatin1String(" = ?"));
+        names.append(name);
         all.append(value);
     }
     all += args;
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table.name()), sets.join(QLatin1String(", ")));
+    QString sql = RowStatements::update(table.name(), names);
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where;
     return execute(sql, all, table);
