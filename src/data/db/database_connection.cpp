@@ -275,7 +275,7 @@ void DatabaseConnection::raised(const QSet<QString> &tables)
     if (tables.isEmpty())
         return;
     if (!_pending.isEmpty())
-        _pending.last().unite(tables);
+        _pending.last().tables.unite(tables);
     else if (_notifier)
         _notifier(tables, _capture->take(tables));
 }
@@ -283,9 +283,20 @@ void DatabaseConnection::raised(const QSet<QString> &tables)
 void DatabaseConnection::raised(const QString &table)
 {
     if (!_pending.isEmpty())
-        _pending.last().insert(table);
+        _pending.last().add(table);
     else if (_notifier)
         _notifier({table}, _capture->take({table}));
+}
+
+void DatabaseConnection::PendingTables::add(const QString &table)
+{
+    for (const QString &noted : std::as_const(first)) {
+        if (noted.constData() == table.constData() && noted.size() == table.size())
+            return;
+    }
+    tables.insert(table);
+    if (first.size() < kFirstNoted)
+        first.append(table);
 }
 
 void DatabaseConnection::exec(const char *sql)
@@ -300,20 +311,20 @@ void DatabaseConnection::begin()
         exec("BEGIN");
     else
         exec(QStringLiteral("SAVEPOINT s%1").arg(_pending.size()).toUtf8().constData());
-    _pending.append(QSet<QString>());
+    _pending.append(PendingTables());
 }
 
 void DatabaseConnection::commit()
 {
     if (_pending.size() == 1) {
         exec("COMMIT");
-        const QSet<QString> changed = _pending.takeLast();
+        const QSet<QString> changed = _pending.takeLast().tables;
         raised(changed);
         return;
     }
     exec(QStringLiteral("RELEASE s%1").arg(_pending.size() - 1).toUtf8().constData());
-    const QSet<QString> changed = _pending.takeLast();
-    _pending.last().unite(changed);
+    const QSet<QString> changed = _pending.takeLast().tables;
+    _pending.last().tables.unite(changed);
 }
 
 void DatabaseConnection::rollback()

@@ -105,10 +105,12 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     }
     const std::optional<SqlRow> current = currentRow(table, id, compared);
 
+    // The row was read with the given columns in their order.
     ColumnValues changed;
-    for (const auto &entry : std::as_const(given)) {
-        if (!current || !sqlValueEquals(current->value(entry.first), entry.second))
-            changed.append(entry);
+    changed.reserve(given.size() + 3);
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (!current || !sqlValueEquals(current->at(int(i)), given.at(i).second))
+            changed.append(given.at(i));
     }
     if (changed.isEmpty() && current)
         return false;
