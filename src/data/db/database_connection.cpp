@@ -65,20 +65,6 @@ private:
     QVarLengthArray<QByteArray, 8> _kept;
 };
 
-QByteArray DatabaseConnection::RecentUtf8::of(const QString &text)
-{
-    if (text.size() > kLongest)
-        return text.toUtf8();
-    // Texts passed on by value share their characters, so one text lands in one slot.
-    Slot &slot = _slots[(quintptr(text.constData()) / sizeof(char16_t)) % _slots.size()];
-    if (slot.text != text || slot.text.isNull() != text.isNull()) {
-        // Characters the text does not own (raw data) may change under it: the slot keeps a copy.
-        slot.text = text.data_ptr().isMutable() ? text : QString(text.constData(), text.size());
-        slot.utf8 = text.toUtf8();
-    }
-    return slot.utf8;
-}
-
 const std::shared_ptr<const SqlColumnNames> &DatabaseConnection::CachedStatement::columnNames()
 {
     const int prepares = sqlite3_stmt_status(statement, SQLITE_STMTSTATUS_REPREPARE, 0);
@@ -190,7 +176,7 @@ void DatabaseConnection::bindAll(StatementRun &run, const QVariantList &args, co
                 rc = sqlite3_bind_int64(statement, index, value.toDateTime().toMSecsSinceEpoch());
                 break;
             default: {
-                const QByteArray &text = run.keep(_recentUtf8.of(value.toString()));
+                const QByteArray &text = run.keep(value.toString().toUtf8());
                 rc = sqlite3_bind_text64(statement, index, text.constData(), sqlite3_uint64(text.size()),
                                          SQLITE_STATIC, SQLITE_UTF8);
                 break;

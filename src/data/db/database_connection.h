@@ -12,7 +12,6 @@
 #include <QVarLengthArray>
 #include <QVariantList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -186,21 +185,6 @@ private:
     };
     class StatementRun;
 
-    // The UTF-8 bytes of the short texts bound lately: the statements of one write bind the same
-    // row id, stamp and names one after another.
-    class RecentUtf8 {
-    public:
-        QByteArray of(const QString &text);
-
-    private:
-        static constexpr qsizetype kLongest = 64;
-        struct Slot {
-            QString text;
-            QByteArray utf8;
-        };
-        std::array<Slot, 16> _slots;
-    };
-
     CachedStatement &prepare(const QString &sql);
     void bindAll(StatementRun &run, const QVariantList &args, const QString &sql);
     // Steps a statement that returns no rows (or whose rows nobody reads); SQLite's change count.
@@ -216,7 +200,6 @@ private:
     sqlite3 *_db = nullptr;
     std::unique_ptr<KeyCapture> _capture;
     QHash<QString, CachedStatement> _statements;
-    RecentUtf8 _recentUtf8;
     // The tables changed inside one open transaction level.
     struct PendingTables {
         QSet<QString> tables;

@@ -36,22 +36,3 @@ TEST(Statements, BoundTextsReachSQLiteIntactWhateverTheirNumberAndLength)
     for (qsizetype i = 0; i < texts.size(); ++i)
         EXPECT_EQ(rows.first().at(int(i)), texts.at(i)) << i;
 }
-
-TEST(Statements, ATextBoundAgainIsReadAfreshWhenItsCharactersChanged)
-{
-    // The same characters bound to several statements in a row, and characters rewritten in place
-    // between two statements (raw data keeps its address).
-    OpenedDatabase opened;
-    const QString shared = QStringLiteral("row-0001");
-    char16_t buffer[] = u"first";
-    const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(buffer), 5);
-    const QString select = QStringLiteral("SELECT ?, ?");
-    for (const char16_t *word : {u"first", u"other", u"first", u"third"}) {
-        std::copy(word, word + 5, buffer);
-        const QString expected = QString::fromUtf16(word, 5);
-        const SqlRows rows = opened.select(select, {raw, shared});
-        ASSERT_EQ(rows.size(), 1);
-        EXPECT_EQ(rows.first().at(0).toString(), expected);
-        EXPECT_EQ(rows.first().at(1).toString(), shared);
-    }
-}
