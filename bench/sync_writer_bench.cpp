@@ -1,9 +1,11 @@
 // The change recorder's write path beside the same statements issued directly through prepared
 // sqlite3 statements, and the merge of received changes. Targets: 10,000 single-field updates
 // through SyncWriter.run within 1.5x of the direct statements; 10,000 received changes applied in
-// under 2 s.
+// under 2 s. Copies' position writes of a renumbered compartment, at 5,000 and 50,000 copies,
+// beside the same statements issued directly.
 #include "core/hlc.h"
 #include "data/db/app_database.h"
+#include "data/db/tables.h"
 #include "data/sync/sync_writer.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
@@ -67,13 +69,15 @@ void BM_SyncWriterUpdates(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * count);
 }
 
-// The statements a write needs, prepared once: read the row, update it, append the log entry,
-// set one field clock per written column.
+// The statements a write of one integer column needs, prepared once: read the row, update it,
+// append the log entry, set one field clock per written column.
 struct RawStatements {
-    explicit RawStatements(sqlite3 *db)
+    RawStatements(sqlite3 *db, const std::string &table, const std::string &column, const std::string &read)
+        : table(table), column(column)
     {
-        sqlite3_prepare_v2(db, "SELECT * FROM images WHERE id = ?", -1, &read, nullptr);
-        sqlite3_prepare_v2(db, "UPDATE images SET sort_order = ?, updated_at = ? WHERE id = ?", -1, &update, nullptr);
+        sqlite3_prepare_v2(db, read.c_str(), -1, &this->read, nullptr);
+        sqlite3_prepare_v2(db, ("UPDATE " + table + " SET " + column + " = ?, updated_at = ? WHERE id = ?").c_str(), -1,
+                           &update, nullptr);
         sqlite3_prepare_v2(db, "INSERT INTO change_log (entity, row_id, fields, hlc, seen) VALUES (?, ?, ?, ?, ?)", -1,
                            &log, nullptr);
         sqlite3_prepare_v2(db,
@@ -115,16 +119,17 @@ struct RawStatements {
         done(update);
 
         const std::string stamp = hlc.now().pack().toStdString();
-        const std::string fields = "{\"sort_order\":" + std::to_string(value) + ",\"updated_at\":" + std::to_string(now) + "}";
-        text(log, 1, "images");
+        const std::string fields =
+            "{\"" + column + "\":" + std::to_string(value) + ",\"updated_at\":" + std::to_string(now) + "}";
+        text(log, 1, table);
         text(log, 2, id);
         text(log, 3, fields);
         text(log, 4, stamp);
         text(log, 5, "{}");
         done(log);
         const sqlite3_int64 seq = sqlite3_last_insert_rowid(db);
-        for (const char *field : {"sort_order", "updated_at"}) {
-            text(clock, 1, "images");
+        for (const std::string &field : {column, std::string("updated_at")}) {
+            text(clock, 1, table);
             text(clock, 2, id);
             text(clock, 3, field);
             text(clock, 4, stamp);
@@ -135,25 +140,34 @@ struct RawStatements {
         }
     }
 
+    const std::string table;
+    const std::string column;
     sqlite3_stmt *read = nullptr;
     sqlite3_stmt *update = nullptr;
     sqlite3_stmt *log = nullptr;
     sqlite3_stmt *clock = nullptr;
 };
 
+// A second connection to a database file, as the application's own one is set up for writing.
+sqlite3 *openDirect(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    return db;
+}
+
 void BM_RawSqliteUpdates(benchmark::State &state)
 {
     static Collection c;
-    sqlite3 *db = nullptr;
-    sqlite3_open_v2(c.path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3 *db = openDirect(c.path);
     std::vector<std::string> ids;
     for (const QString &id : std::as_const(c.imageIds))
         ids.push_back(id.toStdString());
     HlcClock hlc(kDevice);
     const int count = int(state.range(0));
     {
-        RawStatements raw(db);
+        RawStatements raw(db, "images", "sort_order", "SELECT * FROM images WHERE id = ?");
         for (auto _ : state) {
             const int base = nextValue() * count;
             sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
@@ -164,6 +178,69 @@ void BM_RawSqliteUpdates(benchmark::State &state)
     }
     sqlite3_close(db);
     state.SetItemsProcessed(state.iterations() * count);
+}
+
+// A compartment renumbered after an addition: many copies' positions written one by one, each a
+// single-column upsert, in one run of the shared synthetic collection of the given size. Positions
+// are ones no copy held before, so every write changes its row; copies are spread over the whole
+// collection.
+constexpr int kPositionWrites = 1000;
+
+QString spreadCopyId(int i, int copies)
+{
+    return QStringLiteral("copy-%1").arg(qint64(i) * 7919 % copies, 6, 10, QLatin1Char('0'));
+}
+
+void BM_PositionUpserts(benchmark::State &state)
+{
+    const int copies = int(state.range(0));
+    bench::SyntheticDatabase &base = bench::syntheticDatabase(copies);
+    auto clock = std::make_shared<HlcClock>(kDevice);
+    SyncWriter writer(clock, base.db, kDevice);
+    QCoro::waitFor(writer.loadSeen());
+    QStringList ids;
+    for (int i = 0; i < kPositionWrites; ++i)
+        ids.append(spreadCopyId(i, copies));
+    for (auto _ : state) {
+        const int first = nextValue() * kPositionWrites;
+        const int written = QCoro::waitFor(writer.run([&](SyncTransaction &t) {
+            int n = 0;
+            for (int i = 0; i < kPositionWrites; ++i) {
+                CopiesCompanion row;
+                row.id = ids.at(i);
+                row.position = std::optional<qint64>(first + i);
+                n += t.upsert(row);
+            }
+            return n;
+        }));
+        if (written != kPositionWrites)
+            state.SkipWithError("a position write wrote nothing");
+    }
+    state.SetItemsProcessed(state.iterations() * kPositionWrites);
+}
+
+// Baseline: the same writes through statements prepared once on a connection of its own.
+void BM_RawPositionUpdates(benchmark::State &state)
+{
+    const int copies = int(state.range(0));
+    bench::SyntheticDatabase &base = bench::syntheticDatabase(copies);
+    sqlite3 *db = openDirect(base.path());
+    std::vector<std::string> ids;
+    for (int i = 0; i < kPositionWrites; ++i)
+        ids.push_back(spreadCopyId(i, copies).toStdString());
+    HlcClock hlc(kDevice);
+    {
+        RawStatements raw(db, "copies", "position", "SELECT position FROM copies WHERE id = ?");
+        for (auto _ : state) {
+            const int first = nextValue() * kPositionWrites;
+            sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+            for (int i = 0; i < kPositionWrites; ++i)
+                raw.write(db, ids[size_t(i)], first + i, hlc, QDateTime::currentMSecsSinceEpoch());
+            sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        }
+    }
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * kPositionWrites);
 }
 
 // Changes of another device: releases and editions created, then their titles, notes, labels and
@@ -232,6 +309,8 @@ void BM_ApplyRemoteChanges(benchmark::State &state)
 // The work runs on the database thread: wall time and the whole process's CPU time count.
 BENCHMARK(BM_SyncWriterUpdates)->Apply([](auto *b) { bench::sizes(b, {1000, 10000}); })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_RawSqliteUpdates)->Apply([](auto *b) { bench::sizes(b, {1000, 10000}); })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_PositionUpserts)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+BENCHMARK(BM_RawPositionUpdates)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_ApplyRemoteChanges)
     ->Apply([](auto *b) {
         bench::sizes(b, {1000, 10000});

@@ -2,6 +2,7 @@
 
 #include "data/db/column_codec.h"
 #include "data/db/key_capture.h"
+#include "data/db/row_statements.h"
 
 #include <QDateTime>
 #include <QVarLengthArray>
@@ -303,7 +304,7 @@ void DatabaseConnection::raised(const QSet<QString> &tables)
     if (tables.isEmpty())
         return;
     if (!_pending.isEmpty())
-        _pending.last().unite(tables);
+        _pending.last().tables.unite(tables);
     else if (_notifier)
         _notifier(tables, _capture->take(tables));
 }
@@ -311,9 +312,20 @@ void DatabaseConnection::raised(const QSet<QString> &tables)
 void DatabaseConnection::raised(const QString &table)
 {
     if (!_pending.isEmpty())
-        _pending.last().insert(table);
+        _pending.last().add(table);
     else if (_notifier)
         _notifier({table}, _capture->take({table}));
+}
+
+void DatabaseConnection::PendingTables::add(const QString &table)
+{
+    for (const QString &noted : std::as_const(first)) {
+        if (noted == table)
+            return;
+    }
+    tables.insert(table);
+    if (first.size() < kFirstNoted)
+        first.append(table);
 }
 
 void DatabaseConnection::exec(const char *sql)
@@ -328,7 +340,7 @@ void DatabaseConnection::begin()
         exec("BEGIN");
     else
         exec(QStringLiteral("SAVEPOINT s%1").arg(_pending.size()).toUtf8().constData());
-    _pending.append(QSet<QString>());
+    _pending.append(PendingTables());
 }
 
 void DatabaseConnection::commit()
@@ -336,13 +348,13 @@ void DatabaseConnection::commit()
     if (_pending.size() == 1) {
         exec("COMMIT");
         _capture->committed();
-        const QSet<QString> changed = _pending.takeLast();
+        const QSet<QString> changed = _pending.takeLast().tables;
         raised(changed);
         return;
     }
     exec(QStringLiteral("RELEASE s%1").arg(_pending.size() - 1).toUtf8().constData());
-    const QSet<QString> changed = _pending.takeLast();
-    _pending.last().unite(changed);
+    const QSet<QString> changed = _pending.takeLast().tables;
+    _pending.last().tables.unite(changed);
 }
 
 void DatabaseConnection::rollback()
@@ -366,23 +378,20 @@ void DatabaseConnection::rollback()
 qint64 DatabaseConnection::insertValues(const TableInfo &table, const ColumnValues &values, bool updateOnConflict)
 {
     QStringList names;
-    QStringList marks;
     QVariantList args;
+    names.reserve(values.size());
+    args.reserve(values.size());
     for (const auto &[name, value] : values) {
-        names.append(quoteIdentifier(name));
-        marks.append(QStringLiteral("?"));
+        names.append(name);
         args.append(value);
     }
-    QString sql = names.isEmpty()
-        ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table.name()))
-        : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-              .arg(quoteIdentifier(table.name()), names.join(QLatin1String(", ")), marks.join(QLatin1String(", ")));
+    QString sql = RowStatements::insert(table.name(), names);
     if (updateOnConflict) {
         QStringList keys;
         for (const QString &key : table.primaryKey())
             keys.append(quoteIdentifier(key));
         QStringList sets;
-        for (const auto &[name, value] : values) {
+        for (const QString &name : std::as_const(names)) {
             if (!table.primaryKey().contains(name))
                 sets.append(QStringLiteral("%1 = excluded.%1").arg(quoteIdentifier(name)));
         }
@@ -398,14 +407,16 @@ int DatabaseConnection::updateValues(const TableInfo &table, const ColumnValues 
 {
     if (values.isEmpty())
         return 0;
-    QStringList sets;
+    QStringList names;
     QVariantList all;
+    names.reserve(values.size());
+    all.reserve(values.size() + args.size());
     for (const auto &[name, value] : values) {
-        sets.append(quoteIdentifier(name) + QLatin1String(" = ?"));
+        names.append(name);
         all.append(value);
     }
     all += args;
-    QString sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table.name()), sets.join(QLatin1String(", ")));
+    QString sql = RowStatements::update(table.name(), names);
     if (!where.isEmpty())
         sql += QLatin1String(" WHERE ") + where;
     return execute(sql, all, table);

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVarLengthArray>
 #include <QVariantList>
 
 #include <functional>
@@ -211,8 +212,18 @@ private:
     sqlite3 *_db = nullptr;
     std::unique_ptr<KeyCapture> _capture;
     QHash<QString, CachedStatement> _statements;
-    // One set of changed tables per open transaction level; empty outside transactions.
-    QList<QSet<QString>> _pending;
+    // The tables changed inside one open transaction level.
+    struct PendingTables {
+        QSet<QString> tables;
+        // The first names added, compared before the set is hashed: most statements of a level
+        // write a table it already noted.
+        static constexpr qsizetype kFirstNoted = 4;
+        QVarLengthArray<QString, kFirstNoted> first;
+
+        void add(const QString &table);
+    };
+    // One per open transaction level; empty outside transactions.
+    QList<PendingTables> _pending;
     Notifier _notifier;
     struct DerivedState {
         std::shared_ptr<void> state;

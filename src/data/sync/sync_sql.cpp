@@ -1,77 +1,42 @@
 #include "data/sync/sync_sql.h"
 
-#include <type_traits>
+#include "data/db/row_statements.h"
+
+#include <QHashFunctions>
 
 namespace quorvale {
 
 namespace {
 
-void appendQuoted(QString &sql, const QString &name)
+// Past this many texts the cache starts over, which bounds it whatever column lists callers use.
+constexpr size_t kCachedTexts = 512;
+
+const QString &nameOf(const QString &name)
 {
-    sql += QLatin1Char('"');
-    sql += name;
-    sql += QLatin1Char('"');
+    return name;
 }
 
-// "a"<suffix>, "b"<suffix>, ... for the given column names.
-template<typename Names>
-void appendColumns(QString &sql, const Names &names, QLatin1String suffix)
+const QString &nameOf(const std::pair<QString, QVariant> &entry)
 {
-    bool first = true;
-    for (const auto &name : names) {
-        if (!first)
-            sql += QLatin1String(", ");
-        first = false;
-        if constexpr (std::is_same_v<std::decay_t<decltype(name)>, QString>)
-            appendQuoted(sql, name);
-        else
-            appendQuoted(sql, name.first);
-        sql += suffix;
-    }
-}
-
-QString start(QLatin1String verb, const QString &table, qsizetype columns)
-{
-    QString sql;
-    sql.reserve(64 + 28 * columns);
-    sql += verb;
-    appendQuoted(sql, table);
-    return sql;
+    return entry.first;
 }
 
 } // namespace
 
 QString SyncSql::selectRow(const QString &table, const QStringList &columns)
 {
-    QString sql = QStringLiteral("SELECT ");
-    if (columns.isEmpty())
-        sql += QLatin1String("id");
-    appendColumns(sql, columns, QLatin1String(""));
-    sql += QLatin1String(" FROM ");
-    appendQuoted(sql, table);
-    sql += QLatin1String(" WHERE id = ?");
-    return sql;
+    const QStringList asked = columns.isEmpty() ? QStringList{QStringLiteral("id")} : columns;
+    return RowStatements::select(table, asked) + QLatin1String(" WHERE id = ?");
 }
 
-QString SyncSql::insertRow(const QString &table, const ColumnValues &values)
+QString SyncSql::insertRow(const QString &table, const QStringList &columns)
 {
-    QString sql = start(QLatin1String("INSERT INTO "), table, values.size());
-    sql += QLatin1String(" (\"id\", ");
-    appendColumns(sql, values, QLatin1String(""));
-    sql += QLatin1String(") VALUES (?");
-    for (qsizetype i = 0; i < values.size(); ++i)
-        sql += QLatin1String(", ?");
-    sql += QLatin1Char(')');
-    return sql;
+    return RowStatements::insert(table, QStringList{QStringLiteral("id")} + columns);
 }
 
-QString SyncSql::updateRow(const QString &table, const ColumnValues &values)
+QString SyncSql::updateRow(const QString &table, const QStringList &columns)
 {
-    QString sql = start(QLatin1String("UPDATE "), table, values.size());
-    sql += QLatin1String(" SET ");
-    appendColumns(sql, values, QLatin1String(" = ?"));
-    sql += QLatin1String(" WHERE id = ?");
-    return sql;
+    return RowStatements::update(table, columns) + QLatin1String(" WHERE id = ?");
 }
 
 const QString &SyncSql::appendEntry()
@@ -87,13 +52,66 @@ const QString &SyncSql::rowClocks()
     return sql;
 }
 
-const QString &SyncSql::setClocks()
+const QString &SyncSql::setClock()
 {
     static const QString sql = QStringLiteral(
-        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
-        "SELECT ?, ?, value, ?, ?, ?, ? FROM json_each(?) WHERE true "
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
         "seq = excluded.seq, seen = excluded.seen");
+    return sql;
+}
+
+QString SyncSqlCache::selectRow(const QString &table, const QStringList &columns)
+{
+    return text(Shape::Select, table, columns);
+}
+
+QString SyncSqlCache::insertRow(const QString &table, const ColumnValues &values)
+{
+    return text(Shape::Insert, table, values);
+}
+
+QString SyncSqlCache::updateRow(const QString &table, const ColumnValues &values)
+{
+    return text(Shape::Update, table, values);
+}
+
+template<typename Names>
+QString SyncSqlCache::text(Shape shape, const QString &table, const Names &names)
+{
+    // Looked up by the names as given, so a hit builds nothing.
+    size_t hash = qHashMulti(0, int(shape), table);
+    for (const auto &name : names)
+        hash = qHashMulti(hash, nameOf(name));
+    const auto [first, last] = _entries.equal_range(hash);
+    for (auto found = first; found != last; ++found) {
+        const Entry &entry = found->second;
+        if (entry.shape != shape || entry.table != table || entry.columns.size() != names.size())
+            continue;
+        if (std::equal(entry.columns.cbegin(), entry.columns.cend(), names.cbegin(),
+                       [](const QString &kept, const auto &name) { return kept == nameOf(name); }))
+            return entry.sql;
+    }
+
+    QStringList columns;
+    columns.reserve(names.size());
+    for (const auto &name : names)
+        columns.append(nameOf(name));
+    QString sql;
+    switch (shape) {
+    case Shape::Select:
+        sql = SyncSql::selectRow(table, columns);
+        break;
+    case Shape::Insert:
+        sql = SyncSql::insertRow(table, columns);
+        break;
+    case Shape::Update:
+        sql = SyncSql::updateRow(table, columns);
+        break;
+    }
+    if (_entries.size() >= kCachedTexts)
+        _entries.clear();
+    _entries.emplace(hash, Entry{shape, table, std::move(columns), sql});
     return sql;
 }
 

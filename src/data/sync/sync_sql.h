@@ -3,10 +3,11 @@
 #include "data/db/table_info.h"
 #include "data/db/tables.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+
+#include <cstddef>
+#include <unordered_map>
 
 namespace quorvale {
 
@@ -18,15 +19,39 @@ public:
     // SELECT "a", "b" FROM "t" WHERE id = ? (just "id" when no column is asked for).
     static QString selectRow(const QString &table, const QStringList &columns);
     // INSERT INTO "t" ("id", "a", ...) VALUES (?, ?, ...): parameters id, then the values.
-    static QString insertRow(const QString &table, const ColumnValues &values);
+    static QString insertRow(const QString &table, const QStringList &columns);
     // UPDATE "t" SET "a" = ?, ... WHERE id = ?: parameters the values, then id.
-    static QString updateRow(const QString &table, const ColumnValues &values);
+    static QString updateRow(const QString &table, const QStringList &columns);
 
     static const QString &appendEntry();
     static const QString &rowClocks();
-    // Inserts or replaces the field clocks of one write, one per column named in the JSON array
-    // that is the last parameter: entity, row id, stamp, device, sequence number, seen, columns.
-    static const QString &setClocks();
+    // Inserts or replaces the field clock of one column: entity, row id, column, stamp, device,
+    // sequence number, seen.
+    static const QString &setClock();
+};
+
+// The row statement texts of SyncSql, each made once per table and column list and then reused:
+// a recorded write asks for two of them, and most writes repeat the column lists of earlier ones.
+// For one thread at a time.
+class SyncSqlCache {
+public:
+    QString selectRow(const QString &table, const QStringList &columns);
+    QString insertRow(const QString &table, const ColumnValues &values);
+    QString updateRow(const QString &table, const ColumnValues &values);
+
+private:
+    enum class Shape { Select, Insert, Update };
+    struct Entry {
+        Shape shape;
+        QString table;
+        QStringList columns;
+        QString sql;
+    };
+
+    template<typename Names>
+    QString text(Shape shape, const QString &table, const Names &names);
+
+    std::unordered_multimap<size_t, Entry> _entries;
 };
 
 } // namespace quorvale

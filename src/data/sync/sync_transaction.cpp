@@ -26,17 +26,16 @@ bool isPositiveInteger(const QVariant &value)
     return isSqlInteger(value) && value.toLongLong() > 0;
 }
 
-// One field clock per column, all of the same write.
+// One field clock per column, all of the same write. One single-row statement per column: SQLite
+// runs it without the statement journal a multi-row upsert needs.
 void setClocks(DatabaseConnection &connection, const QString &table, const QString &id, const QStringList &columns,
                const QString &stamp, const QString &device, qint64 seq, const QString &seen)
 {
-    if (columns.isEmpty())
-        return;
-    nlohmann::ordered_json names = nlohmann::ordered_json::array();
-    for (const QString &column : columns)
-        names.push_back(toJsonString(column));
-    connection.execute(SyncSql::setClocks(), {table, id, stamp, device, seq, seen, fromJsonString(names.dump())},
-                       FieldClocksTable::info());
+    QVariantList args{table, id, QVariant(), stamp, device, seq, seen};
+    for (const QString &column : columns) {
+        args[2] = column;
+        connection.execute(SyncSql::setClock(), args, FieldClocksTable::info());
+    }
 }
 
 } // namespace
@@ -106,10 +105,12 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     }
     const std::optional<SqlRow> current = currentRow(table, id, compared);
 
+    // The row was read with the given columns in their order.
     ColumnValues changed;
-    for (const auto &entry : std::as_const(given)) {
-        if (!current || !sqlValueEquals(current->value(entry.first), entry.second))
-            changed.append(entry);
+    changed.reserve(given.size() + 3);
+    for (qsizetype i = 0; i < given.size(); ++i) {
+        if (!current || !sqlValueEquals(current->at(int(i)), given.at(i).second))
+            changed.append(given.at(i));
     }
     if (changed.isEmpty() && current)
         return false;
@@ -199,7 +200,7 @@ void SyncTransaction::markDirty(const QString &table, const QString &id, const Q
 
 std::optional<SqlRow> SyncTransaction::currentRow(const QString &table, const QString &id, const QStringList &columns)
 {
-    return _connection.selectOne(SyncSql::selectRow(table, columns), {id});
+    return _connection.selectOne(_writer._sql.selectRow(table, columns), {id});
 }
 
 void SyncTransaction::writeRow(const TableInfo &table, const QString &id, const ColumnValues &values, bool insert)
@@ -212,7 +213,7 @@ void SyncTransaction::writeRow(const TableInfo &table, const QString &id, const 
         args.append(entry.second);
     if (!insert)
         args.append(id);
-    const QString sql = insert ? SyncSql::insertRow(table.name(), values) : SyncSql::updateRow(table.name(), values);
+    const QString sql = insert ? _writer._sql.insertRow(table.name(), values) : _writer._sql.updateRow(table.name(), values);
     _connection.execute(sql, args, table);
 }
 

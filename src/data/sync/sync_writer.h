@@ -6,6 +6,7 @@
 #include "data/sync/edition_indexing.h"
 #include "data/sync/remote_change.h"
 #include "data/sync/sql_value.h"
+#include "data/sync/sync_sql.h"
 #include "data/sync/sync_transaction.h"
 
 #include <QCoroTask>
@@ -99,6 +100,7 @@ private:
     // Database thread only.
     int _depth = 0;
     QHash<QString, QSet<QString>> _dirty;
+    SyncSqlCache _sql;
 };
 
 } // namespace quorvale
