@@ -354,23 +354,25 @@ int CompartmentPositions::renumber(SyncTransaction &t, const QSet<QString> &ids,
     SortingConfig config = SortingReads::config(c);
     const ArrangeInput input = arrangeInput(c, config, ids, ordersByGroup(order, steps));
     const SortingEngine engine(std::move(config), input.copies, input.artists);
-    QHash<QString, QList<SortableCopy>> groups;
+    // Sorted by address: a copy is large to move.
+    QHash<QString, QList<const SortableCopy *>> groups;
     for (const SortableCopy &copy : input.copies) {
         if (copy.compartmentId && ids.contains(*copy.compartmentId))
-            groups[*copy.compartmentId].append(copy);
+            groups[*copy.compartmentId].append(&copy);
     }
     const CompartmentOrdering ordering(engine, order, steps);
+    const auto before = [&ordering](const SortableCopy *a, const SortableCopy *b) { return ordering(*a, *b); };
     return t.run([&](SyncTransaction &inner) {
         int changed = 0;
-        for (QList<SortableCopy> &group : groups) {
-            std::sort(group.begin(), group.end(), ordering);
+        for (QList<const SortableCopy *> &group : groups) {
+            std::sort(group.begin(), group.end(), before);
             for (qsizetype i = 0; i < group.size(); ++i) {
                 const int position = int(i + 1);
-                if (group[i].position == position)
+                if (group[i]->position == position)
                     continue;
                 ++changed;
                 CopiesCompanion row;
-                row.id = group[i].copyId;
+                row.id = group[i]->copyId;
                 row.position = std::optional<qint64>(position);
                 inner.upsert(row);
             }
