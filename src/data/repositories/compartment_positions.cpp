@@ -164,7 +164,7 @@ bool hasManualGenre(const SortableCopy &copy, const SortingConfig &config)
 // each artist whose group those releases decide (nothing else decides the group).
 struct ArrangeInput {
     QList<SortableCopy> copies;
-    QHash<QString, ArtistGenreInfo> artists;
+    SortingEngine::ArtistAnalyses artists;
 };
 
 ArrangeInput arrangeInput(DatabaseConnection &c, const SortingConfig &config, const QSet<QString> &ids, bool byGroup)
@@ -173,15 +173,12 @@ ArrangeInput arrangeInput(DatabaseConnection &c, const SortingConfig &config, co
     if (ids.size() > CompartmentPositions::narrowReadLimit)
         return {cache.all(), {}};
     ArrangeInput input{cache.inCompartments(ids), {}};
-    if (!byGroup)
-        return input;
-    const SortingEngine facts(config, {}); // asked only what a copy's own release says
-    QSet<QString> artists;
-    for (const SortableCopy &copy : std::as_const(input.copies)) {
-        if (!facts.isCompilation(copy) && !hasManualGenre(copy, config))
-            artists.insert(copy.artistKey());
+    if (byGroup) {
+        input.artists = [&cache, config](const QString &artistKey, const SortableCopy &copy) {
+            // A main genre the user chose decides alone, whatever the releases say.
+            return hasManualGenre(copy, config) ? std::nullopt : cache.analysedArtist(config, artistKey);
+        };
     }
-    input.artists = cache.analysedArtists(config, artists);
     return input;
 }
 

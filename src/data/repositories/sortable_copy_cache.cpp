@@ -242,8 +242,7 @@ void SortableCopyCache::remove(const QString &copyId)
     _copies.erase(found);
 }
 
-QHash<QString, ArtistGenreInfo> SortableCopyCache::analysedArtists(const SortingConfig &config,
-                                                                   const QSet<QString> &artistKeys)
+std::optional<ArtistGenreInfo> SortableCopyCache::analysedArtist(const SortingConfig &config, const QString &artistKey)
 {
     if (config != _analysedUnder || !_analysedAll) {
         // One analysis of the whole collection answers for every artist at once; afterwards only
@@ -255,18 +254,13 @@ QHash<QString, ArtistGenreInfo> SortableCopyCache::analysedArtists(const Sorting
             _analysed.insert(key, info);
         _analysedAll = true;
     }
-    QHash<QString, ArtistGenreInfo> found;
-    for (const QString &key : artistKeys) {
-        auto entry = _analysed.constFind(key);
-        if (entry == _analysed.cend()) {
-            const SortingEngine engine(config, releasesOf(key));
-            const ArtistGenreInfo *info = engine.artist(key);
-            entry = _analysed.insert(key, info ? std::optional<ArtistGenreInfo>(*info) : std::nullopt);
-        }
-        if (*entry)
-            found.insert(key, **entry);
+    auto entry = _analysed.constFind(artistKey);
+    if (entry == _analysed.cend()) {
+        const SortingEngine engine(config, releasesOf(artistKey));
+        const ArtistGenreInfo *info = engine.artist(artistKey);
+        entry = _analysed.insert(artistKey, info ? std::optional<ArtistGenreInfo>(*info) : std::nullopt);
     }
-    return found;
+    return *entry;
 }
 
 QList<SortableCopy> SortableCopyCache::all() const

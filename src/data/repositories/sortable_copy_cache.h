@@ -33,10 +33,10 @@ public:
     // The copies standing in these compartments.
     QList<SortableCopy> inCompartments(const QSet<QString> &compartmentIds) const;
 
-    // What the analysis of all their releases finds for these artists (SortableCopy::artistKey)
-    // under the config; artists with no copy that counts are left out. Kept until a copy of the
-    // artist or the config changes.
-    QHash<QString, ArtistGenreInfo> analysedArtists(const SortingConfig &config, const QSet<QString> &artistKeys);
+    // What the analysis of all its releases finds for an artist (SortableCopy::artistKey) under
+    // the config; none when no copy of it counts. Kept until a copy of the artist or the config
+    // changes.
+    std::optional<ArtistGenreInfo> analysedArtist(const SortingConfig &config, const QString &artistKey);
 
     QHash<QString, QStringList> followedColumns() const override;
     void rowChanged(const QString &table, const QVariantList *before, const QVariantList *after) override;

@@ -137,7 +137,7 @@ void increment(QList<std::pair<QString, int>> &counts, const QString &genreId)
 } // namespace
 
 SortingEngine::SortingEngine(SortingConfig config, const QList<SortableCopy> &copies,
-                             const QHash<QString, ArtistGenreInfo> &analysed)
+                             const ArtistAnalyses &analysed)
     : _config(std::move(config))
     , _classifier(_config.genres)
     , _snapshot(copies)
@@ -168,9 +168,10 @@ const std::vector<SortingEngine::CopyRefs> *SortingEngine::snapshotRefs(const QL
     return same && qsizetype(_snapshotRefs.size()) == copies.size() ? &_snapshotRefs : nullptr;
 }
 
-void SortingEngine::analyse(const QList<SortableCopy> &copies, const QHash<QString, ArtistGenreInfo> &analysed)
+void SortingEngine::analyse(const QList<SortableCopy> &copies, const ArtistAnalyses &analysed)
 {
     QList<std::pair<QString, ArtistTally>> tallies;
+    std::vector<std::optional<ArtistGenreInfo>> given; // beside tallies
     QSet<std::pair<qsizetype, qsizetype>> seenReleases; // artist, release
     seenReleases.reserve(copies.size());
     _releaseIndex.reserve(copies.size());
@@ -185,9 +186,10 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies, const QHash<QStri
         if (found == _artistIndex.cend()) {
             found = _artistIndex.insert(key, tallies.size());
             tallies.append({key, ArtistTally{&copy, {}, {}}});
+            given.push_back(analysed ? analysed(key, copy) : std::nullopt);
         }
         refs.artist = *found;
-        if (analysed.contains(key))
+        if (given[std::size_t(*found)])
             continue;
         // Every release counts once per artist, however many copies or editions of it are owned.
         const qsizetype seenBefore = seenReleases.size();
@@ -207,9 +209,10 @@ void SortingEngine::analyse(const QList<SortableCopy> &copies, const QHash<QStri
 
     _artists.reserve(tallies.size());
     _artistGroups.reserve(std::size_t(tallies.size()));
-    for (const auto &[key, tally] : tallies) {
-        if (const auto given = analysed.constFind(key); given != analysed.cend()) {
-            addArtist(key, *given);
+    for (qsizetype i = 0; i < tallies.size(); ++i) {
+        const auto &[key, tally] = tallies.at(i);
+        if (const std::optional<ArtistGenreInfo> &info = given[std::size_t(i)]) {
+            addArtist(key, *info);
             continue;
         }
         std::optional<QString> winner;

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -24,10 +25,13 @@ namespace quorvale {
 // caches grow. Not shared between threads.
 class SortingEngine {
 public:
-    // Artists in `analysed` were analysed elsewhere, over all their releases, under the same
-    // config: their copies here are placed by that analysis and not counted again.
-    SortingEngine(SortingConfig config, const QList<SortableCopy> &copies,
-                  const QHash<QString, ArtistGenreInfo> &analysed = {});
+    // For an artist (its key and its first copy met), what an analysis made elsewhere over all its
+    // releases, under the same config, found; none: the artist is analysed from the copies given.
+    using ArtistAnalyses = std::function<std::optional<ArtistGenreInfo>(const QString &, const SortableCopy &)>;
+
+    // Artists that `analysed` answers for are placed by that answer; their copies here are not
+    // counted again.
+    SortingEngine(SortingConfig config, const QList<SortableCopy> &copies, const ArtistAnalyses &analysed = {});
 
     const SortingConfig &config() const { return _config; }
     const GenreClassifier &classifier() const { return _classifier; }
@@ -76,7 +80,7 @@ private:
         qsizetype artist = -1;
     };
 
-    void analyse(const QList<SortableCopy> &copies, const QHash<QString, ArtistGenreInfo> &analysed);
+    void analyse(const QList<SortableCopy> &copies, const ArtistAnalyses &analysed);
     void addArtist(const QString &key, const ArtistGenreInfo &info);
     qsizetype releaseIndex(const QString &releaseId) const;
     qsizetype lineIndex(const QString &artistDisplay) const;

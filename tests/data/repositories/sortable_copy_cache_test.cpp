@@ -37,10 +37,12 @@ Seen fromCache(DatabaseConnection &c)
 {
     const SortingConfig config = SortingReads::config(c);
     SortableCopyCache &cache = SortableCopyCache::of(c);
-    QSet<QString> keys;
-    for (const SortableCopy &copy : SortingReads::sortableCopies(c))
-        keys.insert(copy.artistKey());
-    return {byId(cache.all()), cache.analysedArtists(config, keys)};
+    Seen seen{byId(cache.all()), {}};
+    for (const SortableCopy &copy : SortingReads::sortableCopies(c)) {
+        if (const std::optional<ArtistGenreInfo> info = cache.analysedArtist(config, copy.artistKey()))
+            seen.artists.insert(copy.artistKey(), *info);
+    }
+    return seen;
 }
 
 Seen fromFullRead(DatabaseConnection &c)
