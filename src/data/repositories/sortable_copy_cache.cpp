@@ -149,12 +149,16 @@ bool SortableCopyCache::takePosition(const QVariantList &before, const QVariantL
 void SortableCopyCache::committed()
 {
     _uncommitted = {};
+    _readUncommitted = false;
 }
 
 void SortableCopyCache::rolledBack()
 {
-    // Whatever was undone is read again; what was not reads the same.
+    // Whatever was undone is read again; what was not reads the same. A read of everything inside
+    // the transaction also saw rows written before this cache followed them: it is read again.
     _pending.unite(_uncommitted);
+    if (_readUncommitted)
+        _loaded = false;
 }
 
 void SortableCopyCache::lostTrack()
@@ -186,6 +190,7 @@ void SortableCopyCache::load(DatabaseConnection &c)
     _analysed.clear();
     _analysedAll = false;
     const QList<SortableCopy> copies = SortingReads::sortableCopies(c);
+    _readUncommitted = c.inTransaction();
     _copies.reserve(copies.size());
     for (const SortableCopy &copy : copies)
         insert(copy);

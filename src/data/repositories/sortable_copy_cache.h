@@ -70,6 +70,7 @@ private:
     QList<SortableCopy> releasesOf(const QString &artistKey) const;
 
     bool _loaded = false;
+    bool _readUncommitted = false; // read whole inside a transaction that has not ended yet
     qint64 _dataVersion = -1; // of the file when last seen
     Changes _pending;     // handed over, not yet read again
     Changes _uncommitted; // handed over since the last commit: a rollback sends them back to _pending

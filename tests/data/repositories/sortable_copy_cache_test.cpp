@@ -125,7 +125,7 @@ struct CacheWorld : ShelfWorld {
             {"releases", release, {{"deleted", qint64(random.bounded(3) == 0)}, {"compilation", maybe(random.bounded(2) == 1)}}},
             {"release_artists", "ra-" + mark, {{"release_id", release}, {"artist_id", artist}, {"position", random.bounded(3) - 1}}},
             {"release_artists", any(credits), {{"deleted", qint64(random.bounded(2))}, {"artist_id", artist}}},
-            {"artists", artist, {{"sort_name", "S" + mark}, {"main_genre_id", maybe(genre)}}},
+            {"artists", artist, {{"sort_name", "S" + mark}, {"main_genre_id", maybe(genre)}, {"name", "A" + mark}}},
             {"artists", artist, {{"deleted", qint64(random.bounded(3) == 0)}, {"name", "N" + mark}}},
             {"synced_prefs", "sorting.soundtracksAsCompilations", {{"value", random.bounded(2) ? "true" : "false"}}},
         };
@@ -140,8 +140,12 @@ struct CacheWorld : ShelfWorld {
     {
         const QString copy = any(copies);
         const QString release = any(releases);
+        // Sometimes the cache has to read everything inside the failing run.
+        const bool readAgain = random.bounded(2);
         auto work = [&](SyncTransaction &t) {
             t.writeFields("copies", copy, {{"position", 99}});
+            if (readAgain)
+                t.connection().notifyUpdates({QStringLiteral("copies")});
             t.writeFields("releases", release, {{"title", "Undone " + mark}});
             t.writeFields("copies", QStringLiteral("new-") + mark, {{"edition_id", any(editions)}, {"compartment_id", K1}});
             SortableCopyCache::of(t.connection());
@@ -182,5 +186,20 @@ TEST(SortableCopyCacheTest, WritesMadeElsewhereAreReadAgain)
         DatabaseConnection other(w.folder.file(QStringLiteral("quorvale.sqlite")));
         other.execute(QStringLiteral("UPDATE releases SET title = 'Elsewhere' WHERE id = 'r-c1'"));
     }
+    w.expectCacheMatches(0);
+}
+
+TEST(SortableCopyCacheTest, AFirstReadInsideARunThatFailsKeepsNothingOfIt)
+{
+    CacheWorld w;
+    w.seed();
+    // The cache does not exist yet: the run's earlier writes were never handed to it.
+    auto work = [](SyncTransaction &t) {
+        t.writeFields("copies", "c1", {{"compartment_id", K2}, {"position", 42}});
+        t.writeFields("releases", "r-c2", {{"title", "Undone"}});
+        SortableCopyCache::of(t.connection());
+        throw std::runtime_error("undone");
+    };
+    EXPECT_THROW(await(w.writer.run(std::move(work))), std::runtime_error);
     w.expectCacheMatches(0);
 }
