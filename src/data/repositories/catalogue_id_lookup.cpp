@@ -2,6 +2,7 @@
 
 #include "data/db/database_connection.h"
 #include "data/db/string_list_converter.h"
+#include "data/db/tables.h"
 
 #include <stdexcept>
 
@@ -13,8 +14,8 @@ namespace {
 const QHash<QString, QStringList> &followed()
 {
     static const QHash<QString, QStringList> columns{
-        {QStringLiteral("releases"), {"id", "deleted", "discogs_master_id", "mb_release_group_id"}},
-        {QStringLiteral("artists"), {"id", "deleted", "discogs_id", "mbid"}},
+        {ReleasesTable::name(), {"id", "deleted", "discogs_master_id", "mb_release_group_id"}},
+        {ArtistsTable::name(), {"id", "deleted", "discogs_id", "mbid"}},
     };
     return columns;
 }

@@ -3,6 +3,7 @@
 #include "core/three_way.h"
 #include "data/db/database_connection.h"
 #include "data/db/string_list_converter.h"
+#include "data/db/tables.h"
 #include "data/repositories/collection_list_sql.h"
 
 #include <algorithm>
@@ -12,10 +13,6 @@ namespace quorvale {
 
 namespace {
 
-const QString kEditions = QStringLiteral("editions");
-const QString kReleases = QStringLiteral("releases");
-const QString kCopies = QStringLiteral("copies");
-const QString kImages = QStringLiteral("images");
 const QString kId = QStringLiteral("id");
 
 // The values go in as one JSON array for json_each, so the statement text is the same for any count.
@@ -64,12 +61,12 @@ std::optional<QSet<QString>> CollectionListState::affectedEditions(DatabaseConne
     }
     const ChangedKeys &keys = changes.keys;
     // An image's owner is an edition or a release; either way it is named here.
-    QSet<QString> editions = keys.values(kEditions, kId);
-    editions.unite(keys.values(kCopies, QStringLiteral("edition_id")));
-    editions.unite(keys.values(kImages, QStringLiteral("owner_id")));
-    QSet<QString> releases = keys.values(kReleases, kId);
-    releases.unite(keys.values(kEditions, QStringLiteral("release_id")));
-    releases.unite(keys.values(kImages, QStringLiteral("owner_id")));
+    QSet<QString> editions = keys.values(EditionsTable::name(), kId);
+    editions.unite(keys.values(CopiesTable::name(), QStringLiteral("edition_id")));
+    editions.unite(keys.values(ImagesTable::name(), QStringLiteral("owner_id")));
+    QSet<QString> releases = keys.values(ReleasesTable::name(), kId);
+    releases.unite(keys.values(EditionsTable::name(), QStringLiteral("release_id")));
+    releases.unite(keys.values(ImagesTable::name(), QStringLiteral("owner_id")));
     if (editions.size() + releases.size() > kMostRefreshed)
         return std::nullopt;
     // An entry counts the editions of its release that have copies, so a change of one edition

@@ -2,6 +2,7 @@
 
 #include "data/db/database_connection.h"
 #include "data/db/string_list_converter.h"
+#include "data/db/tables.h"
 #include "data/repositories/sorting_reads.h"
 #include "services/sorting/sorting_engine.h"
 
@@ -11,22 +12,16 @@ namespace quorvale {
 
 namespace {
 
-const QString kCopies = QStringLiteral("copies");
-const QString kEditions = QStringLiteral("editions");
-const QString kReleases = QStringLiteral("releases");
-const QString kCredits = QStringLiteral("release_artists");
-const QString kArtists = QStringLiteral("artists");
-
 // The columns a sortable copy is read from, per table; the key comes first. A change that leaves
 // them all as they were changes no copy.
 const QHash<QString, QStringList> &followed()
 {
     static const QHash<QString, QStringList> columns{
-        {kCopies, {"id", "edition_id", "compartment_id", "deleted", "created_at", "purchase_date", "rating", "position"}},
-        {kEditions, {"id", "release_id", "deleted", "media_type", "year", "format", "disc_count", "label", "catalog_number", "country"}},
-        {kReleases, {"id", "title", "artist_display", "original_year", "genres", "styles", "compilation", "deleted"}},
-        {kCredits, {"release_id", "artist_id", "position", "deleted"}},
-        {kArtists, {"id", "sort_name", "main_genre_id", "deleted"}},
+        {CopiesTable::name(), {"id", "edition_id", "compartment_id", "deleted", "created_at", "purchase_date", "rating", "position"}},
+        {EditionsTable::name(), {"id", "release_id", "deleted", "media_type", "year", "format", "disc_count", "label", "catalog_number", "country"}},
+        {ReleasesTable::name(), {"id", "title", "artist_display", "original_year", "genres", "styles", "compilation", "deleted"}},
+        {ReleaseArtistsTable::name(), {"release_id", "artist_id", "position", "deleted"}},
+        {ArtistsTable::name(), {"id", "sort_name", "main_genre_id", "deleted"}},
     };
     return columns;
 }
@@ -113,17 +108,17 @@ void SortableCopyCache::rowChanged(const QString &table, const QVariantList *bef
 {
     if (before && after && *before == *after)
         return;
-    if (table == kCopies && before && after && takePosition(*before, *after)) {
+    if (table == CopiesTable::name() && before && after && takePosition(*before, *after)) {
         addKey(_uncommitted.copies, after, 0);
         return;
     }
     // Each table's key column comes first; a credit decides which artist comes first on its release.
     QSet<QString> Changes::*keys = &Changes::artists;
-    if (table == kCopies)
+    if (table == CopiesTable::name())
         keys = &Changes::copies;
-    else if (table == kEditions)
+    else if (table == EditionsTable::name())
         keys = &Changes::editions;
-    else if (table == kReleases || table == kCredits)
+    else if (table == ReleasesTable::name() || table == ReleaseArtistsTable::name())
         keys = &Changes::releases;
     Changes changed;
     addKey(changed.*keys, before, 0);
