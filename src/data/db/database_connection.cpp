@@ -2,6 +2,7 @@
 
 #include "data/db/column_codec.h"
 #include "data/db/key_capture.h"
+#include "data/db/string_list_converter.h"
 #include "data/db/row_statements.h"
 
 #include <QDateTime>
@@ -230,6 +231,18 @@ std::optional<SqlRow> DatabaseConnection::selectOne(const QString &sql, const QV
     if (rows.isEmpty())
         return std::nullopt;
     return rows.first();
+}
+
+QSet<QString> DatabaseConnection::selectTexts(const QString &sql, const QSet<QString> &values)
+{
+    QSet<QString> found;
+    if (values.isEmpty())
+        return found;
+    for (const SqlRow &row : select(sql, {StringListConverter::toSql(values.values())})) {
+        if (!row.at(0).isNull())
+            found.insert(row.at(0).toString());
+    }
+    return found;
 }
 
 QVariant DatabaseConnection::selectValue(const QString &sql, const QVariantList &args)

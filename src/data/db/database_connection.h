@@ -49,6 +49,9 @@ public:
     // --- custom SQL -------------------------------------------------------------------------------
     SqlRows select(const QString &sql, const QVariantList &args = {});
     std::optional<SqlRow> selectOne(const QString &sql, const QVariantList &args = {});
+    // The first column's texts, nulls left out, of a statement whose one parameter is the values
+    // as one JSON array (read with json_each), so its text is the same for any number of values.
+    QSet<QString> selectTexts(const QString &sql, const QSet<QString> &values);
     // The first column of the first row; a null QVariant when there is no row.
     QVariant selectValue(const QString &sql, const QVariantList &args = {});
     // Runs a statement and returns the number of rows it changed. `updates` names the tables it

@@ -2,7 +2,6 @@
 
 #include "core/three_way.h"
 #include "data/db/database_connection.h"
-#include "data/db/string_list_converter.h"
 #include "data/db/tables.h"
 #include "data/repositories/collection_list_sql.h"
 
@@ -14,17 +13,6 @@ namespace quorvale {
 namespace {
 
 const QString kId = QStringLiteral("id");
-
-// The values go in as one JSON array for json_each, so the statement text is the same for any count.
-QSet<QString> textColumn(DatabaseConnection &c, const QString &sql, const QSet<QString> &values)
-{
-    QSet<QString> found;
-    for (const SqlRow &row : c.select(sql, {StringListConverter::toSql(values.values())})) {
-        if (!row.at(0).isNull())
-            found.insert(row.at(0).toString());
-    }
-    return found;
-}
 
 } // namespace
 
@@ -71,12 +59,10 @@ std::optional<QSet<QString>> CollectionListState::affectedEditions(DatabaseConne
         return std::nullopt;
     // An entry counts the editions of its release that have copies, so a change of one edition
     // reaches every edition of the same release.
-    if (!editions.isEmpty())
-        releases.unite(textColumn(
-            c, QStringLiteral("SELECT release_id FROM editions WHERE id IN (SELECT value FROM json_each(?))"), editions));
-    if (!releases.isEmpty())
-        editions.unite(textColumn(
-            c, QStringLiteral("SELECT id FROM editions WHERE release_id IN (SELECT value FROM json_each(?))"), releases));
+    releases.unite(c.selectTexts(
+        QStringLiteral("SELECT release_id FROM editions WHERE id IN (SELECT value FROM json_each(?))"), editions));
+    editions.unite(c.selectTexts(
+        QStringLiteral("SELECT id FROM editions WHERE release_id IN (SELECT value FROM json_each(?))"), releases));
     return editions;
 }
 

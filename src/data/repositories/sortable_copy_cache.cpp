@@ -1,7 +1,6 @@
 #include "data/repositories/sortable_copy_cache.h"
 
 #include "data/db/database_connection.h"
-#include "data/db/string_list_converter.h"
 #include "data/db/tables.h"
 #include "data/repositories/sorting_reads.h"
 #include "services/sorting/sorting_engine.h"
@@ -27,16 +26,6 @@ const QHash<QString, QStringList> &followed()
 }
 
 constexpr qsizetype kPositionColumn = 7; // of copies
-
-QSet<QString> idsFrom(DatabaseConnection &c, const QString &sql, const QSet<QString> &keys)
-{
-    QSet<QString> ids;
-    if (keys.isEmpty())
-        return ids;
-    for (const SqlRow &row : c.select(sql, {StringListConverter::toSql(keys.values())}))
-        ids.insert(row.at(0).toString());
-    return ids;
-}
 
 // Every copy, live or not, of the editions, of the releases, or of the releases crediting the
 // artists: a copy that is not in the cache may belong there once its edition, release or artist
@@ -198,9 +187,9 @@ QSet<QString> SortableCopyCache::touchedCopies(DatabaseConnection &c, const Chan
     unite(ids, _byEdition, changes.editions);
     unite(ids, _byRelease, changes.releases);
     unite(ids, _byArtistKey, changes.artists);
-    ids.unite(idsFrom(c, copiesOfEditions, changes.editions));
-    ids.unite(idsFrom(c, copiesOfReleases, changes.releases));
-    ids.unite(idsFrom(c, copiesOfArtists, changes.artists));
+    ids.unite(c.selectTexts(copiesOfEditions, changes.editions));
+    ids.unite(c.selectTexts(copiesOfReleases, changes.releases));
+    ids.unite(c.selectTexts(copiesOfArtists, changes.artists));
     return ids;
 }
 
