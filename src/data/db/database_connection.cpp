@@ -2,8 +2,8 @@
 
 #include "data/db/column_codec.h"
 #include "data/db/key_capture.h"
-#include "data/db/string_list_converter.h"
 #include "data/db/row_statements.h"
+#include "data/db/string_list_converter.h"
 
 #include <QDateTime>
 #include <QVarLengthArray>
