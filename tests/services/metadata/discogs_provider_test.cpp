@@ -168,6 +168,14 @@ TEST_F(DiscogsProviderTest, FewRemainingRequestsSlowTheNextRequestOfAnyClientOnc
     EXPECT_EQ(stub.requests().size(), 3);
 }
 
+TEST_F(DiscogsProviderTest, ACallOutlivesItsClient)
+{
+    // The client is rebuilt whenever the token changes, possibly while a search still runs.
+    stub.setDefault("GET", searchPath, StubResponse::file("discogs/search.json").after(50ms));
+    auto running = std::make_unique<DiscogsProvider>(discogs())->searchByText("night ferry", {});
+    EXPECT_EQ(await(std::move(running)).size(), 3);
+}
+
 TEST_F(DiscogsProviderTest, StatusesBecomeTheirErrorsAndBodiesTheirObjects)
 {
     struct Case {
