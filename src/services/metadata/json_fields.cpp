@@ -3,10 +3,29 @@
 #include "core/format_exception.h"
 #include "services/metadata/value_parsers.h"
 
+#include <vector>
+
 namespace quorvale::json {
 namespace {
 
 const Json emptyList = Json::array();
+constexpr std::size_t maxNesting = 32;
+
+bool isShallow(const Json &value)
+{
+    std::vector<std::pair<const Json *, std::size_t>> pending{{&value, 0}};
+    while (!pending.empty()) {
+        const auto [current, depth] = pending.back();
+        pending.pop_back();
+        if (!current->is_structured())
+            continue;
+        if (depth >= maxNesting)
+            return false;
+        for (const Json &child : *current)
+            pending.emplace_back(&child, depth + 1);
+    }
+    return true;
+}
 
 QString qs(const std::string &text)
 {
@@ -66,6 +85,10 @@ QString textForm(const Json &value)
 {
     if (value.is_string())
         return qs(value.get_ref<const std::string &>());
+    // Writing a value out recurses into it: nesting no catalogue uses is refused first, so that
+    // no answer can exhaust the stack.
+    if (!isShallow(value))
+        fail(QStringLiteral("a value nested too deeply"));
     return qs(value.dump());
 }
 

@@ -30,7 +30,8 @@ QString textOrEmpty(const Json &object, const char *key);
 // The member when it is a text, else none (for fields the catalogues fill inconsistently).
 std::optional<QString> textIfText(const Json &object, const char *key);
 
-// A value's text form: texts as they are, numbers and literals as JSON writes them.
+// A value's text form: texts as they are, anything else as JSON writes it (a value nested more
+// deeply than any answer needs fails instead).
 QString textForm(const Json &value);
 
 // A list member; absent: empty; another type: FormatException.

@@ -246,6 +246,15 @@ TEST(DiscogsMappingTest, UnconvertibleReleasesFailWithAFormatError)
                  track = Json{{"type_", "index"}, {"sub_tracks", Json::array({track})}};
              r["tracklist"] = Json::array({track});
          }},
+        {"a list element nested without end", [](Json &r) {
+             Json nested = "x";
+             for (int i = 0; i < 5000; ++i) {
+                 Json wrapper = Json::array();
+                 wrapper.push_back(std::move(nested));
+                 nested = std::move(wrapper);
+             }
+             r["genres"].push_back(std::move(nested));
+         }},
     };
     for (const auto &[name, change] : cases) {
         SCOPED_TRACE(name);
