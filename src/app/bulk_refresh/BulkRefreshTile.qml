@@ -83,6 +83,8 @@ Item {
 
     ColumnLayout {
         id: progressView
+        // The rows below the first start where its text starts, after the icon.
+        readonly property real textStart: 56
         objectName: "bulk-refresh-progress"
         visible: bulkModel.running
         width: parent.width
@@ -119,7 +121,7 @@ Item {
             objectName: "bulk-refresh-meter"
             value: bulkModel.fraction
             Layout.fillWidth: true
-            Layout.leftMargin: 16
+            Layout.leftMargin: progressView.textStart
             Layout.rightMargin: 16
         }
         Label {
@@ -131,7 +133,7 @@ Item {
             elide: Text.ElideRight
             maximumLineCount: 1
             Layout.fillWidth: true
-            Layout.leftMargin: 16
+            Layout.leftMargin: progressView.textStart
             Layout.rightMargin: 16
         }
         Label {
@@ -141,7 +143,7 @@ Item {
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.Wrap
             Layout.fillWidth: true
-            Layout.leftMargin: 16
+            Layout.leftMargin: progressView.textStart
             Layout.rightMargin: 16
             Layout.bottomMargin: 12
         }
