@@ -51,14 +51,10 @@ int BulkRefreshService::estimateSeconds(const QList<RefreshCandidate> &candidate
 QCoro::Task<BulkRefreshResult> BulkRefreshService::run(CancelTest cancelled, QList<RefreshCandidate> candidates,
                                                        ProgressCallback progress)
 {
-    QStringList labels;
-    for (const RefreshCandidate &candidate : std::as_const(candidates))
-        labels.append(CatalogRun::itemLabel(candidate.artistDisplay, candidate.title));
-    CatalogRun::Step step = [this, &candidates](int index) { return refresh(candidates.at(index).editionId); };
-    CatalogRun::Step failed = [this, &candidates](int index) { return markNotFound(candidates.at(index).editionId); };
-    auto running = CatalogRun::each(std::move(labels), std::move(cancelled), std::move(progress), std::move(step),
-                                    std::move(failed));
-    co_return co_await std::move(running);
+    CatalogRun::Step step = [this](QString editionId) { return refresh(std::move(editionId)); };
+    CatalogRun::Step failed = [this](QString editionId) { return markNotFound(std::move(editionId)); };
+    return CatalogRun::each(CatalogRun::itemsOf(candidates), std::move(cancelled), std::move(progress), std::move(step),
+                            std::move(failed));
 }
 
 QCoro::Task<void> BulkRefreshService::clearHistory()

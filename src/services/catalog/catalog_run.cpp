@@ -19,26 +19,21 @@ std::optional<BulkRefreshStop> stopFor(const MetadataException &error)
 
 } // namespace
 
-QString CatalogRun::itemLabel(const QString &artist, const QString &title)
-{
-    return artist + QStringLiteral(" – ") + title;
-}
-
-QCoro::Task<BulkRefreshResult> CatalogRun::each(QStringList labels, CancelTest cancelled, ProgressCallback progress,
-                                                Step step, Step failed)
+QCoro::Task<BulkRefreshResult> CatalogRun::each(QList<Item> items, CancelTest cancelled, ProgressCallback progress, Step step,
+                                                Step failed)
 {
     BulkRefreshProgress counts;
-    counts.total = int(labels.size());
-    for (int index = 0; index < labels.size(); ++index) {
+    counts.total = int(items.size());
+    for (const Item &item : std::as_const(items)) {
         if (cancelled())
             co_return BulkRefreshResult{BulkRefreshStop::cancelled, counts, std::nullopt};
-        counts.label = labels.at(index);
+        counts.label = item.label;
         progress(counts);
         counts.label.reset();
         ItemOutcome outcome = ItemOutcome::unchanged;
         bool itemFailed = false;
         try {
-            auto working = step(index);
+            auto working = step(item.editionId);
             outcome = co_await std::move(working);
         } catch (const MetadataException &error) {
             if (const std::optional<BulkRefreshStop> stop = stopFor(error))
@@ -49,7 +44,7 @@ QCoro::Task<BulkRefreshResult> CatalogRun::each(QStringList labels, CancelTest c
             itemFailed = true;
         }
         if (itemFailed) {
-            auto handling = failed(index);
+            auto handling = failed(item.editionId);
             outcome = co_await std::move(handling);
         }
         counts.enriched += outcome == ItemOutcome::gained ? 1 : 0;

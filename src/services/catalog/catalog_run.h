@@ -3,7 +3,8 @@
 #include "services/catalog/bulk_refresh_result.h"
 
 #include <QCoroTask>
-#include <QStringList>
+#include <QList>
+#include <QString>
 
 #include <functional>
 
@@ -23,13 +24,26 @@ enum class ItemOutcome { gained, missed, unchanged };
 // goes on. Other errors leave the run.
 class CatalogRun {
 public:
-    using Step = std::function<QCoro::Task<ItemOutcome>(int index)>;
+    // One edition of a run and how the progress names it.
+    struct Item {
+        QString editionId;
+        QString label;
+    };
+    using Step = std::function<QCoro::Task<ItemOutcome>(QString editionId)>;
 
-    // `labels` names each item for the progress reports; their number is the run's total.
-    static QCoro::Task<BulkRefreshResult> each(QStringList labels, CancelTest cancelled, ProgressCallback progress,
-                                               Step step, Step failed);
-    // "Artist – Title", as the progress names an edition.
-    static QString itemLabel(const QString &artist, const QString &title);
+    static QCoro::Task<BulkRefreshResult> each(QList<Item> items, CancelTest cancelled, ProgressCallback progress, Step step,
+                                               Step failed);
+
+    // The items of editions that carry an id, a title and an artist line, named "Artist – Title".
+    template<typename Edition>
+    static QList<Item> itemsOf(const QList<Edition> &editions)
+    {
+        QList<Item> items;
+        items.reserve(editions.size());
+        for (const Edition &edition : editions)
+            items.append({edition.editionId, edition.artistDisplay + QStringLiteral(" – ") + edition.title});
+        return items;
+    }
 };
 
 } // namespace quorvale

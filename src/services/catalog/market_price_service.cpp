@@ -18,14 +18,10 @@ bool MarketPriceService::available() const
 QCoro::Task<BulkRefreshResult> MarketPriceService::run(CancelTest cancelled, QList<MarketCandidate> candidates,
                                                        ProgressCallback progress)
 {
-    QStringList labels;
-    for (const MarketCandidate &candidate : std::as_const(candidates))
-        labels.append(CatalogRun::itemLabel(candidate.artistDisplay, candidate.title));
-    CatalogRun::Step step = [this, &candidates](int index) { return price(candidates.at(index).editionId); };
-    CatalogRun::Step failed = [this, &candidates](int index) { return stampCheck(candidates.at(index).editionId); };
-    auto running = CatalogRun::each(std::move(labels), std::move(cancelled), std::move(progress), std::move(step),
-                                    std::move(failed));
-    co_return co_await std::move(running);
+    CatalogRun::Step step = [this](QString editionId) { return price(std::move(editionId)); };
+    CatalogRun::Step failed = [this](QString editionId) { return stampCheck(std::move(editionId)); };
+    return CatalogRun::each(CatalogRun::itemsOf(candidates), std::move(cancelled), std::move(progress), std::move(step),
+                            std::move(failed));
 }
 
 QCoro::Task<ItemOutcome> MarketPriceService::price(QString editionId)

@@ -65,34 +65,37 @@ TEST_F(BulkRefreshServiceTest, EveryCandidateIsTriedOnceAndLoggedWithItsOutcome)
         r.tracks = {{QStringLiteral("1"), QStringLiteral("T"), std::nullopt, {}}};
     });
     const QString unknown = linked(103, QStringLiteral("No longer known"));
+    const QString unreadable = linked(104, QStringLiteral("Unreadable answer"));
     stub.setDefault("GET", releasePath(101), StubResponse::json(withoutImages(discogsRelease())));
     stub.setDefault("GET", releasePath(102), StubResponse::json(withoutImages(discogsRelease())));
     stub.setDefault("GET", releasePath(103), StubResponse::json(R"({"message": "Release not found."})", 404));
+    stub.setDefault("GET", releasePath(104), StubResponse::json("<html>Down for maintenance</html>"));
 
     BulkRefreshService service = bulk(this->service(true));
     const QList<RefreshCandidate> candidates = await(service.candidates());
-    ASSERT_EQ(candidateIds(service), (QStringList{enriched, complete, unknown}));
+    ASSERT_EQ(candidateIds(service), (QStringList{enriched, complete, unknown, unreadable}));
     QList<BulkRefreshProgress> reports;
     const BulkRefreshResult result =
         await(service.run([] { return false; }, candidates, [&](const BulkRefreshProgress &p) { reports.append(p); }));
 
     EXPECT_EQ(result.stop, BulkRefreshStop::finished);
-    EXPECT_EQ(result.progress, (BulkRefreshProgress{3, 3, 1, 1, std::nullopt}));
+    EXPECT_EQ(result.progress, (BulkRefreshProgress{4, 4, 1, 2, std::nullopt}));
     EXPECT_EQ(result.message, std::nullopt);
+    // An answer that cannot be read is the edition's failure like an unknown release.
     EXPECT_EQ(log(), (QStringList{enriched + QStringLiteral("|enriched"), complete + QStringLiteral("|complete"),
-                                  unknown + QStringLiteral("|notFound")}));
+                                  unknown + QStringLiteral("|notFound"), unreadable + QStringLiteral("|notFound")}));
     // Before each edition a report naming it, after it the counts.
-    ASSERT_EQ(reports.size(), 6);
-    EXPECT_EQ(reports.at(0), (BulkRefreshProgress{3, 0, 0, 0, QStringLiteral("The Lanterns – Gains tracks")}));
-    EXPECT_EQ(reports.at(1), (BulkRefreshProgress{3, 1, 1, 0, std::nullopt}));
-    EXPECT_EQ(reports.at(4), (BulkRefreshProgress{3, 2, 1, 0, QStringLiteral("The Lanterns – No longer known")}));
-    EXPECT_EQ(reports.at(5), result.progress);
+    ASSERT_EQ(reports.size(), 8);
+    EXPECT_EQ(reports.at(0), (BulkRefreshProgress{4, 0, 0, 0, QStringLiteral("The Lanterns – Gains tracks")}));
+    EXPECT_EQ(reports.at(1), (BulkRefreshProgress{4, 1, 1, 0, std::nullopt}));
+    EXPECT_EQ(reports.at(4), (BulkRefreshProgress{4, 2, 1, 0, QStringLiteral("The Lanterns – No longer known")}));
+    EXPECT_EQ(reports.at(7), result.progress);
     // Tried editions are not offered again until the history is cleared; then those still
     // lacking something are (here all of them still lack a front cover).
     EXPECT_TRUE(await(service.candidates()).isEmpty());
     await(service.clearHistory());
-    EXPECT_EQ(candidateIds(service), (QStringList{enriched, complete, unknown}));
-    EXPECT_EQ(candidateIds(*std::make_unique<BulkRefreshService>(this->service(false), repo)), QStringList{unknown});
+    EXPECT_EQ(candidateIds(service), (QStringList{enriched, complete, unknown, unreadable}));
+    EXPECT_EQ(candidateIds(*std::make_unique<BulkRefreshService>(this->service(false), repo)), (QStringList{unknown, unreadable}));
 }
 
 TEST_F(BulkRefreshServiceTest, AFailureThatMeansNotNowEndsTheRunBeforeItsEdition)
