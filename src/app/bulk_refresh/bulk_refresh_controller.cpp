@@ -9,6 +9,7 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <utility>
 
 namespace quorvale {
 namespace {
@@ -47,8 +48,10 @@ BulkRefreshController::BulkRefreshController(ServiceSource service, RunnerSource
                                              QObject *parent)
     : QObject(parent), _service(std::move(service)), _runner(std::move(runner)), _db(std::move(db))
 {
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        _activeBefore = QGuiApplication::applicationState() == Qt::ApplicationActive;
         connect(app, &QGuiApplication::applicationStateChanged, this, &BulkRefreshController::didChangeAppLifecycleState);
+    }
 }
 
 BulkRefreshController::~BulkRefreshController()
@@ -72,7 +75,9 @@ void BulkRefreshController::cancel()
 
 void BulkRefreshController::didChangeAppLifecycleState(Qt::ApplicationState state)
 {
-    if (state == Qt::ApplicationActive)
+    if (state != Qt::ApplicationActive)
+        return;
+    if (std::exchange(_activeBefore, true))
         logged(resumeIfInterrupted(), "the bulk refresh could not resume:");
 }
 

@@ -62,7 +62,8 @@ public:
     QCoro::Task<void> resetHistory();
     // Starts again when the last run was left unfinished and editions remain.
     QCoro::Task<std::optional<BulkRefreshResult>> resumeIfInterrupted();
-    // Becoming active resumes an unfinished run.
+    // Becoming active again resumes an unfinished run. The first activation after launch is no
+    // return: the start-up resumes then, a few seconds after the first frame.
     void didChangeAppLifecycleState(Qt::ApplicationState state);
 
     static inline const QString resumeKey = QStringLiteral("bulk.resume");
@@ -86,6 +87,7 @@ private:
     BulkRefreshState _state;
     std::shared_ptr<Flags> _flags = std::make_shared<Flags>();
     bool _starting = false;
+    bool _activeBefore = false; // the application was active since this controller exists
 };
 
 // "under 2 minutes", "about 5 minutes", "about 1 h 30 min", … in the current language.

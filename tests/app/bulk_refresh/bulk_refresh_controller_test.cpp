@@ -171,9 +171,12 @@ TEST_F(BulkRefreshControllerTest, ExpiredBackgroundTimePausesTheRunUntilTheAppli
 
     runner->onUpdate = {};
     stub.clearRequests();
+    // The activation at launch is left to the start-up; going to the background and back resumes.
+    controller->didChangeAppLifecycleState(Qt::ApplicationActive);
     controller->didChangeAppLifecycleState(Qt::ApplicationInactive);
     QCoreApplication::processEvents();
     EXPECT_FALSE(controller->state().running);
+    EXPECT_TRUE(stub.requests().isEmpty());
     controller->didChangeAppLifecycleState(Qt::ApplicationActive);
     ASSERT_TRUE(QTest::qWaitFor([&] { return controller->state().lastResult && controller->state().lastResult->stop == BulkRefreshStop::finished; }, 10000));
     EXPECT_EQ(controller->state().lastResult->progress.total, 2);
