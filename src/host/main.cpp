@@ -1,4 +1,5 @@
 #include "app/app_entry.h"
+#include "host/host_settings.h"
 #include "host/main_window.h"
 #include "host/plugin_registrar.h"
 #include "host/render_backend_policy.h"
@@ -15,7 +16,7 @@ using namespace quorvale;
 int main(int argc, char *argv[])
 {
     AppEntry::prepareProcess();
-    QSettings settings(QStringLiteral("quorvale"), QStringLiteral("quorvale"));
+    QSettings settings(host::kHostSettingsOrganization, host::kHostSettingsApplication);
     host::RenderBackendPolicy::install(settings);
 
     QGuiApplication app(argc, argv);
