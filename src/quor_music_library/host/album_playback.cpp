@@ -21,7 +21,7 @@ AlbumPlayback::AlbumPlayback(Report report, QDBusConnection bus, QObject *parent
 
 bool AlbumPlayback::inAppPlayerExists() const
 {
-    return _player->exists();
+    return _player->everPlayed();
 }
 
 // Nothing is protected or only in a cloud here: a file that can be read can be played.

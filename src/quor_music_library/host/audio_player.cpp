@@ -7,14 +7,14 @@ namespace quorvale::host {
 
 AudioPlayer::AudioPlayer(QObject *parent) : QObject(parent) {}
 
-void AudioPlayer::ensurePlayer()
+void AudioPlayer::play(const QUrl &url)
 {
-    if (_player)
-        return;
+    stop();
+    _everPlayed = true;
     _player = new QMediaPlayer(this);
     // The default output follows the desktop's sound server; without a sound card GStreamer's
     // automatic sink falls back to discarding the samples at their pace, so an item still ends.
-    _output = new QAudioOutput(this);
+    _output = new QAudioOutput(_player);
     _player->setAudioOutput(_output);
     connect(_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia || status == QMediaPlayer::InvalidMedia)
@@ -24,13 +24,6 @@ void AudioPlayer::ensurePlayer()
         if (error != QMediaPlayer::NoError)
             finish();
     });
-}
-
-void AudioPlayer::play(const QUrl &url)
-{
-    stop();
-    ensurePlayer();
-    _current = true;
     _player->setSource(url);
     _player->play();
 }
@@ -43,18 +36,21 @@ void AudioPlayer::pause()
 
 void AudioPlayer::stop()
 {
-    _current = false;
     if (!_player)
         return;
-    _player->stop();
-    _player->setSource(QUrl());
+    // Silenced at once, and taken apart once the current signal, which may be this player's, is over.
+    _player->disconnect(this);
+    _output->setMuted(true);
+    _player->deleteLater();
+    _player = nullptr;
+    _output = nullptr;
 }
 
 void AudioPlayer::finish()
 {
-    if (!_current)
+    if (!_player)
         return;
-    _current = false;
+    stop();
     emit ended();
 }
 

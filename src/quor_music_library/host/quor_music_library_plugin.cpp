@@ -217,11 +217,14 @@ void QuorMusicLibraryPlugin::addToLibrary(const QVariantMap &, Reply reply)
     reply->error(QStringLiteral("unsupported"), QString());
 }
 
+// Previews are fetched from the web; an address of any other kind (a local file, say) is refused
+// like a missing one.
 void QuorMusicLibraryPlugin::previewPlay(const QVariantMap &arguments, Reply reply)
 {
     const std::optional<QString> text = textArgument(arguments, QStringLiteral("url"));
     const QUrl url = text ? QUrl(*text, QUrl::StrictMode) : QUrl();
-    if (!url.isValid() || url.scheme().isEmpty()) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
         reply->error(kArgs, QStringLiteral("url fehlt"));
         return;
     }

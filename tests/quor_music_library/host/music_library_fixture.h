@@ -7,6 +7,7 @@
 #include "quor_music_library/host/quor_music_library_plugin.h"
 
 #include "support/await.h"
+#include "support/local_file_server.h"
 #include "support/music_files.h"
 #include "support/qt_print.h"
 #include "support/test_folder.h"

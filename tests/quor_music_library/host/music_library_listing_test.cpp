@@ -131,6 +131,8 @@ TEST_F(MusicLibraryListingTest, ArgumentsAndOtherAnswers)
         {"open", {{"albumId", "1"}}, "notFound: Album nicht in der Mediathek"},
         {"previewPlay", {}, "args: url fehlt"},
         {"previewPlay", {{"url", "not a url"}}, "args: url fehlt"},
+        // Previews come from the web only.
+        {"previewPlay", {{"url", "file:///etc/hostname"}}, "args: url fehlt"},
         {"addToLibrary", {{"albumId", albumIdOf(song)}}, "unsupported: "},
         {"previewPause", {}, "ok"},
         {"previewStop", {}, "ok"},

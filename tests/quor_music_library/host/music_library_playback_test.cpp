@@ -84,26 +84,28 @@ TEST_F(MusicLibraryPlaybackTest, StopAndPauseReportEvenWhenIdle)
 
 TEST_F(MusicLibraryPlaybackTest, PreviewsCompleteAtTheirEndAndWhenBroken)
 {
-    const QString good = addSong("preview.wav", {"P", "Previews", "Band", {}, 2000, 1}, 300);
-    QFile broken(folder.file("broken.m4a"));
+    TestFolder web;
+    ASSERT_TRUE(writeWav(web.file("preview.wav"), 300));
+    QFile broken(web.file("broken.m4a"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(QByteArray(2048, '\x07'));
     broken.close();
+    LocalFileServer server(web.path());
     startPlugin();
 
-    for (const QString &path : {good, broken.fileName()}) {
+    for (const char *name : {"preview.wav", "broken.m4a", "missing.m4a"}) {
         log->clear();
-        call("previewPlay", {{"url", QUrl::fromLocalFile(path).toString()}});
-        ASSERT_TRUE(waitForLog(1)) << path.toStdString();
+        call("previewPlay", {{"url", server.url(name).toString()}});
+        ASSERT_TRUE(waitForLog(1)) << name;
         // Once per preview; stopping an ended preview sends nothing more.
         call("previewStop");
         QTest::qWait(200);
-        EXPECT_EQ(*log, QStringList{"previewCompleted"}) << path.toStdString();
+        EXPECT_EQ(*log, QStringList{"previewCompleted"}) << name;
     }
 
     // A preview replaced by another, or stopped, ends silently; album commands leave it alone.
     log->clear();
-    const QString url = QUrl::fromLocalFile(good).toString();
+    const QString url = server.url("preview.wav").toString();
     call("previewPlay", {{"url", url}});
     call("previewPlay", {{"url", url}});
     call("stop");
