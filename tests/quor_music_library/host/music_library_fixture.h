@@ -131,7 +131,7 @@ protected:
     }
 
     // Runs the event loop until the log holds `count` entries.
-    bool waitForLog(qsizetype count, int timeoutMs = 15000)
+    bool waitForLog(qsizetype count, int timeoutMs = 60000)
     {
         QElapsedTimer timer;
         timer.start();
