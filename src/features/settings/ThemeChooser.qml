@@ -92,6 +92,7 @@ Item {
                         label: segment.modelData.label
                         selected: segment.selected
                     }
+                    FocusRing { radius: Theme.radius - 4 }
                 }
             }
         }
