@@ -79,6 +79,7 @@ Item {
     ToolBar {
         id: appBar
         width: parent.width
+        implicitHeight: 56
         z: 1
         background: Rectangle {
             color: Theme.colors.surface
