@@ -1,18 +1,34 @@
-// Start to the first frame on an empty collection: the real window (start-up, database creation,
-// settings, placeholder root) beside a bare window with one label as the baseline.
-// Target: under 1 s for the real window.
+// Start to the shell's first frame: the real window (start-up, database, settings, the shell with
+// its sidebar and branches) on an empty collection and on a 50,000-copy collection with and without
+// the history the change recorder leaves (several million field clocks), beside a bare window with
+// one label as the baseline.
+// Targets: the empty collection under 1 s; the collection with its history within 1.1x of the same
+// collection without it.
 #include "app/app_entry.h"
+#include "data/db/app_database.h"
 #include "support/bench_main.h"
+#include "support/synthetic_collection.h"
 
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <atomic>
+#include <map>
+#include <memory>
+
 using namespace quorvale;
 
 namespace {
+
+constexpr int kTimeoutMs = 30000;
+const QString kDevice = QStringLiteral("bench0device0000");
 
 void prepare()
 {
@@ -25,54 +41,172 @@ void prepare()
     (void)done;
 }
 
-// Loads the root and returns when the window has shown a frame with `ready` true.
+// The folders a start reads and writes, all below one home.
+void useHome(const QString &home)
+{
+    qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", QDir(home).filePath(QStringLiteral("cache")).toUtf8());
+}
+
+QString databaseIn(const QString &home)
+{
+    const QString folder = QDir(home).filePath(QStringLiteral("data/quorvale"));
+    QDir().mkpath(folder);
+    return QDir(folder).filePath(QStringLiteral("quorvale.sqlite"));
+}
+
+// Loads the root and returns once a frame has been rendered whose scene held the object named
+// `shown` (any first frame when none is named); false when that does not happen in time.
 template<typename Load>
-void toFirstFrame(Load load, const char *readyObject)
+bool toFirstFrame(Load load, const char *shown)
 {
     QQmlApplicationEngine engine;
     AppEntry::prepareEngine(engine);
     load(engine);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
-        return;
+        return false;
+    // Looked up while the scene is synchronised for a frame, so the frame that follows shows it.
+    std::atomic<bool> inScene{shown == nullptr};
+    QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
+        if (shown && window->findChild<QObject *>(QString::fromLatin1(shown)))
+            inScene = true;
+    }, Qt::DirectConnection);
     QEventLoop loop;
+    bool rendered = false;
     QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
-        if (!readyObject || window->findChild<QObject *>(QString::fromLatin1(readyObject)))
+        if (inScene) {
+            rendered = true;
             loop.quit();
+        }
     });
-    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
     window->resize(1280, 800); // the host restores the saved frame; a window needs a size to show
     window->show();
     loop.exec();
+    return rendered;
+}
+
+bool applicationToShell()
+{
+    return toFirstFrame([](QQmlApplicationEngine &engine) { engine.load(AppEntry::rootComponent()); }, "shell-content");
+}
+
+// A home holding a synthetic collection of `copies` copies, with or without its recorded history,
+// built on first use and kept for the rest of the program.
+struct PreparedHome {
+    QTemporaryDir dir;
+    qint64 fieldClocks = 0;
+};
+
+const PreparedHome &preparedHome(int copies, bool history)
+{
+    static std::map<std::pair<int, bool>, std::unique_ptr<PreparedHome>> homes;
+    std::unique_ptr<PreparedHome> &home = homes[{copies, history}];
+    if (home)
+        return *home;
+    home = std::make_unique<PreparedHome>();
+    const QString path = databaseIn(home->dir.path());
+    // Both variants hold the same rows: the one with history is a copy of the one without.
+    if (history) {
+        QFile::copy(databaseIn(preparedHome(copies, false).dir.path()), path);
+        std::shared_ptr<AppDatabase> db = AppDatabase::open(path);
+        home->fieldClocks = QCoro::waitFor(db->run([](DatabaseConnection &c) { return bench::addRecordedHistory(c, kDevice); }));
+    } else {
+        std::shared_ptr<AppDatabase> db = AppDatabase::open(path);
+        QCoro::waitFor(db->run([copies](DatabaseConnection &c) { bench::fillSyntheticCollection(c, copies); }));
+        // Checkpointed into the file, so the copy above holds every row.
+        QCoro::waitFor(db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+    return *home;
 }
 
 void BM_BareWindowFirstFrame(benchmark::State &state)
 {
     prepare();
-    for (auto _ : state)
-        toFirstFrame([](QQmlApplicationEngine &engine) {
-            engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
-                            "ApplicationWindow { width: 800; height: 600; Label { text: \"Quorvale\" } }");
-        }, nullptr);
+    for (auto _ : state) {
+        const bool shown = toFirstFrame(
+            [](QQmlApplicationEngine &engine) {
+                engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
+                                "ApplicationWindow { width: 800; height: 600; Label { text: \"Quorvale\" } }");
+            },
+            nullptr);
+        if (!shown)
+            state.SkipWithError("the bare window showed no frame");
+    }
 }
 
-void BM_ApplicationFirstFrame(benchmark::State &state)
+void BM_EmptyCollectionToShellFirstFrame(benchmark::State &state)
 {
     prepare();
     for (auto _ : state) {
         state.PauseTiming();
-        QTemporaryDir home; // an empty collection every time
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-        qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+        QTemporaryDir fresh; // a new, empty collection every time
+        useHome(fresh.path());
         state.ResumeTiming();
-        toFirstFrame([](QQmlApplicationEngine &engine) { engine.load(AppEntry::rootComponent()); },
-                     "applicationPlaceholder");
+        if (!applicationToShell()) {
+            state.SkipWithError("the shell showed no frame in time");
+            break;
+        }
     }
+}
+
+// Milliseconds from loading the root to the shell's first frame on the collection of this home;
+// negative when the shell did not show in time.
+double startOn(const PreparedHome &home)
+{
+    useHome(home.dir.path());
+    QElapsedTimer timer;
+    timer.start();
+    return applicationToShell() ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
+}
+
+// The collection with its history (the time reported) and, alternating with it in every iteration
+// so that both meet the same machine, the same collection without history (its mean in the counter
+// "without_ms"; "ratio" = with / without).
+void BM_CollectionWithHistoryToShellFirstFrame(benchmark::State &state)
+{
+    prepare();
+    const int copies = int(state.range(0));
+    const PreparedHome &with = preparedHome(copies, true);
+    const PreparedHome &without = preparedHome(copies, false);
+    double withMs = 0;
+    double withoutMs = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        // Which one starts first alternates, so neither always meets the warmer cache.
+        const bool withFirst = runs % 2 == 0;
+        state.PauseTiming();
+        const double before = withFirst ? 0.0 : startOn(without);
+        state.ResumeTiming();
+        const double elapsed = startOn(with);
+        state.PauseTiming();
+        const double after = withFirst ? startOn(without) : 0.0;
+        state.ResumeTiming();
+        const double baseline = withFirst ? after : before;
+        if (elapsed < 0 || baseline < 0) {
+            state.SkipWithError("the shell showed no frame in time");
+            break;
+        }
+        withMs += elapsed;
+        withoutMs += baseline;
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["without_ms"] = withoutMs / double(runs);
+        state.counters["ratio"] = withMs / withoutMs;
+    }
+    state.counters["field_clocks"] = double(with.fieldClocks);
 }
 
 } // namespace
 
 BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
-BENCHMARK(BM_ApplicationFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
+BENCHMARK(BM_EmptyCollectionToShellFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
+BENCHMARK(BM_CollectionWithHistoryToShellFirstFrame)
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(bench::smokeRun() ? 200 : 50000)
+    ->Iterations(bench::smokeRun() ? 1 : 10);
 
 QUORVALE_BENCHMARK_MAIN()

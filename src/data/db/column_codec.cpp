@@ -1,6 +1,5 @@
 #include "data/db/column_codec.h"
 
-#include "data/db/database_error.h"
 #include "data/db/string_list_converter.h"
 
 #include <cmath>
@@ -36,35 +35,42 @@ QString toText(const QVariant &value)
     return value.toString();
 }
 
-qint64 toInteger(const QVariant &value)
+std::optional<qint64> toInteger(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::LongLong:
     case QMetaType::Int:
     case QMetaType::Bool:
         return value.toLongLong();
-    case QMetaType::Double:
-        return qint64(std::trunc(value.toDouble()));
+    case QMetaType::Double: {
+        const double real = std::trunc(value.toDouble());
+        if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0)
+            return std::nullopt;
+        return qint64(real);
+    }
     default:
         break;
     }
     bool ok = false;
     const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
-    if (!ok)
-        throw DatabaseError(QStringLiteral("Not an integer: %1").arg(value.toString()));
-    return parsed;
+    return ok ? std::optional<qint64>(parsed) : std::nullopt;
 }
 
-double toReal(const QVariant &value)
+std::optional<double> toReal(const QVariant &value)
 {
-    return value.toDouble();
+    if (value.typeId() == QMetaType::Double || isSqlInteger(value))
+        return value.toDouble();
+    bool ok = false;
+    const double parsed = value.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(parsed) : std::nullopt;
 }
 
-bool toBoolean(const QVariant &value)
+std::optional<bool> toBoolean(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        return value.toString() != QLatin1String("0");
-    return value.toDouble() != 0;
+    if (value.typeId() == QMetaType::Double)
+        return value.toDouble() != 0;
+    const std::optional<qint64> number = toInteger(value);
+    return number ? std::optional<bool>(*number != 0) : std::nullopt;
 }
 
 QByteArray toBytes(const QVariant &value)
@@ -77,11 +83,6 @@ QByteArray toBytes(const QVariant &value)
 QStringList toTextList(const QVariant &value)
 {
     return StringListConverter::fromSql(value.toString());
-}
-
-void failNull(const QString &table, const QString &key)
-{
-    throw DatabaseError(QStringLiteral("NULL in the non-nullable column %1 of %2").arg(key, table));
 }
 
 QVariant encode(const QStringList &v)
