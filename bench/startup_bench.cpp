@@ -1,11 +1,13 @@
 // Start to the shell's first frame: the real window (start-up, database, settings, the shell with
 // its sidebar and branches) on an empty collection and on a 50,000-copy collection with and without
 // the history the change recorder leaves (several million field clocks), beside a bare window with
-// one label as the baseline.
+// one label as the baseline; and restoring the clock from the kept stamp beside reading every field
+// clock for it.
 // Targets: the empty collection under 1 s; the collection with its history within 1.1x of the same
 // collection without it.
 #include "app/app_entry.h"
 #include "data/db/app_database.h"
+#include "data/sync/stamp_high_water.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
 
@@ -22,6 +24,7 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <optional>
 
 using namespace quorvale;
 
@@ -56,17 +59,20 @@ QString databaseIn(const QString &home)
     return QDir(folder).filePath(QStringLiteral("quorvale.sqlite"));
 }
 
-// Loads the root and returns once a frame has been rendered whose scene held the object named
-// `shown` (any first frame when none is named); false when that does not happen in time.
+// Loads the root and gives the milliseconds until a frame had been rendered whose scene held the
+// object named `shown` (any first frame when none is named); nothing when that did not happen in
+// time. Taking the window down afterwards is not counted.
 template<typename Load>
-bool toFirstFrame(Load load, const char *shown)
+std::optional<double> toFirstFrame(Load load, const char *shown)
 {
+    QElapsedTimer timer;
+    timer.start();
     QQmlApplicationEngine engine;
     AppEntry::prepareEngine(engine);
     load(engine);
     auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0));
     if (!window)
-        return false;
+        return std::nullopt;
     // Looked up while the scene is synchronised for a frame, so the frame that follows shows it.
     std::atomic<bool> inScene{shown == nullptr};
     QObject::connect(window, &QQuickWindow::beforeSynchronizing, window, [&] {
@@ -74,10 +80,10 @@ bool toFirstFrame(Load load, const char *shown)
             inScene = true;
     }, Qt::DirectConnection);
     QEventLoop loop;
-    bool rendered = false;
+    std::optional<double> elapsed;
     QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
         if (inScene) {
-            rendered = true;
+            elapsed = double(timer.nsecsElapsed()) / 1e6;
             loop.quit();
         }
     });
@@ -85,12 +91,23 @@ bool toFirstFrame(Load load, const char *shown)
     window->resize(1280, 800); // the host restores the saved frame; a window needs a size to show
     window->show();
     loop.exec();
-    return rendered;
+    return elapsed;
 }
 
-bool applicationToShell()
+std::optional<double> applicationToShell()
 {
     return toFirstFrame([](QQmlApplicationEngine &engine) { engine.load(AppEntry::rootComponent()); }, "shell-content");
+}
+
+// Reports one iteration's time, or ends the benchmark when nothing showed.
+bool report(benchmark::State &state, std::optional<double> milliseconds)
+{
+    if (!milliseconds) {
+        state.SkipWithError("nothing showed in time");
+        return false;
+    }
+    state.SetIterationTime(*milliseconds / 1000);
+    return true;
 }
 
 // A home holding a synthetic collection of `copies` copies, with or without its recorded history,
@@ -126,14 +143,14 @@ void BM_BareWindowFirstFrame(benchmark::State &state)
 {
     prepare();
     for (auto _ : state) {
-        const bool shown = toFirstFrame(
+        const auto shown = toFirstFrame(
             [](QQmlApplicationEngine &engine) {
                 engine.loadData("import QtQuick\nimport QtQuick.Controls\n"
                                 "ApplicationWindow { width: 800; height: 600; Label { text: \"Quorvale\" } }");
             },
             nullptr);
-        if (!shown)
-            state.SkipWithError("the bare window showed no frame");
+        if (!report(state, shown))
+            break;
     }
 }
 
@@ -141,25 +158,17 @@ void BM_EmptyCollectionToShellFirstFrame(benchmark::State &state)
 {
     prepare();
     for (auto _ : state) {
-        state.PauseTiming();
         QTemporaryDir fresh; // a new, empty collection every time
         useHome(fresh.path());
-        state.ResumeTiming();
-        if (!applicationToShell()) {
-            state.SkipWithError("the shell showed no frame in time");
+        if (!report(state, applicationToShell()))
             break;
-        }
     }
 }
 
-// Milliseconds from loading the root to the shell's first frame on the collection of this home;
-// negative when the shell did not show in time.
-double startOn(const PreparedHome &home)
+std::optional<double> startOn(const PreparedHome &home)
 {
     useHome(home.dir.path());
-    QElapsedTimer timer;
-    timer.start();
-    return applicationToShell() ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
+    return applicationToShell();
 }
 
 // The collection with its history (the time reported) and, alternating with it in every iteration
@@ -177,20 +186,13 @@ void BM_CollectionWithHistoryToShellFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         // Which one starts first alternates, so neither always meets the warmer cache.
         const bool withFirst = runs % 2 == 0;
-        state.PauseTiming();
-        const double before = withFirst ? 0.0 : startOn(without);
-        state.ResumeTiming();
-        const double elapsed = startOn(with);
-        state.PauseTiming();
-        const double after = withFirst ? startOn(without) : 0.0;
-        state.ResumeTiming();
-        const double baseline = withFirst ? after : before;
-        if (elapsed < 0 || baseline < 0) {
-            state.SkipWithError("the shell showed no frame in time");
+        const std::optional<double> before = withFirst ? std::optional<double>(0.0) : startOn(without);
+        const std::optional<double> elapsed = startOn(with);
+        const std::optional<double> after = withFirst ? startOn(without) : std::optional<double>(0.0);
+        if (!before || !after || !report(state, elapsed))
             break;
-        }
-        withMs += elapsed;
-        withoutMs += baseline;
+        withMs += *elapsed;
+        withoutMs += *before + *after;
         ++runs;
     }
     if (runs > 0) {
@@ -200,13 +202,48 @@ void BM_CollectionWithHistoryToShellFirstFrame(benchmark::State &state)
     state.counters["field_clocks"] = double(with.fieldClocks);
 }
 
+// Restoring the clock on the collection with its history. Argument "read": 0 the stamp kept beside
+// the field clocks (every start), 1 working it out from all field clocks (once, for a file written
+// before the stamp was kept), 2 the plain largest text of all field clocks that every start read
+// before, as the baseline.
+void BM_ClockRestore(benchmark::State &state)
+{
+    const int read = int(state.range(1));
+    const PreparedHome &home = preparedHome(int(state.range(0)), true);
+    std::shared_ptr<AppDatabase> db = AppDatabase::open(databaseIn(home.dir.path()));
+    for (auto _ : state) {
+        const bool found = QCoro::waitFor(db->run([read](DatabaseConnection &c) {
+            switch (read) {
+            case 0:
+                return StampHighWater::load(c).has_value();
+            case 1:
+                return StampHighWater::scanFieldClocks(c).has_value();
+            default:
+                return !c.selectValue(QStringLiteral("SELECT MAX(hlc) FROM field_clocks")).isNull();
+            }
+        }));
+        if (!found) {
+            state.SkipWithError("no stamp");
+            break;
+        }
+    }
+    state.counters["field_clocks"] = double(home.fieldClocks);
+}
+
 } // namespace
 
-BENCHMARK(BM_BareWindowFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
-BENCHMARK(BM_EmptyCollectionToShellFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
+BENCHMARK(BM_BareWindowFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
+BENCHMARK(BM_EmptyCollectionToShellFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(bench::smokeRun() ? 1 : 10);
 BENCHMARK(BM_CollectionWithHistoryToShellFirstFrame)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Arg(bench::smokeRun() ? 200 : 50000)
-    ->Iterations(bench::smokeRun() ? 1 : 10);
+    ->Iterations(bench::smokeRun() ? 1 : 30);
+
+BENCHMARK(BM_ClockRestore)
+    ->ArgNames({"copies", "read"})
+    ->ArgsProduct({{bench::smokeRun() ? 200 : 50000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::smokeRun() ? 1 : 5);
 
 QUORVALE_BENCHMARK_MAIN()

@@ -1,8 +1,8 @@
 #include "data/db/column_codec.h"
 
+#include "core/numbers.h"
 #include "data/db/string_list_converter.h"
 
-#include <cmath>
 
 namespace quorvale {
 
@@ -42,12 +42,8 @@ std::optional<qint64> toInteger(const QVariant &value)
     case QMetaType::Int:
     case QMetaType::Bool:
         return value.toLongLong();
-    case QMetaType::Double: {
-        const double real = std::trunc(value.toDouble());
-        if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0)
-            return std::nullopt;
-        return qint64(real);
-    }
+    case QMetaType::Double:
+        return truncatedInteger(value.toDouble());
     default:
         break;
     }

@@ -1,5 +1,6 @@
 #include "data/sync/received_value.h"
 
+#include "core/numbers.h"
 #include "data/db/column_codec.h"
 #include "data/sync/sql_value.h"
 
@@ -25,13 +26,8 @@ std::optional<qint64> wholeNumber(const QVariant &value)
             return std::nullopt;
         return value.toLongLong();
     }
-    if (isReal(value)) {
-        const double real = value.toDouble();
-        // 2^63 is exactly representable; every integral double below it converts without loss.
-        if (std::isfinite(real) && std::trunc(real) == real && real >= -9223372036854775808.0
-            && real < 9223372036854775808.0)
-            return qint64(real);
-    }
+    if (isReal(value) && std::trunc(value.toDouble()) == value.toDouble())
+        return truncatedInteger(value.toDouble());
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #include "data/sync/remote_change.h"
 
-#include <cmath>
+#include "core/numbers.h"
+
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -44,10 +45,7 @@ std::optional<qint64> changeNumber(const Json &number)
             return std::nullopt;
         return qint64(value);
     }
-    const double real = std::trunc(number.get<double>());
-    if (!std::isfinite(real) || real < -9223372036854775808.0 || real >= 9223372036854775808.0)
-        return std::nullopt;
-    return qint64(real);
+    return truncatedInteger(number.get<double>());
 }
 
 QString text(const Json &entry, std::string_view key)

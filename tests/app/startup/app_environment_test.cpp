@@ -121,6 +121,7 @@ TEST(AppEnvironmentTest, ClockRestoresTheLargestStampByValueWhateverItsTextForm)
           QString::number(future) + QStringLiteral("-12-b"),         // the largest, unpadded
           QStringLiteral("999999999999-0-c"),                           // the largest text, from 2001
           QStringLiteral("garbage"), QStringLiteral("999999999999999-00000-z"), // no stamps
+          QStringLiteral("zzzzzzzzzzzzzzz-zzzzz-q"), // the fixed-width shape, but damaged
           Hlc(future - 1, 99999, QStringLiteral("d")).pack()},
          Hlc(future, 13, QString())},
         {"a stored counter at its largest value carries into the next millisecond",
