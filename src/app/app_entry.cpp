@@ -1,6 +1,7 @@
 #include "app/app_entry.h"
 
 #include "app/startup/build_info.h"
+#include "features/licenses/font_licenses.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -21,6 +22,7 @@ void AppEntry::prepareProcess()
     QCoreApplication::setApplicationName(QStringLiteral("quorvale"));
     QCoreApplication::setApplicationVersion(BuildInfo::version);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerFontLicenses();
 }
 
 void AppEntry::setEntryArguments(const QStringList &arguments)

@@ -31,7 +31,10 @@ Page {
                 objectName: routePage.page.modal ? "route-close" : "route-back"
                 text: routePage.page.modal ? "\u2715" : "\u2190"
                 Accessible.name: routePage.page.modal ? L10n.commonClose : L10n.commandBack
-                onClicked: routePage.router.pop()
+                onClicked: {
+                    if (routePage.page.modal || !KeyLayer.runScreenHandler("back"))
+                        routePage.router.pop()
+                }
             }
             Item { Layout.fillWidth: true }
         }
