@@ -17,6 +17,8 @@ Item {
     readonly property bool ownTopBar: true
     readonly property alias model: helpModel
     readonly property bool wide: width >= 720
+    // The chapter on display; a change of it (and nothing else) makes a new chapter view.
+    readonly property string shownTopic: helpModel.currentTopic
 
     objectName: "help-screen"
 
@@ -132,7 +134,7 @@ Item {
 
             Repeater {
                 // One view per topic, so another chapter starts with a scroll position of its own.
-                model: helpModel.currentTopic !== "" ? [helpModel.currentTopic] : []
+                model: screen.shownTopic !== "" ? [screen.shownTopic] : []
                 delegate: HelpChapterView {
                     required property string modelData
                     objectName: "help-chapter-" + modelData

@@ -54,9 +54,12 @@ Item {
         }
     }
 
+    // The text item sets its own (empty) text when it completes, so the section is rendered into
+    // its document only after that.
+    Component.onCompleted: renderer.document = edit.textDocument
+
     HelpMarkdown {
         id: renderer
-        document: edit.textDocument
         markdown: section.markdown
         query: section.query
         linkColor: Theme.colors.primary

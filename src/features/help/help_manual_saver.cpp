@@ -91,6 +91,7 @@ QCoro::Task<void> HelpManualSaver::run(QPointer<QQuickItem> context)
         const auto loader = HelpScreenModel::loaderFor(_app);
         HelpPack pack = loader->load(locale);
         ManualFonts fonts = ManualFonts::load(*rootAssetBundle());
+        fonts.prepare();
         ManualTexts texts{BuildInfo::productName, l10n.settingsHelpGuide(), l10n.helpManualContents(),
                           l10n.helpManualVersion(versionOf(_app), longDate(QDate::currentDate(), locale))};
         const QString name = helpManualFileName(pack.language);
@@ -99,7 +100,9 @@ QCoro::Task<void> HelpManualSaver::run(QPointer<QQuickItem> context)
         };
         const QByteArray bytes = co_await runOnWorker(std::move(build));
         const auto files = fileServiceOf(_app);
-        const std::optional<QString> path = co_await files->saveFile(bytes, name, QStringLiteral("application/pdf"));
+        // Started before it is awaited: GCC 12 mishandles temporaries inside a co_await expression.
+        auto saving = files->saveFile(bytes, name, QStringLiteral("application/pdf"));
+        const std::optional<QString> path = co_await std::move(saving);
         messages->hideMessage(area);
         if (path && context) {
             messages->showMessage(context, l10n.helpManualSaved(*path));

@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 #include <QDate>
+#include "app/startup/app_startup.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -9,7 +11,6 @@
 
 namespace quorvale {
 
-class AppStartup;
 
 // Saves the manual of the interface language as a PDF: shows that it is being made, builds it
 // on a worker, offers it through the save dialog and tells where it went or why it failed.

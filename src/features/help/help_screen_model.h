@@ -4,6 +4,8 @@
 #include "features/help/help_topics_model.h"
 #include "services/help/help_pack.h"
 
+#include "app/startup/app_startup.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -15,7 +17,6 @@
 
 namespace quorvale {
 
-class AppStartup;
 class HelpLoader;
 
 // One place the help has been: a chapter and the anchor it was opened at.

@@ -131,6 +131,12 @@ ManualFonts ManualFonts::load(const AssetBundle &bundle)
                        bundle.load(QStringLiteral("assets/fonts/NotoSansJP-Bold.ttf"))};
 }
 
+void ManualFonts::prepare() const
+{
+    for (const QByteArray *font : {&regular, &bold, &japanese, &japaneseBold})
+        registerPdfFont(*font);
+}
+
 QString helpManualFileName(const QString &language)
 {
     return QStringLiteral("Quorvale-Manual-") + language + QStringLiteral(".pdf");

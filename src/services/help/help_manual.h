@@ -18,6 +18,9 @@ struct ManualFonts {
 
     // Reads the four font assets; throws when one is missing or unreadable.
     static ManualFonts load(const AssetBundle &bundle);
+    // Makes the fonts known to the painter. Called on the UI thread before the manual is built on
+    // a worker: the font database takes new fonts there without waiting on the UI thread.
+    void prepare() const;
 };
 
 // The texts of the cover and the contents page in the manual's language.
