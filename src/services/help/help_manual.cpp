@@ -108,7 +108,10 @@ void paintFooter(QPainter &painter, const PdfFlow &flow, const Manual &manual, Q
     paragraph->paint(painter, QPointF(page.width() - kFlowMargins.right() - lineWidth, top));
 }
 
-QStringList fontFamilies(const HelpPack &pack, const ManualFonts &fonts)
+// Latin letters and figures come from Source Sans 3 in every language, Japanese from Noto Sans JP:
+// Noto Sans JP sets figures amid Latin text with glyphs of its own that no character maps to, and
+// such text could not be copied or searched in the written file.
+QStringList fontFamilies(const ManualFonts &fonts)
 {
     const QString latin = registerPdfFont(fonts.regular);
     if (registerPdfFont(fonts.bold) != latin)
@@ -116,9 +119,16 @@ QStringList fontFamilies(const HelpPack &pack, const ManualFonts &fonts)
     const QString japanese = registerPdfFont(fonts.japanese);
     if (registerPdfFont(fonts.japaneseBold) != japanese)
         throw std::runtime_error("the regular and bold Japanese fonts are of different families");
-    if (pack.language == QLatin1String("ja"))
-        return {japanese, latin};
     return {latin, japanese};
+}
+
+// Everything the manual may print, for the text maps of its fonts.
+QString allText(const HelpPack &pack, const ManualTexts &texts)
+{
+    QString all = texts.title + texts.subtitle + texts.contents + texts.version;
+    for (const HelpTopic &topic : pack.topics)
+        all += topic.title + pack.body(topic.id);
+    return all;
 }
 
 } // namespace
@@ -145,7 +155,7 @@ QString helpManualFileName(const QString &language)
 QByteArray buildHelpManual(const HelpPack &pack, const ManualFonts &fonts, const ManualTexts &texts)
 {
     const Manual manual{pack, texts, {}};
-    const QStringList families = fontFamilies(pack, fonts);
+    const QStringList families = fontFamilies(fonts);
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -191,6 +201,7 @@ QByteArray buildHelpManual(const HelpPack &pack, const ManualFonts &fonts, const
     decorations.outline = flow.outline();
     decorations.places = flow.places();
     decorations.links = flow.links();
+    decorations.textFixes = pdfTextFixes({fonts.regular, fonts.bold, fonts.japanese, fonts.japaneseBold}, allText(pack, texts));
     return decoratePdf(buffer.data(), decorations);
 }
 

@@ -9,6 +9,9 @@
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 #include <stdexcept>
 #include <vector>
@@ -158,6 +161,76 @@ private:
         return count;
     }
 
+public:
+    // Rewrites the text maps (ToUnicode) of every font: each glyph's text that names a code point
+    // of `fixes` names its replacement instead.
+    void fixTextMaps(const QHash<char32_t, char32_t> &fixes)
+    {
+        if (fixes.isEmpty())
+            return;
+        for (QPDFObjectHandle &object : _pdf.getAllObjects()) {
+            if (!object.isDictionary() || !object.getKey("/Type").isNameAndEquals("/Font"))
+                continue;
+            Object map = object.getKey("/ToUnicode");
+            if (!map.isStream())
+                continue;
+            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
+            const QByteArray text(reinterpret_cast<const char *>(data->getBuffer()), qsizetype(data->getSize()));
+            const QByteArray fixed = fixTextMap(text, fixes);
+            if (fixed != text)
+                map.replaceStreamData(fixed.toStdString(), Object::newNull(), Object::newNull());
+        }
+    }
+
+private:
+    // In a map's "bfchar" and "bfrange" sections the first one (bfchar) or two (bfrange) hex
+    // strings of a line are glyphs and the rest are text; only single code points are replaced.
+    static QByteArray fixTextMap(const QByteArray &map, const QHash<char32_t, char32_t> &fixes)
+    {
+        QStringList lines = QString::fromLatin1(map).split(QLatin1Char('\n'));
+        int sources = 0;
+        for (QString &line : lines) {
+            if (line.contains(QLatin1String("beginbfchar")))
+                sources = 1;
+            else if (line.contains(QLatin1String("beginbfrange")))
+                sources = 2;
+            else if (line.contains(QLatin1String("endbfchar")) || line.contains(QLatin1String("endbfrange")))
+                sources = 0;
+            else if (sources > 0)
+                line = fixLine(line, sources, fixes);
+        }
+        return lines.join(QLatin1Char('\n')).toLatin1();
+    }
+
+    static QString fixLine(const QString &line, int sources, const QHash<char32_t, char32_t> &fixes)
+    {
+        static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]{4})>"));
+        // A range that maps several glyphs to text counted up from one code point stays as it is.
+        if (sources == 2 && !line.contains(QLatin1Char('['))) {
+            auto tokens = hex.globalMatch(line);
+            const QString low = tokens.hasNext() ? tokens.next().captured(1) : QString();
+            const QString high = tokens.hasNext() ? tokens.next().captured(1) : QString();
+            if (low != high)
+                return line;
+        }
+        QString out;
+        qsizetype done = 0;
+        int seen = 0;
+        auto matches = hex.globalMatch(line);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            out += line.mid(done, match.capturedStart() - done);
+            done = match.capturedEnd();
+            const char32_t point = match.captured(1).toUInt(nullptr, 16);
+            if (seen++ >= sources && fixes.contains(point) && fixes.value(point) < 0x10000) {
+                out += QStringLiteral("<%1>").arg(uint(fixes.value(point)), 4, 16, QLatin1Char('0')).toUpper();
+                continue;
+            }
+            out += match.captured();
+        }
+        return out + line.mid(done);
+    }
+
     QPDF &_pdf;
     std::vector<Object> _pages;
 };
@@ -176,6 +249,7 @@ QByteArray decoratePdf(const QByteArray &pdf, const PdfDecorations &decorations)
     decorator.addPlaces(decorations.places);
     for (const PdfLink &link : decorations.links)
         decorator.addLink(link);
+    decorator.fixTextMaps(decorations.textFixes);
 
     QPDFWriter writer(document);
     writer.setOutputMemory();

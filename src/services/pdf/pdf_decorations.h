@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QRectF>
 #include <QString>
@@ -45,10 +46,13 @@ struct PdfDecorations {
     QList<PdfOutlineEntry> outline;
     QList<PdfNamedPlace> places;
     QList<PdfLink> links;
+    // Code points the fonts' text maps name for a glyph, replaced by the ones the text used
+    // (pdfTextFixes).
+    QHash<char32_t, char32_t> textFixes;
 };
 
 // The PDF with the decorations added: the author in the document information, the outline, the
-// named places and the link annotations. Throws std::exception when the bytes are no PDF or a
+// named places, the link annotations and the corrected text maps of the fonts. Throws std::exception when the bytes are no PDF or a
 // place names a page the document lacks.
 QByteArray decoratePdf(const QByteArray &pdf, const PdfDecorations &decorations);
 

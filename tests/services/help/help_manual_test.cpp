@@ -142,7 +142,12 @@ TEST_F(HelpManualTest, FontsAreEmbeddedAndJapaneseUsesNotoSansJp)
     const HelpLoader loader(rootAssetBundle());
     const QString english = test::PdfTools(write(loader.load(QStringLiteral("en")), QStringLiteral("en-fonts.pdf"))).fonts();
     EXPECT_TRUE(english.contains(QStringLiteral("SourceSans3"))) << english.toStdString();
-    const QString japanese = test::PdfTools(write(loader.load(QStringLiteral("ja")), QStringLiteral("ja-fonts.pdf"))).fonts();
+    const test::PdfTools japanesePdf(write(loader.load(QStringLiteral("ja")), QStringLiteral("ja-fonts.pdf")));
+    const QString japanese = japanesePdf.fonts();
+    // Glyphs a font shares between characters read back as the characters the text used.
+    const QString japaneseText = japanesePdf.text().simplified();
+    for (const QString sample : {"外観と言語", "表示・検索・フィルター", "一枚ずつスキャンする", "Version 1.1.2"})
+        EXPECT_TRUE(japaneseText.contains(sample)) << sample.toStdString();
     EXPECT_TRUE(japanese.contains(QStringLiteral("NotoSansJP"))) << japanese.toStdString();
     for (const QString &line : english.split(QLatin1Char('\n')) + japanese.split(QLatin1Char('\n'))) {
         if (line.contains(QStringLiteral("SourceSans3")) || line.contains(QStringLiteral("NotoSansJP"))) {
