@@ -18,4 +18,5 @@ ToolButton {
     Accessible.name: L10n.helpOpen
     contentItem: Icon { name: "help_outline"; size: 20; color: Theme.colors.onSurfaceVariant }
     onClicked: if (router) router.openHelp(topic)
+    FocusRing { inset: 0; radius: width / 2 }
 }

@@ -102,7 +102,7 @@ Flickable {
         parent: view
         anchors.fill: parent
         color: "transparent"
-        border.width: 2
+        border.width: Theme.focusRingWidth
         border.color: Theme.colors.primary
         radius: 4
     }

@@ -60,9 +60,12 @@ Item {
             spacing: 4
             ToolButton {
                 objectName: "help-back"
-                text: "\u2190"
                 Accessible.name: L10n.commandBack
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                contentItem: Icon { name: "arrow_back"; color: Theme.colors.onSurface }
                 onClicked: screen.goBack()
+                FocusRing {}
             }
             Label {
                 objectName: "help-title"
@@ -81,6 +84,7 @@ Item {
                 Accessible.name: L10n.helpManual
                 contentItem: Icon { name: "picture_as_pdf"; color: Theme.colors.onSurfaceVariant }
                 onClicked: manual.save(screen)
+                FocusRing {}
             }
         }
     }

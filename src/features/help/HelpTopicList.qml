@@ -50,6 +50,7 @@ ColumnLayout {
                 list.model.query = ""
                 search.forceActiveFocus()
             }
+            FocusRing { inset: 0; radius: width / 2 }
         }
     }
 
@@ -81,8 +82,6 @@ ColumnLayout {
             background: Rectangle {
                 color: entry.selected ? Theme.colors.secondaryContainer
                      : entry.hovered ? Theme.colors.surfaceContainer : "transparent"
-                border.width: entry.visualFocus ? 2 : 0
-                border.color: Theme.colors.primary
                 radius: Theme.radius
                 anchors.fill: parent
                 anchors.leftMargin: 6
@@ -116,6 +115,7 @@ ColumnLayout {
                 }
             }
             onClicked: list.model.open(topicId, "")
+            FocusRing { inset: 6 }
         }
     }
 

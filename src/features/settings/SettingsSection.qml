@@ -27,6 +27,7 @@ ColumnLayout {
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colors.primary
+            wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
         // Opens the help at the section's chapter.
