@@ -42,7 +42,11 @@ Item {
         }
     }
 
-    Component.onCompleted: helpModel.start(routeArgs.topic || "", routeArgs.anchor || "")
+    function startHelp() {
+        helpModel.start(routeArgs.topic || "", routeArgs.anchor || "")
+    }
+    // The router hands over the route's arguments once the screen exists.
+    Component.onCompleted: Qt.callLater(screen.startHelp) // qmllint disable type
 
     ScreenKeys {
         back: helpModel.leaveAllowed ? null : function() { helpModel.refuseBack() }
