@@ -142,7 +142,8 @@ Item {
             compare(stored("device.name"), "")
             answerPrompt(screen, () => deviceTile.clicked(), "  Studio  ")
             tryVerify(() => stored("device.name") === "Studio")
-            compare(deviceTile.subtitle, "Studio")
+            // The state is published after the write, so the subtitle may follow a moment later.
+            tryCompare(deviceTile, "subtitle", "Studio")
 
             const username = findChild(screen, "settings-discogs-username")
             answerPrompt(screen, () => username.clicked(), " collector ")
