@@ -1,0 +1,466 @@
+#include "services/sync/sync_engine.h"
+
+#include "core/format_exception.h"
+#include "core/hlc.h"
+#include "core/run_on_worker.h"
+#include "data/sync/sync_writer.h"
+#include "l10n/l10n_lookup.h"
+#include "services/images/image_errors.h"
+#include "services/images/image_hash.h"
+#include "services/images/image_store.h"
+#include "services/sync/change_ranges.h"
+#include "services/sync/sync_storage.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <deque>
+
+namespace quorvale {
+
+// Lambdas handed to co_await'ed runs are named first: GCC 12 destroys a lambda created inside a
+// co_await expression twice.
+
+namespace {
+
+const QString kLastPushedSeq = QStringLiteral("sync.lastPushedSeq");
+const QSet<QString> kCursorTable{QStringLiteral("sync_cursors")};
+const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
+
+// Images stored at the same time while the next ones download.
+constexpr int kStoresInFlight = 8;
+
+// A change as the pull holds it: re-sent history that this device already has is carried only to
+// move its folder's cursor.
+struct Received {
+    RemoteChange change;
+    bool resent = false;
+};
+
+// Whether an entry of `folder` is another device's history that this device already has: its stamp
+// names a device other than the folder (a restored device re-sending what it had under its former
+// id), and that device is this one or has been read here up to the entry's number.
+bool alreadyHeld(const RemoteChange &change, const QString &ownId, const QHash<QString, qint64> &readUpTo)
+{
+    QString author;
+    try {
+        author = Hlc::parse(change.hlc).node();
+    } catch (const FormatException &) {
+        return false; // the merge refuses it on its own
+    }
+    if (author == change.device)
+        return false;
+    return author == ownId || readUpTo.value(author, 0) >= change.seq;
+}
+
+} // namespace
+
+void SyncEngine::DeferredError::note(std::exception_ptr error)
+{
+    if (!first)
+        first = std::move(error);
+}
+
+SyncEngine::SyncEngine(SyncWriter &writer, std::shared_ptr<SyncTransport> transport, ImageStore &images,
+                       QString deviceName, QString platform, Clock now)
+    : _writer(writer), _transport(std::move(transport)), _images(images), _deviceId(writer.deviceId()),
+      _deviceName(std::move(deviceName)), _platform(std::move(platform)),
+      _now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+{
+}
+
+QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
+{
+    const AppLocalizations &l10n = currentL10n();
+    auto announce = [&step](const QString &text) {
+        if (step)
+            step(text);
+    };
+    SyncReport report;
+    DeferredError deferred;
+
+    announce(l10n.syncServiceStepConnecting());
+    co_await ensureLayout();
+    co_await registerDevice();
+
+    announce(l10n.syncServiceStepUploadingImages());
+    QSet<QString> remote = co_await remoteBlobs();
+    co_await uploadBlobs(report, remote);
+
+    announce(l10n.syncServiceStepSendingChanges());
+    co_await push(report);
+
+    announce(l10n.syncServiceStepReceivingChanges());
+    co_await pull(report, deferred);
+
+    announce(l10n.syncServiceStepDownloadingImages());
+    co_await downloadBlobs(report, remote);
+
+    if (deferred.first)
+        std::rethrow_exception(deferred.first);
+    co_return report;
+}
+
+QCoro::Task<qint64> SyncEngine::pendingChanges()
+{
+    const qint64 last = co_await lastPushedSeq();
+    auto count = [last](DatabaseConnection &c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM change_log WHERE seq > ?"), {last}).toLongLong();
+    };
+    co_return co_await _writer.database().run(std::move(count));
+}
+
+QCoro::Task<qint64> SyncEngine::lastPushedSeq()
+{
+    const std::optional<QString> stored = co_await _writer.database().getSetting(kLastPushedSeq);
+    bool ok = false;
+    const qint64 value = stored ? stored->toLongLong(&ok) : 0;
+    co_return ok ? value : 0;
+}
+
+QCoro::Task<void> SyncEngine::ensureLayout()
+{
+    const std::optional<QByteArray> marker = co_await _transport->read(SyncStorage::formatPath);
+    if (!marker) {
+        co_await _transport->ensureDir(QString());
+        co_await _transport->write(SyncStorage::formatPath, SyncStorage::formatMarker());
+    } else {
+        const qint64 format = SyncStorage::readFormat(*marker);
+        if (format > SyncStorage::currentFormat)
+            throw SyncFormatException(currentL10n().syncServiceStorageNewerFormat(format));
+    }
+    co_await _transport->ensureDir(SyncStorage::devicesFolder);
+    co_await _transport->ensureDir(SyncStorage::changeFolderPath(_deviceId));
+    co_await _transport->ensureDir(SyncStorage::blobsFolder);
+}
+
+QCoro::Task<void> SyncEngine::registerDevice()
+{
+    QByteArray file = SyncStorage::deviceFile(_deviceId, _deviceName, _platform, _now());
+    co_await _transport->write(SyncStorage::deviceFilePath(_deviceId), std::move(file));
+}
+
+QCoro::Task<QStringList> SyncEngine::referencedHashes()
+{
+    auto query = [](DatabaseConnection &c) {
+        QStringList hashes;
+        const SqlRows rows = c.select(QStringLiteral(
+            "SELECT hash FROM images WHERE deleted = 0 "
+            "UNION SELECT cover_hash FROM wishlist_items WHERE deleted = 0 AND cover_hash IS NOT NULL"));
+        for (const SqlRow &row : rows) {
+            // Only a well-formed hash may become part of a path.
+            const QString hash = row.at(0).toString();
+            if (isImageHash(hash))
+                hashes.append(hash);
+        }
+        return hashes;
+    };
+    co_return co_await _writer.database().run(std::move(query));
+}
+
+QCoro::Task<void> SyncEngine::markUploaded(QStringList hashes)
+{
+    if (hashes.isEmpty())
+        co_return;
+    auto mark = [hashes = std::move(hashes)](DatabaseConnection &c) {
+        c.transaction([&](DatabaseConnection &) {
+            for (const QString &hash : hashes)
+                c.execute(QStringLiteral("INSERT INTO blob_states (hash, uploaded) VALUES (?, 1) "
+                                         "ON CONFLICT (hash) DO UPDATE SET uploaded = 1"),
+                          {hash}, kBlobTable);
+        });
+    };
+    co_await _writer.database().run(std::move(mark));
+}
+
+QCoro::Task<QSet<QString>> SyncEngine::remoteBlobs()
+{
+    QSet<QString> hashes;
+    const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::blobsFolder);
+    for (const RemoteEntry &entry : listed) {
+        if (std::optional<QString> hash = SyncStorage::blobHashOf(entry))
+            hashes.insert(*hash);
+    }
+    co_return hashes;
+}
+
+QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &remote)
+{
+    auto uploadedQuery = [](DatabaseConnection &c) {
+        QSet<QString> marked;
+        for (const SqlRow &row : c.select(QStringLiteral("SELECT hash FROM blob_states WHERE uploaded = 1")))
+            marked.insert(row.at(0).toString());
+        return marked;
+    };
+    const QSet<QString> marked = co_await _writer.database().run(std::move(uploadedQuery));
+    QStringList toMark;
+    const QStringList referenced = co_await referencedHashes();
+    for (const QString &hash : referenced) {
+        if (remote.contains(hash)) {
+            if (!marked.contains(hash))
+                toMark.append(hash);
+            continue;
+        }
+        const std::optional<QByteArray> bytes = co_await _images.read(hash);
+        if (!bytes)
+            continue;
+        // A damaged local file is not spread to the other devices under a name it does not match.
+        auto digest = [bytes = *bytes] { return imageHashOf(bytes); };
+        const QString actual = co_await runOnWorker(std::move(digest));
+        if (actual != hash)
+            continue;
+        co_await _transport->write(SyncStorage::blobPath(hash), *bytes);
+        remote.insert(hash);
+        toMark.append(hash);
+        ++report.blobsUploaded;
+    }
+    co_await markUploaded(std::move(toMark));
+}
+
+QCoro::Task<void> SyncEngine::push(SyncReport &report)
+{
+    // The push starts at the lowest logged change that no file of this device's folder covers, so a
+    // new storage, a removed file or a restored device's new folder is filled from its first entry.
+    ChangeRanges covered;
+    const QList<RemoteEntry> own = co_await _transport->list(SyncStorage::changeFolderPath(_deviceId));
+    for (const RemoteEntry &entry : own) {
+        if (const std::optional<SyncStorage::ChangeFileName> file = SyncStorage::changeFileOf(entry))
+            covered.add(file->first, file->last);
+    }
+    qint64 stored = co_await lastPushedSeq();
+    qint64 done = 0;
+    for (;;) {
+        auto select = [done, covered](DatabaseConnection &c) {
+            return covered.nextBatch(c, done, SyncStorage::entriesPerFile);
+        };
+        QList<ChangeLogRow> rows = co_await _writer.database().run(std::move(select));
+        if (rows.isEmpty())
+            break;
+        const qint64 first = rows.constFirst().seq;
+        const qint64 last = rows.constLast().seq;
+        const auto count = int(rows.size());
+        auto encode = [rows = std::move(rows), device = _deviceId] {
+            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            for (const ChangeLogRow &row : rows)
+                entries.push_back(SyncStorage::changeEntry(row));
+            return SyncStorage::changeFile(device, entries);
+        };
+        QByteArray bytes = co_await runOnWorker(std::move(encode));
+        const QString path = SyncStorage::changeFolderPath(_deviceId) + QLatin1Char('/')
+            + SyncStorage::changeFileName(first, last);
+        co_await _transport->write(path, std::move(bytes));
+        covered.add(first, last);
+        done = last;
+        if (last > stored) {
+            stored = last;
+            co_await _writer.database().setSetting(kLastPushedSeq, QString::number(last));
+        }
+        report.pushed += count;
+    }
+}
+
+QCoro::Task<void> SyncEngine::refreshDeviceNames(DeferredError &deferred)
+{
+    struct Seen {
+        QString device;
+        QVariant name;
+        QVariant lastSeenAt;
+    };
+    QList<Seen> seen;
+    const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::devicesFolder);
+    for (const RemoteEntry &entry : listed) {
+        const std::optional<QString> device = SyncStorage::deviceOfFile(entry);
+        if (!device || *device == _deviceId)
+            continue;
+        try {
+            const std::optional<QByteArray> bytes = co_await _transport->read(SyncStorage::deviceFilePath(*device));
+            if (!bytes)
+                continue;
+            const std::optional<SyncStorage::DeviceFile> file = SyncStorage::readDeviceFile(*bytes);
+            if (!file)
+                continue; // not JSON: the device keeps what is known of it
+            seen.append({*device, file->name ? QVariant(*file->name) : QVariant(),
+                         file->lastSync ? QVariant(file->lastSync->toMSecsSinceEpoch()) : QVariant()});
+        } catch (...) {
+            deferred.note(std::current_exception());
+        }
+    }
+    if (seen.isEmpty())
+        co_return;
+    auto store = [seen = std::move(seen)](DatabaseConnection &c) {
+        c.transaction([&](DatabaseConnection &) {
+            for (const Seen &device : seen)
+                c.execute(QStringLiteral("INSERT INTO sync_cursors (device, device_name, last_seen_at) VALUES (?, ?, ?) "
+                                         "ON CONFLICT (device) DO UPDATE SET device_name = excluded.device_name, "
+                                         "last_seen_at = excluded.last_seen_at"),
+                          {device.device, device.name, device.lastSeenAt}, kCursorTable);
+        });
+    };
+    co_await _writer.database().run(std::move(store));
+}
+
+QCoro::Task<QList<RemoteChange>> SyncEngine::readDevice(QString device, qint64 cursor, DeferredError &deferred)
+{
+    QList<RemoteChange> taken;
+    try {
+        const QString folder = SyncStorage::changeFolderPath(device);
+        QList<SyncStorage::ChangeFileName> files;
+        const QList<RemoteEntry> listed = co_await _transport->list(folder);
+        for (const RemoteEntry &entry : listed) {
+            std::optional<SyncStorage::ChangeFileName> file = SyncStorage::changeFileOf(entry);
+            if (file && file->last > cursor)
+                files.append(std::move(*file));
+        }
+        // By first number; of files with the same start the longest first, so shorter repeats of it
+        // are passed over unread.
+        std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) {
+            return a.first != b.first ? a.first < b.first : a.last > b.last;
+        });
+        for (const SyncStorage::ChangeFileName &file : std::as_const(files)) {
+            if (file.last <= cursor)
+                continue;
+            // A synchronised folder delivers files late and out of order: a file beyond a hole waits,
+            // and all later ones with it, until the missing one arrives.
+            if (file.first > cursor + 1)
+                break;
+            std::optional<QByteArray> bytes = co_await _transport->read(folder + QLatin1Char('/') + file.name);
+            if (!bytes)
+                continue; // vanished since the listing
+            auto decode = [bytes = std::move(*bytes), device] { return SyncStorage::readChangeFile(bytes, device); };
+            QList<RemoteChange> changes = co_await runOnWorker(std::move(decode));
+            for (RemoteChange &change : changes) {
+                if (change.seq > cursor) {
+                    cursor = change.seq;
+                    taken.append(std::move(change));
+                }
+            }
+        }
+    } catch (...) {
+        // This device stops here; what was read before continues its cursor without a hole.
+        deferred.note(std::current_exception());
+    }
+    co_return taken;
+}
+
+QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
+{
+    co_await _writer.loadSeen();
+    const SeenMap cursors = _writer.seen();
+    QStringList devices;
+    const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::changesFolder);
+    for (const RemoteEntry &entry : listed) {
+        const std::optional<QString> device = SyncStorage::deviceOfFolder(entry);
+        if (device && *device != _deviceId)
+            devices.append(*device);
+    }
+    co_await refreshDeviceNames(deferred);
+
+    QList<Received> all;
+    QHash<QString, qint64> readUpTo;
+    for (auto cursor = cursors.constBegin(); cursor != cursors.constEnd(); ++cursor)
+        readUpTo.insert(cursor.key(), cursor.value());
+    for (const QString &device : std::as_const(devices)) {
+        QList<RemoteChange> changes = co_await readDevice(device, cursors.value(device, 0), deferred);
+        if (!changes.isEmpty())
+            readUpTo.insert(device, changes.constLast().seq);
+        for (RemoteChange &change : changes)
+            all.append({std::move(change), false});
+    }
+    if (all.isEmpty())
+        co_return;
+    for (Received &received : all)
+        received.resent = alreadyHeld(received.change, _deviceId, readUpTo);
+    // Stamp texts sort like the stamps, so the devices' changes interleave in causal order.
+    std::stable_sort(all.begin(), all.end(),
+                     [](const Received &a, const Received &b) { return a.change.hlc < b.change.hlc; });
+
+    auto conflictCount = [](DatabaseConnection &c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM sync_conflicts")).toLongLong();
+    };
+    const qint64 before = co_await _writer.database().run(conflictCount);
+    for (qsizetype start = 0; start < all.size(); start += applyChunk) {
+        // Each slice and the cursors it moves are one transaction: a failure undoes both together.
+        auto apply = [slice = all.mid(start, applyChunk)](SyncTransaction &t) {
+            QHash<QString, qint64> latest;
+            int handed = 0;
+            for (const Received &received : slice) {
+                if (!received.resent) {
+                    t.applyRemote(received.change);
+                    ++handed;
+                }
+                qint64 &seq = latest[received.change.device];
+                seq = std::max(seq, received.change.seq);
+            }
+            for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
+                t.connection().execute(QStringLiteral("INSERT INTO sync_cursors (device, last_seq) VALUES (?, ?) "
+                                                      "ON CONFLICT (device) DO UPDATE SET last_seq = excluded.last_seq"),
+                                       {it.key(), it.value()}, kCursorTable);
+            return handed;
+        };
+        report.pulled += co_await _writer.run(std::move(apply));
+    }
+    co_await _writer.loadSeen();
+    const qint64 after = co_await _writer.database().run(conflictCount);
+    report.conflicts = int(after - before);
+}
+
+QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote)
+{
+    const QStringList referenced = co_await referencedHashes();
+    auto missingHere = [referenced, this] {
+        QStringList missing;
+        for (const QString &hash : referenced) {
+            if (!QFileInfo::exists(_images.blobPath(hash)))
+                missing.append(hash);
+        }
+        return missing;
+    };
+    const QStringList missing = co_await runOnWorker(std::move(missingHere));
+
+    // Images are fetched one at a time; storing one (its check and thumbnail) runs beside the next
+    // downloads.
+    std::deque<std::pair<QString, QCoro::Task<bool>>> storing;
+    QStringList stored;
+    auto settle = [&](std::pair<QString, QCoro::Task<bool>> &entry) -> QCoro::Task<void> {
+        const bool sound = co_await std::move(entry.second);
+        if (sound) {
+            stored.append(entry.first);
+            ++report.blobsDownloaded;
+        } else {
+            ++report.blobsMissing;
+        }
+    };
+    for (const QString &hash : missing) {
+        std::optional<QByteArray> bytes;
+        if (remote.contains(hash))
+            bytes = co_await _transport->read(SyncStorage::blobPath(hash));
+        if (!bytes) {
+            ++report.blobsMissing;
+            continue;
+        }
+        storing.emplace_back(hash, storeDownloaded(hash, std::move(*bytes)));
+        if (storing.size() >= size_t(kStoresInFlight)) {
+            co_await settle(storing.front());
+            storing.pop_front();
+        }
+    }
+    while (!storing.empty()) {
+        co_await settle(storing.front());
+        storing.pop_front();
+    }
+    co_await markUploaded(std::move(stored));
+}
+
+QCoro::Task<bool> SyncEngine::storeDownloaded(QString hash, QByteArray bytes)
+{
+    try {
+        co_await _images.put(std::move(hash), std::move(bytes));
+    } catch (const ImageHashMismatchError &) {
+        co_return false;
+    } catch (const ImageFormatError &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace quorvale
