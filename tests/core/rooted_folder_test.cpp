@@ -2,6 +2,7 @@
 // system error arrives with its error number.
 #include "core/gzip.h"
 #include "core/rooted_folder.h"
+#include "support/test_files.h"
 #include "support/test_folder.h"
 
 #include <QDir>
@@ -17,20 +18,6 @@ using namespace quorvale;
 using namespace quorvale::test;
 
 namespace {
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 QStringList namesOf(const QList<RootedFolder::Entry> &entries)
 {
@@ -52,7 +39,7 @@ struct Rooted {
     {
         QDir().mkpath(root);
         QDir().mkpath(outside);
-        put(outside + "/secret.txt", "secret");
+        writeFile(outside + "/secret.txt", "secret");
     }
 };
 
@@ -63,7 +50,7 @@ TEST(RootedFolderTest, WritesCreateParentsReplaceWholeAndLeaveNoTemporaryFile)
     Rooted r;
     r.folder.write(QStringLiteral("x/y/z.json"), "first", QStringLiteral(".tmp-1-z.json"));
     r.folder.write(QStringLiteral("x//y/z.json/"), "second", QStringLiteral(".tmp-2-z.json"));
-    EXPECT_EQ(contentOf(r.root + "/x/y/z.json"), "second");
+    EXPECT_EQ(readFile(r.root + "/x/y/z.json"), QByteArray("second"));
     EXPECT_EQ(namesOf(*r.folder.list(QStringLiteral("x/y"))), QStringList{"z.json"});
     EXPECT_EQ(r.folder.read(QStringLiteral("x/y/z.json")), QByteArray("second"));
     EXPECT_EQ(r.folder.read(QStringLiteral("x/none.json")), std::nullopt);
@@ -108,14 +95,14 @@ TEST(RootedFolderTest, NothingOutsideTheRootIsReached)
     EXPECT_THROW(r.folder.list(QStringLiteral("linked")), PosixError);
     EXPECT_THROW(r.folder.write(QStringLiteral("linked/new.txt"), "x", QStringLiteral(".tmp-1-new.txt")), PosixError);
     r.folder.remove(QStringLiteral("linked"), true);
-    EXPECT_EQ(contentOf(r.outside + "/secret.txt"), "secret");
+    EXPECT_EQ(readFile(r.outside + "/secret.txt"), "secret");
     EXPECT_FALSE(QFile::exists(r.outside + "/new.txt"));
 
     // The root itself may be a link.
     ASSERT_EQ(::symlink(qPrintable(r.root), qPrintable(r.temp.file("alias"))), 0);
     RootedFolder alias(r.temp.file("alias"));
     alias.write(QStringLiteral("via-alias.txt"), "v", QStringLiteral(".tmp-1-via-alias.txt"));
-    EXPECT_EQ(contentOf(r.root + "/via-alias.txt"), "v");
+    EXPECT_EQ(readFile(r.root + "/via-alias.txt"), "v");
 }
 
 TEST(RootedFolderTest, FailuresCarryTheirErrorNumberAndLeaveNoTemporaryFile)
@@ -135,7 +122,7 @@ TEST(RootedFolderTest, FailuresCarryTheirErrorNumberAndLeaveNoTemporaryFile)
         EXPECT_EQ(r.folder.list(QStringLiteral("d")).value_or(QList<RootedFolder::Entry>()).size(), 0);
     }
     RootedFolder full(r.root, [](std::string_view name) { return name == "read" ? EIO : 0; });
-    put(r.root + "/f.txt", "x");
+    writeFile(r.root + "/f.txt", "x");
     EXPECT_THROW(full.read(QStringLiteral("f.txt")), PosixError);
     EXPECT_THROW(RootedFolder(r.temp.file("missing")).list(QString()), PosixError);
     EXPECT_FALSE(RootedFolder(r.temp.file("missing")).rootExists());

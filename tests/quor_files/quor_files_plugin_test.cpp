@@ -6,6 +6,7 @@
 #include "quor_files/lib/quor_files.h"
 #include "support/await.h"
 #include "support/qt_print.h"
+#include "support/test_files.h"
 #include "support/test_folder.h"
 
 #include <QDir>
@@ -23,14 +24,6 @@ using quorvale::host::FolderBookmark;
 using quorvale::host::QuorFilesPlugin;
 
 namespace {
-
-void put(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // An answer of the channel as text: the value, or "code: message [details]" of an error.
 QString answer(const QString &method, const QVariantMap &arguments)
@@ -83,13 +76,13 @@ protected:
 
 TEST_F(QuorFilesPluginTest, MethodTableAnswersAndErrors)
 {
-    put(root + "/a.json", "{}");
-    put(root + "/.b.json.icloud", "placeholder");
-    put(root + "/.hidden", "h");
-    put(root + "/.only.json.icloud", "p");
+    writeFile(root + "/a.json", "{}");
+    writeFile(root + "/.b.json.icloud", "placeholder");
+    writeFile(root + "/.hidden", "h");
+    writeFile(root + "/.only.json.icloud", "p");
     QDir().mkpath(root + "/sub");
-    put(root + "/sub/inner/deep.txt", "d");
-    put(temp.file("outside/secret.txt"), "secret");
+    writeFile(root + "/sub/inner/deep.txt", "d");
+    writeFile(temp.file("outside/secret.txt"), "secret");
     ASSERT_EQ(::symlink(qPrintable(temp.file("outside")), qPrintable(root + "/link")), 0);
 
     struct Case {
@@ -151,7 +144,7 @@ TEST_F(QuorFilesPluginTest, FileErrorsCarryTheirErrorNumber)
         QString method;
         QVariantMap arguments;
     };
-    put(root + "/f.txt", "f");
+    writeFile(root + "/f.txt", "f");
     const QList<Case> cases{
         {"open", EACCES, "read", at("f.txt")},
         {"open", EPERM, "list", at("")},

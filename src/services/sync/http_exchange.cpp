@@ -1,8 +1,14 @@
 #include "services/sync/http_exchange.h"
 
+#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 #include <coroutine>
 #include <memory>
@@ -55,6 +61,38 @@ private:
     bool _happened = false;
 };
 
+// The HTTP client writes a request's headers and its body in separate pieces and leaves Nagle's
+// algorithm on, so the last piece of every larger upload waits for the server's delayed
+// acknowledgement (40 ms on the loopback, a round trip elsewhere); over many files that is most of
+// the time. The client offers no socket options, so its connections to the server's port are found
+// among this process's descriptors and set to send at once. Only latency changes.
+void sendWithoutDelay(int port)
+{
+    const QStringList descriptors =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString &name : descriptors) {
+        bool ok = false;
+        const int fd = name.toInt(&ok);
+        int type = 0;
+        socklen_t length = sizeof type;
+        if (!ok || ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
+            continue;
+        sockaddr_storage peer{};
+        length = sizeof peer;
+        if (::getpeername(fd, reinterpret_cast<sockaddr *>(&peer), &length) != 0)
+            continue;
+        int peerPort = -1;
+        if (peer.ss_family == AF_INET)
+            peerPort = ntohs(reinterpret_cast<const sockaddr_in *>(&peer)->sin_port);
+        else if (peer.ss_family == AF_INET6)
+            peerPort = ntohs(reinterpret_cast<const sockaddr_in6 *>(&peer)->sin6_port);
+        if (peerPort != port)
+            continue;
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+}
+
 struct LaterDeleter {
     void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
 };
@@ -77,6 +115,10 @@ QCoro::Task<HttpResponse> exchangeHttp(QNetworkAccessManager &client, QNetworkRe
                                        std::optional<QByteArray> body, HttpTimeouts timeouts)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    if (body && !body->isEmpty()) {
+        const QUrl url = request.url();
+        sendWithoutDelay(url.port(url.scheme() == QLatin1String("https") ? 443 : 80));
+    }
     const std::unique_ptr<QNetworkReply, LaterDeleter> reply(
         body ? client.sendCustomRequest(request, method, *body) : client.sendCustomRequest(request, method));
     QTimer timer;

@@ -158,6 +158,19 @@ QCoro::Task<QStringList> SyncEngine::referencedHashes()
     co_return co_await _writer.database().run(std::move(query));
 }
 
+QCoro::Task<QStringList> SyncEngine::storedHere(QStringList hashes, bool stored)
+{
+    auto check = [hashes = std::move(hashes), stored, this] {
+        QStringList kept;
+        for (const QString &hash : hashes) {
+            if (QFileInfo::exists(_images.blobPath(hash)) == stored)
+                kept.append(hash);
+        }
+        return kept;
+    };
+    co_return co_await runOnWorker(std::move(check));
+}
+
 QCoro::Task<void> SyncEngine::markUploaded(QStringList hashes)
 {
     if (hashes.isEmpty())
@@ -194,27 +207,45 @@ QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &rem
     };
     const QSet<QString> marked = co_await _writer.database().run(std::move(uploadedQuery));
     QStringList toMark;
+    QStringList absent;
     const QStringList referenced = co_await referencedHashes();
     for (const QString &hash : referenced) {
-        if (remote.contains(hash)) {
-            if (!marked.contains(hash))
-                toMark.append(hash);
-            continue;
-        }
-        const std::optional<QByteArray> bytes = co_await _images.read(hash);
+        if (!remote.contains(hash))
+            absent.append(hash);
+        else if (!marked.contains(hash))
+            toMark.append(hash);
+    }
+    // The next image is read and checked while the current one uploads.
+    const QStringList local = co_await storedHere(std::move(absent), true);
+    std::optional<QCoro::Task<std::optional<QByteArray>>> next;
+    if (!local.isEmpty())
+        next.emplace(soundLocalImage(local.constFirst()));
+    for (qsizetype i = 0; i < local.size(); ++i) {
+        const std::optional<QByteArray> bytes = co_await std::move(*next);
+        if (i + 1 < local.size())
+            next.emplace(soundLocalImage(local.at(i + 1)));
         if (!bytes)
             continue;
-        // A damaged local file is not spread to the other devices under a name it does not match.
-        auto digest = [bytes = *bytes] { return imageHashOf(bytes); };
-        const QString actual = co_await runOnWorker(std::move(digest));
-        if (actual != hash)
-            continue;
+        const QString &hash = local.at(i);
         co_await _transport->write(SyncStorage::blobPath(hash), *bytes);
         remote.insert(hash);
         toMark.append(hash);
         ++report.blobsUploaded;
     }
     co_await markUploaded(std::move(toMark));
+}
+
+QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
+{
+    std::optional<QByteArray> bytes = co_await _images.read(hash);
+    if (!bytes)
+        co_return std::nullopt;
+    // A damaged local file is not spread to the other devices under a name it does not match.
+    auto digest = [bytes = *bytes] { return imageHashOf(bytes); };
+    const QString actual = co_await runOnWorker(std::move(digest));
+    if (actual != hash)
+        co_return std::nullopt;
+    co_return bytes;
 }
 
 QCoro::Task<void> SyncEngine::push(SyncReport &report)
@@ -406,16 +437,8 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
 
 QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote)
 {
-    const QStringList referenced = co_await referencedHashes();
-    auto missingHere = [referenced, this] {
-        QStringList missing;
-        for (const QString &hash : referenced) {
-            if (!QFileInfo::exists(_images.blobPath(hash)))
-                missing.append(hash);
-        }
-        return missing;
-    };
-    const QStringList missing = co_await runOnWorker(std::move(missingHere));
+    QStringList referenced = co_await referencedHashes();
+    const QStringList missing = co_await storedHere(std::move(referenced), false);
 
     // Images are fetched one at a time; storing one (its check and thumbnail) runs beside the next
     // downloads.

@@ -64,6 +64,8 @@ private:
     QCoro::Task<void> registerDevice();
     QCoro::Task<QSet<QString>> remoteBlobs();
     QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote);
+    // The bytes of a stored image that match its hash; none for a missing or damaged file.
+    QCoro::Task<std::optional<QByteArray>> soundLocalImage(QString hash);
     QCoro::Task<void> push(SyncReport &report);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred);
     QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
@@ -73,6 +75,8 @@ private:
     QCoro::Task<bool> storeDownloaded(QString hash, QByteArray bytes);
     QCoro::Task<QStringList> referencedHashes();
     QCoro::Task<void> markUploaded(QStringList hashes);
+    // Those of the hashes whose image is stored here (or, with stored false, is not).
+    QCoro::Task<QStringList> storedHere(QStringList hashes, bool stored);
     QCoro::Task<qint64> lastPushedSeq();
 
     SyncWriter &_writer;

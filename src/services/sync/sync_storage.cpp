@@ -65,6 +65,17 @@ std::optional<QString> optionalText(const Json &object, const char *key)
     return fromJsonString(found->get_ref<const std::string &>());
 }
 
+// The name of a listed file without its extension, when it has the extension and the rest is valid.
+std::optional<QString> stemOf(const RemoteEntry &entry, const QString &extension, bool (*valid)(const QString &))
+{
+    if (entry.isDir || !entry.name.endsWith(extension))
+        return std::nullopt;
+    QString stem = entry.name.chopped(extension.size());
+    if (!valid(stem))
+        return std::nullopt;
+    return stem;
+}
+
 Json parse(const QByteArray &bytes)
 {
     return Json::parse(bytes.constBegin(), bytes.constEnd());
@@ -92,12 +103,7 @@ QString deviceFilePath(const QString &device)
 
 std::optional<QString> deviceOfFile(const RemoteEntry &entry)
 {
-    if (entry.isDir || !entry.name.endsWith(kJson))
-        return std::nullopt;
-    QString stem = entry.name.chopped(kJson.size());
-    if (!isDeviceId(stem))
-        return std::nullopt;
-    return stem;
+    return stemOf(entry, kJson, isDeviceId);
 }
 
 std::optional<QString> deviceOfFolder(const RemoteEntry &entry)
@@ -136,12 +142,7 @@ QString blobPath(const QString &hash)
 
 std::optional<QString> blobHashOf(const RemoteEntry &entry)
 {
-    if (entry.isDir || !entry.name.endsWith(kJpg))
-        return std::nullopt;
-    QString hash = entry.name.chopped(kJpg.size());
-    if (!isImageHash(hash))
-        return std::nullopt;
-    return hash;
+    return stemOf(entry, kJpg, isImageHash);
 }
 
 QByteArray utf8Json(const Json &value)

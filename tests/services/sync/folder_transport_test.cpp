@@ -68,7 +68,7 @@ TEST(FolderTransportTest, TypedFolderWorksAndHidesWhatIsNotStorage)
     EXPECT_FALSE(QFile::exists(root + "/" + FolderTransport::probeName));
 
     await(transport.write(QStringLiteral("changes/dev1/000000000001-000000000001.json.gz"), "gz"));
-    EXPECT_EQ(fileBytes(root + "/changes/dev1/000000000001-000000000001.json.gz"), "gz");
+    EXPECT_EQ(readFile(root + "/changes/dev1/000000000001-000000000001.json.gz"), "gz");
     EXPECT_EQ(filesBelow(root + "/changes"), QStringList{"dev1/000000000001-000000000001.json.gz"});
     EXPECT_EQ(await(transport.read(QStringLiteral("changes/dev1/none"))), std::nullopt);
     EXPECT_EQ(await(transport.list(QStringLiteral("nowhere"))), QList<RemoteEntry>());

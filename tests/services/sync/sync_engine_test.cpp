@@ -94,8 +94,8 @@ TEST_P(SyncEngineTest, EmptyStorageGetsItsLayoutAndAnIdleRunMovesNothing)
     EXPECT_EQ(storage.files(), (QStringList{"devices/" + A + ".json", "format.json"}));
     EXPECT_TRUE(QFileInfo(storage.path("changes/" + A)).isDir());
     EXPECT_TRUE(QFileInfo(storage.path("blobs")).isDir());
-    EXPECT_EQ(fileBytes(storage.path("format.json")), QByteArray(R"({"format":1,"app":"Quorvale"})"));
-    EXPECT_EQ(fileBytes(storage.path("devices/" + A + ".json")),
+    EXPECT_EQ(readFile(storage.path("format.json")), QByteArray(R"({"format":1,"app":"Quorvale"})"));
+    EXPECT_EQ(readFile(storage.path("devices/" + A + ".json")),
               QByteArray(R"({"id":")" + A.toUtf8()
                          + R"(","name":"Device aaaa0000aaaa0000","platform":"linux","lastSync":"2026-06-09T10:13:20.123Z"})"));
 
@@ -235,7 +235,7 @@ TEST_P(SyncEngineTest, OneUnreadableDeviceStopsOnlyItselfAndTheNextRunRetries)
 
     // A's file broke off in the middle; a device file that is not an object is the same kind of fault.
     const QString broken = storage.path("changes/" + A + "/000000000001-000000000005.json.gz");
-    const QByteArray whole = fileBytes(broken);
+    const QByteArray whole = readFile(broken);
     writeFile(broken, whole.left(whole.size() / 2));
     EXPECT_THROW(b.sync(), std::runtime_error);
     EXPECT_EQ(cursor(b, A), 0);
@@ -270,7 +270,7 @@ TEST_P(SyncEngineTest, NamesThatCannotBeStorageNamesAreIgnored)
     SyncPeer b(B, storage.transport());
     writeReleases(a, 2);
     a.sync();
-    const QByteArray file = fileBytes(storage.path("changes/" + A + "/000000000001-000000000002.json.gz"));
+    const QByteArray file = readFile(storage.path("changes/" + A + "/000000000001-000000000002.json.gz"));
     writeFile(storage.path("changes/a.b/000000000001-000000000002.json.gz"), file);
     writeFile(storage.path("changes/" + A + "/readme.txt"), "x");
     writeFile(storage.path("changes/stray.json.gz"), file);

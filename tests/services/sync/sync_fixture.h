@@ -7,6 +7,7 @@
 #include "services/sync/io_folder_access.h"
 #include "services/sync/sync_engine.h"
 #include "services/sync/webdav_transport.h"
+#include "support/test_files.h"
 #include "support/webdav_server.h"
 
 #include <QBuffer>
@@ -34,31 +35,6 @@ inline QByteArray coverJpeg(int seed, int size = 64)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "JPEG", 90);
     return bytes;
-}
-
-inline void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile out(path);
-    if (out.open(QIODevice::WriteOnly))
-        out.write(bytes);
-}
-
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-// Every file below a folder, relative and sorted; hidden ones included.
-inline QStringList filesBelow(const QString &root)
-{
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(root).relativeFilePath(it.next()));
-    files.sort();
-    return files;
 }
 
 // One device with its database, image store and a transport to the shared storage.
@@ -137,6 +113,8 @@ public:
         return [root = _root] { return std::make_shared<FolderTransport>(std::make_shared<IoFolderAccess>(root)); };
     }
     const QString &root() const { return _root; }
+    // The WebDAV server; none for a folder.
+    const WebDavServer *server() const { return _server.get(); }
     QString path(const QString &relative) const { return _root + QLatin1Char('/') + relative; }
     QStringList files() const { return filesBelow(_root); }
 
