@@ -9,6 +9,7 @@
 #include "services/images/image_hash.h"
 #include "services/images/image_store.h"
 #include "services/sync/change_ranges.h"
+#include "services/sync/device_changes.h"
 #include "services/sync/sync_storage.h"
 
 #include <QFileInfo>
@@ -30,17 +31,10 @@ const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 // Images stored at the same time while the next ones download.
 constexpr int kStoresInFlight = 8;
 
-// A change as the pull holds it: re-sent history that this device already has is carried only to
-// move its folder's cursor.
-struct Received {
-    RemoteChange change;
-    bool resent = false;
-};
-
 // Whether an entry of `folder` is another device's history that this device already has: its stamp
 // names a device other than the folder (a restored device re-sending what it had under its former
 // id), and that device is this one or has been read here up to the entry's number.
-bool alreadyHeld(const RemoteChange &change, const QString &ownId, const QHash<QString, qint64> &readUpTo)
+bool alreadyHeld(const RemoteChange &change, const QString &ownId, const QHash<QString, qint64> &taken)
 {
     QString author;
     try {
@@ -50,7 +44,16 @@ bool alreadyHeld(const RemoteChange &change, const QString &ownId, const QHash<Q
     }
     if (author == change.device)
         return false;
-    return author == ownId || readUpTo.value(author, 0) >= change.seq;
+    return author == ownId || taken.value(author, 0) >= change.seq;
+}
+
+// Stamp order; of two changes with the same stamp (an entry and its re-sent copy) the one from its
+// author's own folder first, so the copy finds it taken.
+bool comesFirst(const RemoteChange &a, const RemoteChange &b)
+{
+    if (a.hlc != b.hlc)
+        return a.hlc < b.hlc;
+    return a.hlc.endsWith(QLatin1Char('-') + a.device) && !b.hlc.endsWith(QLatin1Char('-') + b.device);
 }
 
 } // namespace
@@ -330,55 +333,12 @@ QCoro::Task<void> SyncEngine::refreshDeviceNames(DeferredError &deferred)
     co_await _writer.database().run(std::move(store));
 }
 
-QCoro::Task<QList<RemoteChange>> SyncEngine::readDevice(QString device, qint64 cursor, DeferredError &deferred)
-{
-    QList<RemoteChange> taken;
-    try {
-        const QString folder = SyncStorage::changeFolderPath(device);
-        QList<SyncStorage::ChangeFileName> files;
-        const QList<RemoteEntry> listed = co_await _transport->list(folder);
-        for (const RemoteEntry &entry : listed) {
-            std::optional<SyncStorage::ChangeFileName> file = SyncStorage::changeFileOf(entry);
-            if (file && file->last > cursor)
-                files.append(std::move(*file));
-        }
-        // By first number; of files with the same start the longest first, so shorter repeats of it
-        // are passed over unread.
-        std::sort(files.begin(), files.end(), [](const auto &a, const auto &b) {
-            return a.first != b.first ? a.first < b.first : a.last > b.last;
-        });
-        for (const SyncStorage::ChangeFileName &file : std::as_const(files)) {
-            if (file.last <= cursor)
-                continue;
-            // A synchronised folder delivers files late and out of order: a file beyond a hole waits,
-            // and all later ones with it, until the missing one arrives.
-            if (file.first > cursor + 1)
-                break;
-            std::optional<QByteArray> bytes = co_await _transport->read(folder + QLatin1Char('/') + file.name);
-            if (!bytes)
-                continue; // vanished since the listing
-            auto decode = [bytes = std::move(*bytes), device] { return SyncStorage::readChangeFile(bytes, device); };
-            QList<RemoteChange> changes = co_await runOnWorker(std::move(decode));
-            for (RemoteChange &change : changes) {
-                if (change.seq > cursor) {
-                    cursor = change.seq;
-                    taken.append(std::move(change));
-                }
-            }
-        }
-    } catch (...) {
-        // This device stops here; what was read before continues its cursor without a hole.
-        deferred.note(std::current_exception());
-    }
-    co_return taken;
-}
-
 QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
 {
     co_await _writer.loadSeen();
     const SeenMap cursors = _writer.seen();
-    QStringList devices;
     const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::changesFolder);
+    QStringList devices;
     for (const RemoteEntry &entry : listed) {
         const std::optional<QString> device = SyncStorage::deviceOfFolder(entry);
         if (device && *device != _deviceId)
@@ -386,53 +346,91 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
     }
     co_await refreshDeviceNames(deferred);
 
-    QList<Received> all;
-    QHash<QString, qint64> readUpTo;
-    for (auto cursor = cursors.constBegin(); cursor != cursors.constEnd(); ++cursor)
-        readUpTo.insert(cursor.key(), cursor.value());
+    // One stream per device, each in the order of its log; the streams are merged by stamp, so the
+    // devices' changes interleave in causal order without all of them being read first.
+    std::vector<std::unique_ptr<DeviceChanges>> streams;
     for (const QString &device : std::as_const(devices)) {
-        QList<RemoteChange> changes = co_await readDevice(device, cursors.value(device, 0), deferred);
-        if (!changes.isEmpty())
-            readUpTo.insert(device, changes.constLast().seq);
-        for (RemoteChange &change : changes)
-            all.append({std::move(change), false});
+        try {
+            const QList<RemoteEntry> files = co_await _transport->list(SyncStorage::changeFolderPath(device));
+            streams.push_back(std::make_unique<DeviceChanges>(device, cursors.value(device, 0), files));
+            co_await streams.back()->fill(*_transport);
+        } catch (...) {
+            deferred.note(std::current_exception()); // this device stops; the others go on
+        }
     }
-    if (all.isEmpty())
-        co_return;
-    for (Received &received : all)
-        received.resent = alreadyHeld(received.change, _deviceId, readUpTo);
-    // Stamp texts sort like the stamps, so the devices' changes interleave in causal order.
-    std::stable_sort(all.begin(), all.end(),
-                     [](const Received &a, const Received &b) { return a.change.hlc < b.change.hlc; });
 
-    auto conflictCount = [](DatabaseConnection &c) {
+    QHash<QString, qint64> taken; // per device, the last change number merged or about to be
+    for (auto cursor = cursors.constBegin(); cursor != cursors.constEnd(); ++cursor)
+        taken.insert(cursor.key(), cursor.value());
+    std::optional<qint64> before;
+    QList<Received> slice;
+    for (;;) {
+        DeviceChanges *next = nullptr;
+        for (const auto &stream : streams) {
+            if (stream->head() && (!next || comesFirst(*stream->head(), *next->head())))
+                next = stream.get();
+        }
+        if (next) {
+            Received received{next->take(), false};
+            received.resent = alreadyHeld(received.change, _deviceId, taken);
+            qint64 &last = taken[received.change.device];
+            last = std::max(last, received.change.seq);
+            slice.append(std::move(received));
+            if (!next->head()) {
+                try {
+                    co_await next->fill(*_transport);
+                } catch (...) {
+                    deferred.note(std::current_exception());
+                }
+            }
+        }
+        if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
+            if (!before)
+                before = co_await conflictCount();
+            const int merged = co_await applySlice(std::move(slice));
+            report.pulled += merged;
+            slice.clear();
+        }
+        if (!next)
+            break;
+    }
+    if (!before)
+        co_return;
+    co_await _writer.loadSeen();
+    const qint64 after = co_await conflictCount();
+    report.conflicts = int(after - *before);
+}
+
+QCoro::Task<qint64> SyncEngine::conflictCount()
+{
+    auto count = [](DatabaseConnection &c) {
         return c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM sync_conflicts")).toLongLong();
     };
-    const qint64 before = co_await _writer.database().run(conflictCount);
-    for (qsizetype start = 0; start < all.size(); start += applyChunk) {
-        // Each slice and the cursors it moves are one transaction: a failure undoes both together.
-        auto apply = [slice = all.mid(start, applyChunk)](SyncTransaction &t) {
-            QHash<QString, qint64> latest;
-            int handed = 0;
-            for (const Received &received : slice) {
-                if (!received.resent) {
-                    t.applyRemote(received.change);
-                    ++handed;
-                }
-                qint64 &seq = latest[received.change.device];
-                seq = std::max(seq, received.change.seq);
+    co_return co_await _writer.database().run(std::move(count));
+}
+
+QCoro::Task<int> SyncEngine::applySlice(QList<Received> slice)
+{
+    // The slice and the cursors it moves are one transaction: a failure undoes both together.
+    auto apply = [slice = std::move(slice)](SyncTransaction &t) {
+        QHash<QString, qint64> latest;
+        int handed = 0;
+        for (const Received &received : slice) {
+            if (!received.resent) {
+                t.applyRemote(received.change);
+                ++handed;
             }
-            for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
-                t.connection().execute(QStringLiteral("INSERT INTO sync_cursors (device, last_seq) VALUES (?, ?) "
-                                                      "ON CONFLICT (device) DO UPDATE SET last_seq = excluded.last_seq"),
-                                       {it.key(), it.value()}, kCursorTable);
-            return handed;
-        };
-        report.pulled += co_await _writer.run(std::move(apply));
-    }
-    co_await _writer.loadSeen();
-    const qint64 after = co_await _writer.database().run(conflictCount);
-    report.conflicts = int(after - before);
+            // A skipped entry moves its folder's cursor as an applied one would.
+            qint64 &seq = latest[received.change.device];
+            seq = std::max(seq, received.change.seq);
+        }
+        for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
+            t.connection().execute(QStringLiteral("INSERT INTO sync_cursors (device, last_seq) VALUES (?, ?) "
+                                                  "ON CONFLICT (device) DO UPDATE SET last_seq = excluded.last_seq"),
+                                   {it.key(), it.value()}, kCursorTable);
+        return handed;
+    };
+    co_return co_await _writer.run(std::move(apply));
 }
 
 QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote)

@@ -69,7 +69,15 @@ private:
     QCoro::Task<void> push(SyncReport &report);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred);
     QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
-    QCoro::Task<QList<RemoteChange>> readDevice(QString device, qint64 cursor, DeferredError &deferred);
+    // A change as the pull holds it: re-sent history that this device already has is carried only
+    // to move its folder's cursor.
+    struct Received {
+        RemoteChange change;
+        bool resent = false;
+    };
+    // Merges the changes and moves the cursors in one transaction; gives the number merged.
+    QCoro::Task<int> applySlice(QList<Received> slice);
+    QCoro::Task<qint64> conflictCount();
     QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote);
     // Stores a downloaded image; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(QString hash, QByteArray bytes);
