@@ -411,12 +411,12 @@ void BM_IncrementalRun(benchmark::State &state)
     state.counters["images_listed"] = double(c.covers.size());
 }
 
+// One run each: a run at 50,000 copies takes minutes.
 void collectionSizes(benchmark::internal::Benchmark *b)
 {
     bench::sizes(b, {500, 5000, 50000});
     b->Unit(benchmark::kMillisecond);
-    if (!bench::smokeRun())
-        b->Iterations(3);
+    b->Iterations(1);
 }
 
 void coverRuns(benchmark::internal::Benchmark *b)
