@@ -1,5 +1,6 @@
 #include "app/app_entry.h"
 
+#include "app/components/keyboard_activation.h"
 #include "app/startup/build_info.h"
 
 #include <QCoreApplication>
@@ -41,6 +42,7 @@ QUrl AppEntry::rootComponent()
 void AppEntry::prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    KeyboardActivation::install();
 }
 
 } // namespace quorvale

@@ -17,6 +17,9 @@ struct BuildInfo {
     static QString revision();
     // "1.1.2 (1010202)"
     static QString displayVersion() { return version + QStringLiteral(" (") + buildNumber + QLatin1Char(')'); }
+    // The running operating system as it names itself ("Debian GNU/Linux 12 (bookworm)"), the one
+    // form every report and feedback mail gives after the platform name.
+    static QString systemVersion();
 };
 
 } // namespace quorvale

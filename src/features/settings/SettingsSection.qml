@@ -27,6 +27,7 @@ ColumnLayout {
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colors.primary
+            wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
         // Opens the help at the section's chapter.
@@ -41,6 +42,7 @@ ColumnLayout {
             Accessible.name: L10n.helpOpen
             contentItem: Icon { name: "help_outline"; size: 20; color: Theme.colors.onSurfaceVariant }
             onClicked: if (section.router) section.router.push(section.router.helpLocation(section.helpTopic))
+            FocusRing { inset: 0; radius: width / 2 }
         }
     }
 
