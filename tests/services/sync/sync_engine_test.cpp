@@ -331,10 +331,12 @@ TEST_P(SyncEngineTest, ImagesMoveOnceAndOnlyWhenSound)
     EXPECT_TRUE(b.hasBlob(wished));
     EXPECT_FALSE(b.hasBlob(dropped));
     EXPECT_FALSE(b.hasBlob(corrupt));
+    EXPECT_FALSE(b.hasBlob(undecodable));
     // What is local and in the storage is not moved again, only marked.
     hooked->afterList = nullptr;
     await(b.device.db->execute(QStringLiteral("DELETE FROM blob_states")));
     const SyncReport again = b.sync();
     EXPECT_EQ(again.blobsUploaded + again.blobsDownloaded, 0);
+    EXPECT_EQ(again.blobsMissing, 4); // tried again, still unsound
     EXPECT_EQ(b.device.rows(QStringLiteral("SELECT uploaded FROM blob_states WHERE hash = ?"), {kept}), QStringList{"1"});
 }
