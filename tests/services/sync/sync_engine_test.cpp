@@ -14,6 +14,7 @@ namespace {
 const QString A = QStringLiteral("aaaa0000aaaa0000");
 const QString B = QStringLiteral("bbbb0000bbbb0000");
 const QString C = QStringLiteral("cccc0000cccc0000");
+const QString D = QStringLiteral("dddd0000dddd0000");
 const QString X = QStringLiteral("0195f3a2-b4c6-7d8e-9f01-23456789abcd"); // a restored device's new id
 
 // `count` changes: new releases r<first>... titled by their number.
@@ -225,30 +226,42 @@ TEST_P(SyncEngineTest, OneUnreadableDeviceStopsOnlyItselfAndTheNextRunRetries)
     SyncPeer a(A, storage.transport());
     SyncPeer b(B, storage.transport());
     SyncPeer c(C, storage.transport());
+    SyncPeer d(D, storage.transport());
     writeReleases(a, 5);
     a.sync();
     c.device.wall = 3000;
     writeReleases(c, 5, 100);
     const QString cover = c.attachCover(QStringLiteral("i1"), QStringLiteral("e1"), 1);
     c.sync();
+    d.device.wall = 4000;
+    writeReleases(d, 600, 1000);
+    d.sync();
     writeReleases(b, 2, 200);
 
-    // A's file broke off in the middle; a device file that is not an object is the same kind of fault.
+    // A's change file broke off in the middle and its device file is no object; D's first file has
+    // not arrived yet.
     const QString broken = storage.path("changes/" + A + "/000000000001-000000000005.json.gz");
     const QByteArray whole = readFile(broken);
     writeFile(broken, whole.left(whole.size() / 2));
+    writeFile(storage.path("devices/" + A + ".json"), "[1]");
+    const QString late = storage.path("changes/" + D + "/000000000001-000000000500.json.gz");
+    const QString aside = storage.path("late.json.gz.part");
+    QFile::rename(late, aside);
     EXPECT_THROW(b.sync(), std::runtime_error);
     EXPECT_EQ(cursor(b, A), 0);
+    EXPECT_EQ(cursor(b, D), 0);
     EXPECT_EQ(cursor(b, C), 6);
     EXPECT_TRUE(b.hasBlob(cover));
     EXPECT_EQ(changeFiles(storage, B).size(), 1);
     EXPECT_EQ(b.pending(), 0);
 
-    // The file is lost; A writes it again on its next run and B's next run completes.
+    // A's file is lost, so A writes it again on its next run (and its device file); D's arrives.
     QFile::remove(broken);
     a.sync();
-    EXPECT_EQ(b.sync().pulled, 5);
+    QFile::rename(aside, late);
+    EXPECT_EQ(b.sync().pulled, 605);
     EXPECT_EQ(cursor(b, A), 5);
+    EXPECT_EQ(cursor(b, D), 600);
 
     // A device writing a newer format stops only itself, with the message naming it.
     writeReleases(c, 1, 300);
