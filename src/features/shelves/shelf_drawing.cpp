@@ -127,6 +127,62 @@ double shelfDiagramHeightFor(const ShelfWithStats &shelf, double width, double f
     return std::min(fallback, width * geometry->totalHeight / geometry->totalWidth);
 }
 
+ShelfDiagramLayout ShelfDiagramLayout::of(const ShelfWithStats &shelf, QSizeF space, Qt::Alignment alignment)
+{
+    ShelfDiagramLayout layout;
+    const double width = std::max(space.width(), 0.0);
+    const double height = std::max(space.height(), 0.0);
+    if (shelf.compartments.isEmpty()) {
+        layout.frame = QRectF(0, 0, width, height);
+        return layout;
+    }
+    if (const std::optional<ShelfGeometry> geometry = ShelfGeometry::of(shelf)) {
+        layout.mode = Mode::measured;
+        layout.frameRadius = 4;
+        double scale = width / geometry->totalWidth;
+        if (std::isfinite(height))
+            scale = std::min(scale, height / geometry->totalHeight);
+        const QSizeF frame(geometry->totalWidth * scale, geometry->totalHeight * scale);
+        double left = (width - frame.width()) / 2;
+        if (alignment & Qt::AlignLeft)
+            left = 0;
+        else if (alignment & Qt::AlignRight)
+            left = width - frame.width();
+        double top = std::isfinite(height) ? (height - frame.height()) / 2 : 0;
+        if (alignment & Qt::AlignTop)
+            top = 0;
+        else if ((alignment & Qt::AlignBottom) && std::isfinite(height))
+            top = height - frame.height();
+        layout.frame = QRectF(QPointF(left, top), frame);
+        const double board = ShelfGeometry::board * scale;
+        double rowTop = top + board;
+        for (qsizetype r = 0; r < geometry->rows.size(); ++r) {
+            const double rowHeight = geometry->rowHeights.at(r) * scale;
+            double x = left + board;
+            for (const QString &id : geometry->rows.at(r)) {
+                const double w = geometry->widths.value(id) * scale;
+                const double h = geometry->heights.value(id) * scale;
+                layout.cells.append({id, QRectF(x, rowTop + rowHeight - h, w, h)});
+                x += w + board;
+            }
+            rowTop += rowHeight + board;
+        }
+        return layout;
+    }
+    layout.mode = Mode::grid;
+    layout.frame = QRectF(0, 0, width, height);
+    const int columns = shelfColumns(shelf);
+    const int rows = int((shelf.compartments.size() + columns - 1) / columns);
+    const double inset = 4;
+    const double cellWidth = (width - 2 * inset) / columns;
+    const double cellHeight = (height - 2 * inset) / rows;
+    for (qsizetype i = 0; i < shelf.compartments.size(); ++i) {
+        const QRectF place(inset + (i % columns) * cellWidth, inset + (i / columns) * cellHeight, cellWidth, cellHeight);
+        layout.cells.append({shelf.compartments.at(i).compartment.id, place.adjusted(2, 2, -2, -2)});
+    }
+    return layout;
+}
+
 double shelfAspectRatio(const ShelfWithStats &shelf)
 {
     if (const std::optional<ShelfGeometry> geometry = ShelfGeometry::of(shelf))

@@ -37,6 +37,24 @@ int shelfColumns(const ShelfWithStats &shelf);
 // also the answer without a geometry or a finite width.
 double shelfDiagramHeightFor(const ShelfWithStats &shelf, double width, double fallback);
 
+// Where a drawing of the shelf puts its frame and compartments within the space it is given: to
+// scale (frame at the alignment, compartments on their rows' floors), as an even grid filling the
+// space, or an empty frame without compartments.
+struct ShelfDiagramLayout {
+    enum class Mode { empty, measured, grid };
+    struct Cell {
+        QString compartmentId;
+        QRectF rect;
+    };
+
+    Mode mode = Mode::empty;
+    QRectF frame;
+    double frameRadius = 6;
+    QList<Cell> cells; // shelf order
+
+    static ShelfDiagramLayout of(const ShelfWithStats &shelf, QSizeF space, Qt::Alignment alignment);
+};
+
 // Width over height of the shelf's drawing: to scale, else the even grid, else 1.6.
 double shelfAspectRatio(const ShelfWithStats &shelf);
 
