@@ -20,7 +20,6 @@ class ShelfRepository;
 class CompartmentDialogModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("prepared by the shelf detail screen")
     Q_PROPERTY(bool isNew READ isNew NOTIFY reset)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY fieldsChanged)

@@ -31,7 +31,7 @@ class ShelfRepository;
 //
 // QML: ShelfDetailModel { app: App; shelfId: ...; linkedCompartmentId: ...; linkedCopyId: ...;
 //                         messageContext: screen }
-class ShelfDetailModel : public ShelfScreenBase {
+class ShelfDetailModel : public quorvale::ShelfScreenBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString shelfId READ shelfId WRITE setShelfId NOTIFY shelfIdChanged)

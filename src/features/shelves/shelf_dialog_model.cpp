@@ -160,9 +160,9 @@ QVariantList ShelfDialogModel::paletteColors()
     return colors;
 }
 
-QList<QObject *> ShelfDialogModel::rowObjects() const
+SpecController *ShelfDialogModel::row(int index) const
 {
-    return {_rows.cbegin(), _rows.cend()};
+    return index >= 0 && index < _rows.size() ? _rows.at(index) : nullptr;
 }
 
 void ShelfDialogModel::setName(const QString &text)

@@ -27,7 +27,6 @@ class SpecController;
 class ShelfDialogModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("prepared by the shelf screens")
     Q_PROPERTY(bool isNew READ isNew NOTIFY reset)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
     Q_PROPERTY(QString room READ room WRITE setRoom NOTIFY fieldsChanged)
@@ -38,7 +37,7 @@ class ShelfDialogModel : public QObject {
     // Index in `palette`; -1 for a stored colour outside it.
     Q_PROPERTY(int paletteIndex READ paletteIndex NOTIFY fieldsChanged)
     Q_PROPERTY(QVariantList palette READ paletteColors CONSTANT)
-    Q_PROPERTY(QList<QObject *> rows READ rowObjects NOTIFY rowsChanged)
+    Q_PROPERTY(int rowCount READ rowCount NOTIFY rowsChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
     Q_PROPERTY(QString countError READ countError NOTIFY errorsChanged)
@@ -71,7 +70,9 @@ public:
     int paletteIndex() const;
     static QVariantList paletteColors();
     const QList<SpecController *> &rows() const { return _rows; }
-    QList<QObject *> rowObjects() const;
+    int rowCount() const { return int(_rows.size()); }
+    // The spec row at the index, or null.
+    Q_INVOKABLE quorvale::SpecController *row(int index) const;
     bool saving() const { return _saving; }
     QString nameError() const { return _nameError; }
     QString countError() const { return _countError; }

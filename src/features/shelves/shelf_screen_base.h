@@ -15,6 +15,7 @@ class Providers;
 // show nothing and change nothing.
 class ShelfScreenBase : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
     Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
 
 public:

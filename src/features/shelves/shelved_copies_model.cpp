@@ -3,6 +3,8 @@
 #include "app/providers/providers.h"
 #include "features/shelves/shelved_copy_rules.h"
 
+#include <algorithm>
+
 namespace quorvale {
 
 class ShelvedCopiesModel::Binding : public ShelfScreenBase {
@@ -160,8 +162,8 @@ void ShelvedCopiesModel::setSelecting(bool on)
 
 void ShelvedCopiesModel::emitSelection()
 {
-    if (!_visible.isEmpty())
-        emit dataChanged(index(0), index(int(_visible.size()) - 1), {SelectedRole});
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
     emit selectionChanged();
 }
 
@@ -178,7 +180,25 @@ bool ShelvedCopiesModel::allVisibleSelected() const
 
 int ShelvedCopiesModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(_visible.size());
+    if (parent.isValid())
+        return 0;
+    return _rowLimit < 0 ? int(_visible.size()) : std::min(_rowLimit, int(_visible.size()));
+}
+
+int ShelvedCopiesModel::columnsFor(double width) const
+{
+    return _unplaced ? unassignedColumnsFor(width) : compartmentColumnsFor(width);
+}
+
+void ShelvedCopiesModel::setRowLimit(int limit)
+{
+    limit = std::max(limit, -1);
+    if (_rowLimit == limit)
+        return;
+    beginResetModel();
+    _rowLimit = limit;
+    endResetModel();
+    emit rowLimitChanged();
 }
 
 QVariant ShelvedCopiesModel::data(const QModelIndex &index, int role) const

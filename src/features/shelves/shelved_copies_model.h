@@ -28,6 +28,8 @@ class ShelvedCopiesModel : public QAbstractListModel {
     // Applied only while set; a collapsed compartment shows every copy.
     Q_PROPERTY(bool filtering READ filtering WRITE setFiltering NOTIFY queryChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    // At most this many rows are offered (a collapsed compartment shows one row); -1: all.
+    Q_PROPERTY(int rowLimit READ rowLimit WRITE setRowLimit NOTIFY rowLimitChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY contentsChanged)
     Q_PROPERTY(int total READ total NOTIFY contentsChanged)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY contentsChanged)
@@ -58,6 +60,9 @@ public:
     // Trimmed before use.
     void setQuery(const QString &text);
 
+    int rowLimit() const { return _rowLimit; }
+    void setRowLimit(int limit);
+
     bool loaded() const { return _loaded; }
     int total() const { return int(_all.size()); }
     int visibleCount() const { return int(_visible.size()); }
@@ -79,6 +84,8 @@ public:
     // Insertion targets: in front of the copy at `fullIndex` of the whole list, or at the end.
     Q_INVOKABLE bool acceptsBefore(int fullIndex, const QString &mainCopyId) const;
     Q_INVOKABLE bool acceptsAtEnd(const QString &mainCopyId) const;
+    // Grid columns for the width: a compartment's thumbnails, or the tiles of the copies without a location.
+    Q_INVOKABLE int columnsFor(double width) const;
     // The visible row of a copy, or -1.
     Q_INVOKABLE int rowOf(const QString &copyId) const;
 
@@ -99,6 +106,7 @@ public:
 signals:
     void appChanged();
     void sourceChanged();
+    void rowLimitChanged();
     void queryChanged();
     void contentsChanged();
     void selectionChanged();
@@ -120,6 +128,7 @@ private:
     QList<ShelvedCopy> _all;
     QList<int> _visible; // indices into _all
     int _revision = 0;
+    int _rowLimit = -1;
     bool _selecting = false;
     QSet<QString> _selected;
     std::shared_ptr<CompartmentContentsStream> _stream;

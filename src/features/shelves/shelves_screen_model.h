@@ -15,7 +15,7 @@ namespace quorvale {
 // The shelves overview: every shelf as a card ({shelfId, name, room, color, shelf, media, counts,
 // hasMeter, meter}), the cards arranged into rows for the space the page has, and the number of
 // copies without a location. Keeps the cover colours coming while it is shown.
-class ShelvesScreenModel : public ShelfScreenBase {
+class ShelvesScreenModel : public quorvale::ShelfScreenBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
