@@ -56,6 +56,10 @@ Rectangle {
         }
     }
 
+    // Positions the covers now, for measuring where one of them stands.
+    function settle() {
+        grid.forceLayout()
+    }
     function place(payload, anchorCopyId) {
         panel.screenModel.place(panel.compartmentId, payload, anchorCopyId)
     }

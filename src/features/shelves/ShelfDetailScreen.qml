@@ -34,7 +34,8 @@ Item {
         onScrollRequested: (compartmentId, toMarkedCopy) => {
             scrollTarget.compartmentId = compartmentId
             scrollTarget.toMarkedCopy = toMarkedCopy
-            Qt.callLater(screen.scrollToTarget) // qmllint disable type
+            scrollTarget.attempts = 0
+            scrollDelay.restart()
         }
         onShelfDeleted: if (screen.router && screen.visible) screen.router.go("/shelves")
     }
@@ -43,6 +44,13 @@ Item {
         id: scrollTarget
         property string compartmentId
         property bool toMarkedCopy: false
+        property int attempts: 0
+    }
+    // Scrolls once the frame is laid out; the marked cover may take a few frames more to appear.
+    Timer {
+        id: scrollDelay
+        interval: 16
+        onTriggered: screen.scrollToTarget()
     }
 
     ShelfDialog { id: shelfDialog }
@@ -68,6 +76,11 @@ Item {
         const panel = panelOf(scrollTarget.compartmentId)
         if (!panel)
             return
+        if (scrollTarget.toMarkedCopy && !panel.markedItem && ++scrollTarget.attempts < 20) {
+            scrollDelay.restart()
+            return
+        }
+        panel.settle()
         const end = Math.max(0, list.contentHeight - list.height)
         let y
         if (scrollTarget.toMarkedCopy && panel.markedItem && panel.markedItem.visible)
@@ -76,6 +89,14 @@ Item {
             y = panel.mapToItem(list.contentItem, 0, 0).y
         scrollAnimation.to = Math.max(0, Math.min(end, y))
         scrollAnimation.restart()
+    }
+    // A loader cannot make components bound to this file in this Qt version, so the panel comes
+    // from its file with what it needs.
+    function loadUnassigned(loader) {
+        if (loader.active && !loader.item)
+            loader.setSource("UnassignedPanel.qml", {screenModel: detail, dragState: drag, router: screen.router})
+        else if (!loader.active)
+            loader.source = ""
     }
     function confirmDelete(title, message, target) {
         confirm.title = title
@@ -268,12 +289,14 @@ Item {
                     onClicked: compartmentDialog.openWith(model => detail.prepareCompartmentDialog(model, ""))
                 }
                 Loader {
+                    id: narrowUnassigned
                     Layout.fillWidth: true
                     Layout.topMargin: 4
                     Layout.preferredHeight: 380
                     active: !screen.wide && screen.showUnassigned
                     visible: active
-                    sourceComponent: unassignedPanel
+                    onActiveChanged: screen.loadUnassigned(narrowUnassigned)
+                    Component.onCompleted: screen.loadUnassigned(narrowUnassigned)
                 }
             }
         }
@@ -290,11 +313,13 @@ Item {
             color: Theme.colors.outlineVariant
         }
         Loader {
+            id: wideUnassigned
             x: list.width + 1
             width: 340
             height: parent.height
             active: screen.wide && screen.showUnassigned && detail.found
-            sourceComponent: unassignedPanel
+            onActiveChanged: screen.loadUnassigned(wideUnassigned)
+            Component.onCompleted: screen.loadUnassigned(wideUnassigned)
         }
 
         Rectangle {
@@ -329,15 +354,6 @@ Item {
                     }
                 }
             }
-        }
-    }
-
-    Component {
-        id: unassignedPanel
-        UnassignedPanel {
-            screenModel: detail
-            dragState: drag
-            router: screen.router
         }
     }
 }

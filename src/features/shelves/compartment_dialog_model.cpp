@@ -11,7 +11,11 @@
 
 namespace quorvale {
 
-CompartmentDialogModel::CompartmentDialogModel(QObject *parent) : QObject(parent) {}
+// The fields always have a row to show, also before the dialog is prepared.
+CompartmentDialogModel::CompartmentDialogModel(QObject *parent)
+    : QObject(parent), _spec(new SpecController(SpecController::Options{}, this))
+{
+}
 
 CompartmentDialogModel::~CompartmentDialogModel() = default;
 
@@ -26,7 +30,8 @@ void CompartmentDialogModel::start(const Start &start)
     _compartment = start.compartment;
     _name = _compartment ? compartmentDisplayName(_compartment->name) : start.suggestedName;
     _description = _compartment ? _compartment->description.value_or(QString()) : QString();
-    delete _spec;
+    if (_spec)
+        _spec->deleteLater();
     const std::optional<CompartmentRow> from = _compartment ? _compartment : start.like;
     _spec = new SpecController({from, _compartment ? std::optional(_compartment->id) : std::nullopt, {},
                                 start.suggestedMedia},
