@@ -1,4 +1,5 @@
 #include "app/app_entry.h"
+#include "host/host_settings.h"
 #include "host/instance_lock.h"
 #include "host/main_window.h"
 #include "host/plugin_registrar.h"
@@ -18,7 +19,7 @@ using namespace quorvale;
 int main(int argc, char *argv[])
 {
     AppEntry::prepareProcess();
-    QSettings settings(QStringLiteral("quorvale"), QStringLiteral("quorvale"));
+    QSettings settings(host::kHostSettingsOrganization, host::kHostSettingsApplication);
     host::RenderBackendPolicy::install(settings);
 
     QGuiApplication app(argc, argv);
