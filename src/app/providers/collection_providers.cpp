@@ -1,19 +1,9 @@
 #include "app/providers/collection_providers.h"
 
-#include "app/providers/app_providers.h"
-#include "data/db/app_database.h"
 #include "data/repositories/shelf_repository.h"
-#include "data/sync/sync_writer.h"
 
 namespace quorvale {
 namespace {
-
-// A repository that keeps what it refers to for as long as it lives.
-template<typename Repository, typename... Kept>
-std::shared_ptr<Repository> keepingAlive(Repository *repository, Kept... kept)
-{
-    return std::shared_ptr<Repository>(repository, [kept...](Repository *r) { delete r; });
-}
 
 // A stream that keeps its repository alive: the repositories' streams must not outlive them.
 template<typename Stream, typename Source>
@@ -26,20 +16,6 @@ std::shared_ptr<Stream> keeping(std::shared_ptr<Stream> stream, std::shared_ptr<
 }
 
 } // namespace
-
-const Provider<CollectionRepository> collectionRepositoryProvider{
-    QStringLiteral("collectionRepositoryProvider"), [](ProviderRef &ref) {
-        auto db = ref.watch(databaseProvider);
-        auto writer = ref.watch(syncWriterProvider);
-        return keepingAlive(new CollectionRepository(db, *writer), db, writer);
-    }};
-
-const Provider<ShelfRepository> shelfRepositoryProvider{
-    QStringLiteral("shelfRepositoryProvider"), [](ProviderRef &ref) {
-        auto db = ref.watch(databaseProvider);
-        auto writer = ref.watch(syncWriterProvider);
-        return keepingAlive(new ShelfRepository(*db, *writer), db, writer);
-    }};
 
 const Provider<CollectionStatsStream> collectionStatsProvider{
     QStringLiteral("collectionStatsProvider"), [](ProviderRef &ref) {

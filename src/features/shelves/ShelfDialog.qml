@@ -120,11 +120,15 @@ Dialog {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 12
+                Label {
+                    visible: shelfModel.isNew
+                    text: L10n.shelfCompartmentCountLabel
+                    color: Theme.colors.onSurfaceVariant
+                }
                 TextField {
                     objectName: "shelf-count"
                     visible: shelfModel.isNew
-                    Layout.preferredWidth: 200
-                    placeholderText: L10n.shelfCompartmentCountLabel
+                    Layout.preferredWidth: 64
                     ToolTip.visible: hovered || activeFocus
                     ToolTip.text: L10n.shelfCompartmentCountLabel
                     text: shelfModel.count

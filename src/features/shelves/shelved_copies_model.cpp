@@ -112,13 +112,7 @@ void ShelvedCopiesModel::setFiltering(bool filtering)
     if (_filtering == filtering)
         return;
     _filtering = filtering;
-    beginResetModel();
-    refilter();
-    endResetModel();
-    ++_revision;
-    emit queryChanged();
-    emit contentsChanged();
-    emit selectionChanged();
+    searchChanged();
 }
 
 void ShelvedCopiesModel::setQuery(const QString &text)
@@ -127,6 +121,11 @@ void ShelvedCopiesModel::setQuery(const QString &text)
     if (_query == trimmed)
         return;
     _query = trimmed;
+    searchChanged();
+}
+
+void ShelvedCopiesModel::searchChanged()
+{
     beginResetModel();
     refilter();
     endResetModel();

@@ -117,6 +117,8 @@ private:
     void watch();
     void replace(const QList<ShelvedCopy> &copies, bool loaded);
     void refilter();
+    // The rows again for the current search, and everything that follows them told.
+    void searchChanged();
     void emitSelection();
 
     std::unique_ptr<Binding> _binding;
