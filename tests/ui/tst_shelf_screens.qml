@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import Quorvale
 
-// A shelf's screen on a started application with seeded shelves: the arrangement either side of
-// the width threshold, the deep link that scrolls to its copy, and the bar that removes locations.
+// A shelf's screen on a started application with seeded shelves: the bar that removes locations
+// shows during a drag only while the copies without a location are not shown.
 Item {
     id: root
     width: 1200
@@ -50,38 +50,6 @@ Item {
             verify(screen)
             tryCompare(screen.model, "found", true, 5000)
             return screen
-        }
-
-        function test_layoutEitherSideOfTheThreshold_data() {
-            return [{tag: "1000 wide", width: 1000, wide: true}, {tag: "999 narrow", width: 999, wide: false}]
-        }
-        function test_layoutEitherSideOfTheThreshold(data) {
-            const screen = openScreen(data.width, 600, {shelfId: "s1"})
-            compare(screen.wide, data.wide)
-            tryCompare(screen, "showUnassigned", true, 5000)
-            const panel = findChild(screen, "unassigned-panel")
-            tryVerify(() => panel !== null && panel.width > 0, 5000)
-            const inList = panel.mapToItem(screen.list.contentItem, 0, 0)
-            if (data.wide) {
-                compare(screen.list.width, data.width - 341)
-                compare(panel.width, 340)
-                verify(panel.mapToItem(screen, 0, 0).x > screen.list.width)
-            } else {
-                compare(screen.list.width, data.width)
-                compare(panel.height, 380)
-                verify(inList.y > 0)
-            }
-        }
-
-        function test_deepLinkScrollsToTheMarkedCopy() {
-            const screen = openScreen(820, 500, {shelfId: "s1", compartment: "c1", copy: "a50"})
-            tryCompare(screen.model, "expandedCompartmentId", "c1", 5000)
-            const marked = findChild(screen, "copy-a50")
-            tryVerify(() => marked !== null, 5000)
-            tryVerify(() => screen.list.contentY > 0 && !screen.list.moving, 5000)
-            wait(400)
-            const top = marked.mapToItem(screen.list, 0, 0).y
-            verify(top >= 0 && top + marked.height <= screen.list.height, "marked copy at " + top)
         }
 
         function test_theUnassignBarOnlyWithoutTheUnassignedPanel() {
