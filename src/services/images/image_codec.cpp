@@ -3,6 +3,7 @@
 #include "services/images/image_errors.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -22,19 +23,16 @@ bool tooLarge(QSize size)
     return qint64(size.width()) * qint64(size.height()) > kMaxDecodedPixels;
 }
 
-} // namespace
-
-cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
+cv::Mat decode(QIODevice &device, DecodeOrientation orientation, QSize scaled)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
+    QImageReader reader(&device);
     reader.setAutoTransform(orientation == DecodeOrientation::upright);
     reader.setAllocationLimit(kAllocationLimitMiB);
     const QSize announced = reader.size();
     if (announced.isValid() && tooLarge(announced))
         throw ImageFormatError();
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
 
     QImage image;
     if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
@@ -42,6 +40,24 @@ cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
     if (image.format() != QImage::Format_RGB888)
         image.convertTo(QImage::Format_RGB888);
     return cv::Mat(image.height(), image.width(), CV_8UC3, image.bits(), size_t(image.bytesPerLine())).clone();
+}
+
+} // namespace
+
+cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return decode(buffer, orientation, QSize());
+}
+
+cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSize scaledTo)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageFormatError();
+    return decode(file, orientation, scaledTo);
 }
 
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality)
