@@ -6,6 +6,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <omp.h>
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -14,9 +16,11 @@
 namespace quorvale::host {
 namespace {
 
-// Print as low as the smallest reported line is still read reliably when the picture is at most
-// this tall; larger pictures are reduced first, which also bounds the time a photo takes.
+// Pictures are read at this height: larger ones are reduced, which bounds the time a photo takes,
+// and smaller ones enlarged (at most twice), because beside large lettering Tesseract's layout
+// analysis passes over print whose letters are only a dozen pixels high.
 constexpr int kWorkingHeight = 1600;
+constexpr double kMaximumEnlargement = 2.0;
 
 const QHash<QString, QString> kModels = {
     {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("en"), QStringLiteral("eng")},
@@ -72,11 +76,17 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
     }
     load(modelsFor(languages, _installed));
 
+    // Tesseract asks OpenMP for a fixed number of threads, which spin while they wait; on a busy
+    // machine that makes one reading many times slower than doing it on this thread alone. With
+    // dynamic adjustment the runtime gives it only as many threads as there are idle processors.
+    omp_set_dynamic(1);
+
     cv::Mat working = rgb;
-    if (rgb.rows > kWorkingHeight) {
-        const double scale = double(kWorkingHeight) / rgb.rows;
+    const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / rgb.rows);
+    if (scale < 1.0)
         cv::resize(rgb, working, cv::Size(), scale, scale, cv::INTER_AREA);
-    }
+    else if (scale > 1.0)
+        cv::resize(rgb, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
     if (!working.isContinuous())
         working = working.clone();
     _api->SetImage(working.data, working.cols, working.rows, 3, int(working.step));

@@ -4,15 +4,20 @@
 
 namespace quorvale {
 
+// Each facade call is made on its own line before it is awaited: this compiler can destroy the
+// argument copies of a call written inside a co_await expression twice.
+
 QCoro::Task<VisionCapabilities> PlatformVisionService::capabilities()
 {
-    const QuorVisionCapabilities host = co_await QuorVision::capabilities();
+    auto task = QuorVision::capabilities();
+    const QuorVisionCapabilities host = co_await std::move(task);
     co_return VisionCapabilities{host.ocr, host.barcode, host.rectangle, host.featurePrint};
 }
 
 QCoro::Task<QList<OcrLine>> PlatformVisionService::recognizeText(QString path)
 {
-    const QList<RecognizedTextLine> recognized = co_await QuorVision::recognizeText(std::move(path));
+    auto task = QuorVision::recognizeText(std::move(path));
+    const QList<RecognizedTextLine> recognized = co_await std::move(task);
     QList<OcrLine> lines;
     lines.reserve(recognized.size());
     for (const RecognizedTextLine &line : recognized)
@@ -22,7 +27,8 @@ QCoro::Task<QList<OcrLine>> PlatformVisionService::recognizeText(QString path)
 
 QCoro::Task<QStringList> PlatformVisionService::detectBarcodes(QString path)
 {
-    const QList<DetectedBarcode> codes = co_await QuorVision::detectBarcodes(std::move(path));
+    auto task = QuorVision::detectBarcodes(std::move(path));
+    const QList<DetectedBarcode> codes = co_await std::move(task);
     QStringList payloads;
     for (const DetectedBarcode &code : codes)
         payloads.append(code.payload);
@@ -32,14 +38,15 @@ QCoro::Task<QStringList> PlatformVisionService::detectBarcodes(QString path)
 QCoro::Task<CropResult> PlatformVisionService::cropCover(QString path, QString outPath,
                                                          std::optional<QList<double>> corners)
 {
-    const PerspectiveResult result =
-        co_await QuorVision::cropPerspective(std::move(path), std::move(outPath), std::move(corners));
+    auto task = QuorVision::cropPerspective(std::move(path), std::move(outPath), std::move(corners));
+    const PerspectiveResult result = co_await std::move(task);
     co_return CropResult{result.path, result.corrected};
 }
 
 QCoro::Task<std::optional<QList<double>>> PlatformVisionService::detectCover(QString path, QList<double> region)
 {
-    const std::optional<DetectedQuad> quad = co_await QuorVision::detectRectangle(std::move(path), std::move(region));
+    auto task = QuorVision::detectRectangle(std::move(path), std::move(region));
+    const std::optional<DetectedQuad> quad = co_await std::move(task);
     if (!quad)
         co_return std::nullopt;
     co_return quad->corners;
@@ -47,7 +54,8 @@ QCoro::Task<std::optional<QList<double>>> PlatformVisionService::detectCover(QSt
 
 QCoro::Task<std::optional<FeaturePrintPair>> PlatformVisionService::featurePrint(QString path)
 {
-    const FeaturePrint print = co_await QuorVision::featurePrint(std::move(path));
+    auto task = QuorVision::featurePrint(std::move(path));
+    const FeaturePrint print = co_await std::move(task);
     co_return FeaturePrintPair{print.vector, print.revision};
 }
 

@@ -112,7 +112,7 @@ TEST_F(RectangleDetectionTest, CropStraightensTheCoverToItsProportions)
 
 TEST_F(RectangleDetectionTest, CropToGivenCornersUsesThemUnclamped)
 {
-    const Scene scene = coverOnTable({1600, 1200}, {800, 800}, kTilted, 16);
+    const Scene scene = coverOnTable({1600, 1200}, {800, 800}, kTilted, 12);
     const QString path = save(scene.photo, "scene.png");
     // Eight numbers reaching outside the picture: used as they are, no search.
     const QVariantList outside{-0.1, -0.1, 1.1, -0.1, 1.1, 1.1, -0.1, 1.1};
