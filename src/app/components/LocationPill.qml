@@ -41,4 +41,6 @@ ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
+
+    FocusRing {}
 }

@@ -3,8 +3,6 @@
 #include "data/db/database_connection.h"
 #include "data/repositories/row_values.h"
 
-#include <stdexcept>
-
 namespace quorvale {
 
 MediaType EditionDetail::mediaType() const
@@ -60,9 +58,13 @@ std::optional<EditionDetail> EditionDetailReads::detail(DatabaseConnection &c, c
         return std::nullopt;
     EditionDetail detail;
     detail.edition = *edition;
-    const std::optional<ReleaseRow> release = c.selectRow<ReleasesTable>(QStringLiteral("WHERE id = ?"), {edition->releaseId});
-    if (!release)
-        throw std::runtime_error(("No release " + edition->releaseId + " for edition " + editionId).toStdString());
+    std::optional<ReleaseRow> release = c.selectRow<ReleasesTable>(QStringLiteral("WHERE id = ?"), {edition->releaseId});
+    if (!release) {
+        // A release that has not arrived from another device yet (or was received damaged) leaves the
+        // edition readable, under an untitled release.
+        release.emplace();
+        release->id = edition->releaseId;
+    }
     detail.release = *release;
 
     const SqlRows credited = c.select(QStringLiteral("SELECT a.* FROM release_artists ra JOIN artists a ON a.id = ra.artist_id "
@@ -87,6 +89,20 @@ std::optional<EditionDetail> EditionDetailReads::detail(DatabaseConnection &c, c
             detail.otherEditions.append(*other);
     }
     return detail;
+}
+
+QList<ArtistCredit> EditionDetailReads::credits(DatabaseConnection &c, const QString &releaseId)
+{
+    const SqlRows rows = c.select(QStringLiteral("SELECT a.name, a.sort_name, ra.join_phrase, a.discogs_id, a.mbid FROM release_artists ra "
+                                                 "JOIN artists a ON a.id = ra.artist_id AND a.deleted = 0 "
+                                                 "WHERE ra.release_id = ? AND ra.deleted = 0 ORDER BY ra.position"),
+                                  {releaseId});
+    QList<ArtistCredit> credits;
+    using namespace rowvalue;
+    for (const SqlRow &row : rows)
+        credits.append({text(row, "name"), optionalText(row, "sort_name"), optionalText(row, "join_phrase"),
+                        optionalInteger(row, "discogs_id"), optionalText(row, "mbid")});
+    return credits;
 }
 
 std::optional<LocationInfo> EditionDetailReads::locationOf(DatabaseConnection &c, const std::optional<QString> &compartmentId,

@@ -57,7 +57,7 @@ Item {
 
     readonly property var ownContents: ({
         "appearance": appearanceContent, "sync": syncContent, "metadata": metadataContent,
-        "streaming": streamingContent, "privacy": privacyContent, "support": supportContent,
+        "streaming": streamingContent, "data": dataContent, "privacy": privacyContent, "support": supportContent,
         "help": helpContent, "about": aboutContent, "more-apps": moreAppsContent
     })
     // These components and the section delegates reach the screen by id: in this Qt version a Loader
@@ -68,6 +68,7 @@ Item {
     Component { id: syncContent; SyncSection { screen: settingsPage } }
     Component { id: metadataContent; MetadataSection { screen: settingsPage } }
     Component { id: streamingContent; StreamingSection { screen: settingsPage } }
+    Component { id: dataContent; DataSection { screen: settingsPage } }
     Component { id: privacyContent; PrivacySection { screen: settingsPage } }
     Component { id: supportContent; TipSection {} }
     Component { id: helpContent; HelpSection { screen: settingsPage } }
@@ -75,10 +76,22 @@ Item {
     Component { id: moreAppsContent; OwnAppsSection { apps: OwnApps.apps } }
     // qmllint enable unqualified
 
+    // The title stays above the list; once the list passes under it, a divider sets it off.
     ToolBar {
         id: appBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
+        implicitHeight: 56
+        z: 1
+        background: Rectangle {
+            color: Theme.colors.surface
+            Rectangle {
+                objectName: "settings-title-divider"
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 1
+                color: Theme.colors.outlineVariant
+                visible: list.contentY > 0
+            }
+        }
         Label {
             objectName: "settings-title"
             anchors.verticalCenter: parent.verticalCenter
@@ -138,6 +151,7 @@ Item {
         }
     }
 
+    FocusScroller { flickable: list }
     TextPrompt { id: textPrompt }
     ChoiceDialog { id: chooser }
     LicensesPage { id: licensesPage }

@@ -1,8 +1,10 @@
 #include "services/images/image_codec.h"
 
+#include "services/images/image_completeness.h"
 #include "services/images/image_errors.h"
 
 #include <QBuffer>
+#include <QByteArrayList>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -23,9 +25,24 @@ bool tooLarge(QSize size)
     return qint64(size.width()) * qint64(size.height()) > kMaxDecodedPixels;
 }
 
-cv::Mat decode(QIODevice &device, DecodeOrientation orientation, QSize scaled)
+// Raster formats only. A vector picture (SVG) may refer to other files and draw them, so a cover
+// could pull a local file into the collection; the text formats (XPM, XBM, PBM) are no covers.
+bool isRasterFormat(const QByteArray &format)
 {
-    QImageReader reader(&device);
+    static const QByteArrayList formats{"jpeg", "png", "webp", "tiff", "heic", "heif", "gif", "bmp"};
+    return formats.contains(format);
+}
+
+cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize scaled)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    // The format is told by the content alone; asking for it picks the reader that decodes below.
+    const QByteArray format = reader.format();
+    if (!isRasterFormat(format) || !isCompleteImage(bytes, format))
+        throw ImageFormatError();
     reader.setAutoTransform(orientation == DecodeOrientation::upright);
     reader.setAllocationLimit(kAllocationLimitMiB);
     const QSize announced = reader.size();
@@ -46,10 +63,7 @@ cv::Mat decode(QIODevice &device, DecodeOrientation orientation, QSize scaled)
 
 cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return decode(buffer, orientation, QSize());
+    return decode(bytes, orientation, QSize());
 }
 
 cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSize scaledTo)
@@ -57,7 +71,7 @@ cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSiz
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw ImageFormatError();
-    return decode(file, orientation, scaledTo);
+    return decode(file.readAll(), orientation, scaledTo);
 }
 
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality)

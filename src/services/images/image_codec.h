@@ -15,10 +15,11 @@ enum class DecodeOrientation { upright, asStored };
 // well below it, while a crafted header could otherwise claim gigabytes.
 inline constexpr qint64 kMaxDecodedPixels = 100'000'000;
 
-// Decodes any format recognised by its content into an 8-bit, three-channel picture in R, G, B
-// order (alpha is dropped). Throws ImageFormatError for undecodable or oversized input.
+// Decodes a raster picture (JPEG, PNG, WebP, TIFF, HEIC, GIF or BMP, recognised by its content) into
+// an 8-bit, three-channel picture in R, G, B order (alpha is dropped). Throws ImageFormatError for
+// any other format, for a picture cut off before its end, and for undecodable or oversized input.
 cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation);
-// The same for the file at path, read while it is decoded. With a valid `scaledTo` the picture comes
+// The same for the file at path. With a valid `scaledTo` the picture comes
 // out at exactly that size (aspect ignored); a JPEG is then decoded at a fraction of its resolution.
 // A file that cannot be opened is an ImageFormatError too.
 cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSize scaledTo = QSize());
