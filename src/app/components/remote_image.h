@@ -15,7 +15,7 @@ namespace quorvale {
 // decoded only as JPEG, PNG or WebP. `ready` stays false while it loads and when it cannot be had.
 //
 // QML: RemoteImage { app: App; url: "https://..."; radius: 8; decodeWidth: 112 }
-class RemoteImage : public RoundedImage {
+class RemoteImage : public quorvale::RoundedImage {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)

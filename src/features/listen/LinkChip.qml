@@ -10,31 +10,29 @@ AbstractButton {
     property string tooltip
 
     implicitHeight: 32
-    implicitWidth: row.implicitWidth + 24
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: 12
+    rightPadding: 12
     focusPolicy: Qt.StrongFocus
     Accessible.role: Accessible.Link
     Accessible.name: text
     ToolTip.visible: tooltip !== "" && hovered
     ToolTip.text: tooltip
 
-    contentItem: Item {
-        Row {
-            id: row
-            anchors.centerIn: parent
-            spacing: 6
-            Icon {
-                name: chip.iconName
-                size: 18
-                color: Theme.colors.primary
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Label {
-                text: chip.text
-                font.pixelSize: 14
-                font.weight: Font.Medium
-                color: Theme.colors.onSurface
-                anchors.verticalCenter: parent.verticalCenter
-            }
+    contentItem: Row {
+        spacing: 6
+        Icon {
+            name: chip.iconName
+            size: 18
+            color: Theme.colors.primary
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Label {
+            text: chip.text
+            font.pixelSize: 14
+            font.weight: Font.Medium
+            color: Theme.colors.onSurface
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
 

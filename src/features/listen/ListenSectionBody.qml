@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Quorvale
@@ -19,45 +20,42 @@ Item {
 
     signal openRequested(string address)
 
-    implicitHeight: shown.implicitHeight
+    implicitHeight: visible ? shown.implicitHeight : 0
 
-    Loader {
+    Column {
         id: shown
         width: body.width
-        sourceComponent: body.phase === "loading" ? loading
-                       : body.phase === "failed" ? failure
-                       : body.phase === "found" && body.album ? card
-                       : body.phase === "none" ? none : null
-    }
 
-    Component {
-        id: loading
-        ListenLoadingRow { text: body.loadingText }
-    }
-    Component {
-        id: failure
+        ListenLoadingRow {
+            visible: body.phase === "loading"
+            width: parent.width
+            text: body.loadingText
+        }
         Label {
             objectName: body.errorKey
+            visible: body.phase === "failed"
+            width: parent.width
             text: body.errorText
             color: Theme.colors.error
             wrapMode: Text.Wrap
         }
-    }
-    Component {
-        id: none
         Label {
             objectName: body.noneKey
+            visible: body.phase === "none"
+            width: parent.width
             text: body.noneText
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.Wrap
         }
-    }
-    Component {
-        id: card
-        ListenAlbumCard {
-            album: body.album
-            credit: body.credit
-            onOpenRequested: address => body.openRequested(address)
+        // A repeater rather than a loader: the card needs the album, which is there only when found.
+        Repeater {
+            model: body.phase === "found" && body.album !== null ? 1 : 0
+            delegate: ListenAlbumCard {
+                width: shown.width
+                album: body.album
+                credit: body.credit
+                onOpenRequested: address => body.openRequested(address)
+            }
         }
     }
 }

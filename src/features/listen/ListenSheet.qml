@@ -105,13 +105,67 @@ Item {
                 Layout.topMargin: 12
                 Layout.bottomMargin: 0
             }
-            Loader {
+            Item {
                 objectName: "listen-library-section"
-                active: sheetModel.libraryShown
-                visible: active
+                visible: sheetModel.libraryShown
+                implicitHeight: visible ? librarySection.implicitHeight : 0
                 Layout.fillWidth: true
-                sourceComponent: sheetModel.access === "notDetermined" ? accessCard
-                               : sheetModel.access === "authorized" ? librarySection : deniedText
+                Column {
+                    id: librarySection
+                    width: parent.width
+                    Rectangle {
+                        visible: sheetModel.access === "notDetermined"
+                        width: parent.width
+                        height: visible ? accessColumn.implicitHeight + 32 : 0
+                        radius: Theme.radius
+                        color: Theme.colors.surfaceContainer
+                        ColumnLayout {
+                            id: accessColumn
+                            x: 16
+                            y: 16
+                            width: parent.width - 32
+                            spacing: 8
+                            Label {
+                                text: L10n.listenSearchLibrary
+                                font.pixelSize: 16
+                                font.weight: Theme.titleWeight
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                text: L10n.listenLibraryAccessExplanation
+                                color: Theme.colors.onSurfaceVariant
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                            }
+                            ActionButton {
+                                objectName: "listen-library-access"
+                                text: L10n.listenAllow
+                                onClicked: sheetModel.allow()
+                            }
+                        }
+                    }
+                    Label {
+                        objectName: "listen-library-denied"
+                        visible: sheetModel.access === "denied" || sheetModel.access === "restricted"
+                        width: parent.width
+                        text: L10n.listenLibraryDenied
+                        color: Theme.colors.onSurfaceVariant
+                        wrapMode: Text.Wrap
+                    }
+                    ListenSectionBody {
+                        objectName: "listen-library-body"
+                        visible: sheetModel.access === "authorized"
+                        width: parent.width
+                        phase: sheetModel.libraryState
+                        loadingText: L10n.listenSearchingLibrary
+                        errorText: sheetModel.libraryError
+                        noneText: L10n.listenNotInLibrary
+                        noneKey: "listen-library-none"
+                        album: sheetModel.libraryAlbum
+                        onOpenRequested: address => content.openLink(address)
+                    }
+                }
             }
 
             SectionHeader {
@@ -120,10 +174,18 @@ Item {
                 Layout.topMargin: 12
                 Layout.bottomMargin: 0
             }
-            Loader {
+            ListenSectionBody {
                 objectName: "listen-online-section"
                 Layout.fillWidth: true
-                sourceComponent: onlineSection
+                phase: sheetModel.onlineState
+                loadingText: L10n.listenSearchingPreview
+                errorText: sheetModel.onlineError
+                errorKey: "listen-online-error"
+                noneText: L10n.listenNoPreviewTryLinks
+                noneKey: "listen-online-none"
+                album: sheetModel.onlineAlbum
+                credit: true
+                onOpenRequested: address => content.openLink(address)
             }
 
             SectionHeader {
@@ -157,78 +219,6 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
             }
-        }
-    }
-
-    Component {
-        id: accessCard
-        Rectangle {
-            implicitHeight: accessColumn.implicitHeight + 32
-            radius: Theme.radius
-            color: Theme.colors.surfaceContainer
-            ColumnLayout {
-                id: accessColumn
-                x: 16
-                y: 16
-                width: parent.width - 32
-                spacing: 8
-                Label {
-                    text: L10n.listenSearchLibrary
-                    font.pixelSize: 16
-                    font.weight: Theme.titleWeight
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                }
-                Label {
-                    text: L10n.listenLibraryAccessExplanation
-                    color: Theme.colors.onSurfaceVariant
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                }
-                ActionButton {
-                    objectName: "listen-library-access"
-                    text: L10n.listenAllow
-                    onClicked: sheetModel.allow()
-                }
-            }
-        }
-    }
-
-    Component {
-        id: deniedText
-        Label {
-            objectName: "listen-library-denied"
-            text: L10n.listenLibraryDenied
-            color: Theme.colors.onSurfaceVariant
-            wrapMode: Text.Wrap
-        }
-    }
-
-    Component {
-        id: librarySection
-        ListenSectionBody {
-            phase: sheetModel.libraryState
-            loadingText: L10n.listenSearchingLibrary
-            errorText: sheetModel.libraryError
-            noneText: L10n.listenNotInLibrary
-            noneKey: "listen-library-none"
-            album: sheetModel.libraryAlbum
-            onOpenRequested: address => content.openLink(address)
-        }
-    }
-
-    Component {
-        id: onlineSection
-        ListenSectionBody {
-            phase: sheetModel.onlineState
-            loadingText: L10n.listenSearchingPreview
-            errorText: sheetModel.onlineError
-            errorKey: "listen-online-error"
-            noneText: L10n.listenNoPreviewTryLinks
-            noneKey: "listen-online-none"
-            album: sheetModel.onlineAlbum
-            credit: true
-            onOpenRequested: address => content.openLink(address)
         }
     }
 }

@@ -45,46 +45,44 @@ Popup {
         NumberAnimation { property: "y"; to: sheet.available; duration: 150; easing.type: Easing.InCubic }
     }
 
-    contentItem: Item {
-        Item {
-            id: handle
-            objectName: "listen-drag-handle"
-            width: parent.width
-            height: 22
-            Rectangle {
-                anchors.centerIn: parent
-                width: 32
-                height: 4
-                radius: 2
-                color: Theme.colors.outline
-            }
-            DragHandler {
-                id: drag
-                target: null
-                xAxis.enabled: false
-                property real startExtent: sheet.extent
-                onActiveChanged: {
-                    if (active) {
-                        startExtent = sheet.extent
-                    } else if (sheet.extent <= sheet.minimumExtent
-                               && translation.y > sheet.available * 0.1) {
-                        sheet.close()
-                    }
-                }
-                onTranslationChanged: {
-                    if (!active || sheet.available <= 0)
-                        return
-                    const wanted = startExtent - translation.y / sheet.available
-                    sheet.extent = Math.max(sheet.minimumExtent, Math.min(sheet.maximumExtent, wanted))
+    // The handle and the list fill the popup's own content item.
+    Item {
+        id: handle
+        objectName: "listen-drag-handle"
+        width: parent.width
+        height: 22
+        Rectangle {
+            anchors.centerIn: parent
+            width: 32
+            height: 4
+            radius: 2
+            color: Theme.colors.outline
+        }
+        DragHandler {
+            target: null
+            xAxis.enabled: false
+            property real startExtent: sheet.extent
+            onActiveChanged: {
+                if (active) {
+                    startExtent = sheet.extent
+                } else if (sheet.available > 0
+                           && startExtent - translation.y / sheet.available < sheet.minimumExtent - 0.1) {
+                    sheet.close()
                 }
             }
+            onTranslationChanged: {
+                if (!active || sheet.available <= 0)
+                    return
+                const wanted = startExtent - translation.y / sheet.available
+                sheet.extent = Math.max(sheet.minimumExtent, Math.min(sheet.maximumExtent, wanted))
+            }
         }
-        ListenSheet {
-            anchors.top: handle.bottom
-            anchors.bottom: parent.bottom
-            width: parent.width
-            query: sheet.query
-            onCloseRequested: sheet.close()
-        }
+    }
+    ListenSheet {
+        anchors.top: handle.bottom
+        anchors.bottom: parent.bottom
+        width: parent.width
+        query: sheet.query
+        onCloseRequested: sheet.close()
     }
 }

@@ -25,30 +25,31 @@ ColumnLayout {
         onMessage: (text, error) => Messages.showMessage(tracklist, text, error)
     }
 
-    SectionHeader {
-        title: tracklistModel.header
+    RowLayout {
+        spacing: 8
         Layout.fillWidth: true
-        Layout.topMargin: 0
         Layout.bottomMargin: 4
-        trailing: tracklistModel.libraryFound ? openInLibrary : null
-    }
-    Component {
-        id: openInLibrary
+        Label {
+            text: tracklistModel.header
+            font.pixelSize: 16
+            font.weight: Theme.titleWeight
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+        BusyIndicator {
+            visible: tracklistModel.openingInLibrary
+            running: visible
+            Layout.preferredWidth: 20
+            Layout.preferredHeight: 20
+        }
         ActionButton {
             objectName: "tracklist-open-library"
+            visible: tracklistModel.libraryFound
             kind: "text"
-            iconName: "library_music"
+            iconName: "folder_open"
             text: L10n.listenOpenInLibrary
             enabled: !tracklistModel.openingInLibrary
             onClicked: tracklistModel.openInLibrary()
-            BusyIndicator {
-                visible: tracklistModel.openingInLibrary
-                running: visible
-                width: 20
-                height: 20
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.right: parent.right
-            }
         }
     }
 

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Quorvale
 
 // The chips of the streaming services the user chose, each opening the query there (the store's

@@ -18,7 +18,8 @@ class ListenPlayer;
 // empty without a length), playing, playable, playTooltip.
 class ListenAlbumModel : public QAbstractListModel {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("Albums come from the listen sheet's searches.")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString artist READ artist CONSTANT)
     Q_PROPERTY(QString artworkUrl READ artworkUrl CONSTANT)

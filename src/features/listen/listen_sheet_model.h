@@ -20,7 +20,7 @@ enum class MusicLibraryAccess;
 // QML: ListenSheetModel { app: App; query: {artist, title, barcode} }. Section states are
 // "loading", "failed" (with the error text), "none" or "found" (with the album's model);
 // `libraryShown` is false while the access state is unknown and without a library.
-class ListenSheetModel : public ListenViewModel {
+class ListenSheetModel : public quorvale::ListenViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY queryChanged)

@@ -23,7 +23,7 @@ enum class MusicLibraryAccess;
 // QML: PlayableTracklistModel { app: App; query: {artist, title, barcode};
 //      tracks: [{position, title, artist, durationSec}] }; failures of "open in the library" arrive
 // as `message(text, error)`.
-class PlayableTracklistModel : public ListenViewModel {
+class PlayableTracklistModel : public quorvale::ListenViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY valuesChanged)
