@@ -104,6 +104,8 @@ void ListeningFakes::install(AppStartup *app)
         return;
     providers->overrideWith(musicLibraryProvider, std::shared_ptr<MusicLibrary>(std::make_shared<FakeLibrary>(this)));
     providers->overrideWith(previewAudioProvider, std::shared_ptr<PreviewAudio>(std::make_shared<FakeAudio>(this)));
+    // Screens read the access state anew from the fake.
+    providers->invalidate(musicLibraryAccessProvider.name);
     providers->overrideWith(onlinePreviewServiceProvider,
                             std::make_shared<OnlinePreviewService>(std::make_shared<QNetworkAccessManager>(),
                                                                    QStringLiteral("QuorvaleTest/1.0"),

@@ -168,7 +168,8 @@ Rectangle {
             const online = find(sheet, "listen-album-appleMusic")
             verify(find(library, "listen-album-caption").text.endsWith("2 tracks in your library"))
             verify(find(online, "listen-album-caption").text.endsWith("Closest match – please check"))
-            verify(shown("apple-music-credit"))
+            verify(find(online, "apple-music-credit").visible)
+            verify(!find(library, "apple-music-credit").visible)
 
             const first = find(sheet, "listen-play-appleMusic-100")
             const withoutPreview = find(sheet, "listen-play-appleMusic-101")
@@ -200,7 +201,7 @@ Rectangle {
             verify(find(find(sheet, "listen-album-appleMusic"), "listen-album-caption").text
                    .endsWith("Same release (barcode)"))
             compare(ListeningFakes.previewRequests, 1)
-            find(sheet, "apple-music-link").clicked()
+            find(find(sheet, "listen-album-appleMusic"), "apple-music-link").clicked()
             tryCompare(OpenedLinks.urls, "length", 1)
             compare(OpenedLinks.urls[0], "https://music.example/album/1440857781")
         }
