@@ -1,6 +1,7 @@
 #include "bulk_refresh_fixture.h"
 
 #include "app/app_entry.h"
+#include "listening_fakes.h"
 #include "app/components/cover_files_qml.h"
 #include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
@@ -187,6 +188,9 @@ public slots:
             quorvale::LinksQml::setOpener(links);
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "TestEnvironment", &environment);
+            // Left to the process end: its local server must not outlive the application object.
+            auto *listening = new ListeningFakes;
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ListeningFakes", listening);
             return true;
         }();
         Q_UNUSED(registered);
