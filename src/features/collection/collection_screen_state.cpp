@@ -140,8 +140,14 @@ void CollectionScreenState::pressSelectButton(const QStringList &resultIds)
     }
 }
 
-bool CollectionScreenState::selectAllKey()
+bool CollectionScreenState::selectAllKey(const QStringList &resultIds)
 {
+    if (artistsOverview()) {
+        if (resultIds.isEmpty())
+            return false;
+        selected.add(resultIds);
+        return true;
+    }
     if (shown.isEmpty())
         return false;
     QStringList ids;

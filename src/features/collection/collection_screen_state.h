@@ -79,8 +79,9 @@ public:
     enum class SelectButton { Select, SelectAll, DeselectAll };
     SelectButton selectButton(const QStringList &resultIds) const;
     void pressSelectButton(const QStringList &resultIds);
-    // The select-all key: false (not handled) while nothing is shown as tiles.
-    bool selectAllKey();
+    // The select-all key: false (not handled) while nothing is shown. It selects the entries shown
+    // as tiles; in the artists overview, which shows none, the whole result, as the select button.
+    bool selectAllKey(const QStringList &resultIds);
     // The escape key: false (not handled) outside selection mode.
     bool escapeKey();
     void endSelection();
