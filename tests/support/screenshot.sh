@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Starts the built application under a virtual X screen at a given route and saves a PNG of the screen.
 #   tests/support/screenshot.sh [--route=/path] [--out=file.png] [--lang=de] [--screen=1920x1080]
-#                               [--wait=3] [--data=DIR] [--build=build] [--skip-intro]
+#                               [--wait=3] [--data=DIR] [--build=build] [--skip-intro] [--seed]
+#                               [--window=1360x880]
 # Data and configuration folders are private temporary ones unless --data names one to reuse.
 # --lang sets the system's preferred language, which the application follows until a language is
 # chosen in its settings. --skip-intro starts the application once beforehand, so the first-run
-# introduction has been decided and does not cover the screen.
+# introduction has been decided and does not cover the screen. --seed first fills the data folder
+# with the sample collection (records with covers, shelves, wishes, market prices), once: a data
+# folder given with --data that already holds a collection is left as it is. --window opens the
+# window at that size, filling a screen of the same size.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
-route="" out="screenshots/screen.png" lang="" screen="1920x1080" wait=3 data="" build="$here/build" skip_intro=0
+route="" out="screenshots/screen.png" lang="" screen="1920x1080" wait=3 data="" build="$here/build" skip_intro=0 seed=0 window=""
 for arg in "$@"; do
   case "$arg" in
     --route=*) route="$arg" ;;
@@ -19,6 +23,8 @@ for arg in "$@"; do
     --data=*) data="${arg#--data=}" ;;
     --build=*) build="${arg#--build=}" ;;
     --skip-intro) skip_intro=1 ;;
+    --seed) seed=1 ;;
+    --window=*) window="${arg#--window=}"; screen="$window" ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
   esac
 done
@@ -29,6 +35,16 @@ trap 'rm -rf "$scratch"' EXIT
 [ -n "$data" ] || data="$scratch/home"
 mkdir -p "$data/data" "$data/config" "$(dirname "$out")"
 out=$(realpath -m "$out")
+
+if [ -n "$window" ]; then
+  mkdir -p "$data/config/quorvale"
+  printf '[QuorvaleMainWindow]\ngeometry=@Rect(0 0 %s %s)\n' "${window%x*}" "${window#*x}" > "$data/config/quorvale/quorvale.conf"
+fi
+
+if [ "$seed" = 1 ] && [ ! -e "$data/data/quorvale/quorvale.sqlite" ]; then
+  env XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_RUNTIME_DIR="$scratch" \
+      "$build/bin/seed_collection" "$data/data" >/dev/null
+fi
 
 env_lang=()
 if [ -n "$lang" ]; then env_lang=(LANGUAGE="$lang" LANG="${lang}_$(echo "$lang" | tr a-z A-Z).UTF-8" LC_ALL=); fi
