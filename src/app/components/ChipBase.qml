@@ -3,14 +3,12 @@ import QtQuick.Controls
 import Quorvale
 
 // The look the chips share: a rounded outline that fills when selected, an optional leading
-// icon or view, the label, a tooltip and the focus ring of the key layer.
+// icon, the label, a tooltip and a focus ring.
 AbstractButton {
     id: chip
 
     property bool selected: false
     property string leadingIcon
-    // A leading view of the caller's own (a colour dot) instead of the icon.
-    property alias leadingData: leadingSlot.data
     property color selectedFill: Theme.colors.secondaryContainer
     property color selectedInk: Theme.colors.onSecondaryContainer
     property bool struck: false
@@ -19,8 +17,8 @@ AbstractButton {
     readonly property color ink: selected ? selectedInk : Theme.colors.onSurfaceVariant
 
     implicitHeight: 32
-    implicitWidth: row.implicitWidth + leftPadding + rightPadding
-    leftPadding: leadingIcon !== "" || leadingSlot.children.length > 0 ? 8 : 12
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    leftPadding: leadingIcon !== "" ? 8 : 12
     rightPadding: 12
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
@@ -33,17 +31,9 @@ AbstractButton {
     ToolTip.delay: 600
 
     contentItem: Row {
-        id: row
         spacing: 6
-        Item {
-            id: leadingSlot
-            visible: children.length > 0
-            width: childrenRect.width
-            height: childrenRect.height
-            anchors.verticalCenter: parent.verticalCenter
-        }
         Icon {
-            visible: chip.leadingIcon !== "" && !leadingSlot.visible
+            visible: chip.leadingIcon !== ""
             name: chip.leadingIcon
             size: 18
             color: chip.ink

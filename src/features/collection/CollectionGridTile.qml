@@ -14,6 +14,8 @@ ItemDelegate {
     property int selected: -1
     property bool heroCover: false
 
+    readonly property string yearText: item.year || ""
+
     signal tapped()
     signal longPressed()
 
@@ -30,6 +32,12 @@ ItemDelegate {
         color: tile.down ? Qt.rgba(0, 0, 0, 0.08) : tile.hovered ? Qt.rgba(0, 0, 0, 0.04) : "transparent"
         border.width: tile.visualFocus ? 2 : 0
         border.color: Theme.colors.primary
+    }
+
+    TextMetrics {
+        id: yearMetrics
+        font: Theme.type.labelSmall
+        text: tile.yearText
     }
 
     contentItem: Column {
@@ -85,14 +93,13 @@ ItemDelegate {
                 compact: true
                 media: tile.item.media || "vinyl"
                 format: tile.item.format || ""
-                width: Math.min(implicitWidth, tile.width - (year.visible ? year.implicitWidth + 6 : 0))
+                width: Math.min(implicitWidth, tile.width - (tile.yearText !== "" ? yearMetrics.advanceWidth + 6 : 0))
                 clip: true
                 anchors.verticalCenter: parent.verticalCenter
             }
             Label {
-                id: year
                 visible: text !== ""
-                text: tile.item.year || ""
+                text: tile.yearText
                 font: Theme.type.labelSmall
                 color: Theme.colors.onSurfaceVariant
                 anchors.verticalCenter: parent.verticalCenter

@@ -8,7 +8,7 @@ import Quorvale
 Flow {
     id: overview
 
-    // [{id, label, count, view, highlighted}]
+    // [{id, label, count, view, highlighted}], always the six in their order
     property var figures: []
 
     signal figure(string view)
@@ -18,29 +18,33 @@ Flow {
     spacing: 6
 
     Repeater {
-        model: overview.figures
+        // The figures keep their places: new counts change their texts, not the figures.
+        model: ["releases", "copies", "vinyl", "cd", "shelves", "unlocated"]
         delegate: ItemDelegate {
             id: tap
-            required property var modelData
-            objectName: "overview-tap-" + modelData.id
+            required property int index
+            required property string modelData
+            readonly property var figure: overview.figures.length > index ? overview.figures[index]
+                                                                            : ({id: modelData, label: "", count: 0, view: "", highlighted: false})
+            objectName: "overview-tap-" + modelData
             padding: 6
             leftPadding: 10
             rightPadding: 10
             focusPolicy: Qt.StrongFocus
-            onClicked: modelData.id === "shelves" ? overview.shelves() : overview.figure(modelData.view)
+            onClicked: modelData === "shelves" ? overview.shelves() : overview.figure(figure.view)
             background: Rectangle {
                 radius: 8
-                color: tap.modelData.highlighted ? Theme.colors.secondaryContainer
+                color: tap.figure.highlighted ? Theme.colors.secondaryContainer
                      : tap.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
                 border.width: tap.visualFocus ? 2 : 0
                 border.color: Theme.colors.primary
             }
             contentItem: Label {
-                objectName: "overview-" + tap.modelData.id
+                objectName: "overview-" + tap.modelData
                 textFormat: Text.StyledText
-                text: tap.modelData.label + " <b>" + Number(tap.modelData.count).toLocaleString(Qt.locale(L10n.localeName), "f", 0) + "</b>"
+                text: tap.figure.label + " <b>" + Number(tap.figure.count).toLocaleString(Qt.locale(L10n.localeName), "f", 0) + "</b>"
                 font: Theme.type.bodyMedium
-                color: tap.modelData.highlighted ? Theme.colors.onSecondaryContainer : Theme.colors.onSurfaceVariant
+                color: tap.figure.highlighted ? Theme.colors.onSecondaryContainer : Theme.colors.onSurfaceVariant
             }
         }
     }

@@ -59,7 +59,7 @@ Item {
                 width: row.screenModel.tileWidth
                 height: row.screenModel.tileHeight
                 item: modelData
-                selected: modelData.selected
+                selected: row.screenModel.selectionRevision >= 0 ? row.screenModel.selectionMark(modelData.editionId) : -1
                 heroCover: true
                 onTapped: row.screenModel.tapTile(modelData.editionId)
                 onLongPressed: row.screenModel.longPressTile(modelData.editionId)
@@ -77,7 +77,7 @@ Item {
                 required property var modelData
                 width: row.width
                 item: modelData
-                selected: modelData.selected
+                selected: row.screenModel.selectionRevision >= 0 ? row.screenModel.selectionMark(modelData.editionId) : -1
                 onTapped: row.screenModel.tapTile(modelData.editionId)
                 onLongPressed: row.screenModel.longPressTile(modelData.editionId)
             }

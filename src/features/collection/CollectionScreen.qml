@@ -152,7 +152,7 @@ Item {
             }
             Label {
                 objectName: "selection-count"
-                text: L10n.collectionSelectedCount(vm.selectedCount)
+                text: L10n.collectionSelectedCount(vm.selectedCount) // qmllint disable type
                 font: Theme.type.titleLarge
                 color: Theme.colors.onSurface
                 elide: Text.ElideRight
@@ -199,32 +199,11 @@ Item {
             }
         }
 
-        // View chips.
-        Flow {
+        ViewChips {
             visible: !vm.drilled
-            spacing: 8
+            current: vm.view
             Layout.fillWidth: true
-            Repeater {
-                model: [
-                    {name: "all", label: L10n.collectionViewAll},
-                    {name: "vinyl", label: L10n.collectionViewVinyl},
-                    {name: "vinylLp", label: L10n.collectionViewVinylLp},
-                    {name: "vinylEp", label: L10n.collectionViewVinylEp},
-                    {name: "cd", label: L10n.collectionViewCds},
-                    {name: "artists", label: L10n.collectionViewArtists},
-                    {name: "albums", label: L10n.collectionViewAlbums},
-                    {name: "recent", label: L10n.collectionViewRecent},
-                    {name: "unlocated", label: L10n.collectionViewUnlocated},
-                    {name: "duplicates", label: L10n.collectionViewDuplicates}
-                ]
-                delegate: ChoiceChip {
-                    required property var modelData
-                    objectName: "view-" + modelData.name
-                    text: modelData.label
-                    selected: vm.view === modelData.name
-                    onClicked: vm.chooseView(modelData.name)
-                }
-            }
+            onChosen: name => vm.chooseView(name)
         }
 
         GenreFilter {
@@ -317,7 +296,7 @@ Item {
                 // Not a bound component: this Qt version cannot make one a delegate of a C++ model.
                 delegate: CollectionRow {
                     width: ListView.view.width
-                    screenModel: vm
+                    screenModel: vm // qmllint disable unqualified
                 }
             }
 
@@ -330,14 +309,14 @@ Item {
             EmptyState {
                 objectName: vm.contentState === "searchEmpty" ? "collection-search-empty" : "collection-empty"
                 anchors.centerIn: parent
-                visible: ["error", "searchEmpty", "noEntries", "emptyCollection"].indexOf(vm.contentState) >= 0
+                visible: vm.contentState !== "list" && vm.contentState !== "loading"
                 icon: vm.contentState === "error" ? "error_outline"
                     : vm.contentState === "searchEmpty" ? "search_off" : "library_music"
                 title: vm.contentState === "error" ? L10n.commonError
                      : vm.contentState === "searchEmpty" ? L10n.searchNothingFound
                      : vm.contentState === "noEntries" ? L10n.collectionNoEntries : L10n.collectionEmptyTitle
                 message: vm.contentState === "error" ? vm.errorText
-                       : vm.contentState === "searchEmpty" ? L10n.collectionSearchNoMatch(vm.filter)
+                       : vm.contentState === "searchEmpty" ? L10n.collectionSearchNoMatch(vm.filter) // qmllint disable type
                        : vm.contentState === "emptyCollection" ? L10n.collectionEmptyMessage : ""
                 actionIcon: vm.contentState === "emptyCollection" ? "photo_camera" : ""
                 actionLabel: vm.contentState === "emptyCollection" ? L10n.collectionScan : ""

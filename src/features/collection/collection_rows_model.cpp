@@ -10,6 +10,8 @@ CollectionRowsModel::CollectionRowsModel(QObject *parent) : QAbstractListModel(p
 
 void CollectionRowsModel::setContent(Content content)
 {
+    if (content == _content && !_rows.empty())
+        return;
     _content = std::move(content);
     replaceRows(buildRows());
 }
@@ -21,16 +23,6 @@ void CollectionRowsModel::setTilesPerRow(int tilesPerRow)
         return;
     _tilesPerRow = tilesPerRow;
     replaceRows(buildRows());
-}
-
-void CollectionRowsModel::setSelection(bool selecting, const QSet<QString> &selected)
-{
-    if (selecting == _selecting && selected == _selected)
-        return;
-    _selecting = selecting;
-    _selected = selected;
-    if (!_rows.empty())
-        emit dataChanged(index(0), index(int(_rows.size()) - 1), {TilesRole});
 }
 
 void CollectionRowsModel::setEntryCountText(const QString &text)
@@ -122,10 +114,8 @@ QVariant CollectionRowsModel::data(const QModelIndex &index, int role) const
         if (row.kind != Kind::Tiles)
             return {};
         QVariantList tiles;
-        for (qsizetype i = row.first; i < row.first + row.count; ++i) {
-            const CollectionItem &item = _content.tiles.at(i);
-            tiles.append(tileOf(item, _selecting ? int(_selected.contains(item.editionId)) : -1));
-        }
+        for (qsizetype i = row.first; i < row.first + row.count; ++i)
+            tiles.append(tileOf(_content.tiles.at(i)));
         return tiles;
     }
     case ArtistRole: {
@@ -175,7 +165,7 @@ QString CollectionRowsModel::detailsOf(const CollectionItem &item)
     return parts.join(QStringLiteral(" · "));
 }
 
-QVariantMap CollectionRowsModel::tileOf(const CollectionItem &item, int selected)
+QVariantMap CollectionRowsModel::tileOf(const CollectionItem &item)
 {
     const std::optional<int> year = item.originalYear ? item.originalYear : item.year;
     return {{QStringLiteral("editionId"), item.editionId},
@@ -188,8 +178,7 @@ QVariantMap CollectionRowsModel::tileOf(const CollectionItem &item, int selected
             {QStringLiteral("year"), year ? QString::number(*year) : QString()},
             {QStringLiteral("details"), detailsOf(item)},
             {QStringLiteral("location"), item.location.value_or(QString())},
-            {QStringLiteral("cover"), item.coverHash.value_or(QString())},
-            {QStringLiteral("selected"), selected}};
+            {QStringLiteral("cover"), item.coverHash.value_or(QString())}};
 }
 
 } // namespace quorvale

@@ -30,16 +30,17 @@ public:
         bool showsArtists = false;
         QList<CollectionItem> tiles;  // the tiles otherwise
         QList<TileSection> sections;  // headed runs of tiles; empty: one block without heading
+
+        bool operator==(const Content &) const = default;
     };
 
     explicit CollectionRowsModel(QObject *parent = nullptr);
 
     // Replaces what is listed; rows that stay keep their place, so the list keeps its position.
+    // The same content again changes nothing.
     void setContent(Content content);
     // Tiles per row: the grid's columns, 1 for the list.
     void setTilesPerRow(int tilesPerRow);
-    // The selection marks: none outside selection mode.
-    void setSelection(bool selecting, const QSet<QString> &selected);
     void setEntryCountText(const QString &text);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -51,8 +52,9 @@ public:
     // The row of a tile's entry (the first row for entries not listed); for scrolling to it.
     Q_INVOKABLE int rowOfTile(const QString &editionId) const;
 
-    // A tile's values as QML reads them.
-    static QVariantMap tileOf(const CollectionItem &item, int selected);
+    // A tile's values as QML reads them. (Selection marks are asked of the screen's model, so a
+    // selection never rebuilds the tiles.)
+    static QVariantMap tileOf(const CollectionItem &item);
     // The list tile's details line: year, label and catalogue number, each when present.
     static QString detailsOf(const CollectionItem &item);
 
@@ -69,8 +71,6 @@ private:
     Content _content;
     std::vector<Row> _rows;
     int _tilesPerRow = 1;
-    bool _selecting = false;
-    QSet<QString> _selected;
     QString _countText;
 };
 

@@ -75,6 +75,7 @@ CollectionScreenModel::CollectionScreenModel(QObject *parent)
             return;
         _state.filter = trimmed;
         emit filterChanged();
+        emit figuresChanged();
         refresh();
     });
     // Texts the model makes (count line, headings, titles) follow the language.
@@ -182,6 +183,7 @@ void CollectionScreenModel::clearSearch()
     if (!_state.filter.isEmpty()) {
         _state.filter.clear();
         emit filterChanged();
+        emit figuresChanged();
         refresh();
     }
 }
@@ -440,8 +442,13 @@ void CollectionScreenModel::stateTouched()
 
 void CollectionScreenModel::selectionTouched()
 {
-    _rows.setSelection(_state.selecting(), QSet<QString>(_state.selected.ids().cbegin(), _state.selected.ids().cend()));
+    ++_selectionRevision;
     emit selectionChanged();
+}
+
+int CollectionScreenModel::selectionMark(const QString &editionId) const
+{
+    return _state.selecting() ? int(_state.selected.contains(editionId)) : -1;
 }
 
 void CollectionScreenModel::refresh()
@@ -575,9 +582,8 @@ void CollectionScreenModel::recompute()
     }
     _rows.setEntryCountText(currentL10n().collectionEntryCount(content.entryCount));
     _rows.setContent(std::move(content));
-    _rows.setSelection(_state.selecting(), QSet<QString>(_state.selected.ids().cbegin(), _state.selected.ids().cend()));
     emit contentChanged();
-    emit selectionChanged();
+    selectionTouched();
 }
 
 QList<TileSection> CollectionScreenModel::sectionsOf(QList<CollectionItem> &tiles)

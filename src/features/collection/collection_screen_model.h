@@ -60,6 +60,8 @@ class CollectionScreenModel : public QObject {
     Q_PROPERTY(QString filter READ filter NOTIFY filterChanged)
     Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
+    // Changes with every change of the selection; bindings that ask `selectionMark` read it.
+    Q_PROPERTY(int selectionRevision READ selectionRevision NOTIFY selectionChanged)
     Q_PROPERTY(QString selectButton READ selectButton NOTIFY selectionChanged)
     Q_PROPERTY(QString locateTitle READ locateTitle NOTIFY selectionChanged)
     Q_PROPERTY(QString contentState READ contentState NOTIFY contentChanged)
@@ -104,6 +106,9 @@ public:
     QString filter() const { return _state.filter; }
     bool selecting() const { return _state.selecting(); }
     int selectedCount() const { return int(_state.selected.size()); }
+    int selectionRevision() const { return _selectionRevision; }
+    // A tile's mark: -1 outside selection mode, else 1 for a selected edition and 0 for another.
+    Q_INVOKABLE int selectionMark(const QString &editionId) const;
     QString selectButton() const;
     QString locateTitle() const;
     QString contentState() const;
@@ -208,6 +213,7 @@ private:
     QMetaObject::Connection _statsConnection;
 
     int _itemsTaken = 0; // emissions of the current list taken
+    int _selectionRevision = 0;
     std::optional<QList<CollectionItem>> _result;
     QString _error;
     QStringList _resultIds;
