@@ -1,6 +1,8 @@
 #include "app/app_entry.h"
 
+#include "app/components/keyboard_activation.h"
 #include "app/startup/build_info.h"
+#include "features/licenses/font_licenses.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -21,6 +23,7 @@ void AppEntry::prepareProcess()
     QCoreApplication::setApplicationName(QStringLiteral("quorvale"));
     QCoreApplication::setApplicationVersion(BuildInfo::version);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerFontLicenses();
 }
 
 void AppEntry::setEntryArguments(const QStringList &arguments)
@@ -41,6 +44,7 @@ QUrl AppEntry::rootComponent()
 void AppEntry::prepareEngine(QQmlEngine &engine)
 {
     engine.addImportPath(QStringLiteral("qrc:/"));
+    KeyboardActivation::install();
 }
 
 } // namespace quorvale

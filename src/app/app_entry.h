@@ -17,7 +17,8 @@ public:
     static void setEntryArguments(const QStringList &arguments);
     static QStringList entryArguments();
     static QUrl rootComponent();
-    // Lets an engine find the module "Quorvale" inside the library's resources.
+    // Lets an engine find the module "Quorvale" inside the library's resources, and lets Return
+    // and Enter activate the focused button in the process's windows.
     static void prepareEngine(QQmlEngine &engine);
 };
 

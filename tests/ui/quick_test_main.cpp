@@ -1,8 +1,11 @@
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
 #include "app/components/cover_files_qml.h"
+#include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
 #include "app/support/support_qml.h"
+#include "features/help/help_screen_model.h"
+#include "services/help/help_loader.h"
 #include "services/images/image_store.h"
 #include "support/sample_collection.h"
 
@@ -100,6 +103,16 @@ public:
         return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPEG");
     }
     Q_INVOKABLE bool removeFolder(const QString &path) const { return QDir(path).removeRecursively(); }
+    // The help reads its assets from the folder (keys such as "assets/help/en/manifest.json"
+    // below it); an empty path restores the application's own help.
+    Q_INVOKABLE void useHelpFolder(const QString &path) const
+    {
+        quorvale::HelpScreenModel::setLoaderOverride(
+            path.isEmpty() ? nullptr
+                           : std::make_shared<quorvale::HelpLoader>(std::make_shared<quorvale::FolderAssetBundle>(path)));
+    }
+    Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE QString scratchPath(const QString &name) const { return QDir(_home).filePath(name); }
     Q_INVOKABLE bool removeFile(const QString &path) const
     {
         for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})

@@ -195,5 +195,107 @@ Item {
             tryCompare(OpenedLinks.urls, "length", 1)
             compare(OpenedLinks.urls[0], screen.model.privacyPolicyUrl)
         }
+
+        // Keys of the rows and controls Tab reaches, in reading order.
+        readonly property var tabStops: [
+            "settings-theme-system", "settings-theme-light", "settings-theme-dark", "settings-language",
+            "settings-currency", "help-sync_backup", "settings-sync", "settings-device-name",
+            "help-online_services", "settings-musicbrainz", "settings-musicbrainz-account", "settings-discogs",
+            "settings-discogs-username", "settings-download-covers", "settings-contact", "help-listening",
+            "settings-streaming-appleMusic", "settings-streaming-spotify", "settings-streaming-amazonMusic",
+            "settings-streaming-youtubeMusic", "help-privacy", "settings-privacy-policy", "tip-paypal",
+            "settings-help", "settings-intro", "settings-tour", "settings-feedback", "settings-licenses",
+            "settings-keyboard-shortcuts", "own-app-lyrafold"]
+
+        function visit(screen, key, modifiers) {
+            const visited = []
+            for (let i = 0; i < 80; ++i) {
+                keyClick(key, modifiers)
+                const focused = screen.Window.activeFocusItem
+                verify(focused, "Tab left the window")
+                if (visited.length > 0 && focused.objectName === visited[0])
+                    break
+                visited.push(focused.objectName)
+            }
+            return visited
+        }
+        // `expected` appears in `visited` in its order, with nothing it names missing.
+        function compareOrder(visited, expected) {
+            let at = -1
+            for (const key of expected) {
+                const found = visited.indexOf(key)
+                verify(found > at, key + " out of order or not reached: " + visited.join(", "))
+                at = found
+            }
+        }
+
+        function test_tabReachesEveryControlInReadingOrderAndShowsWhereItIs() {
+            const screen = freshScreen()
+            const list = findChild(screen, "settings-list")
+            const divider = findChild(screen, "settings-title-divider")
+            verify(!divider.visible)
+            screen.forceActiveFocus()
+
+            const forward = visit(screen, Qt.Key_Tab, Qt.NoModifier)
+            compareOrder(forward, tabStops)
+            // Rows that only inform are no stop.
+            for (const key of ["about-version", "settings-data-sources", "settings-privacy"])
+                verify(forward.indexOf(key) < 0, key)
+
+            // Shift+Tab walks the same stops backwards.
+            const backward = visit(screen, Qt.Key_Tab, Qt.ShiftModifier)
+            compareOrder(backward, tabStops.slice().reverse())
+
+            // The focused row keeps inside the visible part of the list, the title above it.
+            const title = findChild(screen, "settings-title")
+            const titleY = title.mapToItem(null, 0, 0).y
+            while (screen.Window.activeFocusItem.objectName !== "settings-keyboard-shortcuts")
+                keyClick(Qt.Key_Tab)
+            const row = screen.Window.activeFocusItem
+            verify(list.contentY > 0)
+            const box = row.mapToItem(list, 0, 0, row.width, row.height)
+            verify(box.y >= 0 && box.y + box.height <= list.height, "focused row out of sight: " + box.y)
+            compare(title.mapToItem(null, 0, 0).y, titleY)
+            verify(divider.visible)
+
+            // Its ring is drawn in the theme's colour and can be seen.
+            const ring = findChild(row, "focus-ring")
+            verify(ring && ring.visible)
+            verify(ring.opacity > 0 && ring.border.width > 0 && ring.width > 0)
+            compare(ring.border.color, Theme.colors.primary)
+            // A click gives no ring.
+            mouseClick(findChild(screen, "settings-language"))
+            verify(!findChild(findChild(screen, "settings-language"), "focus-ring").visible)
+            findChild(screen, "choice-dialog").close()
+        }
+
+        function test_returnAndSpaceActivateTheFocusedControl_data() {
+            return [{tag: "return", key: Qt.Key_Return}, {tag: "enter", key: Qt.Key_Enter},
+                    {tag: "space", key: Qt.Key_Space}]
+        }
+        function test_returnAndSpaceActivateTheFocusedControl(data) {
+            const screen = freshScreen()
+            const segment = findChild(screen, "settings-theme-dark")
+            segment.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            tryCompare(App.settings, "themeMode", "dark")
+            const tile = findChild(screen, "settings-download-covers")
+            tile.forceActiveFocus(Qt.TabFocusReason)
+            keyClick(data.key)
+            tryCompare(tile, "switchedOn", false)
+            findChild(screen, "settings-theme-system").clicked()
+            tryCompare(App.settings, "themeMode", "system")
+        }
+
+        function test_moreAppsShowsItsEntryAtFirstDisplay() {
+            const screen = freshScreen()
+            const entry = findChild(screen, "own-app-lyrafold")
+            verify(entry)
+            const section = findChild(screen, "settings-section-more-apps")
+
+            tryVerify(() => entry.visible && entry.height > 0 && entry.width > 0)
+            const box = entry.mapToItem(section, 0, 0, entry.width, entry.height)
+            verify(box.y >= 0 && box.y + box.height <= section.height, "entry outside its section")
+        }
     }
 }

@@ -55,4 +55,6 @@ Button {
             opacity: button.down ? 0.16 : button.hovered ? 0.08 : 0
         }
     }
+
+    FocusRing { inset: -3; radius: Theme.radius + 3 }
 }

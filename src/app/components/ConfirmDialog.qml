@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvale
 
@@ -37,19 +36,17 @@ Dialog {
     footer: RowLayout {
         spacing: 8
         Item { Layout.fillWidth: true }
-        Button {
+        ActionButton {
             objectName: "confirm-cancel"
+            kind: "text"
             text: L10n.commonCancel
-            flat: true
-            Material.foreground: Theme.colors.primary
             onClicked: { dialog.cancelled(); dialog.close() }
         }
-        Button {
+        ActionButton {
             objectName: "confirm-ok"
+            kind: "filled"
             text: dialog.confirmLabel
-            highlighted: true
-            Material.accent: dialog.destructive ? Theme.colors.error : Theme.colors.primary
-            Material.foreground: dialog.destructive ? Theme.colors.onError : Theme.colors.onPrimary
+            tint: dialog.destructive ? Theme.colors.error : Theme.colors.primary
             Layout.rightMargin: 16
             Layout.bottomMargin: 8
             onClicked: { dialog.confirmed(); dialog.close() }

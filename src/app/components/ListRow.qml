@@ -4,14 +4,14 @@ import QtQuick.Layouts
 import Quorvale
 
 // A settings-style list row: a leading view, a title and a subtitle of limited lines, and an
-// optional trailing icon.
+// optional trailing icon. Texts wrap rather than being cut, up to their line limits.
 ItemDelegate {
     id: row
 
     property string title
     property string subtitle
-    property int titleLines: 1
-    property int subtitleLines: 2
+    property int titleLines: 3
+    property int subtitleLines: 4
     property string leadingIcon
     // A leading view of the caller's own instead of the icon: `leadingData: [OwnAppIcon {}]`.
     property alias leadingData: leadingSlot.data
@@ -20,6 +20,8 @@ ItemDelegate {
 
     horizontalPadding: 16
     verticalPadding: 10
+    // Rows are stops of Tab and Shift+Tab, unlike the style's list delegates.
+    focusPolicy: Qt.StrongFocus
 
     // The leading slot needs an id; building the row at once instead of deferred costs nothing here.
     contentItem: RowLayout { // qmllint disable deferred-property-id
@@ -68,4 +70,6 @@ ItemDelegate {
             Layout.alignment: Qt.AlignVCenter
         }
     }
+
+    FocusRing {}
 }

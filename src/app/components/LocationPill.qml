@@ -45,4 +45,6 @@ ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
+
+    FocusRing {}
 }

@@ -18,4 +18,6 @@ ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
+
+    FocusRing {}
 }

@@ -34,4 +34,6 @@ ItemDelegate {
             Layout.fillWidth: true
         }
     }
+
+    FocusRing {}
 }

@@ -75,6 +75,13 @@ void Messages::show(QQuickItem *context, const QVariantMap &options, const QJSVa
         QMetaObject::invokeMethod(host, "show", Q_ARG(QVariant, shown));
 }
 
+void Messages::hideMessage(QQuickItem *context)
+{
+    QQuickWindow *window = context ? context->window() : nullptr;
+    if (QQuickItem *host = window ? m_hosts.value(window) : nullptr)
+        QMetaObject::invokeMethod(host, "hide");
+}
+
 void Messages::ask(QQuickItem *context, const QVariantMap &options, std::function<void(bool)> done)
 {
     QQuickItem *host = hostFor(context);

@@ -41,6 +41,8 @@ public:
     // The same with options: "text", "error", "key" (the snack bar's element key), "durationMs"
     // (default 4 s) and "actionLabel"; `action` runs when that action is pressed, at most once.
     Q_INVOKABLE void show(QQuickItem *context, const QVariantMap &options, const QJSValue &action = {});
+    // Removes the snack bar shown in the context's window, if any.
+    Q_INVOKABLE void hideMessage(QQuickItem *context);
 
     // Options: "title", "message", "confirmLabel" (default: Delete), "destructive" (default true).
     // `answer` is called once with true (confirmed) or false (cancelled or dismissed).

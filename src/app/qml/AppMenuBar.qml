@@ -11,19 +11,19 @@ MenuBar {
     required property var commands
     readonly property var words: ({ctrl: L10n.keyCtrl, alt: L10n.keyAlt, shift: L10n.keyShift})
 
-    component CommandItem: MenuItem {
+    component CommandItem: ShortcutMenuItem {
         required property string command
         objectName: "menu-" + command
-        text: L10n[KeyCommands.labelKey(command)] + "\t"
-              + (KeyCommands.captions(command, bar.commands.family, bar.commands.desktop, bar.words)[0] || "")
+        text: L10n[KeyCommands.labelKey(command)]
+        shortcut: KeyCommands.captions(command, bar.commands.family, bar.commands.desktop, bar.words)[0] || ""
         enabled: command !== "syncNow" || bar.commands.syncConfigured
         onTriggered: bar.commands.run(command, false)
     }
-    component TextItem: MenuItem {
+    component TextItem: ShortcutMenuItem {
         required property string textAction
         required property string labelKey
-        property string keys: ""
-        text: L10n[labelKey] + (keys !== "" ? "\t" + keys : "")
+        objectName: "menu-" + textAction
+        text: L10n[labelKey]
         onTriggered: {
             if (textAction === "selectAll" && KeyLayer.hasScreenHandler("selectAll") && !bar.commands.editingText)
                 KeyLayer.runScreenHandler("selectAll")
@@ -33,14 +33,15 @@ MenuBar {
     }
     function ctrl(key) { return L10n.keyCtrl + "+" + key }
 
-    Menu {
+    FittingMenu {
         objectName: "menu-app"
         title: "Quorvale"
         CommandItem { command: "settings" }
         MenuSeparator {}
         CommandItem { command: "quit" }
     }
-    Menu {
+    FittingMenu {
+        objectName: "menu-file"
         title: L10n.menuFile
         CommandItem { command: "newRecord" }
         CommandItem { command: "scan" }
@@ -49,19 +50,21 @@ MenuBar {
         MenuSeparator {}
         CommandItem { command: "closeWindow" }
     }
-    Menu {
+    FittingMenu {
+        objectName: "menu-edit"
         title: L10n.menuEdit
-        TextItem { textAction: "undo"; labelKey: "commandUndo"; keys: bar.ctrl("Z") }
-        TextItem { textAction: "redo"; labelKey: "commandRedo"; keys: bar.ctrl(L10n.keyShift + "+Z") }
+        TextItem { textAction: "undo"; labelKey: "commandUndo"; shortcut: bar.ctrl("Z") }
+        TextItem { textAction: "redo"; labelKey: "commandRedo"; shortcut: bar.ctrl(L10n.keyShift + "+Z") }
         MenuSeparator {}
-        TextItem { textAction: "cut"; labelKey: "commandCut"; keys: bar.ctrl("X") }
-        TextItem { textAction: "copy"; labelKey: "commandCopy"; keys: bar.ctrl("C") }
-        TextItem { textAction: "paste"; labelKey: "commandPaste"; keys: bar.ctrl("V") }
-        TextItem { textAction: "selectAll"; labelKey: "commandSelectAll"; keys: bar.ctrl("A") }
+        TextItem { textAction: "cut"; labelKey: "commandCut"; shortcut: bar.ctrl("X") }
+        TextItem { textAction: "copy"; labelKey: "commandCopy"; shortcut: bar.ctrl("C") }
+        TextItem { textAction: "paste"; labelKey: "commandPaste"; shortcut: bar.ctrl("V") }
+        TextItem { textAction: "selectAll"; labelKey: "commandSelectAll"; shortcut: bar.ctrl("A") }
         MenuSeparator {}
         CommandItem { command: "find" }
     }
-    Menu {
+    FittingMenu {
+        objectName: "menu-view"
         title: L10n.menuView
         CommandItem { command: "collection" }
         CommandItem { command: "shelves" }
@@ -71,7 +74,8 @@ MenuBar {
         MenuSeparator {}
         CommandItem { command: "fullScreen" }
     }
-    Menu {
+    FittingMenu {
+        objectName: "menu-help"
         title: L10n.menuHelp
         CommandItem { command: "help" }
         CommandItem { command: "shortcuts" }

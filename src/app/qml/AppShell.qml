@@ -22,7 +22,7 @@ Item {
     Sidebar {
         id: sidebar
         visible: shell.wide
-        width: visible ? 236 : 0
+        width: visible ? preferredWidth : 0
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
         router: shell.router
         desktop: shell.desktop

@@ -35,6 +35,8 @@ ApplicationWindow {
     Material.background: Theme.colors.surface
     Material.foreground: Theme.colors.onSurface
     color: Theme.colors.surface
+    // Button texts keep the case the messages are written in; the style would set them in capitals.
+    font.capitalization: Font.MixedCase
     Behavior on color { ColorAnimation { duration: Theme.transitionMs } }
 
     Loader {

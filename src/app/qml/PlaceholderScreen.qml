@@ -22,9 +22,10 @@ Item {
             font.weight: Theme.titleWeight
             color: Theme.colors.onSurface
         }
-        Button {
+        ActionButton {
             visible: placeholder.error
             anchors.horizontalCenter: parent.horizontalCenter
+            kind: "text"
             text: "/"
             onClicked: placeholder.router.go("/")
         }

@@ -21,10 +21,13 @@ Item {
     // Work that starts 5 s after the root exists, in order, each without waiting for the others.
     property var deferredTasks: []
 
+    // What screens look for to reach the root (AppRoot.of).
+    readonly property bool applicationRoot: true
     readonly property alias router: router
     readonly property alias tour: tour
     readonly property alias commands: commands
     readonly property alias shell: shell
+    readonly property alias tourOverlay: tourOverlay
     readonly property alias menuBar: commands.menuBar
 
     function startTour() {
@@ -55,6 +58,7 @@ Item {
         screenKeysHeld: tour.running
 
         TourOverlay {
+            id: tourOverlay
             anchors.fill: parent
             tour: tour
             router: router

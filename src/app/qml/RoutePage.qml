@@ -29,9 +29,18 @@ Page {
             anchors.fill: parent
             ToolButton {
                 objectName: routePage.page.modal ? "route-close" : "route-back"
-                text: routePage.page.modal ? "\u2715" : "\u2190"
                 Accessible.name: routePage.page.modal ? L10n.commonClose : L10n.commandBack
-                onClicked: routePage.router.pop()
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                contentItem: Icon {
+                    name: routePage.page.modal ? "close" : "arrow_back"
+                    color: Theme.colors.onSurface
+                }
+                onClicked: {
+                    if (routePage.page.modal || !KeyLayer.runScreenHandler("back"))
+                        routePage.router.pop()
+                }
+                FocusRing {}
             }
             Item { Layout.fillWidth: true }
         }

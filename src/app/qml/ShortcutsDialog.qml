@@ -22,10 +22,10 @@ Dialog {
     height: Math.min(implicitHeight, (parent ? parent.height : 800) - 48)
 
     footer: DialogButtonBox {
-        Button {
+        ActionButton {
             objectName: "shortcuts-close"
+            kind: "text"
             text: L10n.commonClose
-            flat: true
             DialogButtonBox.buttonRole: Dialog.RejectRole
         }
     }
@@ -68,14 +68,17 @@ Dialog {
                             Layout.fillWidth: true
                             color: Theme.colors.onSurface
                         }
+                        // Right-aligned: the flow starts at the right, so it takes the keys last
+                        // first to show them in their order (F5 before Ctrl+R).
                         Flow {
                             Layout.preferredWidth: 200
                             layoutDirection: Qt.RightToLeft
                             spacing: 6
                             Repeater {
-                                model: row.modelData.captions
+                                model: row.modelData.captions.slice().reverse()
                                 delegate: Rectangle {
                                     required property string modelData
+                                    objectName: "shortcut-cap"
                                     width: cap.implicitWidth + 14
                                     height: cap.implicitHeight + 6
                                     radius: 6

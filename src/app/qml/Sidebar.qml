@@ -15,6 +15,19 @@ Rectangle {
     readonly property string path: router ? router.path : ""
     signal branchSelected(int index)
 
+    // The width it asks for: its usual 236, more when an entry needs it in the current language
+    // (a label and its shortcut are never cut), but never more than `maximumWidth`.
+    readonly property real margins: 12
+    property real maximumWidth: 320
+    readonly property real preferredWidth: {
+        let widest = 0
+        for (const entry of [home, collection, search, shelves, wishlist, scan, store, add, settings]) {
+            if (entry.visible)
+                widest = Math.max(widest, entry.fullWidth)
+        }
+        return Math.min(maximumWidth, Math.max(236, widest + 2 * margins + (ownApp.visible ? ownApp.width + 4 : 0)))
+    }
+
     color: Theme.colors.surfaceContainerLow
 
     readonly property var words: ({ctrl: L10n.keyCtrl, alt: L10n.keyAlt, shift: L10n.keyShift})
@@ -25,7 +38,7 @@ Rectangle {
 
     ColumnLayout {
         anchors.fill: parent
-        anchors.margins: 12
+        anchors.margins: sidebar.margins
         spacing: 2
 
         RowLayout {
@@ -36,12 +49,12 @@ Rectangle {
             spacing: 10
             Rectangle {
                 width: 30; height: 30; radius: 15
-                color: Theme.colors.primary
-                Label {
+                color: Theme.light.primary
+                Icon {
                     anchors.centerIn: parent
-                    text: "\u25C9"
+                    name: "album"
+                    size: 20
                     color: "white"
-                    font.pixelSize: 18
                 }
             }
             Label {
@@ -53,25 +66,28 @@ Rectangle {
         }
 
         NavEntry {
+            id: home
             objectName: "sidebar-home"
             visible: !sidebar.desktop
-            glyph: "\u2302"
+            iconName: "home"
             label: L10n.navHome
             selected: sidebar.currentBranch === 0
             onClicked: sidebar.branchSelected(0)
         }
         NavEntry {
+            id: collection
             objectName: "sidebar-collection"
-            glyph: "\u25A4"
+            iconName: "library_music"
             label: L10n.navCollection
             tourAnchor: "collection"
             selected: sidebar.currentBranch === 1 && !sidebar.path.startsWith("/collection/search")
             onClicked: sidebar.branchSelected(1)
         }
         NavEntry {
+            id: search
             objectName: "sidebar-search"
             visible: !sidebar.desktop
-            glyph: "\u2315"
+            iconName: "search"
             label: L10n.navSearch
             shortcut: sidebar.firstKey("find")
             tourAnchor: visible ? "search" : ""
@@ -79,16 +95,18 @@ Rectangle {
             onClicked: sidebar.router.go("/collection/search")
         }
         NavEntry {
+            id: shelves
             objectName: "sidebar-shelves"
-            glyph: "\u2261"
+            iconName: "view_week"
             label: L10n.navShelves
             tourAnchor: "shelves"
             selected: sidebar.currentBranch === 2
             onClicked: sidebar.branchSelected(2)
         }
         NavEntry {
+            id: wishlist
             objectName: "sidebar-wishlist"
-            glyph: "\u2661"
+            iconName: selected ? "favorite" : "favorite_border"
             label: L10n.navWishlist
             tourAnchor: "wishlist"
             selected: sidebar.currentBranch === 3
@@ -104,25 +122,28 @@ Rectangle {
         }
 
         NavEntry {
+            id: scan
             objectName: "sidebar-scan"
-            glyph: "\u25A3"
+            iconName: "photo_camera"
             label: L10n.navScan
             shortcut: sidebar.firstKey("scan")
             tourAnchor: "scan"
             onClicked: sidebar.router.push("/scan")
         }
         NavEntry {
+            id: store
             objectName: "sidebar-store"
             visible: sidebar.storeModeOffered
-            glyph: "\u2616"
+            iconName: "storefront"
             label: L10n.navStoreMode
             shortcut: sidebar.firstKey("storeMode")
             tourAnchor: visible ? "store" : ""
             onClicked: sidebar.router.push("/store")
         }
         NavEntry {
+            id: add
             objectName: "sidebar-add"
-            glyph: "+"
+            iconName: "add_circle_outline"
             label: L10n.navAddManually
             shortcut: sidebar.firstKey("newRecord")
             onClicked: sidebar.router.push("/add")
@@ -139,13 +160,39 @@ Rectangle {
             onTapped: sidebar.router.go("/settings/sync")
         }
 
-        NavEntry {
-            objectName: "sidebar-settings"
-            glyph: "\u2699"
-            label: L10n.navSettings
-            tourAnchor: "settings"
-            selected: sidebar.currentBranch === 4
-            onClicked: sidebar.branchSelected(4)
+        RowLayout {
+            spacing: 4
+            Layout.fillWidth: true
+            NavEntry {
+                id: settings
+                objectName: "sidebar-settings"
+                iconName: "settings"
+                label: L10n.navSettings
+                tourAnchor: "settings"
+                selected: sidebar.currentBranch === 4
+                onClicked: sidebar.branchSelected(4)
+            }
+            // The first of the maker's other apps, when there is one to show.
+            ToolButton {
+                id: ownApp
+                readonly property var app: OwnApps.apps.length > 0 ? OwnApps.apps[0] : null
+                objectName: app ? "sidebar-own-app-" + app.id : ""
+                visible: app !== null
+                implicitWidth: 40
+                implicitHeight: 40
+                padding: 7
+                ToolTip.visible: hovered
+                ToolTip.text: app ? app.tooltip : ""
+                Accessible.name: app ? app.name : ""
+                contentItem: OwnAppIcon { asset: ownApp.app ? ownApp.app.icon : ""; size: 26 }
+                onClicked: {
+                    ownAppDialog.app = app
+                    ownAppDialog.open()
+                }
+                FocusRing {}
+            }
         }
     }
+
+    OwnAppDialog { id: ownAppDialog }
 }

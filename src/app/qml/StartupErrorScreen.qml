@@ -27,10 +27,10 @@ Page {
 
             Item { Layout.preferredHeight: 32 }
 
-            Label {
+            Icon {
                 Layout.alignment: Qt.AlignHCenter
-                text: "\u26A0"
-                font.pixelSize: 48
+                name: "error_outline"
+                size: 48
                 color: Theme.colors.error
             }
             Label {
@@ -72,18 +72,18 @@ Page {
             Flow {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: 12
-                Button {
+                ActionButton {
                     objectName: "startupErrorRetry"
-                    highlighted: true
-                    implicitHeight: Theme.buttonHeight
-                    text: "\u21BB  " + L10n.startupErrorRetry
+                    kind: "filled"
+                    iconName: "refresh"
+                    text: L10n.startupErrorRetry
                     onClicked: App.start()
                 }
-                Button {
+                ActionButton {
                     objectName: "startupErrorReport"
-                    flat: true
-                    implicitHeight: Theme.buttonHeight
-                    text: "\u2709  " + L10n.startupErrorReport
+                    kind: "outlined"
+                    iconName: "mail_outline"
+                    text: L10n.startupErrorReport
                     onClicked: App.sendReport()
                 }
             }

@@ -36,9 +36,10 @@ AbstractButton {
             Layout.preferredWidth: 16
             Layout.preferredHeight: 16
         }
-        Label {
+        Icon {
             visible: chip.phase !== "syncing"
-            text: chip.phase === "error" ? "\u26A0" : chip.phase === "disabled" ? "\u2601\u0338" : "\u2601\u2713"
+            name: chip.phase === "error" ? "sync_problem" : chip.phase === "disabled" ? "cloud_off" : "cloud_done"
+            size: 18
             color: chip.tint
         }
         Label {
@@ -49,4 +50,6 @@ AbstractButton {
             Layout.fillWidth: true
         }
     }
+
+    FocusRing {}
 }

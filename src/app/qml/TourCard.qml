@@ -71,36 +71,38 @@ Pane {
                 Layout.fillWidth: true
                 Layout.rightMargin: 8
             }
-            Button {
+            ActionButton {
                 objectName: "tour-scan"
                 visible: card.last
-                text: "\u25A3  " + L10n.introScanFirst
-                highlighted: true
+                kind: "filled"
+                iconName: "photo_camera"
+                text: L10n.introScanFirst
                 Layout.topMargin: 12
                 onClicked: card.scanFirstClicked()
             }
+            // Aligned to the end: the first button stands rightmost.
             Flow {
                 Layout.topMargin: 8
                 Layout.fillWidth: true
                 layoutDirection: Qt.RightToLeft
                 spacing: 4
-                Button {
+                ActionButton {
                     objectName: card.last ? "tour-done" : "tour-next"
-                    flat: true
+                    kind: "text"
                     text: card.last ? L10n.tourDone : L10n.introNext
                     onClicked: card.last ? card.endClicked() : card.nextClicked()
                 }
-                Button {
+                ActionButton {
                     objectName: "tour-back"
                     visible: !card.first
-                    flat: true
+                    kind: "text"
                     text: L10n.introBack
                     onClicked: card.backClicked()
                 }
-                Button {
+                ActionButton {
                     objectName: "tour-end"
                     visible: !card.last
-                    flat: true
+                    kind: "text"
                     text: L10n.tourEnd
                     onClicked: card.endClicked()
                 }

@@ -1,24 +1,23 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvale
 
-// The guided tour over the whole application: dims everything but a rounded hole around the
-// current step's control, swallows taps, holds the keyboard focus and places the step's card.
+// The guided tour over the whole window, menu bar included: dims everything but a rounded hole
+// around the current step's control, swallows taps, holds the keyboard focus and places the
+// step's card. The application's content is its child; the cover lives in the window's overlay.
 Item {
     id: overlay
 
     property TourController tour
     property Router router
     default property alias content: holder.data
+    // The cover, for whoever needs to find the hole in it.
+    readonly property alias cover: cover
 
     // What the card shows; re-read whenever the step changes or its control moves.
     property var view: ({})
     property int builtIndex: -1
     readonly property bool showing: tour !== null && tour.running && view.id !== undefined
-    readonly property rect hole: showing
-        ? Qt.rect(view.rect.x - 6, view.rect.y - 6, view.rect.width + 12, view.rect.height + 12)
-        : Qt.rect(0, 0, 0, 0)
 
     function rebuild() {
         builtIndex = tour ? tour.index : -1
@@ -38,8 +37,8 @@ Item {
         onTriggered: {
             if (overlay.tour.afterFrame(overlay.builtIndex, overlay.showing ? overlay.view.rect : undefined))
                 overlay.rebuild()
-            if (overlay.showing && !focusHolder.activeFocus)
-                focusHolder.forceActiveFocus()
+            if (overlay.showing && !cover.activeFocus)
+                cover.forceActiveFocus()
         }
     }
 
@@ -48,12 +47,24 @@ Item {
         anchors.fill: parent
     }
 
+    // Above everything in the window, so the dimming also covers the menu bar.
     FocusScope {
-        id: focusHolder
+        id: cover
         objectName: "tour-overlay"
+        parent: overlay.Overlay.overlay
         anchors.fill: parent
         visible: overlay.showing
-        z: 10
+        z: 100
+
+        // The anchors report window coordinates; the hole is drawn in the cover's own, grown
+        // by 6 on every side.
+        readonly property rect hole: {
+            if (!overlay.showing)
+                return Qt.rect(0, 0, 0, 0)
+            const target = cover.mapFromItem(null, overlay.view.rect.x, overlay.view.rect.y,
+                                             overlay.view.rect.width, overlay.view.rect.height)
+            return Qt.rect(target.x - 6, target.y - 6, target.width + 12, target.height + 12)
+        }
 
         Keys.onEscapePressed: overlay.tour.end()
         Keys.onRightPressed: overlay.view.last ? overlay.tour.end() : overlay.tour.goNext()
@@ -61,8 +72,9 @@ Item {
 
         Canvas {
             id: scrim
+            objectName: "tour-scrim"
             anchors.fill: parent
-            property rect hole: overlay.hole
+            property rect hole: cover.hole
             onHoleChanged: requestPaint()
             onWidthChanged: requestPaint()
             onHeightChanged: requestPaint()
@@ -93,9 +105,9 @@ Item {
 
         TourCard {
             id: card
-            readonly property size maxSize: overlay.tour.maxCardSize(Qt.size(overlay.width, overlay.height))
-            readonly property point place: overlay.tour.cardPosition(Qt.size(overlay.width, overlay.height),
-                                                                       Qt.size(width, height), overlay.hole)
+            readonly property size maxSize: overlay.tour.maxCardSize(Qt.size(cover.width, cover.height))
+            readonly property point place: overlay.tour.cardPosition(Qt.size(cover.width, cover.height),
+                                                                       Qt.size(width, height), cover.hole)
             width: maxSize.width
             height: Math.min(implicitHeight, maxSize.height)
             x: place.x

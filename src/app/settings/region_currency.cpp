@@ -29,20 +29,35 @@ QString currencyForRegion(const std::optional<QString> &region)
     return byRegion.value(region->toUpper(), QStringLiteral("EUR"));
 }
 
-std::optional<QString> regionOfLocale(const QLocale &locale)
+std::optional<QString> regionOfLocaleName(const QString &name)
 {
     static const QHash<QString, QString> retired{{"BU", "MM"}, {"DD", "DE"}, {"FX", "FR"},
                                                  {"TP", "TL"}, {"YD", "YE"}, {"ZR", "CD"}};
-    const QStringList parts = locale.name().split(QLatin1Char('_'));
-    if (parts.size() < 2 || parts.last().isEmpty() || locale.territory() == QLocale::AnyTerritory)
+    // language[_territory][.codeset][@modifier]
+    QString locale = name.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('.'), 0, 0);
+    const qsizetype underscore = locale.indexOf(QLatin1Char('_'));
+    if (underscore < 0)
         return std::nullopt;
-    const QString code = parts.last().toUpper();
+    const QString code = locale.mid(underscore + 1).toUpper();
+    const bool letters = code.size() == 2 && code.at(0).isLetter() && code.at(1).isLetter();
+    if (!letters)
+        return std::nullopt;
     return retired.value(code, code);
+}
+
+std::optional<QString> regionOfEnvironment(const QProcessEnvironment &environment)
+{
+    for (const char *variable : {"LC_ALL", "LC_MONETARY", "LANG"}) {
+        const QString value = environment.value(QString::fromLatin1(variable));
+        if (!value.isEmpty())
+            return regionOfLocaleName(value);
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> deviceRegion()
 {
-    static const std::optional<QString> region = regionOfLocale(QLocale::system());
+    static const std::optional<QString> region = regionOfEnvironment(QProcessEnvironment::systemEnvironment());
     return region;
 }
 

@@ -9,7 +9,6 @@
 
 #include <QLocale>
 #include <QPointer>
-#include <QSysInfo>
 #include <QtDebug>
 
 namespace quorvale {
@@ -87,7 +86,7 @@ QUrl AppStartup::reportLink(const QString &error)
     const QStringList lines{
         BuildInfo::productName + QLatin1Char(' ') + BuildInfo::displayVersion(),
         BuildInfo::revision(),
-        BuildInfo::platform + QLatin1Char(' ') + QSysInfo::productVersion(),
+        BuildInfo::platform + QLatin1Char(' ') + BuildInfo::systemVersion(),
         l10n.localeName(),
         QString(),
         error,

@@ -1,5 +1,7 @@
 #include "app/startup/build_info.h"
 
+#include <QSysInfo>
+
 #ifndef QUORVALE_REVISION
 #define QUORVALE_REVISION "0000000"
 #endif
@@ -9,6 +11,11 @@ namespace quorvale {
 QString BuildInfo::revision()
 {
     return QStringLiteral(QUORVALE_REVISION);
+}
+
+QString BuildInfo::systemVersion()
+{
+    return QSysInfo::prettyProductName();
 }
 
 } // namespace quorvale

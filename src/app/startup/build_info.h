@@ -11,12 +11,16 @@ struct BuildInfo {
     static inline const QString buildNumber = QStringLiteral("1010202");
     static inline const QString distributionChannel = QStringLiteral("direct");
     static inline const QString supportAddress = QStringLiteral("support@quorvale.app");
+    static inline const QString website = QStringLiteral("https://quorvale.app");
     static inline const QString platform = QStringLiteral("linux");
 
     // Short commit of the sources, seven hexadecimal characters.
     static QString revision();
     // "1.1.2 (1010202)"
     static QString displayVersion() { return version + QStringLiteral(" (") + buildNumber + QLatin1Char(')'); }
+    // The running operating system as it names itself ("Debian GNU/Linux 12 (bookworm)"), the one
+    // form every report and feedback mail gives after the platform name.
+    static QString systemVersion();
 };
 
 } // namespace quorvale

@@ -30,15 +30,20 @@ Dialog {
         color: Theme.colors.surfaceContainerHigh
     }
 
-    contentItem: Flickable {
-        implicitHeight: contentHeight
-        contentHeight: contentItem.childrenRect.height
+    // A single content child sizes the dialog like a content item would, without deferring it; its
+    // height follows the column's, never the other way round.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        implicitHeight: column.implicitHeight
+        contentHeight: column.implicitHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
-            width: parent.width
+            id: column
+            width: scroller.width
             spacing: 0
 
             Label {

@@ -1,11 +1,13 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Layouts
 import Quorvale
 
 // The entries of the settings section "More apps": one row per app; a row opens its dialog.
-Column {
+ColumnLayout {
     id: section
+    spacing: 0
     property var apps: OwnApps.apps
 
     Repeater {
@@ -14,7 +16,7 @@ Column {
             id: appRow
             required property var modelData
             objectName: "own-app-" + modelData.id
-            width: section.width
+            Layout.fillWidth: true
             title: modelData.name
             titleLines: 2
             subtitle: modelData.description

@@ -10,7 +10,6 @@
 #include "l10n/l10n_notifier.h"
 
 #include <QPointer>
-#include <QSysInfo>
 #include <QUrl>
 
 #include <exception>
@@ -108,7 +107,7 @@ QString FeedbackQml::mailLink() const
                                     distributionChannelLabel(buildDistributionChannel(), l10n),
                                     BuildInfo::revision(),
                                     BuildInfo::platform,
-                                    QSysInfo::prettyProductName(),
+                                    BuildInfo::systemVersion(),
                                     l10n.localeName()};
     return FeedbackMail::mailto(BuildInfo::supportAddress,
                                 l10n.settingsFeedbackSubject(FeedbackMail::versionText(about)),

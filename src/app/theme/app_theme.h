@@ -28,6 +28,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(int transitionMs MEMBER transitionMs CONSTANT)
     Q_PROPERTY(int headingWeight MEMBER headingWeight CONSTANT)
     Q_PROPERTY(int titleWeight MEMBER titleWeight CONSTANT)
+    Q_PROPERTY(int focusRingWidth MEMBER focusRingWidth CONSTANT)
 
 public:
     explicit AppTheme(QObject *parent = nullptr);
@@ -50,6 +51,7 @@ public:
     static constexpr int transitionMs = 200;
     static constexpr int headingWeight = 700;
     static constexpr int titleWeight = 600;
+    static constexpr int focusRingWidth = 2; // the keyboard focus, in the primary colour
 
 signals:
     void changed();

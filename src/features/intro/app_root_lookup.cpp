@@ -4,8 +4,10 @@ namespace quorvale {
 
 QQuickItem *AppRootLookup::of(QQuickItem *item)
 {
+    // Marked by a property of its own: screens and the tour overlay declare functions and
+    // properties of the same names as the root's (the settings page has its own `startTour`).
     for (QQuickItem *candidate = item; candidate; candidate = candidate->parentItem()) {
-        if (candidate->metaObject()->indexOfMethod("startTour()") >= 0)
+        if (candidate->property("applicationRoot").toBool())
             return candidate;
     }
     return nullptr;

@@ -7,8 +7,8 @@
 namespace quorvale {
 
 // Screens reach the application root (for the tour and the shortcuts dialog) through the item
-// tree they are shown in: `AppRoot.of(this)` is the nearest ancestor that can start the tour, or
-// null when the screen is shown without one (tests).
+// tree they are shown in: `AppRoot.of(this)` is the nearest ancestor whose `applicationRoot` is
+// true, or null when the screen is shown without one (tests).
 class AppRootLookup : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AppRoot)

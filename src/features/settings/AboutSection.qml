@@ -15,6 +15,7 @@ ColumnLayout {
         title: section.model.versionTitle
         subtitle: section.model.aboutSubtitle
         hoverEnabled: false
+        focusPolicy: Qt.NoFocus
         Layout.fillWidth: true
     }
     ListRow {
@@ -27,6 +28,7 @@ ColumnLayout {
                    L10n.settingsDataSourcesDiscogsCredit].join(" \u00b7 ")
         subtitleLines: 12
         hoverEnabled: false
+        focusPolicy: Qt.NoFocus
         Layout.fillWidth: true
     }
     ListRow {

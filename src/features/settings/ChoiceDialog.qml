@@ -94,6 +94,7 @@ Dialog {
                 chooser.chosen = modelData.code
                 chooser.close()
             }
+            FocusRing {}
         }
         footer: Label {
             visible: chooser.note !== ""

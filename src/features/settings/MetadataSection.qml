@@ -52,6 +52,7 @@ ColumnLayout {
             Accessible.name: L10n.commonRemove
             contentItem: Icon { name: "delete_outline"; color: Theme.colors.onSurfaceVariant }
             onClicked: section.model.clearDiscogsToken()
+            FocusRing { inset: 0; radius: width / 2 }
         }
     }
     ListRow {

@@ -16,6 +16,7 @@ ColumnLayout {
         subtitle: L10n.settingsPrivacyText
         subtitleLines: 6
         hoverEnabled: false
+        focusPolicy: Qt.NoFocus
         Layout.fillWidth: true
     }
     ListRow {

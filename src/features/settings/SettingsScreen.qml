@@ -75,10 +75,22 @@ Item {
     Component { id: moreAppsContent; OwnAppsSection { apps: OwnApps.apps } }
     // qmllint enable unqualified
 
+    // The title stays above the list; once the list passes under it, a divider sets it off.
     ToolBar {
         id: appBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
+        implicitHeight: 56
+        z: 1
+        background: Rectangle {
+            color: Theme.colors.surface
+            Rectangle {
+                objectName: "settings-title-divider"
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 1
+                color: Theme.colors.outlineVariant
+                visible: list.contentY > 0
+            }
+        }
         Label {
             objectName: "settings-title"
             anchors.verticalCenter: parent.verticalCenter
@@ -138,6 +150,7 @@ Item {
         }
     }
 
+    FocusScroller { flickable: list }
     TextPrompt { id: textPrompt }
     ChoiceDialog { id: chooser }
     LicensesPage { id: licensesPage }

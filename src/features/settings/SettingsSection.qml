@@ -27,20 +27,14 @@ ColumnLayout {
             font.pixelSize: 14
             font.weight: Font.DemiBold
             color: Theme.colors.primary
+            wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
         // Opens the help at the section's chapter.
-        ToolButton {
+        HelpButton {
             visible: section.helpTopic !== ""
-            objectName: "help-" + section.helpTopic
-            implicitHeight: 32
-            implicitWidth: 32
-            padding: 4
-            ToolTip.visible: hovered
-            ToolTip.text: L10n.helpOpen
-            Accessible.name: L10n.helpOpen
-            contentItem: Icon { name: "help_outline"; size: 20; color: Theme.colors.onSurfaceVariant }
-            onClicked: if (section.router) section.router.push(section.router.helpLocation(section.helpTopic))
+            topic: section.helpTopic
+            router: section.router
         }
     }
 

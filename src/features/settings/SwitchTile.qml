@@ -20,6 +20,8 @@ ListRow {
         anchors.rightMargin: 8
         anchors.verticalCenter: parent.verticalCenter
         checked: tile.switchedOn
+        // The row is the keyboard stop: Space or Return on it flips the switch.
+        focusPolicy: Qt.NoFocus
         onToggled: {
             const wanted = checked
             checked = Qt.binding(() => tile.switchedOn)

@@ -55,10 +55,10 @@ Dialog {
     }
 
     footer: DialogButtonBox {
-        Button {
+        ActionButton {
             objectName: "prompt-cancel"
+            kind: "text"
             text: L10n.commonCancel
-            flat: true
             onClicked: prompt.close()
         }
         ActionButton {

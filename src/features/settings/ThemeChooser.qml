@@ -80,6 +80,16 @@ Item {
                     background: Rectangle {
                         color: segment.selected ? Theme.colors.secondaryContainer
                              : segment.hovered ? Qt.rgba(0, 0, 0, 0.04) : "transparent"
+                        // The end segments follow the frame's rounded corners on their outer side.
+                        readonly property bool outer: segment.index === 0 || segment.index === chooser.segments.length - 1
+                        radius: outer ? Theme.radius - 1 : 0
+                        Rectangle {
+                            visible: parent.outer
+                            width: parent.radius
+                            height: parent.height
+                            x: segment.index === 0 ? parent.width - width : 0
+                            color: parent.color
+                        }
                         Rectangle {
                             visible: segment.index > 0
                             width: 1
@@ -92,6 +102,7 @@ Item {
                         label: segment.modelData.label
                         selected: segment.selected
                     }
+                    FocusRing { radius: Theme.radius - 4 }
                 }
             }
         }

@@ -21,6 +21,11 @@ QString languageName(const QString &code);
 QString languageLabel(const AppLocalizations &l10n, const std::optional<QString> &code,
                       const QStringList &systemLocales);
 
+// How the locale writes a currency, telling apart the currencies that share a sign: in English
+// "$" for USD but "CA$" and "A$" for the Canadian and Australian dollars. The code itself when the
+// locale has no symbol of its own for it.
+QString currencySign(const QString &code, const QString &localeName);
+
 // The code alone when the catalogue's locale writes the currency as its code, else
 // "USD ($)": the code with the locale's symbol.
 QString currencyName(const QString &code, const QString &localeName);

@@ -5,16 +5,15 @@
 #include "data/db/app_database.h"
 #include "services/images/image_store.h"
 
-#include "support/await.h"
-#include "support/in_memory_secret_store.h"
-#include "support/test_folder.h"
+#include "provider_container.h"
 
-#include <QTest>
+#include "support/await.h"
 
 #include <gtest/gtest.h>
 
 using namespace quorvale;
 using test::await;
+using test::Container;
 
 namespace {
 
@@ -33,21 +32,6 @@ Provider<int> recording(const char *name, const Provider<int> *source)
                 return std::make_shared<int>(0);
             }};
 }
-
-struct Container {
-    test::TestFolder folder;
-    std::shared_ptr<test::InMemorySecretStore> secrets = std::make_shared<test::InMemorySecretStore>();
-    Providers providers;
-
-    Container()
-    {
-        auto environment = await(AppEnvironment::initialize({folder.file("quorvale.sqlite"), secrets, {}}));
-        providers.overrideWith(environmentProvider, environment);
-        auto settings = providers.read(settingsProvider);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return settings->isLoaded(); }, 5000));
-    }
-    SettingsController &settings() { return *providers.read(settingsProvider); }
-};
 
 } // namespace
 

@@ -16,8 +16,39 @@ TEST(RegionCurrencyTest, RegionsMapToTheirCurrency)
         EXPECT_EQ(currencyForRegion(region), currency) << region.value_or("none").toStdString();
     EXPECT_EQ(storeCountry(std::nullopt), "US");
     EXPECT_EQ(storeCountry(QStringLiteral("DE")), "DE");
-    EXPECT_EQ(regionOfLocale(QLocale(QLocale::German, QLocale::Austria)), "AT");
-    EXPECT_FALSE(regionOfLocale(QLocale::c()));
+}
+
+TEST(RegionCurrencyTest, TheRegionIsTheCountryOfTheFirstLocaleVariableThatIsSet)
+{
+    struct Case {
+        QStringList variables; // NAME=value
+        std::optional<QString> region;
+    };
+    const Case cases[] = {
+        {{"LANG=de_AT.UTF-8"}, QStringLiteral("AT")},
+        // The interface language (LANGUAGE) does not move the region.
+        {{"LANG=de_AT.UTF-8", "LANGUAGE=en"}, QStringLiteral("AT")},
+        {{"LC_ALL=en_GB.UTF-8", "LC_MONETARY=de_CH.UTF-8", "LANG=ja_JP.UTF-8"}, QStringLiteral("GB")},
+        {{"LC_MONETARY=de_CH.UTF-8", "LANG=ja_JP.UTF-8"}, QStringLiteral("CH")},
+        // Set but empty counts as not set.
+        {{"LC_ALL=", "LC_MONETARY=", "LANG=fr_CA.UTF-8"}, QStringLiteral("CA")},
+        {{"LANG=de_DE.ISO-8859-15@euro"}, QStringLiteral("DE")},
+        {{"LANG=sr_YU@latin", "LC_MONETARY=de_DD"}, QStringLiteral("DE")},
+        // A set variable without a country decides: no region, not the next variable's.
+        {{"LC_ALL=C.UTF-8", "LANG=de_AT.UTF-8"}, std::nullopt},
+        {{"LANG=POSIX"}, std::nullopt},
+        {{"LANG=de"}, std::nullopt},
+        {{}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment environment;
+        for (const QString &variable : c.variables)
+            environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+        EXPECT_EQ(regionOfEnvironment(environment), c.region) << c.variables.join(' ').toStdString();
+    }
+    QProcessEnvironment austria;
+    austria.insert(QStringLiteral("LANG"), QStringLiteral("de_AT.UTF-8"));
+    EXPECT_EQ(currencyForRegion(regionOfEnvironment(austria)), "EUR");
 }
 
 TEST(StreamingServiceTest, ParseAndFormat)

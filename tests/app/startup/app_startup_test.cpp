@@ -97,7 +97,8 @@ TEST(AppStartupTest, ReportGoesThroughTheUrlOpenerAndFailureShowsTheSupportAddre
     const QUrlQuery query(link);
     const QString body = query.queryItemValue("body", QUrl::FullyDecoded);
     EXPECT_TRUE(body.contains("Quorvale 1.1.2 (1010202)"));
-    EXPECT_TRUE(body.contains("\nlinux "));
+    // The same system line as the feedback mail of the settings screen.
+    EXPECT_TRUE(body.contains("\nlinux " + BuildInfo::systemVersion() + "\n")) << body.toStdString();
     EXPECT_TRUE(body.endsWith(f.startup.error())) << body.toStdString();
     EXPECT_TRUE(query.queryItemValue("subject", QUrl::FullyDecoded).contains("1.1.2 (1010202)"));
     EXPECT_TRUE(messages.isEmpty());

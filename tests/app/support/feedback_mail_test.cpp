@@ -71,7 +71,7 @@ TEST(FeedbackMail, TileLinkCarriesSubjectAndInformationLines)
               QStringLiteral("Quorvale 1.1.2 (1010202): feedback"));
     const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
     EXPECT_TRUE(body.contains(QStringLiteral("\nQuorvale 1.1.2 (1010202)\nDirect download\n") + BuildInfo::revision()
-                              + QStringLiteral("\nlinux ")))
+                              + QStringLiteral("\nlinux ") + BuildInfo::systemVersion() + QStringLiteral("\nen")))
         << body.toStdString();
     EXPECT_TRUE(body.endsWith(QStringLiteral("\nen"))) << body.toStdString();
     EXPECT_FALSE(body.contains(QStringLiteral("\\n"))) << "escaped line breaks reach the mail";

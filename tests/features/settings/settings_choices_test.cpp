@@ -1,8 +1,14 @@
 #include "features/settings/settings_choices.h"
 
+#include "app/settings/region_currency.h"
+
 #include "l10n/l10n_lookup.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace quorvale {
 namespace {
@@ -34,9 +40,30 @@ TEST(SettingsChoices, LanguageLabelsNameEachLanguageInItsOwnWords)
 
 TEST(SettingsChoices, CurrencyNamesAddTheSymbolOnlyWhenItDiffersFromTheCode)
 {
-    EXPECT_EQ(settings_choices::currencyName(QStringLiteral("USD"), QStringLiteral("en")), QStringLiteral("USD ($)"));
-    EXPECT_EQ(settings_choices::currencyName(QStringLiteral("EUR"), QStringLiteral("de")), QStringLiteral("EUR (€)"));
-    EXPECT_EQ(settings_choices::currencyName(QStringLiteral("CHF"), QStringLiteral("de")), QStringLiteral("CHF"));
+    const std::tuple<const char *, const char *, QString> cases[] = {
+        {"USD", "en", QStringLiteral("USD ($)")},   {"CAD", "en", QStringLiteral("CAD (CA$)")},
+        {"AUD", "en", QStringLiteral("AUD (A$)")},  {"EUR", "de", QStringLiteral("EUR (€)")},
+        {"USD", "fr", QStringLiteral("USD ($US)")}, {"USD", "es", QStringLiteral("USD (US$)")},
+        {"JPY", "ja", QStringLiteral("JPY (￥)")},  {"CHF", "de", QStringLiteral("CHF")},
+        {"SEK", "en", QStringLiteral("SEK")},
+    };
+    for (const auto &[code, locale, expected] : cases)
+        EXPECT_EQ(settings_choices::currencyName(QString::fromLatin1(code), QString::fromLatin1(locale)), expected)
+            << code << " " << locale;
+}
+
+TEST(SettingsChoices, NoTwoSelectableCurrenciesShareASignInAnyInterfaceLanguage)
+{
+    for (const QString &locale : supportedSettingLanguages()) {
+        QHash<QString, QString> owner;
+        for (const QString &code : supportedCurrencies()) {
+            const QString sign = settings_choices::currencySign(code, locale);
+            EXPECT_FALSE(owner.contains(sign)) << locale.toStdString() << ": " << code.toStdString() << " and "
+                                               << owner.value(sign).toStdString() << " both read "
+                                               << sign.toStdString();
+            owner.insert(sign, code);
+        }
+    }
 }
 
 } // namespace

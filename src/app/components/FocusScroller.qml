@@ -1,0 +1,36 @@
+import QtQuick
+
+// Keeps the control with the keyboard focus inside the visible part of a scrolling page: when Tab
+// moves to a row below or above the visible part, the page scrolls just far enough to show it
+// with a little room around it. Place it anywhere in the page:
+//     FocusScroller { flickable: list }
+Item {
+    id: scroller
+
+    required property Flickable flickable
+    // Room kept between the focused control and the edge of the visible part.
+    property real margin: 16
+
+    function reveal(item: Item) {
+        if (!item || !flickable)
+            return
+        let inside = item.parent
+        while (inside && inside !== flickable.contentItem)
+            inside = inside.parent
+        if (!inside)
+            return
+        const box = item.mapToItem(flickable.contentItem, 0, 0, item.width, item.height)
+        const top = box.y - margin
+        const bottom = box.y + box.height + margin
+        const highest = Math.max(0, flickable.contentHeight - flickable.height)
+        if (top < flickable.contentY)
+            flickable.contentY = Math.max(0, top)
+        else if (bottom > flickable.contentY + flickable.height)
+            flickable.contentY = Math.min(highest, bottom - flickable.height)
+    }
+
+    Connections {
+        target: scroller.Window.window
+        function onActiveFocusItemChanged() { scroller.reveal(scroller.Window.activeFocusItem) }
+    }
+}
