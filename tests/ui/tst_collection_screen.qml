@@ -305,5 +305,65 @@ Item {
             keyClick(Qt.Key_Escape)
             tryVerify(() => !screen.model.selecting)
         }
+
+        // Pictures of the screen in the application window, saved only when
+        // QUORVALE_SCREENSHOT_DIR names a folder: grid, list, artists overview, a genre bar with an
+        // "only" and a "without" chip and two editions selected, in three languages and two sizes.
+        function test_pictures() {
+            if (TestEnvironment.screenshotDir === "")
+                skip("no picture folder given")
+            const window = host.Window.window
+            for (const size of [[1360, 880], [820, 600]]) {
+                window.width = size[0]
+                window.height = size[1]
+                host.width = size[0]
+                host.height = size[1]
+                const app = createTemporaryObject(appComponent, host, {startLocation: "/collection"})
+                tryVerify(() => {
+                    const stack = app.shell.appShell.branchStack(1)
+                    return stack && stack.currentItem && stack.currentItem.screen
+                        && stack.currentItem.screen.model.contentState === "list"
+                }, 15000)
+                const screen = app.shell.appShell.branchStack(1).currentItem.screen
+                const vm = screen.model
+                const save = name => {
+                    tryCompare(vm, "contentState", "list", 5000)
+                    wait(200)
+                    waitForRendering(host)
+                    wait(300)
+                    grabImage(host).save(TestEnvironment.screenshotDir + "/" + name + "-" + app.language + "-"
+                                         + size[0] + "x" + size[1] + ".png")
+                }
+                for (const language of ["en", "de", "ja"]) {
+                    app.language = language
+                    save("collection-grid")
+                    vm.grid = false
+                    save("collection-list")
+                    vm.grid = true
+                    vm.chooseView("artists")
+                    save("collection-artists")
+                    vm.chooseView("all")
+                    const keyOf = label => vm.genreChips.find(chip => chip.label === label).key
+                    vm.cycleGenre(keyOf("Jazz"))
+                    vm.cycleGenre(keyOf("Rock"))
+                    vm.cycleGenre(keyOf("Rock"))
+                    save("collection-genres")
+                    vm.clearGenres()
+                    tryCompare(vm, "contentState", "list", 5000)
+                    wait(200)
+                    const [first, second] = tiles(screen).map(t => t.item.editionId)
+                    vm.longPressTile(first)
+                    vm.tapTile(second)
+                    save("collection-selected")
+                    vm.endSelection()
+                }
+                app.destroy()
+                wait(0)
+            }
+            window.width = 1360
+            window.height = 880
+            host.width = 1360
+            host.height = 880
+        }
     }
 }

@@ -270,19 +270,20 @@ std::optional<QString> SqlCursor::optionalText(int column) const
 
 qint64 SqlCursor::integer(int column) const
 {
-    switch (sqlite3_column_type(_statement, column)) {
-    case SQLITE_INTEGER:
-        return sqlite3_column_int64(_statement, column);
-    case SQLITE_NULL:
-        return 0;
-    default:
-        return column::toInteger(value(column));
-    }
+    return optionalInteger(column).value_or(0);
 }
 
 std::optional<qint64> SqlCursor::optionalInteger(int column) const
 {
-    return isNull(column) ? std::nullopt : std::optional<qint64>(integer(column));
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(_statement, column);
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        // A value its column cannot hold reads as none.
+        return column::toInteger(value(column));
+    }
 }
 
 QByteArrayView SqlCursor::utf8(int column) const

@@ -37,7 +37,8 @@ public:
     bool isNull(int column) const;
     // The value as a select would give it.
     QVariant value(int column) const;
-    // NULL reads as none (or empty / 0); other types are converted as row records convert them.
+    // NULL reads as none (or empty / 0); other types are converted as row records convert them, and
+    // a value an integer column cannot hold reads as none (0).
     QString text(int column) const;
     std::optional<QString> optionalText(int column) const;
     qint64 integer(int column) const;
