@@ -1,3 +1,5 @@
+#include "bulk_refresh_fixture.h"
+
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
 #include "app/components/cover_files_qml.h"
@@ -229,6 +231,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
         engine->rootContext()->setContextProperty(QStringLiteral("testSeed"), &_seed);
+        engine->rootContext()->setContextProperty(QStringLiteral("bulkRefreshFixture"), &_bulkRefresh);
     }
 
 private:
@@ -236,6 +239,7 @@ private:
     TestFiles _files{_home.path()};
     TestSql _sql{_files};
     TestSeed _seed;
+    BulkRefreshFixture _bulkRefresh{_home.path()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)
