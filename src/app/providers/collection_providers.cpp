@@ -14,13 +14,6 @@
 namespace quorvale {
 namespace {
 
-// A repository that keeps what it refers to for as long as it lives.
-template<typename Repository, typename... Kept>
-std::shared_ptr<Repository> keepingAlive(Repository *repository, Kept... kept)
-{
-    return std::shared_ptr<Repository>(repository, [kept...](Repository *r) { delete r; });
-}
-
 // A stream that keeps its repository alive: the repositories' streams must not outlive them.
 template<typename Stream, typename Source>
 std::shared_ptr<Stream> keeping(std::shared_ptr<Stream> stream, std::shared_ptr<Source> source)
@@ -73,27 +66,6 @@ QString collectionQueryKey(const CollectionQuery &query)
     };
     return QString::fromUtf8(QJsonDocument(key).toJson(QJsonDocument::Compact));
 }
-
-const Provider<CollectionRepository> collectionRepositoryProvider{
-    QStringLiteral("collectionRepositoryProvider"), [](ProviderRef &ref) {
-        auto db = ref.watch(databaseProvider);
-        auto writer = ref.watch(syncWriterProvider);
-        return keepingAlive(new CollectionRepository(db, *writer), db, writer);
-    }};
-
-const Provider<ShelfRepository> shelfRepositoryProvider{
-    QStringLiteral("shelfRepositoryProvider"), [](ProviderRef &ref) {
-        auto db = ref.watch(databaseProvider);
-        auto writer = ref.watch(syncWriterProvider);
-        return keepingAlive(new ShelfRepository(*db, *writer), db, writer);
-    }};
-
-const Provider<SortingRepository> sortingRepositoryProvider{
-    QStringLiteral("sortingRepositoryProvider"), [](ProviderRef &ref) {
-        auto db = ref.watch(databaseProvider);
-        auto writer = ref.watch(syncWriterProvider);
-        return keepingAlive(new SortingRepository(*db, *writer), db, writer);
-    }};
 
 const Provider<CollectionStatsStream> collectionStatsProvider{
     QStringLiteral("collectionStatsProvider"), [](ProviderRef &ref) {

@@ -2,6 +2,7 @@
 
 #include "app/providers/async_value.h"
 #include "app/providers/providers.h"
+#include "app/providers/repository_providers.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_stats.h"
 #include "services/sorting/sort_placement.h"
@@ -21,11 +22,6 @@ struct SortingSnapshot;
 using ShelvesStream = LiveStream<QList<ShelfWithStats>>;
 using SortingSnapshotStream = LiveStream<SortingSnapshot>;
 using EditionPlacements = QHash<QString, SortPlacement>;
-
-// Repositories: one each over the database and the writer, rebuilt with them.
-extern const Provider<CollectionRepository> collectionRepositoryProvider;
-extern const Provider<ShelfRepository> shelfRepositoryProvider;
-extern const Provider<SortingRepository> sortingRepositoryProvider;
 
 // The collection's counters, current after every change of what they count.
 extern const Provider<CollectionStatsStream> collectionStatsProvider;

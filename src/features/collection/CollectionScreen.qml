@@ -17,8 +17,6 @@ Item {
     readonly property real pagePadding: LayoutX.pagePadding
     readonly property bool saleListOffered: EntryPoints.revision >= 0 && EntryPoints.has("showSaleExport")
     readonly property bool locationEditorOffered: EntryPoints.revision >= 0 && EntryPoints.has("showLocationEditor")
-    // The bulk-refresh banner takes its place under the overview figures; its tap opens the settings.
-    readonly property alias bannerSlot: bannerSlot
 
     objectName: "collection-screen"
 
@@ -191,11 +189,9 @@ Item {
                 onFigure: view => vm.showFigure(view)
                 onShelves: screen.go("/shelves")
             }
-            Item {
-                id: bannerSlot
-                objectName: "collection-banner-slot"
-                implicitHeight: childrenRect.height
+            BulkRefreshBanner {
                 Layout.fillWidth: true
+                onClicked: screen.go("/settings")
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -18,8 +19,6 @@ Item {
     readonly property bool wide: LayoutX.isWide
     readonly property real windowWidth: LayoutX.width
     readonly property real pagePadding: LayoutX.pagePadding
-    // The bulk-refresh banner takes its place under the quick actions; its tap opens the settings.
-    readonly property alias bannerSlot: bannerSlot
 
     objectName: "dashboard-screen"
 
@@ -147,11 +146,9 @@ Item {
                 }
             }
 
-            Item {
-                id: bannerSlot
-                objectName: "dashboard-banner-slot"
-                implicitHeight: childrenRect.height
+            BulkRefreshBanner {
                 Layout.fillWidth: true
+                onClicked: screen.go("/settings")
             }
 
             SectionHeader { title: L10n.dashboardStatsHeader; Layout.fillWidth: true; Layout.bottomMargin: 0 }
@@ -189,13 +186,11 @@ Item {
                 title: L10n.dashboardRecentHeader
                 Layout.fillWidth: true
                 Layout.bottomMargin: 0
-                trailing: Component {
-                    ActionButton {
-                        objectName: "dashboard-see-all"
-                        kind: "text"
-                        text: L10n.dashboardSeeAll
-                        onClicked: screen.go("/collection?view=recent")
-                    }
+                ActionButton {
+                    objectName: "dashboard-see-all"
+                    kind: "text"
+                    text: L10n.dashboardSeeAll
+                    onClicked: screen.go("/collection?view=recent")
                 }
             }
 
