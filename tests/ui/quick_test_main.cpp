@@ -1,4 +1,5 @@
 #include "bulk_refresh_fixture.h"
+#include "sync_fixture.h"
 
 #include "app/app_entry.h"
 #include "app/components/cover_files_qml.h"
@@ -193,6 +194,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
         engine->rootContext()->setContextProperty(QStringLiteral("bulkRefreshFixture"), &_bulkRefresh);
+        engine->rootContext()->setContextProperty(QStringLiteral("syncFixture"), &_sync);
     }
 
 private:
@@ -200,6 +202,7 @@ private:
     TestFiles _files{_home.path()};
     TestSql _sql{_files};
     BulkRefreshFixture _bulkRefresh{_home.path()};
+    SyncFixture _sync{_home.path()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)
