@@ -99,7 +99,10 @@ Item {
             testFiles.makeFolder(folder)
             syncFixture.answerFolderPick(folder)
             const spy = messages(screen)
-            mouseClick(findChild(screen, "sync-pick-folder"))
+            // By keyboard: the button takes focus and Space presses it.
+            const pick = findChild(screen, "sync-pick-folder")
+            pick.forceActiveFocus()
+            keyClick(Qt.Key_Space)
             spy.wait(5000)
             compare(spy.signalArguments[0][0], L10n.settingsSaved)
             compare(field.text, folder)
@@ -112,7 +115,8 @@ Item {
             compare(hint.text, L10n.syncFolderHelper)
 
             syncFixture.failFolderPick("panel gone")
-            mouseClick(findChild(screen, "sync-pick-folder"))
+            pick.forceActiveFocus()
+            keyClick(Qt.Key_Space)
             spy.wait(5000)
             compare(spy.signalArguments[1][0], L10n.syncPickFolderFailed("panel gone"))
             compare(spy.signalArguments[1][1], true)

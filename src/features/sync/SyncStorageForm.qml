@@ -133,6 +133,7 @@ ColumnLayout {
             objectName: "sync-pick-folder"
             Accessible.name: L10n.syncPickFolder
             ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
             ToolTip.text: L10n.syncPickFolder
             contentItem: Icon { name: "folder_open"; color: Theme.colors.primary }
             onClicked: form.editor.pickFolder()
