@@ -43,6 +43,8 @@ Item {
             box.currentIndex = box.indexOfValue(mode)
             box.activated(box.currentIndex)
             compare(screen.editor.mode, mode)
+            // The mode's fields arrive with the next layout pass.
+            waitForRendering(screen)
         }
         function cleanup() {
             syncFixture.reset()

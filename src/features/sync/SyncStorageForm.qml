@@ -46,13 +46,27 @@ ColumnLayout {
         }
     }
 
-    // WebDAV
-    ColumnLayout {
-        visible: form.editor.mode === "webdav"
-        spacing: 8
+    // The mode's fields come and go with the mode; a Loader's size follows them, which the layout
+    // tracks where a child turning visible was missed.
+    Loader {
+        active: form.editor.mode === "webdav"
+        sourceComponent: webdavFields
         Layout.fillWidth: true
         Layout.leftMargin: 16
         Layout.rightMargin: 16
+    }
+    Loader {
+        active: form.editor.mode === "folder"
+        sourceComponent: folderFields
+        Layout.fillWidth: true
+        Layout.leftMargin: 16
+        Layout.rightMargin: 16
+    }
+
+    Component {
+        id: webdavFields
+    ColumnLayout {
+        spacing: 8
         TextField {
             objectName: "sync-url"
             text: form.editor.url
@@ -100,13 +114,12 @@ ColumnLayout {
         }
     }
 
-    // Folder
+    }
+
+    Component {
+        id: folderFields
     RowLayout {
-        visible: form.editor.mode === "folder"
         spacing: 8
-        Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
         ColumnLayout {
             spacing: 4
             Layout.fillWidth: true
@@ -141,15 +154,20 @@ ColumnLayout {
             FocusRing {}
         }
     }
+    }
 
-    SwitchTile {
-        objectName: "sync-auto"
-        visible: form.editor.mode !== "off"
-        title: L10n.syncAuto
-        subtitle: L10n.syncAutoSubtitle
-        switchedOn: form.editor.autoSync
-        onSwitched: on => form.editor.autoSync = on
+    Loader {
+        active: form.editor.mode !== "off"
         Layout.fillWidth: true
+        sourceComponent: Component {
+            SwitchTile {
+                objectName: "sync-auto"
+                title: L10n.syncAuto
+                subtitle: L10n.syncAutoSubtitle
+                switchedOn: form.editor.autoSync
+                onSwitched: on => form.editor.autoSync = on
+            }
+        }
     }
 
     Flow {
