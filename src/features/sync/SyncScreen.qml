@@ -126,6 +126,8 @@ Item {
                     Layout.fillWidth: true
                     Layout.margins: 16
                 }
+                // Delegates reach the page by id, which the linter does not follow.
+                // qmllint disable unqualified
                 Repeater {
                     model: syncEditor.conflicts
                     delegate: SyncConflictCard {

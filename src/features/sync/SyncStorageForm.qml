@@ -63,6 +63,9 @@ ColumnLayout {
         Layout.rightMargin: 16
     }
 
+    // The loaded fields reach the form by id: in this Qt version a Loader cannot create components
+    // bound to their document, so the linter cannot see that access.
+    // qmllint disable unqualified
     Component {
         id: webdavFields
     ColumnLayout {
