@@ -1,4 +1,5 @@
 #include "bulk_refresh_fixture.h"
+#include "sync_fixture.h"
 
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
@@ -236,6 +237,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
         engine->rootContext()->setContextProperty(QStringLiteral("testSeed"), &_seed);
         engine->rootContext()->setContextProperty(QStringLiteral("bulkRefreshFixture"), &_bulkRefresh);
+        engine->rootContext()->setContextProperty(QStringLiteral("syncFixture"), &_sync);
     }
 
 private:
@@ -244,6 +246,7 @@ private:
     TestSql _sql{_files};
     TestSeed _seed;
     BulkRefreshFixture _bulkRefresh{_home.path()};
+    SyncFixture _sync{_home.path()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)
