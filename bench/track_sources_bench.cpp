@@ -1,7 +1,7 @@
 // Combining a record's tracklist with the albums found for it runs on every search result and
 // every rebuild of the tracklist, so it must stay well below a frame: a 40-line tracklist against
 // a 40-track library album and a 40-track preview album under 2 ms, beside the bare textSimilarity
-// calls of line against track that it cannot avoid, in the same process.
+// calls of line against track of a naive match, in the same process.
 #include "core/normalize.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/track_sources.h"

@@ -1,10 +1,10 @@
 #include "core/normalize.h"
 
-#include <QSet>
 #include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 namespace quorvale {
@@ -197,15 +197,18 @@ bool isCatalogSeparator(char16_t c)
 }
 
 // Three consecutive code units of the padded text, packed into one number.
-QSet<quint64> trigrams(QStringView s)
+// The distinct three-character pieces, sorted, so that two sets meet in one merge pass.
+std::vector<quint64> trigrams(QStringView s)
 {
     const QString padded = QStringLiteral("  ") + s.toString() + QLatin1Char(' ');
-    QSet<quint64> pieces;
-    pieces.reserve(padded.size());
+    std::vector<quint64> pieces;
+    pieces.reserve(size_t(padded.size()));
     for (qsizetype i = 0; i + 3 <= padded.size(); ++i) {
-        pieces.insert(quint64(padded[i].unicode()) << 32 | quint64(padded[i + 1].unicode()) << 16
-                      | quint64(padded[i + 2].unicode()));
+        pieces.push_back(quint64(padded[i].unicode()) << 32 | quint64(padded[i + 1].unicode()) << 16
+                         | quint64(padded[i + 2].unicode()));
     }
+    std::sort(pieces.begin(), pieces.end());
+    pieces.erase(std::unique(pieces.begin(), pieces.end()), pieces.end());
     return pieces;
 }
 
@@ -341,31 +344,65 @@ bool isValidGtin(QStringView code)
     return code[n - 1].unicode() - u'0' == check;
 }
 
-int editDistance(QStringView a, QStringView b)
+namespace {
+
+constexpr int kUnbounded = std::numeric_limits<int>::max();
+
+// Optimal string alignment distance, or some value above `limit` when the distance is above it.
+// Words are compared by the thousand while matching titles, so only the band of cells within
+// `limit` of the diagonal is computed (any cell outside costs more), and the work stops once two
+// rows in a row are over the limit (a swap reaches back two rows).
+int boundedEditDistance(QStringView a, QStringView b, int limit)
 {
     if (a == b)
         return 0;
-    if (a.isEmpty())
-        return int(b.size());
-    if (b.isEmpty())
-        return int(a.size());
-    const std::size_t width = std::size_t(b.size()) + 1;
-    std::vector<int> twoBack(width), previous(width), current(width);
-    for (std::size_t j = 0; j < width; ++j)
+    const qsizetype n = a.size();
+    const qsizetype m = b.size();
+    if (n == 0)
+        return int(m);
+    if (m == 0)
+        return int(n);
+    const qsizetype band = std::min<qsizetype>(limit, std::max(n, m));
+    const int outside = int(band) + 1;
+    const qsizetype width = m + 1;
+    QVarLengthArray<int, 3 * 64> rows(3 * width);
+    int *twoBack = rows.data();
+    int *previous = twoBack + width;
+    int *current = previous + width;
+    for (qsizetype j = 0; j < width; ++j)
         previous[j] = int(j);
-    for (qsizetype i = 1; i <= a.size(); ++i) {
-        current[0] = int(i);
-        for (qsizetype j = 1; j <= b.size(); ++j) {
+    int previousBest = 0;
+    for (qsizetype i = 1; i <= n; ++i) {
+        const qsizetype lo = std::max<qsizetype>(1, i - band);
+        const qsizetype hi = std::min(m, i + band);
+        current[lo - 1] = lo == 1 ? int(i) : outside;
+        if (hi < m)
+            current[hi + 1] = outside;
+        int rowBest = current[lo - 1];
+        for (qsizetype j = lo; j <= hi; ++j) {
             const int cost = a[i - 1] == b[j - 1] ? 0 : 1;
             int value = std::min({previous[j] + 1, current[j - 1] + 1, previous[j - 1] + cost});
             if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
                 value = std::min(value, twoBack[j - 2] + 1);
             current[j] = value;
+            rowBest = std::min(rowBest, value);
         }
-        std::swap(twoBack, previous);
-        std::swap(previous, current);
+        if (rowBest > limit && previousBest > limit)
+            return limit + 1;
+        previousBest = rowBest;
+        int *const oldest = twoBack;
+        twoBack = previous;
+        previous = current;
+        current = oldest;
     }
-    return previous[width - 1];
+    return previous[m];
+}
+
+} // namespace
+
+int editDistance(QStringView a, QStringView b)
+{
+    return boundedEditDistance(a, b, kUnbounded);
 }
 
 bool tokenMatches(QStringView a, QStringView b)
@@ -377,8 +414,29 @@ bool tokenMatches(QStringView a, QStringView b)
     if (shorter < 4)
         return false;
     const int allowed = shorter < 8 ? 1 : 2;
-    return gap <= allowed && editDistance(a, b) <= allowed;
+    return gap <= allowed && boundedEditDistance(a, b, allowed) <= allowed;
 }
+
+namespace {
+
+double jaccard(const std::vector<quint64> &ta, const std::vector<quint64> &tb)
+{
+    std::size_t common = 0;
+    for (auto a = ta.begin(), b = tb.begin(); a != ta.end() && b != tb.end();) {
+        if (*a < *b) {
+            ++a;
+        } else if (*b < *a) {
+            ++b;
+        } else {
+            ++common;
+            ++a;
+            ++b;
+        }
+    }
+    return double(common) / double(ta.size() + tb.size() - common);
+}
+
+} // namespace
 
 double trigramSimilarity(QStringView a, QStringView b)
 {
@@ -386,10 +444,23 @@ double trigramSimilarity(QStringView a, QStringView b)
         return 0.0;
     if (a == b)
         return 1.0;
-    const QSet<quint64> ta = trigrams(a);
-    const QSet<quint64> tb = trigrams(b);
-    const auto common = std::count_if(ta.begin(), ta.end(), [&tb](quint64 piece) { return tb.contains(piece); });
-    return double(common) / double(ta.size() + tb.size() - common);
+    return jaccard(trigrams(a), trigrams(b));
+}
+
+FoldedText::FoldedText(QString folded)
+    : text(std::move(folded)), pieces(trigrams(text)), words(text.split(u' '))
+{
+}
+
+double foldedSimilarity(const FoldedText &a, const FoldedText &b)
+{
+    if (a.text.isEmpty() || b.text.isEmpty())
+        return 0.0;
+    if (a.text == b.text)
+        return 1.0;
+    const double t = jaccard(a.pieces, b.pieces);
+    const double w = (wordShare(a.words, b.words) + wordShare(b.words, a.words)) / 2.0;
+    return std::max(t, w);
 }
 
 double textSimilarity(const QString &a, const QString &b)
@@ -400,11 +471,7 @@ double textSimilarity(const QString &a, const QString &b)
         return 0.0;
     if (fa == fb)
         return 1.0;
-    const double t = trigramSimilarity(fa, fb);
-    const QStringList wa = fa.split(u' ');
-    const QStringList wb = fb.split(u' ');
-    const double w = (wordShare(wa, wb) + wordShare(wb, wa)) / 2.0;
-    return std::max(t, w);
+    return foldedSimilarity(FoldedText(fa), FoldedText(fb));
 }
 
 } // namespace quorvale

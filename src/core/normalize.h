@@ -5,6 +5,7 @@
 #include <QStringView>
 
 #include <optional>
+#include <vector>
 
 namespace quorvale {
 
@@ -45,5 +46,17 @@ double trigramSimilarity(QStringView a, QStringView b);
 
 // 0.0 to 1.0: the better of trigram similarity and the share of matching words.
 double textSimilarity(const QString &a, const QString &b);
+
+// A text already folded by normalizeText, with the pieces textSimilarity compares taken once, for
+// texts compared against many others.
+struct FoldedText {
+    explicit FoldedText(QString folded);
+    QString text;
+    std::vector<quint64> pieces;
+    QStringList words;
+};
+
+// textSimilarity of two folded texts.
+double foldedSimilarity(const FoldedText &a, const FoldedText &b);
 
 } // namespace quorvale

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace quorvale;
 
 namespace {
@@ -177,6 +179,42 @@ TEST(TokenMatches, AllowsSmallEditsForLongerWords)
     };
     for (const Case &c : cases)
         EXPECT_EQ(tokenMatches(c.a, c.b), c.match) << c.a.toStdString() << "/" << c.b.toStdString();
+}
+
+// Word matching computes only a band of the distance table and stops early; on every pair of
+// short words over a small alphabet (many near misses, swaps and repeats) it must agree with the
+// full table.
+TEST(TokenMatches, AgreesWithTheFullDistanceOnEveryShortWordPair)
+{
+    std::mt19937 random(7);
+    const auto word = [&random] {
+        QString w;
+        for (int k = 0, n = 3 + int(random() % 8); k < n; ++k)
+            w.append(QChar(u'a' + char16_t(random() % 3)));
+        return w;
+    };
+    for (int round = 0; round < 20000; ++round) {
+        const QString a = word();
+        QString b = a;
+        for (int edits = int(random() % 4); edits > 0; --edits) {
+            const qsizetype at = qsizetype(random() % std::uint32_t(b.size()));
+            switch (random() % 4) {
+            case 0: b.remove(at, 1); break;
+            case 1: b.insert(at, QChar(u'a' + char16_t(random() % 3))); break;
+            case 2: b[at] = QChar(u'a' + char16_t(random() % 3)); break;
+            default:
+                if (at + 1 < b.size())
+                    std::swap(b[at], b[at + 1]);
+            }
+            if (b.isEmpty())
+                b = word();
+        }
+        const qsizetype shorter = std::min(a.size(), b.size());
+        const int allowed = shorter < 8 ? 1 : 2;
+        const bool expected = a == b
+            || (shorter >= 4 && std::abs(a.size() - b.size()) <= allowed && editDistance(a, b) <= allowed);
+        ASSERT_EQ(tokenMatches(a, b), expected) << a.toStdString() << "/" << b.toStdString();
+    }
 }
 
 TEST(Similarity, TrigramAndWordShare)

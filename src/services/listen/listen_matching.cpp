@@ -110,18 +110,19 @@ QMap<int, ListenTrack> matchTracks(const QList<WantedTrack> &wanted, const QList
         qsizetype track;
         double score;
     };
-    QStringList trackTitles;
-    trackTitles.reserve(candidates.size());
+    // Each title is folded and cut into pieces once, not once per comparison.
+    std::vector<FoldedText> trackTitles;
+    trackTitles.reserve(size_t(candidates.size()));
     for (const ListenTrack &track : candidates)
-        trackTitles.append(reduced(track.title, trackVersionSuffix()));
+        trackTitles.emplace_back(reduced(track.title, trackVersionSuffix()));
 
     std::vector<Pair> pairs;
     for (qsizetype i = 0; i < wanted.size(); ++i) {
-        const QString line = reduced(wanted[i].title, trackVersionSuffix());
-        if (line.isEmpty())
+        const FoldedText line(reduced(wanted[i].title, trackVersionSuffix()));
+        if (line.text.isEmpty())
             continue;
         for (qsizetype j = 0; j < candidates.size(); ++j) {
-            const double similarity = textSimilarity(line, trackTitles[j]);
+            const double similarity = foldedSimilarity(line, trackTitles[size_t(j)]);
             if (similarity < kMinTrackSimilarity)
                 continue;
             const std::optional<int> number = candidates[j].number;
