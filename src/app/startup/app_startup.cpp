@@ -14,10 +14,14 @@
 namespace quorvale {
 
 AppStartup::AppStartup(Initializer initializer, QObject *parent)
-    : QObject(parent),
-      _initializer(initializer ? std::move(initializer) : Initializer([]() { return AppEnvironment::initialize(); })),
-      _urlOpener(std::make_shared<DesktopUrlOpener>())
+    : QObject(parent), _urlOpener(std::make_shared<DesktopUrlOpener>())
 {
+    setInitializer(std::move(initializer));
+}
+
+void AppStartup::setInitializer(Initializer initializer)
+{
+    _initializer = initializer ? std::move(initializer) : Initializer([]() { return AppEnvironment::initialize(); });
 }
 
 AppStartup::~AppStartup() = default;

@@ -56,6 +56,8 @@ public:
 
     // Replaces the URL opener used by the error screen and by new containers (tests).
     void setUrlOpener(std::shared_ptr<UrlOpener> opener) { _urlOpener = std::move(opener); }
+    // Replaces how later starts build the environment (tests); none restores the platform's.
+    void setInitializer(Initializer initializer);
 
 signals:
     void statusChanged();

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtWebEngine
+import Quorvale
+
+// Shows the pages of web flows above everything else in the window, one at a time, each with a
+// fresh web view. The window holds exactly one.
+Item {
+    id: host
+    anchors.fill: parent
+
+    property WebFlowSession session: null
+
+    Connections {
+        target: WebFlowRequests
+        function onOpened(session: WebFlowSession) {
+            if (host.session !== null)
+                host.session.close()
+            host.session = session
+            page.open()
+        }
+    }
+
+    Connections {
+        target: host.session
+        function onEnded() {
+            host.session = null
+            page.close()
+        }
+    }
+
+    Popup {
+        id: page
+        objectName: "web-flow"
+        parent: Overlay.overlay
+        x: 0
+        y: 0
+        width: parent ? parent.width : 0
+        height: parent ? parent.height : 0
+        modal: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        background: Rectangle { color: Theme.colors.surface }
+        // Esc, or any other way out without the redirect address, ends the flow with nothing.
+        onClosed: {
+            if (host.session !== null)
+                host.session.close()
+        }
+
+        contentItem: ColumnLayout {
+            spacing: 0
+
+            ToolBar {
+                Layout.fillWidth: true
+                background: Rectangle { color: Theme.colors.surface }
+                RowLayout {
+                    anchors.fill: parent
+                    ToolButton {
+                        objectName: "web-flow-close"
+                        Accessible.name: L10n.commonClose
+                        ToolTip.visible: hovered
+                        ToolTip.text: L10n.commonClose
+                        contentItem: Icon { name: "close"; color: Theme.colors.onSurface }
+                        onClicked: {
+                            if (host.session !== null)
+                                host.session.close()
+                        }
+                        FocusRing {}
+                    }
+                    Label {
+                        objectName: "web-flow-title"
+                        text: host.session !== null ? host.session.title : ""
+                        elide: Text.ElideRight
+                        font.pixelSize: 20
+                        color: Theme.colors.onSurface
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+
+            Item {
+                Layout.fillWidth: true
+                Layout.preferredHeight: 2
+                ProgressBar {
+                    objectName: "web-flow-loading"
+                    anchors.fill: parent
+                    indeterminate: true
+                    visible: host.session !== null && host.session.loading
+                }
+            }
+
+            Loader {
+                id: viewLoader
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                // A new view for every flow: nothing of one flow's page is kept for the next.
+                active: host.session !== null
+                sourceComponent: WebEngineView {
+                    id: view
+                    objectName: "web-flow-view"
+                    readonly property WebFlowSession flow: host.session
+                    settings.javascriptEnabled: true
+                    url: flow !== null ? flow.startUrl : "about:blank"
+                    onNavigationRequested: request => {
+                        if (flow !== null && !flow.allowsNavigation(request.url.toString()))
+                            request.reject()
+                    }
+                    onLoadingChanged: info => {
+                        if (flow === null)
+                            return
+                        const address = info.url.toString()
+                        if (info.status === WebEngineLoadingInfo.LoadStartedStatus) {
+                            flow.pageStarted()
+                            return
+                        }
+                        if (info.status === WebEngineLoadingInfo.LoadFailedStatus)
+                            flow.loadFailed(address)
+                        if (flow === null || flow.finished)
+                            return
+                        const script = flow.pageFinished(address)
+                        if (script !== "")
+                            view.runJavaScript(script)
+                    }
+                    onUrlChanged: {
+                        if (flow !== null)
+                            flow.urlChanged(url.toString())
+                    }
+                }
+            }
+        }
+    }
+}
