@@ -175,18 +175,34 @@ private:
 // `testCatalog.attach()` after a start points the running application at them; `script(...)`
 // answers one request; `scriptMusicBrainzSignIn(collectionsJson)` answers a whole sign-in;
 // `flows` lists the titles of the web flows opened; `closeFlows = true` makes them end as closed;
-// with `memorySecrets` later starts keep secrets in memory (`secret(key, value)` before a start).
+// `useMemorySecrets(App)` before a start keeps the application's secrets in memory.
 class TestCatalog : public QObject, public quorvale::WebFlow {
     Q_OBJECT
     Q_PROPERTY(QStringList flows MEMBER flows NOTIFY changed)
     Q_PROPERTY(bool closeFlows MEMBER closeFlows NOTIFY changed)
-    Q_PROPERTY(bool memorySecrets MEMBER memorySecrets NOTIFY changed)
 
 public:
     // Set by the engine set-up: the application the tests start.
     QPointer<quorvale::AppStartup> app;
     std::shared_ptr<quorvale::test::InMemorySecretStore> secrets = std::make_shared<quorvale::test::InMemorySecretStore>();
 
+    // Before a start: the application keeps its secrets in memory from then on, as a desktop with
+    // a keychain would (`secret(key, value)` stores one beforehand).
+    Q_INVOKABLE void useMemorySecrets(quorvale::AppStartup *application)
+    {
+        app = application;
+        app->setInitializer([this]() {
+            quorvale::AppEnvironment::Options options;
+            options.secrets = secrets;
+            return quorvale::AppEnvironment::initialize(options);
+        });
+    }
+    // Back to the desktop keychain for later starts.
+    Q_INVOKABLE void useDesktopSecrets()
+    {
+        if (app)
+            app->setInitializer({});
+    }
     Q_INVOKABLE void attach()
     {
         quorvale::Providers *providers = app ? app->providers() : nullptr;
@@ -214,7 +230,7 @@ public:
         stub().setDefault(method.toUtf8(), path.toUtf8(),
                           quorvale::test::StubResponse::json(body.toUtf8(), status).after(quorvale::Milliseconds(delayMs)));
     }
-    // A secret the next start finds stored (with `memorySecrets`).
+    // A secret the next start finds stored (with memory secrets).
     Q_INVOKABLE void secret(const QString &key, const QString &value) { secrets->items.insert(key, value); }
     Q_INVOKABLE QString storedSecret(const QString &key) const { return secrets->items.value(key); }
     // Paths of the requests so far, "METHOD path", in order.
@@ -268,7 +284,6 @@ public:
 
     QStringList flows;
     bool closeFlows = false;
-    bool memorySecrets = false;
 
 signals:
     void changed();
@@ -319,17 +334,6 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
         engine->rootContext()->setContextProperty(QStringLiteral("testCatalog"), &_catalog);
-        // The application of this engine may keep its secrets in memory, as a desktop with a
-        // keychain would.
-        _catalog.app = engine->singletonInstance<quorvale::AppStartup *>(qmlTypeId("Quorvale", 1, 0, "App"));
-        if (_catalog.app) {
-            _catalog.app->setInitializer([catalog = &_catalog]() {
-                quorvale::AppEnvironment::Options options;
-                if (catalog->memorySecrets)
-                    options.secrets = catalog->secrets;
-                return quorvale::AppEnvironment::initialize(options);
-            });
-        }
     }
 
 private:

@@ -24,7 +24,7 @@ Item {
 
         function start() {
             testCatalog.reset()
-            testCatalog.memorySecrets = true
+            testCatalog.useMemorySecrets(App)
             testFiles.useFreshDataFolder()
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
@@ -43,8 +43,8 @@ Item {
             return testSql.text("SELECT value FROM synced_prefs WHERE id = '" + key + "' AND deleted = 0")
                  + testSql.text("SELECT value FROM app_settings WHERE key = '" + key + "'")
         }
-        cleanup: function() {
-            testCatalog.memorySecrets = false
+        function cleanup() {
+            testCatalog.useDesktopSecrets()
         }
 
         function test_signInWaitsForBothTexts_data() {

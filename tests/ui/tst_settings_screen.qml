@@ -63,18 +63,19 @@ Item {
             return field
         }
 
-        function test_sectionsInOrderWithoutTheSuppliedOnes() {
+        function test_sectionsInOrderWithTheSuppliedOnesThatExist() {
             const screen = freshScreen()
-            const expected = ["appearance", "sync", "metadata", "streaming", "privacy", "support", "help",
+            const expected = ["appearance", "sync", "metadata", "streaming", "upload", "privacy", "support", "help",
                               "about", "more-apps"]
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
+            verify(findChild(screen, "upload-discogs-collection"))
             // A supplied section appears at its place once its area hands it over.
-            SettingsSections.add("upload", Qt.resolvedUrl("data/UploadStub.qml"))
-            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 4)
+            SettingsSections.add("data", Qt.resolvedUrl("data/UploadStub.qml"))
+            compare(SettingsSections.sections.map(s => s.id).indexOf("data"), 4)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
-            SettingsSections.remove("upload")
+            SettingsSections.remove("data")
             compare(SettingsSections.sections.map(s => s.id), expected)
         }
 
@@ -203,7 +204,8 @@ Item {
             "help-online_services", "settings-musicbrainz", "settings-musicbrainz-account", "settings-discogs",
             "settings-discogs-username", "settings-download-covers", "settings-contact", "help-listening",
             "settings-streaming-appleMusic", "settings-streaming-spotify", "settings-streaming-amazonMusic",
-            "settings-streaming-youtubeMusic", "help-privacy", "settings-privacy-policy", "tip-paypal",
+            "settings-streaming-youtubeMusic", "help-online_services", "upload-musicbrainz", "contribute-tile",
+            "help-privacy", "settings-privacy-policy", "tip-paypal",
             "settings-help", "settings-intro", "settings-tour", "settings-feedback", "settings-licenses",
             "settings-keyboard-shortcuts", "own-app-lyrafold"]
 

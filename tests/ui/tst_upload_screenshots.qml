@@ -42,7 +42,7 @@ Rectangle {
         }
         function start(language, token) {
             testCatalog.reset()
-            testCatalog.memorySecrets = true
+            testCatalog.useMemorySecrets(App)
             if (token)
                 testCatalog.secret("discogs.token", token)
             testFiles.useFreshDataFolder()
@@ -52,8 +52,8 @@ Rectangle {
             testCatalog.attach()
             AppLanguage.apply(language)
         }
-        cleanup: function() {
-            testCatalog.memorySecrets = false
+        function cleanup() {
+            testCatalog.useDesktopSecrets()
             AppLanguage.apply("en")
         }
 

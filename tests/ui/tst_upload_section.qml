@@ -20,7 +20,7 @@ Item {
 
         function start(token) {
             testCatalog.reset()
-            testCatalog.memorySecrets = true
+            testCatalog.useMemorySecrets(App)
             if (token)
                 testCatalog.secret("discogs.token", token)
             testFiles.useFreshDataFolder()
@@ -33,8 +33,8 @@ Item {
         function text(section, key) {
             return findChild(section, key).text
         }
-        cleanup: function() {
-            testCatalog.memorySecrets = false
+        function cleanup() {
+            testCatalog.useDesktopSecrets()
         }
 
         function test_withoutATokenTheDiscogsTargetsAreOffAndDisabled() {

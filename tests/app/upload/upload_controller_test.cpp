@@ -65,6 +65,8 @@ TEST_F(UploadControllerTest, TheStartUpRunGoesAtOnceAndLaterTriggersKeepTheirSpa
     EXPECT_TRUE(QTest::qWaitFor([&] { return runs() == 2 && !controller.state().running; }, 5000));
     EXPECT_EQ(runs(), 2);
 
+    // The activation at launch is no return; the start-up run covers it.
+    controller.didChangeAppLifecycleState(Qt::ApplicationActive);
     clock.advance(11min);
     controller.didChangeAppLifecycleState(Qt::ApplicationInactive);
     controller.didChangeAppLifecycleState(Qt::ApplicationActive);

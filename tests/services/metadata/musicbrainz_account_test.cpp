@@ -80,7 +80,7 @@ TEST_F(MusicBrainzAccountTest, TheSignInAddressCarriesItsParametersInOrderAndFre
     EXPECT_GE(first.verifier.size(), 43);
     EXPECT_LE(first.verifier.size(), 128);
     for (const QChar c : first.state + first.verifier)
-        EXPECT_TRUE(MusicBrainzAccount::alphabet.contains(c)) << c.unicode();
+        EXPECT_TRUE(MusicBrainzAccount::alphabet.contains(c)) << c.unicode() + 0;
     EXPECT_NE(first.state, second.state);
     EXPECT_NE(first.verifier, second.verifier);
     EXPECT_TRUE(stub.requests().isEmpty());

@@ -62,8 +62,8 @@ TEST_F(UploadServiceTest, AFirstRunLinksAddsUpdatesAndASecondRunOnlyReads)
     wish(QStringLiteral("w2"), 31);
     wish(QStringLiteral("w3"), 30);
     stub.enqueue("GET", listing,
-                 StubResponse::json(collectionPage(R"({"id":10,"instance_id":100,"folder_id":1,
-                                                      "notes":[{"field_id":1,"value":"Mint (M)"}]})")));
+                 StubResponse::json(collectionPage(R"j({"id":10,"instance_id":100,"folder_id":1,
+                                                      "notes":[{"field_id":1,"value":"Mint (M)"}]})j")));
     stub.enqueue("GET", "/users/me/wants", StubResponse::json(R"({"wants":[{"id":31}]})"));
     stub.enqueue("GET", "/ws/2/release", StubResponse::json(R"({"release-count":0,"releases":[]})"));
     const UploadService upload = service({true, true, collectionId}, musicBrainzAccount());
@@ -94,9 +94,9 @@ TEST_F(UploadServiceTest, AFirstRunLinksAddsUpdatesAndASecondRunOnlyReads)
     // The accounts as the first run left them.
     stub.clearRequests();
     progress.clear();
-    stub.enqueue("GET", listing, StubResponse::json(collectionPage(R"(
+    stub.enqueue("GET", listing, StubResponse::json(collectionPage(R"j(
         {"id":10,"instance_id":100,"folder_id":1,"rating":4,"notes":[{"field_id":1,"value":"Mint (M)"},{"field_id":3,"value":"Nice"}]},
-        {"id":10,"instance_id":501,"folder_id":1},{"id":20,"instance_id":502,"folder_id":1})")));
+        {"id":10,"instance_id":501,"folder_id":1},{"id":20,"instance_id":502,"folder_id":1})j")));
     stub.enqueue("GET", "/users/me/wants", StubResponse::json(R"({"wants":[{"id":31},{"id":30}]})"));
     stub.enqueue("GET", "/ws/2/release",
                  StubResponse::json(R"({"release-count":2,"releases":[{"id":"mb-a"},{"id":"mb-l"}]})"));
