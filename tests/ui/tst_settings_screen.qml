@@ -65,17 +65,19 @@ Item {
 
         function test_sectionsInOrderWithTheSuppliedOnesThatExist() {
             const screen = freshScreen()
-            const expected = ["appearance", "sync", "metadata", "streaming", "upload", "privacy", "support", "help",
-                              "about", "more-apps"]
+            const expected = ["appearance", "sync", "metadata", "streaming", "data", "upload", "privacy", "support",
+                              "help", "about", "more-apps"]
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
-            verify(findChild(screen, "upload-discogs-collection"))
+            // The data section holds the bulk refresh, the upload section its switches.
+            tryVerify(() => findChild(findChild(screen, "settings-section-data"), "bulk-refresh-tile") !== null)
+            verify(findChild(findChild(screen, "settings-section-upload"), "upload-discogs-collection"))
             // A supplied section appears at its place once its area hands it over.
-            SettingsSections.add("data", Qt.resolvedUrl("data/UploadStub.qml"))
-            compare(SettingsSections.sections.map(s => s.id).indexOf("data"), 4)
+            SettingsSections.add("shelf-order", Qt.resolvedUrl("data/UploadStub.qml"))
+            compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), 4)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
-            SettingsSections.remove("data")
+            SettingsSections.remove("shelf-order")
             compare(SettingsSections.sections.map(s => s.id), expected)
         }
 
@@ -141,7 +143,8 @@ Item {
             compare(stored("device.name"), "")
             answerPrompt(screen, () => deviceTile.clicked(), "  Studio  ")
             tryVerify(() => stored("device.name") === "Studio")
-            compare(deviceTile.subtitle, "Studio")
+            // The state is published after the write, so the subtitle may follow a moment later.
+            tryCompare(deviceTile, "subtitle", "Studio")
 
             const username = findChild(screen, "settings-discogs-username")
             answerPrompt(screen, () => username.clicked(), " collector ")
@@ -204,7 +207,7 @@ Item {
             "help-online_services", "settings-musicbrainz", "settings-musicbrainz-account", "settings-discogs",
             "settings-discogs-username", "settings-download-covers", "settings-contact", "help-listening",
             "settings-streaming-appleMusic", "settings-streaming-spotify", "settings-streaming-amazonMusic",
-            "settings-streaming-youtubeMusic", "help-online_services", "upload-musicbrainz", "contribute-tile",
+            "settings-streaming-youtubeMusic", "upload-musicbrainz", "contribute-tile",
             "help-privacy", "settings-privacy-policy", "tip-paypal",
             "settings-help", "settings-intro", "settings-tour", "settings-feedback", "settings-licenses",
             "settings-keyboard-shortcuts", "own-app-lyrafold"]
