@@ -146,7 +146,7 @@ ColumnLayout {
         id: recount
         property bool armed: false
         target: section.router
-        enabled: armed
+        enabled: recount.armed
         function onChanged() {
             if (!section.router.location.startsWith("/settings/contribute")) {
                 recount.armed = false

@@ -148,10 +148,11 @@ TEST_F(MusicBrainzAccountTest, AnAccessTokenIsReusedUntilAMinuteBeforeItExpires)
     stub.enqueue("POST", "/oauth2/token", StubResponse::json(tokenAnswer("access-2")));
     stub.setDefault("GET", "/oauth2/userinfo", StubResponse::json(R"({"sub":"collector"})"));
 
+    // Each request also waits its turn at the limiter (1.1 s of the test clock).
     await(signedIn->username());
-    clock.advance(std::chrono::seconds(3539));
+    clock.advance(std::chrono::seconds(3530));
     await(signedIn->username());
-    clock.advance(std::chrono::seconds(1));
+    clock.advance(std::chrono::seconds(10));
     await(signedIn->username());
 
     EXPECT_EQ(stub.requestsTo("/oauth2/token").size(), 2);

@@ -37,7 +37,7 @@ protected:
             if (request.method == "POST" && request.path.contains("/instances/"))
                 return StubResponse::empty(204);
             if (request.method == "PUT")
-                return StubResponse::empty(201);
+                return StubResponse::empty(request.path.startsWith("/users/") ? 201 : 200);
             return std::nullopt;
         });
     }
@@ -81,7 +81,7 @@ TEST_F(UploadServiceTest, AFirstRunLinksAddsUpdatesAndASecondRunOnlyReads)
                                     "GET /ws/2/release?collection=coll-1&limit=100&offset=0&fmt=json",
                                     "PUT /ws/2/collection/coll-1/releases/mb-a;mb-l?client=Quorvale-1.1.2"));
     EXPECT_EQ(stub.requests().at(4).body, R"({"rating":4})");
-    EXPECT_EQ(extraOf("a-c0"), R"({"discogsInstanceId":100,"keep":1})");
+    EXPECT_EQ(extraOf("a-c0"), R"({"keep":1,"discogsInstanceId":100})");
     EXPECT_EQ(extraOf("a-c1"), R"({"discogsInstanceId":501})");
     EXPECT_EQ(extraOf("b-c0"), R"({"discogsInstanceId":502})") << "an extra that is no object reads as an empty one";
     EXPECT_EQ(extraOf("local-only-c0"), "NULL");
