@@ -115,8 +115,9 @@ QCoro::Task<void> UploadModel::switched(std::optional<bool> collection, std::opt
         qDebug() << "Quorvale: the upload setting was not stored:" << e.what();
         co_return;
     }
-    // The service was rebuilt by the change: the state is read anew before starting.
-    if (self && self->_controller && self->_controller->state().available) {
+    // The change rebuilt the service; the controller asks the new one whether a run is available,
+    // as the state it published may still be the one before the change.
+    if (self && self->_controller) {
         auto run = settle(self->_controller->start());
         co_await std::move(run);
     }
