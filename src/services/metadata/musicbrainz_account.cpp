@@ -154,15 +154,16 @@ FormFields refreshFields(const State &state)
             {QStringLiteral("refresh_token"), *state.refreshToken}};
 }
 
+// Returns a copy: a co_returned lvalue is moved out, which would empty the kept token.
 QCoro::Task<QString> bearer(StatePtr state, bool force)
 {
     if (!force && state->accessToken && state->expiry && state->now() < *state->expiry)
-        co_return *state->accessToken;
+        co_return QString(*state->accessToken);
     if (!state->signedIn())
         throw MetadataException(currentL10n().musicbrainzNotLoggedIn(), {.unauthorized = true});
     auto refreshing = requestToken(state, refreshFields(*state));
     co_await std::move(refreshing);
-    co_return *state->accessToken;
+    co_return QString(*state->accessToken);
 }
 
 QueryItems withFormat(QueryItems query, const QByteArray &method)
