@@ -224,11 +224,12 @@ Item {
             }
             return visited
         }
-        // `expected` appears in `visited` in its order, with nothing it names missing.
+        // `expected` appears in `visited` in its order, with nothing it names missing. Each key is
+        // looked for after the one before it: several sections carry a help button of one topic.
         function compareOrder(visited, expected) {
             let at = -1
             for (const key of expected) {
-                const found = visited.indexOf(key)
+                const found = visited.indexOf(key, at + 1)
                 verify(found > at, key + " out of order or not reached: " + visited.join(", "))
                 at = found
             }

@@ -20,7 +20,7 @@ struct UploadState;
 // records without a catalogue entry.
 //
 // QML: UploadModel { app: App }.
-class UploadModel : public AppBoundModel {
+class UploadModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool running READ running NOTIFY changed)

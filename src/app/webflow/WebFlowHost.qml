@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -48,7 +50,8 @@ Item {
                 host.session.close()
         }
 
-        contentItem: ColumnLayout {
+        ColumnLayout {
+            anchors.fill: parent
             spacing: 0
 
             ToolBar {
@@ -91,7 +94,6 @@ Item {
             }
 
             Loader {
-                id: viewLoader
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // A new view for every flow: nothing of one flow's page is kept for the next.
@@ -124,7 +126,7 @@ Item {
                     }
                     onUrlChanged: {
                         if (flow !== null)
-                            flow.urlChanged(url.toString())
+                            flow.urlChanged(String(view.url))
                     }
                 }
             }

@@ -26,7 +26,7 @@ struct MetadataChange;
 //
 // QML: SettingsScreenModel { app: App }. Without a started application it shows the defaults
 // and changes nothing.
-class SettingsScreenModel : public AppBoundModel {
+class SettingsScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool available READ available NOTIFY changed)

@@ -24,7 +24,7 @@ struct AppSettingsState;
 // stored settings; keeps only the loaded collections, whether an action runs and its error.
 //
 // QML: MusicBrainzAccountModel { app: App }.
-class MusicBrainzAccountModel : public AppBoundModel {
+class MusicBrainzAccountModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loggedIn READ loggedIn NOTIFY changed)
