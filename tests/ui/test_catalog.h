@@ -36,17 +36,12 @@ public:
     Q_INVOKABLE void useMemorySecrets(quorvale::AppStartup *application)
     {
         app = application;
-        app->setInitializer([this]() {
-            quorvale::AppEnvironment::Options options;
-            options.secrets = secrets;
-            return quorvale::AppEnvironment::initialize(options);
-        });
+        quorvale::AppStartup::setSecretStoreForStarts(secrets);
     }
     // Back to the desktop keychain for later starts.
     Q_INVOKABLE void useDesktopSecrets()
     {
-        if (app)
-            app->setInitializer({});
+        quorvale::AppStartup::setSecretStoreForStarts(nullptr);
     }
     Q_INVOKABLE void attach()
     {

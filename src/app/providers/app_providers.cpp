@@ -10,6 +10,7 @@
 #include "app/startup/build_info.h"
 #include "data/sync/sync_writer.h"
 #include "services/images/image_store.h"
+#include "services/vision/vision_service.h"
 
 #include <QNetworkAccessManager>
 #include <QtDebug>
@@ -124,6 +125,9 @@ const Provider<QList<MobileStore>> mobileStoresProvider{
 const Provider<UrlOpener> urlOpenerProvider{
     QStringLiteral("urlOpenerProvider"),
     [](ProviderRef &) -> std::shared_ptr<UrlOpener> { return std::make_shared<DesktopUrlOpener>(); }};
+
+const Provider<VisionService> visionServiceProvider{
+    QStringLiteral("visionServiceProvider"), [](ProviderRef &ref) { return ref.watch(environmentProvider)->vision; }};
 
 const Provider<ImageStore> imageStoreProvider{
     QStringLiteral("imageStoreProvider"),

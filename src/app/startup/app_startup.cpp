@@ -4,6 +4,7 @@
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/settings/settings_controller.h"
+#include "app/secrets/secret_store.h"
 #include "app/startup/build_info.h"
 #include "l10n/l10n_lookup.h"
 
@@ -12,16 +13,33 @@
 #include <QtDebug>
 
 namespace quorvale {
+namespace {
 
-AppStartup::AppStartup(Initializer initializer, QObject *parent)
-    : QObject(parent), _urlOpener(std::make_shared<DesktopUrlOpener>())
+std::shared_ptr<SecretStore> &secretsForStarts()
 {
-    setInitializer(std::move(initializer));
+    static std::shared_ptr<SecretStore> secrets;
+    return secrets;
 }
 
-void AppStartup::setInitializer(Initializer initializer)
+QCoro::Task<std::shared_ptr<AppEnvironment>> platformEnvironment()
 {
-    _initializer = initializer ? std::move(initializer) : Initializer([]() { return AppEnvironment::initialize(); });
+    AppEnvironment::Options options;
+    options.secrets = secretsForStarts();
+    return AppEnvironment::initialize(options);
+}
+
+} // namespace
+
+void AppStartup::setSecretStoreForStarts(std::shared_ptr<SecretStore> secrets)
+{
+    secretsForStarts() = std::move(secrets);
+}
+
+AppStartup::AppStartup(Initializer initializer, QObject *parent)
+    : QObject(parent),
+      _initializer(initializer ? std::move(initializer) : Initializer(&platformEnvironment)),
+      _urlOpener(std::make_shared<DesktopUrlOpener>())
+{
 }
 
 AppStartup::~AppStartup() = default;
