@@ -12,6 +12,11 @@ AppBoundModel::AppBoundModel(QObject *parent) : QObject(parent)
 
 AppBoundModel::~AppBoundModel() = default;
 
+AppStartup *AppBoundModel::app() const
+{
+    return _app;
+}
+
 void AppBoundModel::setApp(AppStartup *app)
 {
     if (_app == app)

@@ -23,7 +23,7 @@ public:
     explicit AppBoundModel(QObject *parent = nullptr);
     ~AppBoundModel() override;
 
-    AppStartup *app() const { return _app; }
+    AppStartup *app() const;
     void setApp(AppStartup *app);
 
 signals:
