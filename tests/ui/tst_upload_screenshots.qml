@@ -84,9 +84,10 @@ Rectangle {
             tryVerify(() => findChild(card, "upload-progress").visible, 5000)
             save(card, "upload-section-running-" + lang + ".png")
             tryVerify(() => findChild(card, "upload-run") !== null, 10000)
+            // Turning the wantlist on starts a second run; the summary is that run's.
             findChild(card, "upload-discogs-wants").clicked()
-            tryCompare(findChild(card, "upload-run"), "enabled", true, 10000)
-            wait(500)
+            tryVerify(() => findChild(card, "upload-cancel") !== null, 5000)
+            tryVerify(() => findChild(card, "upload-run") !== null, 10000)
             save(card, "upload-section-summary-" + lang + ".png")
             card.destroy()
 
