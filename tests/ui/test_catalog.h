@@ -18,13 +18,18 @@
 // The online services for screens that sign in or upload: a local stub stands in for MusicBrainz
 // and Discogs, and web flows follow the stub's pages by plain requests instead of a browser.
 // `testCatalog.attach()` after a start points the running application at them; `script(...)`
-// answers one request; `scriptMusicBrainzSignIn(collectionsJson)` answers a whole sign-in;
+// answers one request, `scriptRedirect(path, location)` sends the browser on;
+// `scriptMusicBrainzSignIn(collectionsJson)` answers a whole sign-in;
 // `flows` lists the titles of the web flows opened; `closeFlows = true` makes them end as closed;
 // `useMemorySecrets(App)` before a start keeps the application's secrets in memory.
+// `openInWindow(path, redirectPath)` runs a flow through the window's own web view instead, from a
+// stub page to the first address on `redirectPath`; `windowFlowResult` is where it ended ("none"
+// when closed).
 class TestCatalog : public QObject, public quorvale::WebFlow {
     Q_OBJECT
     Q_PROPERTY(QStringList flows MEMBER flows NOTIFY changed)
     Q_PROPERTY(bool closeFlows MEMBER closeFlows NOTIFY changed)
+    Q_PROPERTY(QString windowFlowResult MEMBER windowFlowResult NOTIFY changed)
 
 public:
     // Set by the engine set-up: the application the tests start.
@@ -70,6 +75,10 @@ public:
         stub().setDefault(method.toUtf8(), path.toUtf8(),
                           quorvale::test::StubResponse::json(body.toUtf8(), status).after(quorvale::Milliseconds(delayMs)));
     }
+    Q_INVOKABLE void scriptRedirect(const QString &path, const QString &location)
+    {
+        stub().setDefault("GET", path.toUtf8(), quorvale::test::StubResponse::empty(302).header("Location", location.toUtf8()));
+    }
     // A secret the next start finds stored (with memory secrets).
     Q_INVOKABLE void secret(const QString &key, const QString &value) { secrets->items.insert(key, value); }
     Q_INVOKABLE QString storedSecret(const QString &key) const { return secrets->items.value(key); }
@@ -95,6 +104,24 @@ public:
                QStringLiteral(R"({"access_token":"a1","expires_in":3600,"refresh_token":"r1"})"));
         script(QStringLiteral("GET"), QStringLiteral("/oauth2/userinfo"), 200, QStringLiteral(R"({"sub":"collector"})"));
         script(QStringLiteral("GET"), QStringLiteral("/ws/2/collection"), 200, collections);
+    }
+
+    Q_INVOKABLE void openInWindow(const QString &path, const QString &redirectPath)
+    {
+        windowFlowResult.clear();
+        emit changed();
+        quorvale::WebFlowRequest request;
+        request.title = QStringLiteral("Stub");
+        request.startUrl = QUrl(stub().origin().toString() + path);
+        request.isRedirect = [redirectPath](const QUrl &url) { return url.path() == redirectPath; };
+        [](QPointer<TestCatalog> self, quorvale::WebFlowRequest flow) -> QCoro::Task<void> {
+            auto opening = quorvale::WebViewFlow::instance()->open(std::move(flow));
+            const std::optional<QUrl> end = co_await std::move(opening);
+            if (!self)
+                co_return;
+            self->windowFlowResult = end ? end->toString() : QStringLiteral("none");
+            emit self->changed();
+        }(QPointer<TestCatalog>(this), std::move(request));
     }
 
     QCoro::Task<std::optional<QUrl>> open(quorvale::WebFlowRequest request) const override
@@ -124,6 +151,7 @@ public:
 
     QStringList flows;
     bool closeFlows = false;
+    QString windowFlowResult;
 
 signals:
     void changed();

@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import QtWebEngine
 import Quorvale
 
 // Shows the pages of web flows above everything else in the window, one at a time, each with a
@@ -14,12 +13,18 @@ Item {
 
     property WebFlowSession session: null
 
+    function dropEndedView() {
+        if (host.session === null)
+            viewLoader.source = ""
+    }
+
     Connections {
         target: WebFlowRequests
         function onOpened(session: WebFlowSession) {
             if (host.session !== null)
                 host.session.close()
             host.session = session
+            viewLoader.setSource(Qt.resolvedUrl("WebFlowView.qml"), {flow: session})
             page.open()
         }
     }
@@ -29,6 +34,8 @@ Item {
         function onEnded() {
             host.session = null
             page.close()
+            // The flow usually ends inside a handler of the view: it goes once that has returned.
+            Qt.callLater(host.dropEndedView) // qmllint disable type
         }
     }
 
@@ -41,6 +48,8 @@ Item {
         width: parent ? parent.width : 0
         height: parent ? parent.height : 0
         modal: true
+        // Holds the keyboard from the start, so Esc closes it before the page has been clicked.
+        focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
         background: Rectangle { color: Theme.colors.surface }
@@ -93,42 +102,12 @@ Item {
                 }
             }
 
+            // A new view for every flow, loaded from its own file (a Loader of this file cannot
+            // create components declared in it): nothing of one flow's page is kept for the next.
             Loader {
+                id: viewLoader
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                // A new view for every flow: nothing of one flow's page is kept for the next.
-                active: host.session !== null
-                sourceComponent: WebEngineView {
-                    id: view
-                    objectName: "web-flow-view"
-                    readonly property WebFlowSession flow: host.session
-                    settings.javascriptEnabled: true
-                    url: flow !== null ? flow.startUrl : "about:blank"
-                    onNavigationRequested: request => {
-                        if (flow !== null && !flow.allowsNavigation(request.url.toString()))
-                            request.reject()
-                    }
-                    onLoadingChanged: info => {
-                        if (flow === null)
-                            return
-                        const address = info.url.toString()
-                        if (info.status === WebEngineLoadingInfo.LoadStartedStatus) {
-                            flow.pageStarted()
-                            return
-                        }
-                        if (info.status === WebEngineLoadingInfo.LoadFailedStatus)
-                            flow.loadFailed(address)
-                        if (flow === null || flow.finished)
-                            return
-                        const script = flow.pageFinished(address)
-                        if (script !== "")
-                            view.runJavaScript(script)
-                    }
-                    onUrlChanged: {
-                        if (flow !== null)
-                            flow.urlChanged(String(view.url))
-                    }
-                }
             }
         }
     }
