@@ -1,5 +1,5 @@
 # Every third-party dependency is found once here, so areas only link the targets.
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Sql Network Svg Multimedia Concurrent DBus QuickTest Test)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Sql Network Svg Multimedia Concurrent DBus QuickTest Test WebEngineQuick)
 qt_standard_project_setup()
 
 find_package(QCoro6 REQUIRED COMPONENTS Core Network Qml)

@@ -1,4 +1,5 @@
 #include "app/app_entry.h"
+#include "app/webflow/web_engine_start.h"
 #include "host/host_settings.h"
 #include "host/instance_lock.h"
 #include "host/main_window.h"
@@ -19,6 +20,7 @@ using namespace quorvale;
 int main(int argc, char *argv[])
 {
     AppEntry::prepareProcess();
+    startWebEngine();
     QSettings settings(host::kHostSettingsOrganization, host::kHostSettingsApplication);
     host::RenderBackendPolicy::install(settings);
 

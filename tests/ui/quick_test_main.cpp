@@ -1,9 +1,12 @@
 #include "bulk_refresh_fixture.h"
 #include "sync_fixture.h"
 
+#include "listening_fakes.h"
+#include "test_catalog.h"
+
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
-#include "listening_fakes.h"
+#include "app/webflow/web_engine_start.h"
 #include "app/components/cover_files_qml.h"
 #include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
@@ -214,6 +217,7 @@ public:
         if (!qEnvironmentVariableIsSet("QUORVALE_TEST_KEYRING"))
             qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvale-test-bus");
         quorvale::AppEntry::prepareProcess();
+        quorvale::startWebEngine();
     }
 
 public slots:
@@ -237,6 +241,7 @@ public slots:
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
         engine->rootContext()->setContextProperty(QStringLiteral("testSeed"), &_seed);
         engine->rootContext()->setContextProperty(QStringLiteral("bulkRefreshFixture"), &_bulkRefresh);
+        engine->rootContext()->setContextProperty(QStringLiteral("testCatalog"), &_catalog);
         engine->rootContext()->setContextProperty(QStringLiteral("syncFixture"), &_sync);
     }
 
@@ -246,6 +251,7 @@ private:
     TestSql _sql{_files};
     TestSeed _seed;
     BulkRefreshFixture _bulkRefresh{_home.path()};
+    TestCatalog _catalog;
     SyncFixture _sync{_home.path()};
 };
 

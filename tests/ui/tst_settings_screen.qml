@@ -63,20 +63,21 @@ Item {
             return field
         }
 
-        function test_sectionsInOrderWithoutTheSuppliedOnes() {
+        function test_sectionsInOrderWithTheSuppliedOnesThatExist() {
             const screen = freshScreen()
-            const expected = ["appearance", "sync", "metadata", "streaming", "data", "privacy", "support", "help",
-                              "about", "more-apps"]
+            const expected = ["appearance", "sync", "metadata", "streaming", "data", "upload", "privacy", "support",
+                              "help", "about", "more-apps"]
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
-            // The data section holds the bulk refresh.
+            // The data section holds the bulk refresh, the upload section its switches.
             tryVerify(() => findChild(findChild(screen, "settings-section-data"), "bulk-refresh-tile") !== null)
+            verify(findChild(findChild(screen, "settings-section-upload"), "upload-discogs-collection"))
             // A supplied section appears at its place once its area hands it over.
-            SettingsSections.add("upload", Qt.resolvedUrl("data/UploadStub.qml"))
-            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 5)
+            SettingsSections.add("shelf-order", Qt.resolvedUrl("data/UploadStub.qml"))
+            compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), 4)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
-            SettingsSections.remove("upload")
+            SettingsSections.remove("shelf-order")
             compare(SettingsSections.sections.map(s => s.id), expected)
         }
 
@@ -206,7 +207,8 @@ Item {
             "help-online_services", "settings-musicbrainz", "settings-musicbrainz-account", "settings-discogs",
             "settings-discogs-username", "settings-download-covers", "settings-contact", "help-listening",
             "settings-streaming-appleMusic", "settings-streaming-spotify", "settings-streaming-amazonMusic",
-            "settings-streaming-youtubeMusic", "help-privacy", "settings-privacy-policy", "tip-paypal",
+            "settings-streaming-youtubeMusic", "upload-musicbrainz", "contribute-tile",
+            "help-privacy", "settings-privacy-policy", "tip-paypal",
             "settings-help", "settings-intro", "settings-tour", "settings-feedback", "settings-licenses",
             "settings-keyboard-shortcuts", "own-app-lyrafold"]
 
@@ -222,11 +224,12 @@ Item {
             }
             return visited
         }
-        // `expected` appears in `visited` in its order, with nothing it names missing.
+        // `expected` appears in `visited` in its order, with nothing it names missing. Each key is
+        // looked for after the one before it: several sections carry a help button of one topic.
         function compareOrder(visited, expected) {
             let at = -1
             for (const key of expected) {
-                const found = visited.indexOf(key)
+                const found = visited.indexOf(key, at + 1)
                 verify(found > at, key + " out of order or not reached: " + visited.join(", "))
                 at = found
             }

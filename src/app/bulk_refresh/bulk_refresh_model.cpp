@@ -2,10 +2,8 @@
 
 #include "app/bulk_refresh/bulk_refresh_controller.h"
 #include "app/providers/catalog_service_providers.h"
-#include "app/startup/app_startup.h"
 #include "app/providers/providers.h"
 #include "l10n/l10n_lookup.h"
-#include "l10n/l10n_notifier.h"
 
 #include <QtDebug>
 
@@ -33,34 +31,18 @@ void detached(QCoro::Task<void> task)
 
 } // namespace
 
-BulkRefreshModel::BulkRefreshModel(QObject *parent) : QObject(parent)
-{
-    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &BulkRefreshModel::changed);
-}
+BulkRefreshModel::BulkRefreshModel(QObject *parent) : AppBoundModel(parent) {}
 
 BulkRefreshModel::~BulkRefreshModel() = default;
 
-void BulkRefreshModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, &BulkRefreshModel::rebind);
-    rebind();
-    emit appChanged();
-}
-
-void BulkRefreshModel::rebind()
+void BulkRefreshModel::bind()
 {
     if (_given) {
         follow(_given, nullptr);
         return;
     }
-    Providers *providers = _app ? _app->providers() : nullptr;
-    std::shared_ptr<BulkRefreshController> controller = providers ? providers->read(bulkRefreshProvider) : nullptr;
+    Providers *running = providers();
+    std::shared_ptr<BulkRefreshController> controller = running ? running->read(bulkRefreshProvider) : nullptr;
     follow(controller.get(), controller);
 }
 
@@ -69,7 +51,7 @@ void BulkRefreshModel::setController(BulkRefreshController *controller)
     if (controller == _given)
         return;
     _given = controller;
-    rebind();
+    bind();
 }
 
 void BulkRefreshModel::follow(BulkRefreshController *controller, std::shared_ptr<BulkRefreshController> kept)

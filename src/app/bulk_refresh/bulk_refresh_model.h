@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/bulk_refresh/bulk_refresh_controller.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -17,10 +17,9 @@ namespace quorvale {
 // given one), and the actions they start. Keeps no state of its own.
 //
 // QML: BulkRefreshModel { app: App }.
-class BulkRefreshModel : public QObject {
+class BulkRefreshModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(quorvale::BulkRefreshController *controller READ controller WRITE setController NOTIFY controllerChanged)
     Q_PROPERTY(bool running READ running NOTIFY changed)
     Q_PROPERTY(int done READ done NOTIFY changed)
@@ -42,8 +41,6 @@ public:
     explicit BulkRefreshModel(QObject *parent = nullptr);
     ~BulkRefreshModel() override;
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
     BulkRefreshController *controller() const { return _controller; }
     void setController(BulkRefreshController *controller);
 
@@ -68,18 +65,15 @@ public:
     Q_INVOKABLE void resumeIfInterrupted();
 
 signals:
-    void appChanged();
     void controllerChanged();
-    void changed();
     // The closing message of a run started here; `error` for stops that need the user.
     void reported(const QString &message, bool error);
 
 private:
-    void rebind();
+    void bind() override;
     void follow(BulkRefreshController *controller, std::shared_ptr<BulkRefreshController> kept);
     QCoro::Task<void> startAndReport();
 
-    QPointer<AppStartup> _app;
     QPointer<BulkRefreshController> _given; // set from outside; followed instead of the application's
     QPointer<BulkRefreshController> _controller;
     std::shared_ptr<BulkRefreshController> _kept; // the application's, held while shown

@@ -7,6 +7,9 @@
 
 namespace quorvale {
 
+const Provider<const CatalogEndpoints> catalogEndpointsProvider{
+    QStringLiteral("catalogEndpointsProvider"), [](ProviderRef &) { return std::make_shared<const CatalogEndpoints>(); }};
+
 const Provider<RateLimiter> discogsLimiterProvider{
     QStringLiteral("discogsLimiterProvider"),
     [](ProviderRef &) { return std::make_shared<RateLimiter>(DiscogsProvider::interval); }};
@@ -19,14 +22,16 @@ const Provider<DiscogsProvider> discogsProvider{
     QStringLiteral("discogsProvider"), [](ProviderRef &ref) {
         const auto token = ref.select(settingsValueProvider, [](const AppSettingsState &s) { return s.discogsToken; });
         return std::make_shared<DiscogsProvider>(ref.watch(httpClientProvider), ref.watch(discogsLimiterProvider),
-                                                 token, *ref.watch(userAgentProvider));
+                                                 token, *ref.watch(userAgentProvider),
+                                                 ref.watch(catalogEndpointsProvider)->discogs);
     }};
 
 const Provider<MusicBrainzProvider> musicBrainzProvider{
     QStringLiteral("musicBrainzProvider"), [](ProviderRef &ref) {
         return std::make_shared<MusicBrainzProvider>(ref.watch(httpClientProvider),
                                                      ref.watch(musicBrainzLimiterProvider),
-                                                     *ref.watch(userAgentProvider));
+                                                     *ref.watch(userAgentProvider),
+                                                     ref.watch(catalogEndpointsProvider)->musicBrainz);
     }};
 
 const Provider<const MetadataProviders> metadataProvidersProvider{

@@ -1,13 +1,20 @@
 #pragma once
 
 #include "app/providers/providers.h"
+#include "services/metadata/discogs_provider.h"
 #include "services/metadata/metadata_provider.h"
+#include "services/metadata/musicbrainz_provider.h"
 
 namespace quorvale {
 
-class DiscogsProvider;
-class MusicBrainzProvider;
 class RateLimiter;
+
+// Where the online catalogues are: the public services (tests point them at a local stub).
+struct CatalogEndpoints {
+    DiscogsOrigins discogs;
+    MusicBrainzOrigins musicBrainz; // the account's sign-in lies below its web-service origin
+};
+extern const Provider<const CatalogEndpoints> catalogEndpointsProvider;
 
 // One limiter per online service for the whole application, shared by all its clients.
 extern const Provider<RateLimiter> discogsLimiterProvider;     // 1050 ms

@@ -53,6 +53,7 @@ ApplicationWindow {
     }
 
     FileDialogHost {}
+    WebFlowHost {}
 
     Component.onCompleted: {
         if (App.status === App.Idle)

@@ -19,7 +19,7 @@ Item {
     // Ends the application; the window's owner may override it with a confirmation or a test hook.
     function exitApplication() { Qt.quit() }
     // Work that starts 5 s after the root exists, in order, each without waiting for the others.
-    property var deferredTasks: [() => bulkRefresh.resumeIfInterrupted()]
+    property var deferredTasks: [() => bulkRefresh.resumeIfInterrupted(), () => upload.autoUpload()]
 
     // What screens look for to reach the root (AppRoot.of).
     readonly property bool applicationRoot: true
@@ -34,6 +34,12 @@ Item {
         router.go("/")
         // The linter of this Qt version sees Qt.callLater as a plain value, not a method.
         Qt.callLater(tour.start) // qmllint disable type
+    }
+
+    // The upload runs on its own from here on: after the start, on returning and after changes.
+    UploadModel {
+        id: upload
+        app: App
     }
 
     Router {

@@ -3,10 +3,8 @@
 #include "app/components/formats.h"
 #include "app/providers/providers.h"
 #include "app/providers/sync_providers.h"
-#include "app/startup/app_startup.h"
 #include "app/sync/sync_controller.h"
 #include "l10n/l10n_lookup.h"
-#include "l10n/l10n_notifier.h"
 
 #include <QCoroTask>
 
@@ -21,42 +19,26 @@ const SyncStatus &noStatus()
 
 } // namespace
 
-SyncModel::SyncModel(QObject *parent) : QObject(parent)
-{
-    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &SyncModel::changed);
-}
+SyncModel::SyncModel(QObject *parent) : AppBoundModel(parent) {}
 
 SyncModel::~SyncModel() = default;
-
-void SyncModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, &SyncModel::rebind);
-    rebind();
-    emit appChanged();
-}
 
 void SyncModel::setController(SyncController *controller)
 {
     if (controller == _given)
         return;
     _given = controller;
-    rebind();
+    bind();
 }
 
-void SyncModel::rebind()
+void SyncModel::bind()
 {
     if (_given) {
         follow(_given, nullptr);
         return;
     }
-    Providers *providers = _app && _app->status() == AppStartup::Status::Ready ? _app->providers() : nullptr;
-    std::shared_ptr<SyncController> controller = providers ? providers->read(syncControllerProvider) : nullptr;
+    Providers *running = providers();
+    std::shared_ptr<SyncController> controller = running ? running->read(syncControllerProvider) : nullptr;
     follow(controller.get(), controller);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/startup/app_bound_model.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -10,17 +12,15 @@
 
 namespace quorvale {
 
-class AppStartup;
 class SyncController;
 
 // The sync controller's status as the chip, the settings tile and the sync screen show it, and its
 // actions. Follows the application's controller (or a given one) and keeps none of its own state.
 //
 // QML: SyncModel { app: App }.
-class SyncModel : public QObject {
+class SyncModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(quorvale::SyncController *controller READ controller WRITE setController NOTIFY controllerChanged)
     // "disabled", "idle", "syncing" or "error".
     Q_PROPERTY(QString phase READ phase NOTIFY changed)
@@ -40,8 +40,6 @@ public:
     explicit SyncModel(QObject *parent = nullptr);
     ~SyncModel() override;
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
     SyncController *controller() const { return _controller; }
     void setController(SyncController *controller);
 
@@ -62,16 +60,13 @@ public:
     Q_INVOKABLE void resolveConflict(qint64 id, bool useOther);
 
 signals:
-    void appChanged();
     void controllerChanged();
-    void changed();
     void failed(const QString &message);
 
 private:
-    void rebind();
+    void bind() override;
     void follow(SyncController *controller, std::shared_ptr<SyncController> kept);
 
-    QPointer<AppStartup> _app;
     QPointer<SyncController> _given;
     QPointer<SyncController> _controller;
     std::shared_ptr<SyncController> _kept;

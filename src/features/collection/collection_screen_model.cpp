@@ -3,6 +3,7 @@
 #include "app/providers/app_providers.h"
 #include "app/startup/app_startup.h"
 #include "app/theme/type_scale.h"
+#include "core/failure_text.h"
 #include "data/repositories/shelf_repository.h"
 #include "domain/compartment_names.h"
 #include "domain/enumeration_labels.h"
@@ -19,17 +20,6 @@
 namespace quorvale {
 
 namespace {
-
-QString messageOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
 
 std::optional<QString> optionalText(const QVariant &value)
 {
@@ -518,7 +508,7 @@ void CollectionScreenModel::takeItems()
         _error.clear();
     } else if (stream->error()) {
         _result.reset();
-        _error = messageOf(stream->error());
+        _error = failureText(stream->error());
     }
 }
 

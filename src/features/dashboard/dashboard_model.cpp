@@ -2,9 +2,8 @@
 
 #include "app/providers/app_providers.h"
 #include "app/theme/type_scale.h"
+#include "core/failure_text.h"
 #include "features/collection/collection_rows_model.h"
-
-#include <exception>
 
 namespace quorvale {
 
@@ -76,13 +75,7 @@ void DashboardModel::followRecent()
             _error.clear();
         } else if (current->error()) {
             _items.reset();
-            try {
-                std::rethrow_exception(current->error());
-            } catch (const std::exception &e) {
-                _error = QString::fromUtf8(e.what());
-            } catch (...) {
-                _error = QStringLiteral("?");
-            }
+            _error = failureText(current->error());
         }
         emit recentChanged();
     };

@@ -1,26 +1,15 @@
 #include "features/search/search_screen_model.h"
 
+#include "core/failure_text.h"
 #include "core/normalize.h"
 #include "core/three_way.h"
 #include "features/collection/collection_rows_model.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace quorvale {
 
 namespace {
-
-QString messageOf(const std::exception_ptr &error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
-}
 
 // The collection's artist order: folded artist, the original year (else the edition's), folded
 // title. The list ranks search hits under that order by relevance; this page does not.
@@ -165,7 +154,7 @@ void SearchScreenModel::refresh()
         emit resultsChanged();
         return;
     }
-    _error = hits->error() ? messageOf(hits->error()) : QString();
+    _error = hits->error() ? failureText(hits->error()) : QString();
     if (!hits->value() || hits->value()->isEmpty()) {
         disconnect(_itemsConnection);
         _items.reset();
@@ -196,7 +185,7 @@ void SearchScreenModel::followItems()
             _error.clear();
         } else if (current->error()) {
             _found.reset();
-            _error = messageOf(current->error());
+            _error = failureText(current->error());
         }
         _foundFrom = current.get();
         _foundEmission = current->emissions();

@@ -10,7 +10,6 @@
 #include "app/startup/build_info.h"
 #include "features/settings/settings_choices.h"
 #include "l10n/l10n_lookup.h"
-#include "l10n/l10n_notifier.h"
 
 #include <QLocale>
 #include <QtDebug>
@@ -30,33 +29,17 @@ QVariantMap option(const QString &code, const QString &label)
 
 } // namespace
 
-SettingsScreenModel::SettingsScreenModel(QObject *parent) : QObject(parent)
-{
-    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &SettingsScreenModel::changed);
-}
+SettingsScreenModel::SettingsScreenModel(QObject *parent) : AppBoundModel(parent) {}
 
 SettingsScreenModel::~SettingsScreenModel() = default;
-
-void SettingsScreenModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, &SettingsScreenModel::bind);
-    bind();
-    emit appChanged();
-}
 
 void SettingsScreenModel::bind()
 {
     disconnect(_stateConnection);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    _controller = providers ? providers->read(settingsProvider).get() : nullptr;
-    _environment = providers ? providers->read(environmentProvider) : nullptr;
-    _regionCurrency = providers ? *providers->read(regionCurrencyProvider) : currencyForRegion(deviceRegion());
+    Providers *running = providers();
+    _controller = running ? running->read(settingsProvider).get() : nullptr;
+    _environment = running ? running->read(environmentProvider) : nullptr;
+    _regionCurrency = running ? *running->read(regionCurrencyProvider) : currencyForRegion(deviceRegion());
     if (_controller)
         _stateConnection = connect(_controller, &SettingsController::stateChanged, this, &SettingsScreenModel::changed);
     emit changed();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/startup/app_bound_model.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -24,10 +26,9 @@ struct MetadataChange;
 //
 // QML: SettingsScreenModel { app: App }. Without a started application it shows the defaults
 // and changes nothing.
-class SettingsScreenModel : public QObject {
+class SettingsScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool available READ available NOTIFY changed)
     Q_PROPERTY(QString themeMode READ themeMode NOTIFY changed)
     Q_PROPERTY(QString language READ language NOTIFY changed)
@@ -58,9 +59,6 @@ class SettingsScreenModel : public QObject {
 public:
     explicit SettingsScreenModel(QObject *parent = nullptr);
     ~SettingsScreenModel() override;
-
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
 
     bool available() const { return _controller != nullptr; }
     QString themeMode() const;
@@ -109,20 +107,17 @@ public:
     Q_INVOKABLE void setStreamingService(const QString &name, bool on);
 
 signals:
-    void appChanged();
-    void changed();
     // A change of a secret could not be saved; the text says why.
     void failed(const QString &message);
 
 private:
-    void bind();
+    void bind() override;
     const AppSettingsState &state() const;
     // Runs a change; `showsFailure` passes its error on to `failed` (secrets), other failures
     // are only logged, as the settings screen reports none of them.
     void run(QCoro::Task<void> task, bool showsFailure = false);
     void changeMetadata(const std::function<void(MetadataChange &)> &fill, bool showsFailure = false);
 
-    QPointer<AppStartup> _app;
     QPointer<SettingsController> _controller;
     std::shared_ptr<const AppEnvironment> _environment;
     QString _regionCurrency;

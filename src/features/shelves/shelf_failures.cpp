@@ -4,17 +4,6 @@
 
 namespace quorvale {
 
-QString failureText(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return QStringLiteral("?");
-    }
-}
-
 void runReported(QObject *context, QCoro::Task<void> task, std::function<void(const QString &)> failed)
 {
     [](QPointer<QObject> guard, QCoro::Task<void> work, std::function<void(const QString &)> report)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure_text.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -9,9 +11,6 @@
 #include <functional>
 
 namespace quorvale {
-
-// The text a failed write shows the user: the exception's own message.
-QString failureText(std::exception_ptr error);
 
 // Runs a write started from the interface without waiting for it. Its failure is handed to
 // `failed` (while the context lives) instead of escaping the handler that started it.

@@ -6,8 +6,11 @@
 #include "services/metadata/metadata_provider.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QUrl>
+#include <qcoro/qcoroasyncgenerator.h>
 
 #include <memory>
 #include <optional>
@@ -65,6 +68,30 @@ public:
     QCoro::Task<Json> get(QString path, QueryItems query = {}) const;
 
     const std::shared_ptr<RateLimiter> &limiter() const;
+
+    // The account of the token's owner. Paged lists are read 100 entries a page until the
+    // answer's page count (one page when it gives none).
+    static constexpr int collectionPageSize = 100;
+    // The owner's user name; an answer without one fails as an unknown user, unauthorised.
+    QCoro::Task<QString> identity() const;
+    // The release ids of the whole wantlist.
+    QCoro::Task<QSet<qint64>> wantIds(QString userName) const;
+    // The entries of the collection (all folders), oldest addition first, each handed on whole. A
+    // page is asked for only when the consumer wants more; a failing page ends the sequence with
+    // its error. The sequence keeps what it needs: the client may go away meanwhile.
+    QCoro::AsyncGenerator<Json> collectionReleases(QString userName) const;
+    // Custom field name to field id; a name given twice keeps its last id.
+    QCoro::Task<QHash<QString, qint64>> collectionFields(QString userName) const;
+    // Adds the release to folder 1 and gives the new instance's id.
+    QCoro::Task<qint64> addToCollection(QString userName, qint64 releaseId) const;
+    QCoro::Task<void> setCollectionRating(QString userName, qint64 folderId, qint64 releaseId, qint64 instanceId,
+                                          int rating) const;
+    // The collection's media and sleeve grading text of a grade; none for none.
+    static std::optional<QString> conditionText(std::optional<Condition> condition);
+    // "/users/{name}" with the name as one percent-encoded segment.
+    static QString _user(const QString &userName);
+    // The path of one instance of a release in a folder of the user's collection.
+    static QString _instance(const QString &userName, qint64 folderId, qint64 releaseId, qint64 instanceId);
 
     // Answer conversions; they fail with FormatException for objects they cannot convert.
     // "Name (2)" → "Name": Discogs numbers namesakes; other parentheses stay.

@@ -1,0 +1,170 @@
+#pragma once
+
+#include "app/providers/catalog_providers.h"
+#include "app/startup/app_environment.h"
+#include "app/startup/app_startup.h"
+#include "app/webflow/web_view_flow.h"
+#include "support/http/catalog_stub.h"
+#include "support/in_memory_secret_store.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+// The online services for screens that sign in or upload: a local stub stands in for MusicBrainz
+// and Discogs, and web flows follow the stub's pages by plain requests instead of a browser.
+// `testCatalog.attach()` after a start points the running application at them; `script(...)`
+// answers one request, `scriptRedirect(path, location)` sends the browser on;
+// `scriptMusicBrainzSignIn(collectionsJson)` answers a whole sign-in;
+// `flows` lists the titles of the web flows opened; `closeFlows = true` makes them end as closed;
+// `useMemorySecrets(App)` before a start keeps the application's secrets in memory.
+// `openInWindow(path, redirectPath)` runs a flow through the window's own web view instead, from a
+// stub page to the first address on `redirectPath`; `windowFlowResult` is where it ended ("none"
+// when closed).
+class TestCatalog : public QObject, public quorvale::WebFlow {
+    Q_OBJECT
+    Q_PROPERTY(QStringList flows MEMBER flows NOTIFY changed)
+    Q_PROPERTY(bool closeFlows MEMBER closeFlows NOTIFY changed)
+    Q_PROPERTY(QString windowFlowResult MEMBER windowFlowResult NOTIFY changed)
+
+public:
+    // Set by the engine set-up: the application the tests start.
+    QPointer<quorvale::AppStartup> app;
+    std::shared_ptr<quorvale::test::InMemorySecretStore> secrets = std::make_shared<quorvale::test::InMemorySecretStore>();
+
+    // Before a start: the application keeps its secrets in memory from then on, as a desktop with
+    // a keychain would (`secret(key, value)` stores one beforehand).
+    Q_INVOKABLE void useMemorySecrets(quorvale::AppStartup *application)
+    {
+        app = application;
+        quorvale::AppStartup::setSecretStoreForStarts(secrets);
+    }
+    // Back to the desktop keychain for later starts.
+    Q_INVOKABLE void useDesktopSecrets()
+    {
+        quorvale::AppStartup::setSecretStoreForStarts(nullptr);
+    }
+    Q_INVOKABLE void attach()
+    {
+        quorvale::Providers *providers = app ? app->providers() : nullptr;
+        if (!providers)
+            return;
+        auto endpoints = std::make_shared<quorvale::CatalogEndpoints>();
+        endpoints->discogs.api = stub().origin();
+        endpoints->musicBrainz.webService = stub().origin();
+        providers->overrideWith(quorvale::catalogEndpointsProvider, std::shared_ptr<const quorvale::CatalogEndpoints>(endpoints));
+        providers->overrideWith(quorvale::webFlowProvider,
+                                std::shared_ptr<const quorvale::WebFlow>(this, [](const quorvale::WebFlow *) {}));
+    }
+    Q_INVOKABLE void reset()
+    {
+        stub().setHandler({});
+        stub().clearRequests();
+        flows.clear();
+        closeFlows = false;
+        secrets->items.clear();
+        emit changed();
+    }
+    Q_INVOKABLE void script(const QString &method, const QString &path, int status, const QString &body,
+                            int delayMs = 0)
+    {
+        stub().setDefault(method.toUtf8(), path.toUtf8(),
+                          quorvale::test::StubResponse::json(body.toUtf8(), status).after(quorvale::Milliseconds(delayMs)));
+    }
+    Q_INVOKABLE void scriptRedirect(const QString &path, const QString &location)
+    {
+        stub().setDefault("GET", path.toUtf8(), quorvale::test::StubResponse::empty(302).header("Location", location.toUtf8()));
+    }
+    // A secret the next start finds stored (with memory secrets).
+    Q_INVOKABLE void secret(const QString &key, const QString &value) { secrets->items.insert(key, value); }
+    Q_INVOKABLE QString storedSecret(const QString &key) const { return secrets->items.value(key); }
+    // Paths of the requests so far, "METHOD path", in order.
+    Q_INVOKABLE QStringList requests() const
+    {
+        QStringList lines;
+        for (const auto &request : stub().requests())
+            lines.append(QString::fromUtf8(request.method + ' ' + request.path));
+        return lines;
+    }
+    Q_INVOKABLE void scriptMusicBrainzSignIn(const QString &collections)
+    {
+        // The sign-in page sends the browser straight back with the state it was given.
+        stub().setHandler([](const quorvale::test::StubRequest &request) -> std::optional<quorvale::test::StubResponse> {
+            if (request.path != "/oauth2/authorize")
+                return std::nullopt;
+            const QByteArray back = "quorvale://oauth/musicbrainz?code=the-code&state="
+                + QUrl::toPercentEncoding(request.queryValue(QStringLiteral("state")));
+            return quorvale::test::StubResponse::empty(302).header("Location", back);
+        });
+        script(QStringLiteral("POST"), QStringLiteral("/oauth2/token"), 200,
+               QStringLiteral(R"({"access_token":"a1","expires_in":3600,"refresh_token":"r1"})"));
+        script(QStringLiteral("GET"), QStringLiteral("/oauth2/userinfo"), 200, QStringLiteral(R"({"sub":"collector"})"));
+        script(QStringLiteral("GET"), QStringLiteral("/ws/2/collection"), 200, collections);
+    }
+
+    Q_INVOKABLE void openInWindow(const QString &path, const QString &redirectPath)
+    {
+        windowFlowResult.clear();
+        emit changed();
+        quorvale::WebFlowRequest request;
+        request.title = QStringLiteral("Stub");
+        request.startUrl = QUrl(stub().origin().toString() + path);
+        request.isRedirect = [redirectPath](const QUrl &url) { return url.path() == redirectPath; };
+        [](QPointer<TestCatalog> self, quorvale::WebFlowRequest flow) -> QCoro::Task<void> {
+            auto opening = quorvale::WebViewFlow::instance()->open(std::move(flow));
+            const std::optional<QUrl> end = co_await std::move(opening);
+            if (!self)
+                co_return;
+            self->windowFlowResult = end ? end->toString() : QStringLiteral("none");
+            emit self->changed();
+        }(QPointer<TestCatalog>(this), std::move(request));
+    }
+
+    QCoro::Task<std::optional<QUrl>> open(quorvale::WebFlowRequest request) const override
+    {
+        auto *self = const_cast<TestCatalog *>(this);
+        self->flows.append(request.title);
+        emit self->changed();
+        if (closeFlows)
+            co_return std::nullopt;
+        QUrl url = request.startUrl;
+        for (int hop = 0; hop < 10; ++hop) {
+            if (request.isRedirect(url))
+                co_return url;
+            QNetworkRequest get(url);
+            get.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+            if (!_http)
+                _http = std::make_unique<QNetworkAccessManager>();
+            std::unique_ptr<QNetworkReply> reply(_http->get(get));
+            co_await reply.get();
+            const QUrl next = reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
+            if (next.isEmpty())
+                break;
+            url = url.resolved(next);
+        }
+        co_return std::nullopt;
+    }
+
+    QStringList flows;
+    bool closeFlows = false;
+    QString windowFlowResult;
+
+signals:
+    void changed();
+
+private:
+    // Made on first use: the test program builds its set-up before the application object.
+    quorvale::test::CatalogStub &stub() const
+    {
+        if (!_stub)
+            _stub = std::make_unique<quorvale::test::CatalogStub>();
+        return *_stub;
+    }
+    mutable std::unique_ptr<quorvale::test::CatalogStub> _stub;
+    mutable std::unique_ptr<QNetworkAccessManager> _http;
+};
+
