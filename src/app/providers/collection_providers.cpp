@@ -111,6 +111,14 @@ const ProviderFamily<QString, AsyncValue<QStringList>> searchResultsProvider{
     },
     [](const QString &text) { return text; }};
 
+const ProviderFamily<QString, EditionDetailStream> editionDetailProvider{
+    QStringLiteral("editionDetailProvider"),
+    [](ProviderRef &ref, const QString &editionId) {
+        auto repository = ref.watch(collectionRepositoryProvider);
+        return keeping(repository->watchEditionDetail(editionId), repository);
+    },
+    [](const QString &editionId) { return editionId; }, true};
+
 const Provider<ShelvesStream> shelvesProvider{
     QStringLiteral("shelvesProvider"), [](ProviderRef &ref) {
         auto repository = ref.watch(shelfRepositoryProvider);

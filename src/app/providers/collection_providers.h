@@ -41,6 +41,9 @@ extern const ProviderFamily<CollectionQuery, CollectionItemsStream> collectionIt
 // tolerant ones when it finds nothing. Kept for the run; after a change of the counters an entry
 // is computed again when it is next read, so texts nobody shows cost nothing per write.
 extern const ProviderFamily<QString, AsyncValue<QStringList>> searchResultsProvider;
+// One edition's page, read again after every change of a table it is drawn from; none once the
+// edition is gone. Lives while someone holds it.
+extern const ProviderFamily<QString, EditionDetailStream> editionDetailProvider;
 extern const Provider<ShelvesStream> shelvesProvider;
 // The compartment the last placement chose ("location.lastCompartment"): none while it loads,
 // when unset, or once that compartment or its shelf is deleted.
