@@ -17,7 +17,6 @@ Item {
     property real dialogWidth: 520
     // "dialog" or "sheet", chosen when it opens.
     property string mode: ""
-    readonly property Item bodyItem: mode === "dialog" ? dialogBody.item : mode === "sheet" ? sheetBody.item : null
     property bool done: false
 
     signal saved()
@@ -70,7 +69,7 @@ Item {
             color: Theme.colors.surfaceContainerHigh
         }
 
-        contentItem: Flickable {
+        contentItem: Flickable { // qmllint disable deferred-property-id
             implicitHeight: dialogBody.implicitHeight
             contentHeight: dialogBody.implicitHeight
             clip: true

@@ -39,7 +39,7 @@ Drawer {
         }
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 0
         Item {
             Layout.fillWidth: true

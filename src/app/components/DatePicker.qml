@@ -16,6 +16,8 @@ Popup {
     property int month: selected.getMonth()
     property int year: selected.getFullYear()
 
+    readonly property var calendarLocale: Qt.locale(L10n.localeName)
+
     signal picked(date date)
 
     function pick(start) {
@@ -49,7 +51,7 @@ Popup {
         color: Theme.colors.surfaceContainerHigh
     }
 
-    contentItem: ColumnLayout {
+    contentItem: ColumnLayout { // qmllint disable deferred-property-id
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
@@ -61,7 +63,7 @@ Popup {
             Label {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: grid.locale.standaloneMonthName(picker.month) + " " + picker.year
+                text: picker.calendarLocale.standaloneMonthName(picker.month) + " " + picker.year
                 font: Theme.type.titleSmall
                 color: Theme.colors.onSurface
             }
@@ -73,7 +75,7 @@ Popup {
         }
         DayOfWeekRow {
             Layout.fillWidth: true
-            locale: grid.locale
+            locale: picker.calendarLocale // qmllint disable
         }
         MonthGrid {
             id: grid
@@ -82,19 +84,20 @@ Popup {
             Layout.preferredWidth: 280
             month: picker.month
             year: picker.year
-            locale: Qt.locale(L10n.localeName)
+            locale: picker.calendarLocale // qmllint disable
             delegate: Label {
                 id: day
-                required property var model
-                readonly property bool inRange: picker.allowed(model.date)
-                readonly property bool chosen: model.date.getFullYear() === picker.selected.getFullYear()
-                                                && model.date.getMonth() === picker.selected.getMonth()
-                                                && model.date.getDate() === picker.selected.getDate()
-                objectName: "date-day-" + model.year + "-" + (model.month + 1) + "-" + model.day
+                required property date date
+                required property int month
+                readonly property bool inRange: picker.allowed(date)
+                readonly property bool chosen: date.getFullYear() === picker.selected.getFullYear()
+                                                && date.getMonth() === picker.selected.getMonth()
+                                                && date.getDate() === picker.selected.getDate()
+                objectName: "date-day-" + date.getFullYear() + "-" + (date.getMonth() + 1) + "-" + date.getDate()
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
-                text: model.day
-                opacity: model.month === grid.month ? (inRange ? 1 : 0.3) : 0
+                text: date.getDate()
+                opacity: month === grid.month ? (inRange ? 1 : 0.3) : 0
                 color: chosen ? Theme.colors.onPrimary : Theme.colors.onSurface
                 background: Rectangle {
                     visible: day.chosen

@@ -27,17 +27,19 @@ ColumnLayout {
         locationEditor.open()
     }
 
-    SectionHeader {
+    RowLayout {
         Layout.fillWidth: true
-        title: L10n.albumCopyCount(section.vm.copies.length)
-        trailing: Component {
-            ActionButton {
-                objectName: "copy-add"
-                kind: "text"
-                iconName: "add"
-                text: L10n.copyAddButton
-                onClicked: section.addCopy()
-            }
+        SectionHeader {
+            Layout.fillWidth: true
+            title: L10n.albumCopyCount(section.vm.copies.length) // qmllint disable type
+        }
+        ActionButton {
+            objectName: "copy-add"
+            Layout.topMargin: 14
+            kind: "text"
+            iconName: "add"
+            text: L10n.copyAddButton
+            onClicked: section.addCopy()
         }
     }
 

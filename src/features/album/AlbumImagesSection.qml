@@ -12,13 +12,16 @@ ColumnLayout {
 
     spacing: 8
 
-    SectionHeader {
+    RowLayout {
         Layout.fillWidth: true
-        title: L10n.albumImagesSection
-        trailing: Component {
-            Row {
-                spacing: 4
-                ActionButton {
+        SectionHeader {
+            Layout.fillWidth: true
+            title: L10n.albumImagesSection
+        }
+        Row {
+            Layout.topMargin: 14
+            spacing: 4
+            ActionButton {
                     objectName: "images-camera"
                     visible: section.vm.cameraAvailable
                     kind: "text"
@@ -31,8 +34,7 @@ ColumnLayout {
                     kind: "text"
                     iconName: "add_photo_alternate"
                     text: L10n.albumImagesAdd
-                    onClicked: section.vm.pickImages()
-                }
+                onClicked: section.vm.pickImages()
             }
         }
     }

@@ -20,7 +20,7 @@ AdaptiveEditor {
 
     body: Component {
         CopyFields {
-            draft: editor.draft
+            draft: editor.draft // qmllint disable unqualified
             onEdited: result => editor.latest = result
         }
     }

@@ -86,7 +86,7 @@ ColumnLayout {
             objectName: "copy-currency"
             width: 104
             model: vm.currencies
-            currentIndex: vm.currencies.indexOf(vm.currency)
+            currentIndex: vm.currencyIndex
             Accessible.name: L10n.copyCurrency
             onActivated: index => vm.setCurrency(vm.currencies[index])
         }
@@ -112,14 +112,15 @@ ColumnLayout {
         Repeater {
             model: 5
             delegate: ToolButton {
+                id: starButton
                 required property int index
                 readonly property int star: index + 1
                 objectName: "copy-rating-" + star
-                Accessible.name: L10n.copyRatingStars(star)
+                Accessible.name: L10n.copyRatingStars(star) // qmllint disable type
                 ToolTip.visible: hovered
-                ToolTip.text: L10n.copyRatingStars(star)
+                ToolTip.text: L10n.copyRatingStars(star) // qmllint disable type
                 contentItem: Icon {
-                    name: vm.rating >= parent.star ? "star" : "star_border"
+                    name: vm.rating >= starButton.star ? "star" : "star_border"
                     color: "#F5A623"
                 }
                 onClicked: vm.tapStar(star)

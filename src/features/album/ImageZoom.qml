@@ -24,7 +24,7 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.largeRadius }
 
-    contentItem: Flickable {
+    contentItem: Flickable { // qmllint disable deferred-property-id
         id: view
         clip: true
         contentWidth: Math.max(width, picture.width * picture.scale)

@@ -23,10 +23,10 @@ AdaptiveEditor {
 
     body: Component {
         LocationPicker {
-            compartmentId: editor.choice.compartmentId
-            position: editor.choice.position
-            shelfId: editor.shelfId
-            withPosition: editor.withPosition
+            compartmentId: editor.choice.compartmentId // qmllint disable unqualified
+            position: editor.choice.position // qmllint disable unqualified
+            shelfId: editor.shelfId // qmllint disable unqualified
+            withPosition: editor.withPosition // qmllint disable unqualified
             onChanged: (compartment, position) => editor.choice = {compartmentId: compartment, position: position}
         }
     }

@@ -95,6 +95,7 @@ void AlbumDetailModel::bind()
 {
     _detail.reset();
     _snapshot.reset();
+    _placements.reset();
     _shelves.reset();
     _lastCompartment.reset();
     _rates.reset();
@@ -102,8 +103,10 @@ void AlbumDetailModel::bind()
     if (_providers && !_editionId.isEmpty()) {
         _detail.set(_providers, editionDetailProvider(_editionId), this,
                     [this] { watchStream(_detail, _detailConnection, &AlbumDetailModel::detailChanged); });
-        _snapshot.set(_providers, sortingSnapshotProvider, this,
-                      [this] { watchStream(_snapshot, _snapshotConnection, &AlbumDetailModel::sortingChanged); });
+        _snapshot.set(_providers, sortingSnapshotProvider, this, [] {});
+        // The placements are rebuilt after the snapshot they come from: the page follows them, not
+        // the snapshot, so it never reads the previous ones.
+        _placements.set(_providers, editionPlacementProvider, this, [this] { emit sortingChanged(); });
         _shelves.set(_providers, shelvesProvider, this,
                      [this] { watchStream(_shelves, _shelvesConnection, &AlbumDetailModel::shelvesChanged); });
         _lastCompartment.set(_providers, lastCompartmentProvider, this, [] {});
@@ -120,7 +123,6 @@ void AlbumDetailModel::bind()
 void AlbumDetailModel::follow()
 {
     watchStream(_detail, _detailConnection, &AlbumDetailModel::detailChanged);
-    watchStream(_snapshot, _snapshotConnection, &AlbumDetailModel::sortingChanged);
     watchStream(_shelves, _shelvesConnection, &AlbumDetailModel::shelvesChanged);
     connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::marketChanged, Qt::UniqueConnection);
     connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::sortingChanged, Qt::UniqueConnection);

@@ -130,10 +130,10 @@ private:
     QString _editionId;
     ProviderWatch<EditionDetailStream> _detail;
     ProviderWatch<SortingSnapshotStream> _snapshot;
+    ProviderWatch<const EditionPlacements> _placements;
     ProviderWatch<ShelvesStream> _shelves;
     ProviderWatch<LastCompartmentStream> _lastCompartment;
     QMetaObject::Connection _detailConnection;
-    QMetaObject::Connection _snapshotConnection;
     QMetaObject::Connection _shelvesConnection;
     QMetaObject::Connection _lastConnection;
     std::shared_ptr<AsyncValue<std::optional<ExchangeRates>>> _rates;

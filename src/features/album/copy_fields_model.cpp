@@ -158,9 +158,9 @@ QString CopyFieldsModel::dateText() const
     return formatDate(_purchaseDate->toMSecsSinceEpoch());
 }
 
-QDate CopyFieldsModel::pickerDate() const
+QDateTime CopyFieldsModel::pickerDate() const
 {
-    return _purchaseDate ? _purchaseDate->date() : QDate::currentDate();
+    return _purchaseDate ? *_purchaseDate : QDateTime::currentDateTime();
 }
 
 int CopyFieldsModel::indexOf(const std::optional<Condition> &condition)

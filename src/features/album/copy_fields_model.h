@@ -38,11 +38,12 @@ class CopyFieldsModel : public QObject {
     Q_PROPERTY(int mediaIndex READ mediaIndex NOTIFY fieldsChanged)
     Q_PROPERTY(int sleeveIndex READ sleeveIndex NOTIFY fieldsChanged)
     Q_PROPERTY(QString currency READ currency NOTIFY fieldsChanged)
+    Q_PROPERTY(int currencyIndex READ currencyIndex NOTIFY fieldsChanged)
     Q_PROPERTY(QString priceText READ priceText NOTIFY fieldsChanged)
     Q_PROPERTY(QString seller READ seller NOTIFY fieldsChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY fieldsChanged)
     Q_PROPERTY(QString dateText READ dateText NOTIFY fieldsChanged)
-    Q_PROPERTY(QDate pickerDate READ pickerDate NOTIFY fieldsChanged)
+    Q_PROPERTY(QDateTime pickerDate READ pickerDate NOTIFY fieldsChanged)
     Q_PROPERTY(int rating READ rating NOTIFY fieldsChanged)
     Q_PROPERTY(QVariant compartmentId READ compartmentId NOTIFY fieldsChanged)
     Q_PROPERTY(QVariant position READ position NOTIFY fieldsChanged)
@@ -61,11 +62,12 @@ public:
     int mediaIndex() const { return indexOf(_media); }
     int sleeveIndex() const { return indexOf(_sleeve); }
     QString currency() const { return _currency; }
+    int currencyIndex() const { return int(currencies().indexOf(_currency)); }
     QString priceText() const { return _priceText; }
     QString seller() const { return _seller; }
     QString notes() const { return _notes; }
     QString dateText() const;
-    QDate pickerDate() const;
+    QDateTime pickerDate() const;
     int rating() const { return _rating.value_or(0); }
     QVariant compartmentId() const { return _compartmentId ? QVariant(*_compartmentId) : QVariant(); }
     QVariant position() const { return _position ? QVariant(*_position) : QVariant(); }
