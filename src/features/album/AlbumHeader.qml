@@ -22,6 +22,7 @@ GridLayout {
     CoverPager {
         id: pager
         Layout.preferredWidth: header.wide ? 300 : Math.min(320, header.width)
+        Layout.maximumWidth: Layout.preferredWidth
         Layout.alignment: header.wide ? Qt.AlignTop : Qt.AlignHCenter
         images: header.images
         title: header.content.title || ""

@@ -21,6 +21,7 @@ ColumnLayout {
     CoverImage {
         visible: pager.images.length < 2
         Layout.fillWidth: true
+        Layout.preferredHeight: width
         hash: pager.images.length > 0 ? pager.images[0].hash : ""
         seed: pager.title
         preferFull: true
