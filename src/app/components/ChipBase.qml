@@ -13,6 +13,8 @@ AbstractButton {
     property color selectedInk: Theme.colors.onSecondaryContainer
     property bool struck: false
     property string tooltip
+    // A small dot before the label (a shelf's colour); none while transparent.
+    property color dotColor: "transparent"
 
     readonly property color ink: selected ? selectedInk : Theme.colors.onSurfaceVariant
 
@@ -37,6 +39,14 @@ AbstractButton {
             name: chip.leadingIcon
             size: 18
             color: chip.ink
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Rectangle {
+            visible: chip.dotColor.a > 0
+            width: 10
+            height: 10
+            radius: 5
+            color: chip.dotColor
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {

@@ -1,5 +1,6 @@
 #include "app/providers/app_providers.h"
 
+#include "app/platform/capture_service.h"
 #include "app/platform/distribution_channel.h"
 #include "app/platform/file_service.h"
 #include "app/platform/url_opener.h"
@@ -106,6 +107,15 @@ const Provider<FileService> fileServiceProvider{
         ref.watch(environmentProvider);
         return std::make_shared<PlatformFileService>(*QmlFileDialogs::instance());
     }};
+
+const Provider<CaptureService> captureServiceProvider{
+    QStringLiteral("captureServiceProvider"), [](ProviderRef &ref) -> std::shared_ptr<CaptureService> {
+        std::shared_ptr<FileService> files = ref.watch(fileServiceProvider);
+        return std::make_shared<PlatformCaptureService>([files] { return files; });
+    }};
+
+const Provider<bool> coverCameraAvailableProvider{
+    QStringLiteral("coverCameraAvailableProvider"), [](ProviderRef &) { return value(false); }};
 
 const Provider<DistributionChannel> distributionChannelProvider{
     QStringLiteral("distributionChannelProvider"), [](ProviderRef &) { return value(buildDistributionChannel()); }};

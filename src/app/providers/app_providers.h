@@ -14,6 +14,7 @@ namespace quorvale {
 
 class AppDatabase;
 class FileService;
+class CaptureService;
 class ImageStore;
 class SettingsController;
 class SyncedPreferences;
@@ -41,6 +42,9 @@ extern const Provider<AppDatabase> databaseProvider;
 extern const Provider<QNetworkAccessManager> httpClientProvider;
 extern const Provider<bool> desktopOsProvider;
 extern const Provider<FileService> fileServiceProvider;
+extern const Provider<CaptureService> captureServiceProvider;
+// The cover camera comes with scanning; this build has none, so the camera entries stay hidden.
+extern const Provider<bool> coverCameraAvailableProvider;
 extern const Provider<DistributionChannel> distributionChannelProvider;
 extern const Provider<bool> storeModeAvailableProvider;
 extern const Provider<QList<MobileStore>> mobileStoresProvider;

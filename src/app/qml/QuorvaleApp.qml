@@ -60,6 +60,9 @@ Item {
         app: App
     }
 
+    // The location editor for the screens that place copies.
+    AlbumEntryPoints {}
+
     TourController {
         id: tour
         storeModeAvailable: app.storeModeOffered

@@ -3,6 +3,7 @@
 #include "app/components/cover_files_qml.h"
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
+#include "app/providers/collection_providers.h"
 #include "app/settings/settings_controller.h"
 #include "app/secrets/secret_store.h"
 #include "app/startup/build_info.h"
@@ -88,6 +89,8 @@ QCoro::Task<void> AppStartup::run()
         providers->overrideWith(environmentProvider, environment);
         providers->overrideWith(urlOpenerProvider, _urlOpener);
         providers->read(settingsProvider);
+        // Kept for the whole run, so the compartment a copy was last placed in is known at once.
+        providers->read(lastCompartmentProvider);
         CoverFilesQml::setStore(providers->read(imageStoreProvider));
         _providers = std::move(providers);
         setStatus(Status::Ready);

@@ -289,3 +289,22 @@ TEST_F(ImageStoreTest, PurgeDoesNotFollowLinksOutOfTheStore)
 }
 
 } // namespace
+
+TEST_F(ImageStoreTest, EveryPictureTypeTheAlbumPageAcceptsIsStoredFromItsFile)
+{
+    const QImage picture = horizontalGradient(160, 120);
+    const QList<std::pair<const char *, QByteArray>> files{
+        {"a.png", encoded(picture, "PNG")},   {"a.jpg", encoded(picture, "JPEG")},
+        {"a.webp", encoded(picture, "WEBP")}, {"a.tiff", encoded(picture, "TIFF")},
+        {"a.bmp", encoded(picture, "BMP")},   {"a.gif", encodedByMagick(picture, "gif")},
+    };
+    for (const auto &[name, bytes] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(bytes.isEmpty()) << "no encoder for " << name;
+        ASSERT_TRUE(writeFile(folder.file(QString::fromLatin1(name)), bytes));
+        const IngestResult stored = await(store.ingestFile(folder.file(QString::fromLatin1(name)), ImageKind::other,
+                                                           ImageSource::imported));
+        EXPECT_EQ(stored.image.width, 160);
+        EXPECT_EQ(stored.image.height, 120);
+    }
+}

@@ -1,0 +1,125 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// One copy: its facts, where it stands (tap: the shelf, or the location editor without a place),
+// its stars and the location menu; its notes below.
+Rectangle {
+    id: card
+
+    required property var copy
+    required property int index
+    required property AlbumDetailModel vm
+
+    signal openShelf(string location)
+    signal changeLocation()
+
+    objectName: "copy-" + index
+    implicitHeight: column.implicitHeight + 24
+    radius: Theme.radius
+    color: Theme.colors.surfaceContainerLow
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 6
+
+        FactRows {
+            Layout.fillWidth: true
+            labelWidth: 104
+            model: card.copy.rows
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            LocationPill {
+                id: pill
+                objectName: "copy-location"
+                Layout.fillWidth: true
+                large: true
+                label: card.copy.hasLocation ? card.copy.place : ""
+                detail: card.copy.hasLocation ? card.copy.positionLabel : ""
+                argb: card.copy.hasLocation ? card.copy.shelfColor : undefined
+                maxTextWidth: Math.max(60, width - 80)
+                onClicked: {
+                    if (card.copy.hasLocation)
+                        card.openShelf("/shelves/" + card.copy.shelfId + "?compartment=" + card.copy.compartmentId
+                                       + "&copy=" + card.copy.id)
+                    else
+                        card.changeLocation()
+                }
+            }
+            Repeater {
+                model: card.copy.rating
+                delegate: Icon { name: "star"; size: 16; color: "#F5A623" }
+            }
+            ToolButton {
+                id: menuButton
+                objectName: "copy-menu-" + card.index
+                Accessible.name: L10n.copyLocation
+                ToolTip.visible: hovered
+                ToolTip.text: L10n.copyLocation
+                contentItem: Icon { name: "more_vert"; color: Theme.colors.onSurfaceVariant }
+                onClicked: {
+                    if (card.menu.visible) {
+                        card.menu.close()
+                        return
+                    }
+                    card.vm.prepareLocationMenu(card.index)
+                    card.menu.popup(menuButton, 0, menuButton.height)
+                }
+                FocusRing {}
+            }
+        }
+
+        Label {
+            visible: card.copy.notes !== ""
+            Layout.fillWidth: true
+            text: card.copy.notes
+            font.italic: true
+            wrapMode: Text.Wrap
+            color: Theme.colors.onSurfaceVariant
+        }
+    }
+
+    readonly property bool placed: copy.compartmentId !== undefined && copy.compartmentId !== null
+    readonly property Menu menu: vm.shelvesHaveCompartments ? locationMenu : plainMenu
+
+    // Without compartments to choose from, only the location editor and the removal are offered.
+    Menu {
+        id: plainMenu
+        objectName: "copy-location-menu"
+        MenuItem {
+            objectName: "copy-location-change"
+            text: L10n.copyLocationChange
+            onTriggered: card.changeLocation()
+        }
+        MenuSeparator { visible: card.placed; height: visible ? implicitHeight : 0 }
+        MenuItem {
+            objectName: "copy-location-clear"
+            visible: card.placed
+            height: visible ? implicitHeight : 0
+            text: L10n.copyLocationClear
+            onTriggered: card.vm.clearCopyLocation(card.index)
+        }
+    }
+
+    LocationMenu {
+        id: locationMenu
+        entries: card.vm.locationMenu
+        caption: L10n.copyLocationChange
+        onChosen: compartmentId => card.vm.sendCopyTo(card.index, compartmentId)
+        MenuSeparator { visible: card.placed; height: visible ? implicitHeight : 0 }
+        MenuItem {
+            objectName: "copy-location-clear"
+            visible: card.placed
+            height: visible ? implicitHeight : 0
+            text: L10n.copyLocationClear
+            onTriggered: card.vm.clearCopyLocation(card.index)
+        }
+    }
+}

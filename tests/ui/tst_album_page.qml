@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvale
+
+// The album page on a started application with hand-written rows: its layout either side of the
+// two-column width, the cover pager, the menu, the copy cards with their location menu, the copy
+// and location editors, the thumbnails and the market card.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    Component {
+        id: screenComponent
+        AlbumDetailScreen { anchors.fill: parent }
+    }
+    Component {
+        id: pickerComponent
+        LocationPicker { width: 500 }
+    }
+    Component {
+        id: fieldsComponent
+        CopyFields { width: 520 }
+    }
+
+    SignalSpy {
+        id: editedSpy
+        signalName: "edited"
+    }
+
+    TestCase {
+        name: "AlbumPage"
+        when: windowShown
+
+        property var screen: null
+
+        function row(table, values) {
+            const columns = Object.keys(values).concat(["created_at", "updated_at", "deleted"])
+            const texts = Object.values(values).map(v => v === null ? "NULL" : typeof v === "number" ? String(v) : "'" + v + "'")
+            verify(testSql.run("INSERT INTO " + table + " (" + columns.join(",") + ") VALUES (" + texts.concat(["1700000000000", "1", "0"]).join(",") + ")"))
+        }
+        function image(id, owner, kind, order) {
+            row("images", {id: id, owner_type: "edition", owner_id: owner, kind: kind, hash: "", sort_order: order})
+        }
+        function ensureShelf() {
+            verify(testSql.run("INSERT OR IGNORE INTO shelves (id, name, created_at, updated_at, deleted) VALUES ('s1', 'Hall', 1, 1, 0)"))
+            verify(testSql.run("INSERT OR IGNORE INTO compartments (id, shelf_id, name, sort_order, created_at, updated_at, deleted) VALUES ('k1', 's1', 'Top', 0, 1, 1, 0)"))
+            verify(testSql.run("UPDATE shelves SET deleted = 0 WHERE id = 's1'"))
+            verify(testSql.run("UPDATE compartments SET deleted = 0 WHERE id = 'k1'"))
+        }
+        function restart() {
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+        }
+
+        function initTestCase() {
+            testFiles.useFreshDataFolder()
+            restart()
+            row("releases", {id: "r1", title: "Night Ferry", artist_display: "Harbour Lights", original_year: 1969})
+            row("editions", {id: "e1", release_id: "r1", media_type: "vinyl", format: "lp", year: 1975, label: "Harvest"})
+            row("copies", {id: "c1", edition_id: "e1", sleeve_condition: "VG", rating: 3})
+            row("releases", {id: "r2", title: "Two Covers", artist_display: "Pager"})
+            row("editions", {id: "e2", release_id: "r2", media_type: "cd", format: "cd"})
+            image("i1", "e2", "back", 0)
+            image("i2", "e2", "front", 1)
+            row("releases", {id: "r3", title: "Bare", artist_display: "Nobody"})
+            row("editions", {id: "e3", release_id: "r3", media_type: "vinyl", format: "lp"})
+            restart()
+        }
+        function cleanup() {
+            if (screen)
+                screen.destroy()
+            screen = null
+            root.Window.window.width = 1200
+        }
+
+        function open(id) {
+            screen = createTemporaryObject(screenComponent, root, {routeArgs: {id: id}})
+            verify(screen)
+            tryCompare(screen.model, "state", "ready", 5000)
+            return screen
+        }
+        function find(name) {
+            const found = findChild(screen, name)
+            verify(found, name)
+            return found
+        }
+        function overlayChild(name) {
+            return findChild(root.Overlay.overlay, name)
+        }
+
+        function test_layoutEitherSideOfTheTwoColumnWidth() {
+            const window = root.Window.window
+            window.width = 900
+            open("e1")
+            tryVerify(() => findChild(screen, "album-two-columns") !== null)
+            window.width = 899
+            tryVerify(() => findChild(screen, "album-one-column") !== null)
+            compare(find("album-title").text, "Night Ferry")
+        }
+
+        function test_thePagerFollowsTheImages() {
+            open("e3")
+            compare(find("cover-pager").visible, false)
+            compare(find("cover-page-label").visible, false)
+            open("e2")
+            tryCompare(find("cover-pager"), "visible", true)
+            // Front before back whatever the sort order.
+            tryCompare(find("cover-page-label"), "text", "Front cover")
+            mouseClick(find("cover-dot-1"))
+            tryCompare(find("cover-page-label"), "text", "Back cover")
+            // Deleting one of two while page 2 is shown leaves a single cover.
+            verify(testSql.run("UPDATE images SET deleted = 1 WHERE id = 'i1'"))
+            restart()
+            open("e2")
+            compare(screen.model.images.length, 1)
+            compare(find("cover-pager").visible, false)
+            verify(testSql.run("UPDATE images SET deleted = 0 WHERE id = 'i1'"))
+            restart()
+        }
+
+        function test_menuEntriesAndTheCompilationEntry() {
+            open("e1")
+            // Without catalogue links there is nothing to reload, and this build has no camera.
+            compare(screen.model.canRefresh, false)
+            compare(screen.model.cameraAvailable, false)
+            compare(find("album-refresh").visible, false)
+            compare(find("album-take-photo").visible, false)
+            const compilation = find("album-compilation")
+            compare(compilation.checked, false)
+            compilation.triggered()
+            tryVerify(() => testSql.text("SELECT compilation FROM releases WHERE id = 'r1'") === "1", 5000)
+            tryCompare(compilation, "checked", true, 5000)
+            compilation.triggered()
+            tryCompare(compilation, "checked", false, 5000)
+            compare(testSql.text("SELECT compilation FROM releases WHERE id = 'r1'"), "0")
+        }
+
+        function test_copyCardRowsAndItsLocationMenu() {
+            verify(testSql.run("UPDATE shelves SET deleted = 1"))
+            verify(testSql.run("UPDATE compartments SET deleted = 1"))
+            restart()
+            open("e1")
+            const card = find("copy-0")
+            verify(card)
+            compare(screen.model.copies[0].rows[0].value, "Media – · Sleeve VG")
+            compare(find("copy-location").label, "")
+            // No shelves: the menu offers only the location editor.
+            mouseClick(find("copy-menu-0"))
+            tryVerify(() => overlayChild("copy-location-change") !== null && overlayChild("copy-location-change").visible)
+            compare(overlayChild("copy-location-clear").visible, false)
+            keyClick(Qt.Key_Escape)
+
+            screen.destroy()
+            screen = null
+            ensureShelf()
+            restart()
+            open("e1")
+            tryCompare(screen.model, "shelvesHaveCompartments", true, 5000)
+            mouseClick(find("copy-menu-0"))
+            tryVerify(() => overlayChild("location-menu-caption") !== null && overlayChild("location-menu-caption").visible)
+            screen.model.sendCopyTo(0, "k1")
+            tryVerify(() => screen.model.copies[0].hasLocation, 5000)
+            tryVerify(() => findChild(screen, "copy-location").label === "Hall · Top", 5000)
+            compare(testSql.text("SELECT value FROM app_settings WHERE key = 'location.lastCompartment'"), "k1")
+            screen.model.clearCopyLocation(0)
+            tryVerify(() => findChild(screen, "copy-location").label === "", 5000)
+            keyClick(Qt.Key_Escape)
+        }
+
+        function test_addCopyRemembersTheCompartment() {
+            ensureShelf()
+            verify(testSql.run("INSERT OR REPLACE INTO app_settings (key, value) VALUES ('location.lastCompartment', 'k1')"))
+            restart()
+            open("e1")
+            tryVerify(() => screen.model.newCopyDraft().compartmentId === "k1", 5000)
+            const before = Number(testSql.text("SELECT count(*) FROM copies WHERE edition_id = 'e1' AND deleted = 0"))
+            mouseClick(find("copy-add"))
+            tryVerify(() => overlayChild("copy-save") !== null && overlayChild("copy-save").visible)
+            mouseClick(overlayChild("copy-save"))
+            tryCompare(screen.model.copies, "length", before + 1, 5000)
+            compare(testSql.text("SELECT compartment_id FROM copies WHERE edition_id = 'e1' AND deleted = 0 ORDER BY created_at DESC, rowid DESC LIMIT 1"), "k1")
+        }
+
+        function test_theThumbnailMenuOffersEveryOtherKind() {
+            open("e2")
+            mouseClick(find("image-menu-0"))
+            tryVerify(() => overlayChild("image-primary") !== null && overlayChild("image-primary").visible)
+            verify(overlayChild("image-mark-back"))
+            verify(overlayChild("image-mark-discLabel"))
+            verify(overlayChild("image-mark-other"))
+            compare(overlayChild("image-mark-front"), null)
+            overlayChild("image-mark-other").triggered()
+            tryVerify(() => screen.model.images[0].kind === "back", 5000)
+            keyClick(Qt.Key_Escape)
+            verify(testSql.run("UPDATE images SET kind = 'front' WHERE id = 'i2'"))
+            restart()
+        }
+
+        function test_theMarketCardWithoutATokenShowsTheHint() {
+            open("e1")
+            const market = screen.model.market
+            compare(market.state, "hint")
+            compare(market.refresh, false)
+            compare(find("market-refresh").visible, false)
+            verify(find("market-details").text.indexOf("Discogs token") >= 0)
+        }
+
+        function test_theCopyEditorFields() {
+            const fields = createTemporaryObject(fieldsComponent, root, {draft: {currency: "THB", rating: 3}})
+            const spy = editedSpy
+            spy.clear()
+            spy.target = fields
+            const currency = findChild(fields, "copy-currency")
+            compare(currency.count, 18)
+            compare(currency.currentText, "THB")
+            compare(spy.count, 0)
+            mouseClick(findChild(fields, "copy-rating-3"))
+            compare(spy.count, 1)
+            compare(spy.signalArguments[0][0].rating, undefined)
+            mouseClick(findChild(fields, "copy-rating-5"))
+            compare(spy.signalArguments[1][0].rating, 5)
+        }
+
+        function test_pickerChipsAndThePositionOnlyInManualOrder() {
+            row("shelves", {id: "s2", name: "Attic"})
+            row("compartments", {id: "k2", shelf_id: "s2", name: "Left", sort_order: 0, capacity: 40})
+            verify(testSql.run("INSERT OR REPLACE INTO synced_prefs (id, value, created_at, updated_at, deleted) VALUES ('shelves.compartmentOrder', 'manual', 1, 1, 0)"))
+            restart()
+            let picker = createTemporaryObject(pickerComponent, root, {compartmentId: "k2"})
+            tryVerify(() => findChild(picker, "location-shelf-s2") !== null, 5000)
+            compare(findChild(picker, "location-shelf-s2").selected, true)
+            compare(findChild(picker, "location-none").selected, false)
+            tryVerify(() => findChild(picker, "location-selected").text.indexOf("Attic") >= 0)
+            verify(findChild(picker, "location-diagram-s2").visible)
+            tryCompare(findChild(picker, "location-position"), "visible", true, 5000)
+            // Another order: no position field.
+            picker.destroy()
+            verify(testSql.run("UPDATE synced_prefs SET value = 'artistYear' WHERE id = 'shelves.compartmentOrder'"))
+            restart()
+            picker = createTemporaryObject(pickerComponent, root, {compartmentId: "k2"})
+            tryVerify(() => findChild(picker, "location-selected").text.indexOf("Attic") >= 0, 5000)
+            compare(findChild(picker, "location-position").visible, false)
+            let changes = []
+            picker.changed.connect((c, p) => changes.push([c, p]))
+            findChild(picker, "location-none").clicked()
+            compare(changes.length, 1)
+            compare(changes[0][0], undefined)
+        }
+    }
+}
