@@ -65,14 +65,14 @@ Item {
 
         function test_sectionsInOrderWithoutTheSuppliedOnes() {
             const screen = freshScreen()
-            const expected = ["appearance", "sync", "metadata", "streaming", "privacy", "support", "help",
+            const expected = ["appearance", "sync", "metadata", "streaming", "data", "privacy", "support", "help",
                               "about", "more-apps"]
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
             // A supplied section appears at its place once its area hands it over.
             SettingsSections.add("upload", Qt.resolvedUrl("data/UploadStub.qml"))
-            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 4)
+            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 5)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
             SettingsSections.remove("upload")
             compare(SettingsSections.sections.map(s => s.id), expected)

@@ -15,6 +15,7 @@ namespace quorvale {
 class AppDatabase;
 class FileService;
 class ImageStore;
+class ImportExportService;
 class SettingsController;
 class SyncedPreferences;
 class SyncWriter;
@@ -48,6 +49,7 @@ extern const Provider<UrlOpener> urlOpenerProvider;
 // Data and stores
 extern const Provider<SyncWriter> syncWriterProvider;
 extern const Provider<ImageStore> imageStoreProvider; // over the environment's images folder
+extern const Provider<ImportExportService> importExportServiceProvider;
 
 // Settings and region
 extern const Provider<SyncedPreferences> syncedPreferencesProvider;

@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/components/cover_files_qml.h"
+#include "app/platform/file_service.h"
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/settings/settings_controller.h"
@@ -65,6 +66,8 @@ QCoro::Task<void> AppStartup::run()
         auto providers = std::make_unique<Providers>();
         providers->overrideWith(environmentProvider, environment);
         providers->overrideWith(urlOpenerProvider, _urlOpener);
+        if (_fileService)
+            providers->overrideWith(fileServiceProvider, _fileService);
         providers->read(settingsProvider);
         CoverFilesQml::setStore(providers->read(imageStoreProvider));
         _providers = std::move(providers);

@@ -57,7 +57,7 @@ Item {
 
     readonly property var ownContents: ({
         "appearance": appearanceContent, "sync": syncContent, "metadata": metadataContent,
-        "streaming": streamingContent, "privacy": privacyContent, "support": supportContent,
+        "streaming": streamingContent, "data": dataContent, "privacy": privacyContent, "support": supportContent,
         "help": helpContent, "about": aboutContent, "more-apps": moreAppsContent
     })
     // These components and the section delegates reach the screen by id: in this Qt version a Loader
@@ -68,6 +68,7 @@ Item {
     Component { id: syncContent; SyncSection { screen: settingsPage } }
     Component { id: metadataContent; MetadataSection { screen: settingsPage } }
     Component { id: streamingContent; StreamingSection { screen: settingsPage } }
+    Component { id: dataContent; DataSection { screen: settingsPage } }
     Component { id: privacyContent; PrivacySection { screen: settingsPage } }
     Component { id: supportContent; TipSection {} }
     Component { id: helpContent; HelpSection { screen: settingsPage } }

@@ -19,7 +19,7 @@ constexpr SectionDef kSections[] = {
     {"metadata", "settingsSectionMetadata", "online_services", false},
     {"streaming", "settingsSectionStreaming", "listening", false},
     {"shelf-order", "settingsSectionShelfOrder", "", true},
-    {"data", "settingsSectionData", "import_export", true},
+    {"data", "settingsSectionData", "import_export", false},
     {"upload", "settingsSectionUpload", "online_services", true},
     {"privacy", "settingsSectionPrivacy", "privacy", false},
     {"support", "settingsSectionSupport", "", false},

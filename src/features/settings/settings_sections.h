@@ -8,8 +8,8 @@
 namespace quorvale {
 
 // The sections of the settings screen in their fixed order. The screen builds most of them
-// itself; the sections of other areas (the order in the compartments, the data actions, the
-// upload) appear once their area hands over the QML file of the section's content:
+// itself; the sections of other areas (the order in the compartments, the upload) appear once
+// their area hands over the QML file of the section's content:
 //
 //   SettingsSections::add(QStringLiteral("upload"), QUrl("qrc:/Quorvale/features/upload/UploadSection.qml"));
 //

@@ -46,6 +46,11 @@ const QString catnoKey = QStringLiteral("catno");
 const QString textKey = QStringLiteral("q");
 const QString labelKey = QStringLiteral("label");
 const QString currencyKey = QStringLiteral("curr_abbr");
+const QString collectionPath = QStringLiteral("/users/%1/collection/folders/0/releases");
+const QString pageKey = QStringLiteral("page");
+const QueryItems collectionQuery{{QStringLiteral("per_page"), QString::number(DiscogsProvider::collectionPageSize)},
+                                 {QStringLiteral("sort"), QStringLiteral("added")},
+                                 {QStringLiteral("sort_order"), QStringLiteral("asc")}};
 
 const std::array<const char *, 12> marketCurrencies{"USD", "GBP", "EUR", "CAD", "AUD", "JPY",
                                                     "CHF", "MXN", "BRL", "NZD", "SEK", "ZAR"};
@@ -283,6 +288,22 @@ QCoro::Task<Json> DiscogsProvider::send(QByteArray method, QString path, std::op
 QCoro::Task<Json> DiscogsProvider::get(QString path, QueryItems query) const
 {
     return sendWith(_context, getMethod, std::move(path), std::nullopt, std::move(query));
+}
+
+QCoro::AsyncGenerator<Json> DiscogsProvider::collectionReleases(QString userName) const
+{
+    const QString path = collectionPath.arg(QString::fromLatin1(QUrl::toPercentEncoding(userName)));
+    qint64 pages = 1;
+    for (qint64 page = 1; page <= pages; ++page) {
+        QueryItems query = collectionQuery;
+        query.prepend({pageKey, QString::number(page)});
+        auto fetching = get(path, query);
+        const Json answer = co_await std::move(fetching);
+        for (Json item : json::list(answer, "releases"))
+            co_yield item;
+        const Json *pagination = json::member(answer, "pagination");
+        pages = pagination ? json::integer(*pagination, "pages").value_or(1) : 1;
+    }
 }
 
 QCoro::Task<Candidates> DiscogsProvider::searchByBarcode(QString barcode) const

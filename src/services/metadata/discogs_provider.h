@@ -6,6 +6,7 @@
 #include "services/metadata/metadata_provider.h"
 
 #include <QByteArray>
+#include <QCoroAsyncGenerator>
 #include <QString>
 #include <QUrl>
 
@@ -63,6 +64,11 @@ public:
     QCoro::Task<Json> send(QByteArray method, QString path, std::optional<Json> json = std::nullopt,
                            QueryItems query = {}) const;
     QCoro::Task<Json> get(QString path, QueryItems query = {}) const;
+
+    // The items of the user's collection, all folders, oldest addition first, read page by page
+    // (100 a page) until the answer's page count; a failing page ends the stream with its error.
+    QCoro::AsyncGenerator<Json> collectionReleases(QString userName) const;
+    static constexpr int collectionPageSize = 100;
 
     const std::shared_ptr<RateLimiter> &limiter() const;
 
