@@ -62,35 +62,40 @@ void withAttached(DatabaseConnection &c, const QString &path, Work work)
     restoreTrust();
 }
 
-// The schema checks on an attached file; SQLite's own refusals of a damaged or foreign file count
-// as an invalid backup too.
-void checkAttached(DatabaseConnection &c, bool thorough)
+// SQLite's own refusals of a damaged or foreign file mean an invalid backup.
+template<typename Work>
+void refusingDamage(Work work)
 {
     try {
-        if (thorough) {
-            const SqlRows result = c.select(QStringLiteral("PRAGMA bak.quick_check"));
-            if (result.size() != 1 || result.first().at(0).toString() != QLatin1String("ok"))
-                invalid();
-        }
-        if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM bak.sqlite_schema WHERE type IN ('view', 'trigger')"))
-                .toLongLong()
-            > 0)
-            invalid();
-        for (const TableInfo *table : AppDatabase::allTables()) {
-            const std::optional<SqlRow> entry = c.selectOne(
-                QStringLiteral("SELECT type, sql FROM bak.sqlite_schema WHERE name = ? COLLATE NOCASE"), {table->name()});
-            if (!entry)
-                continue;
-            const bool ordinary = entry->at(0).toString() == QLatin1String("table")
-                && !entry->at(1).toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
-            if (!ordinary)
-                invalid();
-        }
+        work();
     } catch (const DatabaseError &error) {
         const int primary = error.sqliteCode() & 0xff;
         if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
             invalid();
         throw;
+    }
+}
+
+// The schema checks on an attached file.
+void checkAttached(DatabaseConnection &c, bool thorough)
+{
+    if (thorough) {
+        const SqlRows result = c.select(QStringLiteral("PRAGMA bak.quick_check"));
+        if (result.size() != 1 || result.first().at(0).toString() != QLatin1String("ok"))
+            invalid();
+    }
+    if (c.selectValue(QStringLiteral("SELECT COUNT(*) FROM bak.sqlite_schema WHERE type IN ('view', 'trigger')")).toLongLong()
+        > 0)
+        invalid();
+    for (const TableInfo *table : AppDatabase::allTables()) {
+        const std::optional<SqlRow> entry = c.selectOne(
+            QStringLiteral("SELECT type, sql FROM bak.sqlite_schema WHERE name = ? COLLATE NOCASE"), {table->name()});
+        if (!entry)
+            continue;
+        const bool ordinary = entry->at(0).toString() == QLatin1String("table")
+            && !entry->at(1).toString().trimmed().startsWith(QLatin1String("CREATE VIRTUAL"), Qt::CaseInsensitive);
+        if (!ordinary)
+            invalid();
     }
 }
 
@@ -166,7 +171,7 @@ bool BackupDatabase::isDeviceId(const QString &text)
 
 void BackupDatabase::check(DatabaseConnection &c, const QString &path, bool thorough)
 {
-    withAttached(c, path, [&] { checkAttached(c, thorough); });
+    refusingDamage([&] { withAttached(c, path, [&] { checkAttached(c, thorough); }); });
 }
 
 QString BackupDatabase::replace(DatabaseConnection &c, const QString &path, const QString &deviceIdKey,
