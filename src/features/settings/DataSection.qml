@@ -7,10 +7,13 @@ import Quorvale
 // the model; this shows their tiles, the import report and the Discogs import's progress.
 ColumnLayout {
     id: section
+    objectName: "data-section"
     property var screen
     readonly property SettingsScreenModel settings: screen.model
     readonly property bool discogsReady: settings.hasDiscogs && settings.hasDiscogsUsername
     readonly property alias actions: dataModel
+    readonly property alias reportDialog: reportDialog
+    readonly property alias progressDialog: progressDialog
     spacing: 0
 
     DataSectionModel {
@@ -106,6 +109,7 @@ ColumnLayout {
         onRefreshOffered: dataModel.startRefresh()
     }
     DiscogsImportDialog {
+        id: progressDialog
         running: dataModel.discogsRunning
         imported: dataModel.discogsImported
     }
