@@ -188,10 +188,38 @@ Item {
             tryCompare(report, "visible", false)
         }
 
-        function test_sectionScreenshot() {
+        // Pictures of the section and of a report with errors in three languages; the texts fit
+        // whatever the language.
+        function test_sectionAndReportInEachLanguage_data() {
+            return [ { tag: "en" }, { tag: "de" }, { tag: "ja" } ]
+        }
+        function test_sectionAndReportInEachLanguage(data) {
             const screen = freshScreen()
-            save("data-section.png")
-            verify(findChild(screen, "rebuild-index").visible)
+            AppLanguage.apply(data.tag)
+            const list = findChild(screen, "settings-list")
+            const section = findChild(screen, "settings-section-data")
+            tryVerify(() => section.height > 0)
+            list.contentY = Math.min(section.mapToItem(list.contentItem, 0, 0).y - 16,
+                                     list.contentHeight - list.height)
+            for (const key of ["export-csv", "backup-restore", "import-discogs", "purge-images"]) {
+                const row = findChild(screen, key)
+                verify(row.visible, key)
+                verify(row.width <= section.width, key)
+            }
+            save("data-section-" + data.tag + ".png")
+
+            verify(testSql.run("CREATE TRIGGER refuse BEFORE INSERT ON copies BEGIN SELECT RAISE(ABORT, 'refused'); END"))
+            const path = testFiles.scratchPath("two.csv")
+            testFiles.writeFile(path, "title\nOne\nTwo\n")
+            FakeFiles.answer = path
+            findChild(screen, "import-csv").clicked()
+            const report = findChild(screen, "data-section").reportDialog
+            tryCompare(report, "opened", true, 10000)
+            compare(report.title, L10n.settingsImportDone)
+            save("data-report-" + data.tag + ".png")
+            findChild(report, "import-report-ok").clicked()
+            tryCompare(report, "visible", false)
+            AppLanguage.apply("en")
         }
     }
 }

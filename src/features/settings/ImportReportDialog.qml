@@ -21,6 +21,8 @@ Dialog {
     modal: true
     title: L10n.settingsImportDone
     closePolicy: Popup.CloseOnEscape
+    // The report is 420 wide; long error lines wrap inside it.
+    contentWidth: 420
     width: Math.min(implicitWidth, parent ? parent.width - 32 : implicitWidth)
 
     function show(text, errors, offerRefresh) {
@@ -33,7 +35,6 @@ Dialog {
     // A single content child sizes the dialog like a content item would, without deferring it.
     ColumnLayout {
         anchors.fill: parent
-        implicitWidth: 420
         spacing: 0
         Label {
             objectName: "import-report"
@@ -53,15 +54,17 @@ Dialog {
             Layout.fillWidth: true
         }
         ScrollView {
+            id: errorBox
             objectName: "import-errors"
             visible: dialog.errors !== ""
             clip: true
+            contentWidth: availableWidth
             Layout.topMargin: 8
             Layout.fillWidth: true
             Layout.preferredHeight: 160
             Label {
                 objectName: "import-error-lines"
-                width: parent ? parent.width : implicitWidth
+                width: errorBox.availableWidth
                 text: dialog.errors
                 font.pixelSize: 12
                 wrapMode: Text.Wrap
