@@ -6,6 +6,7 @@
 #include "data/repositories/collection_repository.h"
 #include "data/db/search_indexer.h"
 #include "data/db/tables.h"
+#include "data/sync/stamp_high_water.h"
 
 #include <QCoroTask>
 #include <QRandomGenerator>
@@ -215,6 +216,42 @@ QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const Sy
         added.append(QCoro::waitFor(repository.addToCollection(syntheticRelease(n, seed), draft, {cover})));
     }
     return added;
+}
+
+qint64 addRecordedHistory(DatabaseConnection &connection, const QString &device)
+{
+    const QList<const TableInfo *> &tables = AppDatabase::allTables();
+    connection.transaction([&](DatabaseConnection &c) {
+        for (qsizetype t = 0; t < tables.size(); ++t) {
+            const TableInfo &table = *tables.at(t);
+            if (!table.isSynchronised())
+                continue;
+            // The columns in the order a created row records them: its own, then the stamps.
+            QStringList pairs;
+            for (const ColumnInfo &column : table.columns()) {
+                if (column.name == QLatin1String("id") || column.name == QLatin1String("created_at")
+                    || column.name == QLatin1String("updated_at") || column.name == QLatin1String("deleted"))
+                    continue;
+                pairs.append(QStringLiteral("'%1', %2").arg(column.name, quoteIdentifier(column.name)));
+            }
+            pairs << QStringLiteral("'updated_at', updated_at") << QStringLiteral("'created_at', created_at")
+                  << QStringLiteral("'deleted', deleted");
+            const QString fields = QStringLiteral("json_object(%1)").arg(pairs.join(QStringLiteral(", ")));
+            // One stamp per row: its creation time in the fixed-width form, tables interleaved.
+            c.execute(QStringLiteral("INSERT INTO change_log (entity, row_id, fields, hlc, seen) "
+                                     "SELECT ?, id, %1, printf(?, created_at + rowid * 32 + ?, 0, ?), '{}' "
+                                     "FROM %2 ORDER BY rowid")
+                          .arg(fields, quoteIdentifier(table.name())),
+                      {table.name(), QStringLiteral("%015d-%05d-%s"), qint64(t), device});
+            c.execute(QStringLiteral("INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
+                                     "SELECT l.entity, l.row_id, f.key, l.hlc, ?, l.seq, l.seen "
+                                     "FROM change_log l, json_each(l.fields) f WHERE l.entity = ?"),
+                      {device, table.name()});
+        }
+        if (const std::optional<Hlc> highest = StampHighWater::scanFieldClocks(c))
+            StampHighWater::store(c, *highest);
+    });
+    return connection.selectValue(QStringLiteral("SELECT COUNT(*) FROM field_clocks")).toLongLong();
 }
 
 SyntheticDatabase &syntheticDatabase(int copies)

@@ -37,6 +37,12 @@ struct SyntheticCollection {
 // through the typed table layer in one transaction on the given connection.
 SyntheticCollection fillSyntheticCollection(DatabaseConnection &connection, int copies, std::uint32_t seed = 20240601);
 
+// Gives every synchronised row the history the change recorder leaves when it creates a row: one
+// change-log entry with all its columns and one field clock per column, stamped in creation order
+// by `device`, and the highest stamp kept beside them as the recorder keeps it. Returns the number
+// of field clocks.
+qint64 addRecordedHistory(DatabaseConnection &connection, const QString &device);
+
 // The n-th release a catalogue could deliver: its own Discogs release id, credits with artist ids,
 // eight tracks, a barcode and catalogue number; every third shares a master id with its neighbour.
 MetadataRelease syntheticRelease(int n, std::uint32_t seed = 20240601);

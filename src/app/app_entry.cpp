@@ -2,6 +2,7 @@
 
 #include "app/components/keyboard_activation.h"
 #include "app/startup/build_info.h"
+#include "features/licenses/font_licenses.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -22,6 +23,7 @@ void AppEntry::prepareProcess()
     QCoreApplication::setApplicationName(QStringLiteral("quorvale"));
     QCoreApplication::setApplicationVersion(BuildInfo::version);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    registerFontLicenses();
 }
 
 void AppEntry::setEntryArguments(const QStringList &arguments)

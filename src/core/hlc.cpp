@@ -11,8 +11,10 @@ namespace quorvale {
 
 namespace {
 
-// Stamps whose numbers outgrow the fixed widths of the text form would sort wrongly as text.
-constexpr qint64 kMillisLimit = 1'000'000'000'000'000; // 10^15
+// Stamps whose numbers outgrow the fixed widths of the text form would sort wrongly as text. The
+// largest fifteen-digit value is refused too: a clock that absorbed it could not carry its counter
+// into the next millisecond and still write the result in fifteen digits.
+constexpr qint64 kMillisLimit = 999'999'999'999'999; // 10^15 - 1
 constexpr int kMillisWidth = 15;
 constexpr int kCounterWidth = 5;
 
@@ -78,17 +80,24 @@ QString Hlc::pack() const
 
 Hlc Hlc::parse(QStringView text)
 {
-    const auto invalid = [&text]() { return FormatException(QStringLiteral("Invalid HLC"), text.toString()); };
+    std::optional<Hlc> stamp = tryParse(text);
+    if (!stamp)
+        throw FormatException(QStringLiteral("Invalid HLC"), text.toString());
+    return std::move(*stamp);
+}
+
+std::optional<Hlc> Hlc::tryParse(QStringView text)
+{
     const qsizetype i = text.indexOf(u'-');
     if (i <= 0)
-        throw invalid();
+        return std::nullopt;
     const qsizetype j = text.indexOf(u'-', i + 1);
     if (j < 0)
-        throw invalid();
+        return std::nullopt;
     const auto millis = readDigits(text.first(i), kMillisLimit);
     const auto counter = readDigits(text.sliced(i + 1, j - i - 1), maxCounter + 1);
     if (!millis || !counter)
-        throw invalid();
+        return std::nullopt;
     return Hlc(*millis, int(*counter), text.sliced(j + 1).toString());
 }
 

@@ -6,6 +6,7 @@
 
 #include <compare>
 #include <functional>
+#include <optional>
 
 namespace quorvale {
 
@@ -27,8 +28,11 @@ public:
     QString toString() const { return pack(); }
 
     // Reads the text form; throws FormatException("Invalid HLC") for anything else. The node is
-    // everything after the second dash and may itself contain dashes or be empty.
+    // everything after the second dash and may itself contain dashes or be empty. The numbers may
+    // come without their padding ("5-3-node"); milliseconds of 10^15 - 1 or more are refused.
     static Hlc parse(QStringView text);
+    // The same, giving nothing for a text that is no stamp.
+    static std::optional<Hlc> tryParse(QStringView text);
 
     int compareTo(const Hlc &other) const;
     std::strong_ordering operator<=>(const Hlc &other) const { return compareTo(other) <=> 0; }

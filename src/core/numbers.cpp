@@ -2,6 +2,8 @@
 
 #include <QLocale>
 
+#include <cmath>
+
 namespace quorvale {
 
 std::optional<double> readDecimalNumber(QStringView text)
@@ -68,6 +70,16 @@ QString formatDecimalInput(const QString &localeName, double value)
             text.chop(decimal.size());
     }
     return text;
+}
+
+std::optional<qint64> truncatedInteger(double value)
+{
+    // 2^63 is exactly representable; every whole double below it converts without loss.
+    constexpr double limit = 9223372036854775808.0;
+    const double whole = std::trunc(value);
+    if (!std::isfinite(whole) || whole < -limit || whole >= limit)
+        return std::nullopt;
+    return qint64(whole);
 }
 
 } // namespace quorvale

@@ -7,6 +7,10 @@
 
 namespace quorvale {
 
+// The whole part of a real number (cut toward zero) as a 64-bit integer; nothing when it is not
+// finite or no 64-bit integer holds it.
+std::optional<qint64> truncatedInteger(double value);
+
 // A plain decimal number: optional minus, digits with at most one point, at least one digit
 // ("5.", ".5", "-3" read; "", ".", "1.2.3", "1e5" do not).
 std::optional<double> readDecimalNumber(QStringView text);

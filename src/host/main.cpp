@@ -1,4 +1,6 @@
 #include "app/app_entry.h"
+#include "host/host_settings.h"
+#include "host/instance_lock.h"
 #include "host/main_window.h"
 #include "host/plugin_registrar.h"
 #include "host/render_backend_policy.h"
@@ -10,16 +12,30 @@
 #include <QScreen>
 #include <QSettings>
 
+#include <memory>
+
 using namespace quorvale;
 
 int main(int argc, char *argv[])
 {
     AppEntry::prepareProcess();
-    QSettings settings(QStringLiteral("quorvale"), QStringLiteral("quorvale"));
+    QSettings settings(host::kHostSettingsOrganization, host::kHostSettingsApplication);
     host::RenderBackendPolicy::install(settings);
 
     QGuiApplication app(argc, argv);
     AppEntry::setEntryArguments(host::routeArguments(app.arguments()));
+
+    // Before anything opens the database: a second start on the same data folder shows the running
+    // window instead of writing the collection beside it.
+    const std::unique_ptr<host::InstanceLock> instance = host::InstanceLock::forDefaultDatabase();
+    if (instance && !instance->tryAcquire()) {
+        const bool answered = instance->activateRunning();
+        qCInfo(host::lcStartup).noquote() << (answered ? "Quorvale is already running; its window was brought to the front"
+                                                      : "Quorvale is already running with this data folder");
+        return 0;
+    }
+    if (instance && !instance->listen())
+        qCWarning(host::lcStartup).noquote() << "Later starts cannot reach this window:" << instance->serverName();
 
     QObject plugins;
     host::registerGeneratedPlugins(&plugins);
@@ -33,6 +49,12 @@ int main(int argc, char *argv[])
     if (!window)
         return 1;
     host::MainWindow::setUp(window, settings, QGuiApplication::primaryScreen());
+    if (instance) {
+        QObject::connect(instance.get(), &host::InstanceLock::activationRequested, window, [window] {
+            qCInfo(host::lcStartup) << "Another start asked for this window";
+            host::MainWindow::bringToFront(window);
+        });
+    }
     window->show();
     return QGuiApplication::exec();
 }

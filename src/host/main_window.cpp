@@ -45,6 +45,15 @@ void MainWindow::saveFrame(QSettings &settings, const QRect &frame)
     settings.sync();
 }
 
+void MainWindow::bringToFront(QQuickWindow *window)
+{
+    if (window->windowStates().testFlag(Qt::WindowMinimized))
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}
+
 void MainWindow::setUp(QQuickWindow *window, QSettings &settings, const QScreen *screen)
 {
     if (screen)

@@ -19,6 +19,8 @@ public:
     static void setUp(QQuickWindow *window, QSettings &settings, const QScreen *screen);
     static std::optional<QRect> savedFrame(const QSettings &settings);
     static void saveFrame(QSettings &settings, const QRect &frame);
+    // Shows the window in front of the others, restored when it was minimised.
+    static void bringToFront(QQuickWindow *window);
 };
 
 } // namespace quorvale::host

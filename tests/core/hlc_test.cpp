@@ -40,6 +40,7 @@ TEST(Hlc, ParseAcceptsOnlyTheTextForm)
         "a1-2-x", "1-2b-x", "+1-2-x", " 1-2-x", "1- 2-x",
         "1-100000-x",                   // counter wider than its five digits
         "1000000000000000-0-x",         // millis wider than its fifteen digits
+        "999999999999999-0-x",          // fifteen nines: the next carry could not be written
         "99999999999999999999-0-x",
     };
     for (const QString &text : refused) {
@@ -50,7 +51,11 @@ TEST(Hlc, ParseAcceptsOnlyTheTextForm)
             EXPECT_EQ(e.message(), "Invalid HLC");
             EXPECT_EQ(e.source(), text);
         }
+        EXPECT_EQ(Hlc::tryParse(text), std::nullopt) << text.toStdString();
     }
+    // Unpadded numbers are read by value; the largest accepted millisecond still carries.
+    EXPECT_EQ(Hlc::parse(u"1700000000000-7-n"), Hlc(1700000000000, 7, "n"));
+    EXPECT_EQ(Hlc::tryParse(u"999999999999998-99999-n"), Hlc(999999999999998, 99999, "n"));
 }
 
 TEST(Hlc, OrdersByMillisCounterThenNode)

@@ -16,6 +16,11 @@ int main(int argc, char **argv)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
     QStandardPaths::setTestModeEnabled(false);
+    // GStreamer keeps its plugin list in the cache folder; one list for all test programs of the
+    // build spares every program a scan of all plugins, which under parallel runs takes longer
+    // than the tests that play sound.
+    if (!qEnvironmentVariableIsSet("GST_REGISTRY"))
+        qputenv("GST_REGISTRY", QUORVALE_GST_REGISTRY);
 
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("quorvale-test"));

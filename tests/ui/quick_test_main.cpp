@@ -1,11 +1,14 @@
 #include "app/app_entry.h"
 #include "app/components/cover_files_qml.h"
+#include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
 #include "app/platform/file_service.h"
 #include "app/providers/catalog_providers.h"
 #include "app/providers/providers.h"
 #include "app/startup/app_startup.h"
 #include "app/support/support_qml.h"
+#include "features/help/help_screen_model.h"
+#include "services/help/help_loader.h"
 #include "services/metadata/discogs_provider.h"
 #include "support/http/catalog_stub.h"
 #include "services/images/image_store.h"
@@ -195,8 +198,15 @@ public:
         return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPEG");
     }
     Q_INVOKABLE bool removeFolder(const QString &path) const { return QDir(path).removeRecursively(); }
+    // The help reads its assets from the folder (keys such as "assets/help/en/manifest.json"
+    // below it); an empty path restores the application's own help.
+    Q_INVOKABLE void useHelpFolder(const QString &path) const
+    {
+        quorvale::HelpScreenModel::setLoaderOverride(
+            path.isEmpty() ? nullptr
+                           : std::make_shared<quorvale::HelpLoader>(std::make_shared<quorvale::FolderAssetBundle>(path)));
+    }
     Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
-    // A path in the tests' private folder.
     Q_INVOKABLE QString scratchPath(const QString &name) const { return QDir(_home).filePath(name); }
     Q_INVOKABLE bool removeFile(const QString &path) const
     {

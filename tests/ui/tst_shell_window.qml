@@ -181,7 +181,16 @@ TestCase {
             seen.push(step)
             const anchor = item(app, anchors[step])
             const expected = () => windowRect(anchor, Qt.rect(-6, -6, anchor.width + 12, anchor.height + 12))
-            // Once the page transitions have settled, the hole stays where its anchor is.
+            // The hole follows a moving anchor a frame late, so it is measured only once the page
+            // transitions have settled: the anchor stands still over several polls.
+            let last = null
+            let still = 0
+            tryVerify(() => {
+                const now = expected()
+                still = last && ["x", "y", "width", "height"].every(side => now[side] === last[side]) ? still + 1 : 0
+                last = now
+                return still >= 4
+            }, 5000, step + " anchor still moving")
             tryVerify(() => {
                 const hole = windowRect(cover, cover.hole)
                 return ["x", "y", "width", "height"].every(side => Math.abs(hole[side] - expected()[side]) <= 1)

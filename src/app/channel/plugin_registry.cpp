@@ -3,6 +3,7 @@
 #include "app/channel/platform_exception.h"
 
 #include <QCoroFuture>
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QPromise>
 
@@ -10,6 +11,29 @@
 
 namespace quorvale {
 namespace {
+
+// The promise of an answer on its way to the main thread. Should the application end before it
+// arrives, Qt destroys the pending event while it holds the event lock; a promise given up there
+// would post its cancellation under that lock and wait for ever, so at that point it is left to
+// the end of the process instead.
+class PendingPromise {
+public:
+    explicit PendingPromise(std::shared_ptr<QPromise<QVariant>> promise) : _promise(std::move(promise)) {}
+    PendingPromise(const PendingPromise &) = default;
+    PendingPromise &operator=(const PendingPromise &) = delete;
+
+    ~PendingPromise()
+    {
+        if (_promise.use_count() == 1 && QCoreApplication::closingDown())
+            new std::shared_ptr<QPromise<QVariant>>(std::move(_promise));
+    }
+
+    QPromise<QVariant> &operator*() const { return *_promise; }
+    QPromise<QVariant> *operator->() const { return _promise.get(); }
+
+private:
+    std::shared_ptr<QPromise<QVariant>> _promise;
+};
 
 // Completes the caller's future on the registry's (main) thread, whatever thread the handler answers on.
 class PromiseReply final : public MethodReply {
@@ -53,7 +77,7 @@ private:
             return;
         QMetaObject::invokeMethod(
             &PluginRegistry::instance(),
-            [promise = _promise, complete]() {
+            [promise = PendingPromise(_promise), complete]() {
                 complete(*promise);
                 promise->finish();
             },

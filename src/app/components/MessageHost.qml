@@ -23,6 +23,11 @@ Item {
         snackTimer.restart()
     }
 
+    function hide() {
+        snackTimer.stop()
+        snack.visible = false
+    }
+
     function ask(request, options) {
         confirm.request = request
         confirm.title = options.title || ""

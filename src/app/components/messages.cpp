@@ -67,6 +67,13 @@ void Messages::showMessage(QQuickItem *context, const QString &text, bool error)
         QMetaObject::invokeMethod(host, "show", Q_ARG(QVariant, text), Q_ARG(QVariant, error));
 }
 
+void Messages::hideMessage(QQuickItem *context)
+{
+    QQuickWindow *window = context ? context->window() : nullptr;
+    if (QQuickItem *host = window ? m_hosts.value(window) : nullptr)
+        QMetaObject::invokeMethod(host, "hide");
+}
+
 void Messages::ask(QQuickItem *context, const QVariantMap &options, std::function<void(bool)> done)
 {
     QQuickItem *host = hostFor(context);

@@ -37,6 +37,8 @@ public:
 
     // Replaces the snack bar shown in the context's window by one with the text.
     Q_INVOKABLE void showMessage(QQuickItem *context, const QString &text, bool error = false);
+    // Removes the snack bar shown in the context's window, if any.
+    Q_INVOKABLE void hideMessage(QQuickItem *context);
 
     // Options: "title", "message", "confirmLabel" (default: Delete), "destructive" (default true).
     // `answer` is called once with true (confirmed) or false (cancelled or dismissed).

@@ -41,6 +41,7 @@ QJSValue ScreenKeys::handlerFor(const QString &command) const
     const QJSValue handler = command == QLatin1String("selectAll") ? _selectAll
                              : command == QLatin1String("save")    ? _save
                              : command == QLatin1String("escape")  ? _escape
+                             : command == QLatin1String("back")    ? _back
                                                                    : QJSValue();
     return handler.isCallable() ? handler : QJSValue();
 }

@@ -34,7 +34,6 @@ class QmlFileDialogs : public QObject, public FileDialogs {
     QML_SINGLETON
 
 public:
-    explicit QmlFileDialogs(QObject *parent = nullptr);
     // The one instance the window's host and the file service share.
     static QmlFileDialogs *instance();
     static QmlFileDialogs *create(QQmlEngine *, QJSEngine *);
@@ -53,6 +52,9 @@ signals:
     void answered(int request, const QStringList &paths);
 
 private:
+    // Only through instance(): QML would build a second object through a public constructor, and
+    // the window's dialog host would then answer requests nobody made.
+    explicit QmlFileDialogs(QObject *parent = nullptr);
     QCoro::Task<QStringList> awaitAnswer(int request);
     int _next = 1;
 };

@@ -65,8 +65,11 @@ Item {
             router.push(pushOf[command])
         else if (command === "find")
             SearchHotkey.trigger()
-        else if (command === "back")
-            router.pop()
+        else if (command === "back") {
+            // A screen that keeps the back action (moving back inside itself) gets it instead.
+            if (!KeyLayer.runScreenHandler("back"))
+                router.pop()
+        }
         else if (command === "syncNow") {
             syncNowRequested()
         } else if (command === "fullScreen")

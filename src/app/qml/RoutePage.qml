@@ -36,7 +36,10 @@ Page {
                     name: routePage.page.modal ? "close" : "arrow_back"
                     color: Theme.colors.onSurface
                 }
-                onClicked: routePage.router.pop()
+                onClicked: {
+                    if (routePage.page.modal || !KeyLayer.runScreenHandler("back"))
+                        routePage.router.pop()
+                }
                 FocusRing {}
             }
             Item { Layout.fillWidth: true }

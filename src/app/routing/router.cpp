@@ -187,6 +187,11 @@ QString Router::hostStartLocation()
     return startLocation(AppEntry::entryArguments());
 }
 
+int Router::openHelp(const QString &topic, const QString &anchor)
+{
+    return push(helpLocation(topic, anchor));
+}
+
 QString Router::helpLocation(const QString &topic, const QString &anchor)
 {
     return RouteResolver::build(QStringLiteral("/help"), {{"topic", topic}, {"anchor", anchor}});

@@ -62,6 +62,9 @@ public:
     // never shown there.
     Q_INVOKABLE QString redirect(const QString &location) const;
 
+    // Opens the help above the current page, at a chapter and an anchor when given.
+    Q_INVOKABLE int openHelp(const QString &topic = {}, const QString &anchor = {});
+
     // Location conventions that other screens build on.
     Q_INVOKABLE static QString helpLocation(const QString &topic = {}, const QString &anchor = {});
     Q_INVOKABLE static QString shelfLocation(const QString &shelfId, const QString &compartment = {},

@@ -5,6 +5,7 @@
 #include "core/hlc.h"
 #include "core/ids.h"
 #include "data/db/app_database.h"
+#include "data/sync/stamp_high_water.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,8 +22,6 @@ namespace {
 // QStringLiteral cannot appear inside a coroutine body with this compiler.
 const QString deviceIdKey = QStringLiteral("device.id");
 const QString deviceNameKey = QStringLiteral("device.name");
-const QString maxClockSql = QStringLiteral("SELECT MAX(hlc) AS h FROM field_clocks");
-const QString maxClockColumn = QStringLiteral("h");
 const QString imagesFolder = QStringLiteral("images");
 
 QString dataFolder()
@@ -66,11 +65,10 @@ QCoro::Task<QString> AppEnvironment::ensureDeviceId(AppDatabase &database)
 
 QCoro::Task<std::shared_ptr<HlcClock>> AppEnvironment::restoreClock(AppDatabase &database, QString deviceId)
 {
-    const SqlRows rows = co_await database.select(maxClockSql);
+    const std::optional<Hlc> highest = co_await database.run(&StampHighWater::load);
     auto clock = std::make_shared<HlcClock>(deviceId);
-    const QVariant highest = rows.isEmpty() ? QVariant() : rows.constFirst().value(maxClockColumn);
-    if (!highest.isNull())
-        clock->receive(Hlc::parse(highest.toString()));
+    if (highest)
+        clock->receive(*highest);
     co_return clock;
 }
 

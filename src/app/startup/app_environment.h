@@ -42,7 +42,9 @@ struct AppEnvironment {
     // The stored "device.id", or a new one made from a time-ordered id (no dashes, first 16
     // characters) and stored.
     static QCoro::Task<QString> ensureDeviceId(AppDatabase &database);
-    // A clock for this device that orders after every field clock already stored.
+    // A clock for this device that orders after every field clock already stored: it absorbs the
+    // highest stamp kept beside them (StampHighWater), which is worked out from the field clocks
+    // once when missing. A damaged stored stamp is skipped, never a reason not to start.
     static QCoro::Task<std::shared_ptr<HlcClock>> restoreClock(AppDatabase &database, QString deviceId);
     // The host name, or the platform name when there is none.
     static QString defaultDeviceName(const std::function<QString()> &hostName = {});

@@ -11,6 +11,7 @@ struct BuildInfo {
     static inline const QString buildNumber = QStringLiteral("1010202");
     static inline const QString distributionChannel = QStringLiteral("direct");
     static inline const QString supportAddress = QStringLiteral("support@quorvale.app");
+    static inline const QString website = QStringLiteral("https://quorvale.app");
     static inline const QString platform = QStringLiteral("linux");
 
     // Short commit of the sources, seven hexadecimal characters.

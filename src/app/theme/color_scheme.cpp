@@ -21,6 +21,7 @@ const ColorScheme &ColorScheme::light()
         argb(0xFFD5D3CC), argb(0xFFE6E4DE),
         argb(0xFF000000),
         argb(0xFF232327), argb(0xFFF2F2F2),
+        argb(0xFFD8E6FA), argb(0xFF0B2A55),
     };
     return scheme;
 }
@@ -38,6 +39,7 @@ const ColorScheme &ColorScheme::dark()
         argb(0xFF34343B), argb(0xFF26262C),
         argb(0xFF000000),
         argb(0xFFEDEDEF), argb(0xFF17171A),
+        argb(0xFF1D3A63), argb(0xFFD8E6FA),
     };
     return scheme;
 }

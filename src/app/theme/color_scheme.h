@@ -36,6 +36,8 @@ struct ColorScheme {
     Q_PROPERTY(QColor shadow MEMBER shadow CONSTANT)
     Q_PROPERTY(QColor inverseSurface MEMBER inverseSurface CONSTANT)
     Q_PROPERTY(QColor onInverseSurface MEMBER onInverseSurface CONSTANT)
+    Q_PROPERTY(QColor tertiaryContainer MEMBER tertiaryContainer CONSTANT)
+    Q_PROPERTY(QColor onTertiaryContainer MEMBER onTertiaryContainer CONSTANT)
 
 public:
     QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
@@ -49,6 +51,8 @@ public:
     QColor outline, outlineVariant;
     QColor shadow;
     QColor inverseSurface, onInverseSurface;
+    // A soft tint of the tertiary colour behind marked text (search hits).
+    QColor tertiaryContainer, onTertiaryContainer;
 
     static const ColorScheme &light();
     static const ColorScheme &dark();

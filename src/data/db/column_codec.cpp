@@ -1,9 +1,8 @@
 #include "data/db/column_codec.h"
 
-#include "data/db/database_error.h"
+#include "core/numbers.h"
 #include "data/db/string_list_converter.h"
 
-#include <cmath>
 
 namespace quorvale {
 
@@ -36,7 +35,7 @@ QString toText(const QVariant &value)
     return value.toString();
 }
 
-qint64 toInteger(const QVariant &value)
+std::optional<qint64> toInteger(const QVariant &value)
 {
     switch (value.typeId()) {
     case QMetaType::LongLong:
@@ -44,27 +43,30 @@ qint64 toInteger(const QVariant &value)
     case QMetaType::Bool:
         return value.toLongLong();
     case QMetaType::Double:
-        return qint64(std::trunc(value.toDouble()));
+        return truncatedInteger(value.toDouble());
     default:
         break;
     }
     bool ok = false;
     const qint64 parsed = value.toString().trimmed().toLongLong(&ok);
-    if (!ok)
-        throw DatabaseError(QStringLiteral("Not an integer: %1").arg(value.toString()));
-    return parsed;
+    return ok ? std::optional<qint64>(parsed) : std::nullopt;
 }
 
-double toReal(const QVariant &value)
+std::optional<double> toReal(const QVariant &value)
 {
-    return value.toDouble();
+    if (value.typeId() == QMetaType::Double || isSqlInteger(value))
+        return value.toDouble();
+    bool ok = false;
+    const double parsed = value.toString().trimmed().toDouble(&ok);
+    return ok ? std::optional<double>(parsed) : std::nullopt;
 }
 
-bool toBoolean(const QVariant &value)
+std::optional<bool> toBoolean(const QVariant &value)
 {
-    if (value.typeId() == QMetaType::QString || value.typeId() == QMetaType::QByteArray)
-        return value.toString() != QLatin1String("0");
-    return value.toDouble() != 0;
+    if (value.typeId() == QMetaType::Double)
+        return value.toDouble() != 0;
+    const std::optional<qint64> number = toInteger(value);
+    return number ? std::optional<bool>(*number != 0) : std::nullopt;
 }
 
 QByteArray toBytes(const QVariant &value)
@@ -77,11 +79,6 @@ QByteArray toBytes(const QVariant &value)
 QStringList toTextList(const QVariant &value)
 {
     return StringListConverter::fromSql(value.toString());
-}
-
-void failNull(const QString &table, const QString &key)
-{
-    throw DatabaseError(QStringLiteral("NULL in the non-nullable column %1 of %2").arg(key, table));
 }
 
 QVariant encode(const QStringList &v)

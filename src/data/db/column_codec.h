@@ -19,39 +19,41 @@ bool isSqlInteger(const QVariant &value);
 
 namespace quorvale::column {
 
-// Conversions of one stored value into a record field, by value type.
+// Conversions of one stored value into a record field, by value type. A value that cannot be read
+// as the type (a text that is no number in a number column) gives nothing, so that reads stay
+// total whatever a file holds: written by an older build, by hand or received before values were
+// checked.
 QString toText(const QVariant &value);
-qint64 toInteger(const QVariant &value);
-double toReal(const QVariant &value);
-bool toBoolean(const QVariant &value);
+std::optional<qint64> toInteger(const QVariant &value);
+std::optional<double> toReal(const QVariant &value);
+std::optional<bool> toBoolean(const QVariant &value);
 QByteArray toBytes(const QVariant &value);
 QStringList toTextList(const QVariant &value);
 
-template<typename T> T decode(const QVariant &value);
-template<> inline QString decode<QString>(const QVariant &v) { return toText(v); }
-template<> inline qint64 decode<qint64>(const QVariant &v) { return toInteger(v); }
-template<> inline double decode<double>(const QVariant &v) { return toReal(v); }
-template<> inline bool decode<bool>(const QVariant &v) { return toBoolean(v); }
-template<> inline QByteArray decode<QByteArray>(const QVariant &v) { return toBytes(v); }
-template<> inline QStringList decode<QStringList>(const QVariant &v) { return toTextList(v); }
+template<typename T> std::optional<T> decode(const QVariant &value);
+template<> inline std::optional<QString> decode<QString>(const QVariant &v) { return toText(v); }
+template<> inline std::optional<qint64> decode<qint64>(const QVariant &v) { return toInteger(v); }
+template<> inline std::optional<double> decode<double>(const QVariant &v) { return toReal(v); }
+template<> inline std::optional<bool> decode<bool>(const QVariant &v) { return toBoolean(v); }
+template<> inline std::optional<QByteArray> decode<QByteArray>(const QVariant &v) { return toBytes(v); }
+template<> inline std::optional<QStringList> decode<QStringList>(const QVariant &v) { return toTextList(v); }
 
-[[noreturn]] void failNull(const QString &table, const QString &key);
-
-// Reads the value stored under key into a field; NULL in a field that is not optional fails.
+// Reads the value stored under key into a field that always holds a value: NULL, or a value that
+// cannot be read as the field's type, gives `fallback` (the column's default).
 template<typename T>
-void read(T &field, const SqlRow &row, const QString &key, const QString &table)
+void read(T &field, const SqlRow &row, const QString &key, const T &fallback = T())
 {
     const QVariant value = row.value(key);
-    if (value.isNull())
-        failNull(table, key);
-    field = decode<T>(value);
+    std::optional<T> decoded = value.isNull() ? std::nullopt : decode<T>(value);
+    field = decoded ? std::move(*decoded) : fallback;
 }
 
+// An optional field: NULL, or a value that cannot be read as the type, reads as absent.
 template<typename T>
-void read(std::optional<T> &field, const SqlRow &row, const QString &key, const QString &)
+void read(std::optional<T> &field, const SqlRow &row, const QString &key)
 {
     const QVariant value = row.value(key);
-    field = value.isNull() ? std::nullopt : std::optional<T>(decode<T>(value));
+    field = value.isNull() ? std::nullopt : decode<T>(value);
 }
 
 // A field as a bound SQL value: a text list becomes its JSON array text, null stays null.

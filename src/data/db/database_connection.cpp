@@ -349,8 +349,11 @@ void DatabaseConnection::exec(const char *sql)
 
 void DatabaseConnection::begin()
 {
+    // IMMEDIATE takes the write lock at once, waiting under the busy timeout while another program
+    // (the sqlite3 shell, a backup tool) writes. A deferred transaction would read first and could
+    // then only fail when it came to write, since its snapshot would be stale by then.
     if (_pending.isEmpty())
-        exec("BEGIN");
+        exec("BEGIN IMMEDIATE");
     else
         exec(QStringLiteral("SAVEPOINT s%1").arg(_pending.size()).toUtf8().constData());
     _pending.append(PendingTables());

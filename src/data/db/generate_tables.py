@@ -129,6 +129,27 @@ def parse(path):
     return tables, indexes
 
 
+def cpp_fallback(c):
+    """The value a non-nullable column reads as when its stored value is NULL or unreadable: its
+    default, else the type's empty value."""
+    base = CPP_TYPES[c.kind]
+    if c.default is None or c.kind == "textlist":
+        return f"{base}()"
+    if c.kind == "text":
+        text = c.default.strip()
+        if not (text.startswith("'") and text.endswith("'")):
+            raise ValueError(f"text default {c.default} is not a quoted literal")
+        text = text[1:-1].replace("''", "'")
+        return cpp_string(text) if text else "QString()"
+    if c.kind == "boolean":
+        return "true" if c.default.strip() not in ("0", "FALSE", "false") else "false"
+    if c.kind == "integer":
+        return f"qint64({int(c.default)}LL)"
+    if c.kind == "real":
+        return f"double({float(c.default)!r})"
+    return f"{base}()"
+
+
 def cpp_string(text):
     return 'QStringLiteral("' + text.replace("\\", "\\\\").replace('"', '\\"') + '")'
 
@@ -273,7 +294,11 @@ def source(tables, indexes):
             f"    {t.row} r;",
         ]
         for c in t.columns:
-            out.append(f"    column::read(r.{c.field}, row, p + QStringLiteral(\"{c.name}\"), name());")
+            key = f"p + QStringLiteral(\"{c.name}\")"
+            if c.nullable:
+                out.append(f"    column::read(r.{c.field}, row, {key});")
+            else:
+                out.append(f"    column::read(r.{c.field}, row, {key}, {cpp_fallback(c)});")
         out += ["    return r;", "}", ""]
 
         out += [

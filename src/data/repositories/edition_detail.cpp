@@ -3,8 +3,6 @@
 #include "data/db/database_connection.h"
 #include "data/repositories/row_values.h"
 
-#include <stdexcept>
-
 namespace quorvale {
 
 MediaType EditionDetail::mediaType() const
@@ -60,9 +58,13 @@ std::optional<EditionDetail> EditionDetailReads::detail(DatabaseConnection &c, c
         return std::nullopt;
     EditionDetail detail;
     detail.edition = *edition;
-    const std::optional<ReleaseRow> release = c.selectRow<ReleasesTable>(QStringLiteral("WHERE id = ?"), {edition->releaseId});
-    if (!release)
-        throw std::runtime_error(("No release " + edition->releaseId + " for edition " + editionId).toStdString());
+    std::optional<ReleaseRow> release = c.selectRow<ReleasesTable>(QStringLiteral("WHERE id = ?"), {edition->releaseId});
+    if (!release) {
+        // A release that has not arrived from another device yet (or was received damaged) leaves the
+        // edition readable, under an untitled release.
+        release.emplace();
+        release->id = edition->releaseId;
+    }
     detail.release = *release;
 
     const SqlRows credited = c.select(QStringLiteral("SELECT a.* FROM release_artists ra JOIN artists a ON a.id = ra.artist_id "

@@ -22,7 +22,7 @@ QString text(const SqlRow &row, const char *key)
 qint64 integer(const SqlRow &row, const char *key)
 {
     const QVariant value = at(row, key);
-    return value.isNull() ? 0 : column::toInteger(value);
+    return value.isNull() ? 0 : column::toInteger(value).value_or(0);
 }
 
 std::optional<QString> optionalText(const SqlRow &row, const char *key)
@@ -34,7 +34,7 @@ std::optional<QString> optionalText(const SqlRow &row, const char *key)
 std::optional<qint64> optionalInteger(const SqlRow &row, const char *key)
 {
     const QVariant value = at(row, key);
-    return value.isNull() ? std::nullopt : std::optional<qint64>(column::toInteger(value));
+    return value.isNull() ? std::nullopt : column::toInteger(value);
 }
 
 std::optional<int> optionalInt(const SqlRow &row, const char *key)

@@ -14,20 +14,21 @@ namespace {
 std::optional<QString> optionalText(const SqlRow &row, const QString &key)
 {
     std::optional<QString> value;
-    column::read(value, row, key, {});
+    column::read(value, row, key);
     return value;
 }
 
 std::optional<int> optionalInt(const SqlRow &row, const QString &key)
 {
-    const QVariant value = row.value(key);
-    return value.isNull() ? std::nullopt : std::optional<int>(int(column::toInteger(value)));
+    std::optional<qint64> value;
+    column::read(value, row, key);
+    return value ? std::optional<int>(int(*value)) : std::nullopt;
 }
 
 std::optional<qint64> optionalLong(const SqlRow &row, const QString &key)
 {
     std::optional<qint64> value;
-    column::read(value, row, key, {});
+    column::read(value, row, key);
     return value;
 }
 
@@ -74,9 +75,10 @@ SortableCopy sortableCopyOf(const SqlRow &row)
         copy.year = optionalInt(row, QStringLiteral("year"));
     copy.genres = textList(row, QStringLiteral("genres"));
     copy.styles = textList(row, QStringLiteral("styles"));
-    const QVariant compilation = row.value(QStringLiteral("compilation"));
-    if (!compilation.isNull())
-        copy.compilation = column::toInteger(compilation) != 0;
+    std::optional<bool> compilation;
+    column::read(compilation, row, QStringLiteral("compilation"));
+    if (compilation)
+        copy.compilation = *compilation;
     copy.compartmentId = optionalText(row, QStringLiteral("compartment_id"));
     copy.position = optionalInt(row, QStringLiteral("position"));
     copy.format = parseReleaseFormat(column::toText(row.value(QStringLiteral("format"))), copy.mediaType);

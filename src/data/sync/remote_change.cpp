@@ -1,5 +1,10 @@
 #include "data/sync/remote_change.h"
 
+#include "core/numbers.h"
+
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string_view>
 
 namespace quorvale {
@@ -28,6 +33,21 @@ const Json &member(const Json &entry, std::string_view key, bool (Json::*is)() c
     return *found;
 }
 
+// A JSON number as a change number: a fraction is cut off; a number no 64-bit integer can hold
+// gives nothing.
+std::optional<qint64> changeNumber(const Json &number)
+{
+    if (number.is_number_integer() && !number.is_number_unsigned())
+        return number.get<std::int64_t>();
+    if (number.is_number_unsigned()) {
+        const auto value = number.get<std::uint64_t>();
+        if (value > std::uint64_t(std::numeric_limits<qint64>::max()))
+            return std::nullopt;
+        return qint64(value);
+    }
+    return truncatedInteger(number.get<double>());
+}
+
 QString text(const Json &entry, std::string_view key)
 {
     return fromJsonString(member(entry, key, &Json::is_string, "a text").get_ref<const std::string &>());
@@ -50,7 +70,7 @@ ColumnValues decodeFields(const Json &fields)
     ColumnValues values;
     values.reserve(qsizetype(fields.size()));
     for (const auto &[name, value] : fields.items())
-        values.append({fromJsonString(name), decodeSqlValue(value)});
+        values.append({fromJsonString(name), decodeReceivedValue(value)});
     return values;
 }
 
@@ -60,7 +80,8 @@ RemoteChange RemoteChange::fromJson(const QString &device, const Json &entry)
         wrongType("entry", "an object", &entry);
     RemoteChange change;
     change.device = device;
-    change.seq = member(entry, "seq", &Json::is_number, "a number").get<qint64>();
+    // A number out of range is kept as 0, which no change carries: applying skips the change.
+    change.seq = changeNumber(member(entry, "seq", &Json::is_number, "a number")).value_or(0);
     change.entity = text(entry, "entity");
     change.row = text(entry, "row");
     change.fields = decodeFields(member(entry, "fields", &Json::is_object, "an object"));
@@ -72,7 +93,9 @@ RemoteChange RemoteChange::fromJson(const QString &device, const Json &entry)
         for (const auto &[other, last] : seen->items()) {
             if (!last.is_number())
                 wrongType("seen", "an object of numbers", &last);
-            change.seen.insert(fromJsonString(other), last.get<qint64>());
+            // A number out of range says nothing about what the author had seen.
+            if (const std::optional<qint64> seq = changeNumber(last))
+                change.seen.insert(fromJsonString(other), *seq);
         }
     }
     return change;

@@ -44,6 +44,8 @@ nlohmann::ordered_json encodeSqlValue(const QVariant &input)
     const QVariant value = toSqlValue(input);
     if (value.isNull())
         return nullptr;
+    if (value.metaType() == QMetaType::fromType<ReceivedJson>())
+        return nlohmann::ordered_json::parse(value.value<ReceivedJson>().json, nullptr, false);
     if (value.typeId() == QMetaType::QByteArray) {
         nlohmann::ordered_json bytes = nlohmann::ordered_json::object();
         const QByteArray base64 = value.toByteArray().toBase64();
@@ -94,6 +96,14 @@ QVariant decodeSqlValue(const nlohmann::ordered_json &value)
     throw Json::type_error::create(302, "a column value must be null, a number, a text or {\"$b\": text}, not "
                                             + std::string(value.type_name()),
                                    nullptr);
+}
+
+QVariant decodeReceivedValue(const nlohmann::ordered_json &value)
+{
+    const bool bytes = value.is_object() && value.contains("$b") && value["$b"].is_string();
+    if (value.is_array() || value.is_binary() || (value.is_object() && !bytes))
+        return QVariant::fromValue(ReceivedJson{value.dump()});
+    return decodeSqlValue(value);
 }
 
 bool sqlValueEquals(const QVariant &input1, const QVariant &input2)

@@ -4,9 +4,12 @@
 
 #include <QMap>
 #include <QString>
+#include <QMetaType>
 #include <QVariant>
 
 #include <nlohmann/json.hpp>
+
+#include <string>
 
 namespace quorvale {
 
@@ -28,6 +31,15 @@ nlohmann::ordered_json encodeSqlValue(const QVariant &value);
 // no SQL value and throws nlohmann::json::type_error.
 QVariant decodeSqlValue(const nlohmann::ordered_json &value);
 
+// A received field value that is no SQL value (an array, or an object without a "$b" text), kept as
+// its JSON text so that applying can refuse that one field, and encodeSqlValue gives it back as it
+// came. No column accepts it.
+struct ReceivedJson {
+    std::string json;
+};
+// The value decodeSqlValue gives, or a ReceivedJson where it has none.
+QVariant decodeReceivedValue(const nlohmann::ordered_json &value);
+
 // Bytes equal byte for byte; numbers by value (1 equals 1.0, true equals 1); texts by content;
 // NULL equals only NULL; values of different kinds are different.
 bool sqlValueEquals(const QVariant &a, const QVariant &b);
@@ -46,3 +58,5 @@ std::string toJsonString(const QString &text);
 QString fromJsonString(const std::string &text);
 
 } // namespace quorvale
+
+Q_DECLARE_METATYPE(quorvale::ReceivedJson)

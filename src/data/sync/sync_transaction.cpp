@@ -1,8 +1,9 @@
 #include "data/sync/sync_transaction.h"
 
-#include "core/format_exception.h"
 #include "data/db/app_database.h"
+#include "data/sync/received_value.h"
 #include "data/sync/remote_merge.h"
+#include "data/sync/stamp_high_water.h"
 #include "data/sync/sync_sql.h"
 #include "data/sync/synchronised_columns.h"
 #include "data/sync/sync_writer.h"
@@ -52,6 +53,9 @@ void RemoteApplyCounts::add(RemoteOutcome outcome)
     case RemoteOutcome::BadStamp:
         ++badStamps;
         break;
+    case RemoteOutcome::BadIdentity:
+        ++badIdentities;
+        break;
     }
 }
 
@@ -78,8 +82,10 @@ SyncTransaction::Level::~Level()
 
 void SyncTransaction::Level::complete()
 {
-    if (_transaction._writer._depth == 1)
+    if (_transaction._writer._depth == 1) {
         _transaction.flushIndex();
+        _transaction.recordHighWater();
+    }
 }
 
 bool SyncTransaction::writeFields(const QString &table, const QString &id, const ColumnValues &values)
@@ -146,37 +152,54 @@ bool SyncTransaction::softDelete(const QString &table, const QString &id)
     return writeFields(table, id, {{synced::deleted, qint64(1)}});
 }
 
-RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change)
+RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change, RemoteApplyCounts *counts)
 {
     const TableInfo *table = AppDatabase::tableInfo(change.entity);
     if (!table || !table->isSynchronised())
         return RemoteOutcome::IgnoredTable;
+    if (change.seq <= 0 || change.row.isEmpty() || change.device.isEmpty())
+        return RemoteOutcome::BadIdentity;
 
     // Every stamp involved is read before anything changes, so a malformed one skips just this change.
-    std::optional<Hlc> remote;
-    QHash<QString, StoredFieldClock> clocks;
-    try {
-        remote = Hlc::parse(change.hlc);
-        for (const SqlRow &row : _connection.select(SyncSql::rowClocks(), {change.entity, change.row})) {
-            FieldClockRow clock = FieldClocksTable::map(row);
-            const Hlc stamp = Hlc::parse(clock.hlc);
-            const QString field = clock.field;
-            clocks.insert(field, StoredFieldClock{std::move(clock), stamp});
-        }
-    } catch (const FormatException &) {
+    const std::optional<Hlc> remote = Hlc::tryParse(change.hlc);
+    if (!remote)
         return RemoteOutcome::BadStamp;
+    QHash<QString, StoredFieldClock> clocks;
+    for (const SqlRow &row : _connection.select(SyncSql::rowClocks(), {change.entity, change.row})) {
+        FieldClockRow clock = FieldClocksTable::map(row);
+        std::optional<Hlc> stamp = Hlc::tryParse(clock.hlc);
+        if (!stamp)
+            return RemoteOutcome::BadStamp;
+        const QString field = clock.field;
+        clocks.insert(field, StoredFieldClock{std::move(clock), std::move(*stamp)});
     }
     _writer._clock->receive(*remote);
 
+    // Only values the row can hold take part; a field that cannot is dropped, not the change.
+    RemoteChange fitting = change;
+    fitting.fields.clear();
+    int skipped = 0;
+    for (const auto &[name, value] : change.fields) {
+        const ColumnInfo *column = name == synced::id ? nullptr : table->column(name);
+        std::optional<QVariant> fitted = column ? fitReceivedValue(*column, value) : std::nullopt;
+        if (fitted)
+            fitting.fields.append({name, std::move(*fitted)});
+        else
+            ++skipped;
+    }
+    if (counts)
+        counts->skippedFields += skipped;
+
     QStringList compared{synced::deleted};
-    for (const auto &entry : change.fields) {
-        if (entry.first != synced::id && entry.first != synced::deleted && table->column(entry.first))
+    for (const auto &entry : std::as_const(fitting.fields)) {
+        if (entry.first != synced::deleted)
             compared.append(entry.first);
     }
     const std::optional<SqlRow> current = currentRow(change.entity, change.row, compared);
     const RemoteMerge merge =
-        mergeRemoteChange(change, *remote, *table, current, clocks, _writer._deviceId, _writer._wallClock());
-    setClocks(_connection, change.entity, change.row, merge.wonColumns, change.hlc, change.device, change.seq,
+        mergeRemoteChange(fitting, *remote, *table, current, clocks, _writer._deviceId, _writer._wallClock());
+    // Stored in the fixed-width form whatever form it came in, so text order stays stamp order.
+    setClocks(_connection, change.entity, change.row, merge.wonColumns, remote->pack(), change.device, change.seq,
               seenJsonText(change.seen));
     if (!merge.values.isEmpty()) {
         writeRow(*table, change.row, merge.values, merge.insert);
@@ -215,6 +238,15 @@ void SyncTransaction::writeRow(const TableInfo &table, const QString &id, const 
         args.append(id);
     const QString sql = insert ? _writer._sql.insertRow(table.name(), values) : _writer._sql.updateRow(table.name(), values);
     _connection.execute(sql, args, table);
+}
+
+void SyncTransaction::recordHighWater()
+{
+    const Hlc &last = _writer._clock->last();
+    if (!(_writer._recordedStamp < last))
+        return;
+    StampHighWater::store(_connection, last);
+    _writer._recordedStamp = last;
 }
 
 void SyncTransaction::flushIndex()

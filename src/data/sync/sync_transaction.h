@@ -16,17 +16,24 @@ namespace quorvale {
 class SyncWriter;
 struct RemoteMerge;
 
-// What happened to one received change.
+// What happened to one received change as a whole.
 enum class RemoteOutcome {
-    Applied,      // merged (possibly without winning any column)
+    Applied,      // merged (possibly without winning any column, possibly without some fields)
     IgnoredTable, // its table is not one of the synchronised tables: never another device's to write
     BadStamp,     // its stamp, or a stored clock of its row, is not a stamp text: skipped
+    BadIdentity,  // no positive sequence number, no row id or no device: skipped
 };
 
+// What a batch of received changes came to. Nothing received is ever a reason to undo the others.
 struct RemoteApplyCounts {
     int applied = 0;
     int ignoredTables = 0;
     int badStamps = 0;
+    int badIdentities = 0;
+    // Fields left out of applied changes: columns this version lacks, "id", and values their column
+    // cannot hold (a text in a number column, NULL where the table requires a value, a flag other
+    // than 0 or 1, ...).
+    int skippedFields = 0;
 
     void add(RemoteOutcome outcome);
     bool operator==(const RemoteApplyCounts &) const = default;
@@ -76,9 +83,11 @@ public:
     // Sets deleted = 1; false when the row already is deleted.
     bool softDelete(const QString &table, const QString &id);
 
-    // Merges one change received from another device; see RemoteOutcome. Writes no change-log
-    // entry. Database errors propagate (and roll back the run).
-    RemoteOutcome applyRemote(const RemoteChange &change);
+    // Merges one change received from another device; see RemoteOutcome. Fields that cannot be
+    // applied as they stand are left out (and counted in `counts`, when given); the others are
+    // merged. Winning columns take the change's stamp in its fixed-width text form. Writes no
+    // change-log entry. Database errors propagate (and roll back the run).
+    RemoteOutcome applyRemote(const RemoteChange &change, RemoteApplyCounts *counts = nullptr);
 
     // Makes the editions of this row part of the index rebuild at the end of the outermost run.
     // Notes the row for the rebuild of search documents, unless the written columns feed none.
@@ -126,6 +135,8 @@ private:
     std::optional<SqlRow> currentRow(const QString &table, const QString &id, const QStringList &columns);
     void writeRow(const TableInfo &table, const QString &id, const ColumnValues &values, bool insert);
     void flushIndex();
+    // Keeps the stored highest stamp up with the clock, inside the outermost run's transaction.
+    void recordHighWater();
 
     SyncWriter &_writer;
     DatabaseConnection &_connection;

@@ -12,7 +12,8 @@ SyncWriter::SyncWriter(std::shared_ptr<HlcClock> clock, std::shared_ptr<AppDatab
     : _clock(std::move(clock)), _db(std::move(db)), _deviceId(std::move(deviceId)),
       _gate(std::make_unique<SyncGate>()),
       _wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentMSecsSinceEpoch(); })),
-      _searchIndexer(_db), _indexing(EditionIndexing::searchIndex()), _seenText(seenJsonText({}))
+      _searchIndexer(_db), _indexing(EditionIndexing::searchIndex()), _seenText(seenJsonText({})),
+      _recordedStamp(_clock->last())
 {
 }
 
@@ -80,7 +81,7 @@ QCoro::Task<RemoteApplyCounts> SyncWriter::applyRemote(QList<RemoteChange> chang
     return run([changes = std::move(changes)](SyncTransaction &t) {
         RemoteApplyCounts counts;
         for (const RemoteChange &change : changes)
-            counts.add(t.applyRemote(change));
+            counts.add(t.applyRemote(change, &counts));
         return counts;
     });
 }

@@ -89,6 +89,8 @@ public:
     }
 
     // Applies received changes, in the order given (the sync engine sorts them by stamp), as one run.
+    // Each change is applied or skipped on its own (see RemoteApplyCounts): nothing received rolls
+    // the others back.
     QCoro::Task<RemoteApplyCounts> applyRemote(QList<RemoteChange> changes);
 
     // How touched rows reach the full-text index.
@@ -114,6 +116,8 @@ private:
     // Database thread only.
     int _depth = 0;
     QHash<QString, QSet<QString>> _dirty;
+    // The highest stamp last stored beside the field clocks (StampHighWater).
+    Hlc _recordedStamp;
     SyncSqlCache _sql;
 };
 

@@ -22,7 +22,7 @@ ColumnLayout {
 
     function openHelp(topic, anchor) {
         if (router)
-            router.push(router.helpLocation(topic, anchor || ""))
+            router.openHelp(topic, anchor || "")
     }
 
     Rectangle {

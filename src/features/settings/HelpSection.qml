@@ -15,7 +15,20 @@ ColumnLayout {
         subtitle: L10n.settingsHelpGuideHint
         trailingIcon: "chevron_right"
         Layout.fillWidth: true
-        onClicked: section.screen.router.push(section.screen.router.helpLocation())
+        onClicked: section.screen.router.openHelp()
+    }
+    ListRow {
+        objectName: "settings-manual"
+        leadingIcon: "picture_as_pdf"
+        title: L10n.helpManual
+        subtitle: L10n.helpManualHint
+        enabled: !manual.running
+        Layout.fillWidth: true
+        onClicked: manual.save(section)
+    }
+    HelpManualSaver {
+        id: manual
+        app: App
     }
     ListRow {
         objectName: "settings-intro"

@@ -31,18 +31,10 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         // Opens the help at the section's chapter.
-        ToolButton {
+        HelpButton {
             visible: section.helpTopic !== ""
-            objectName: "help-" + section.helpTopic
-            implicitHeight: 32
-            implicitWidth: 32
-            padding: 4
-            ToolTip.visible: hovered
-            ToolTip.text: L10n.helpOpen
-            Accessible.name: L10n.helpOpen
-            contentItem: Icon { name: "help_outline"; size: 20; color: Theme.colors.onSurfaceVariant }
-            onClicked: if (section.router) section.router.push(section.router.helpLocation(section.helpTopic))
-            FocusRing { inset: 0; radius: width / 2 }
+            topic: section.helpTopic
+            router: section.router
         }
     }
 

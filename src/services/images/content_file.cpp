@@ -1,12 +1,13 @@
 #include "services/images/content_file.h"
 
 #include "core/file_system_error.h"
+#include "core/regular_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
-#include <unistd.h>
+#include <cerrno>
 
 namespace quorvale::ContentFile {
 
@@ -15,14 +16,16 @@ void writeIfMissing(const QString &path, const QByteArray &bytes)
     if (QFileInfo::exists(path))
         return;
     const QFileInfo target(path);
+    errno = 0;
     if (!QDir().mkpath(target.absolutePath()))
-        throw FileSystemError(QStringLiteral("Cannot create folder"), target.absolutePath(), QStringLiteral("mkpath failed"));
+        throw FileSystemError(QStringLiteral("Cannot create folder"), target.absolutePath(),
+                              errno ? systemErrorText(errno) : QStringLiteral("mkpath failed"));
 
     QTemporaryFile temporary(path + QStringLiteral(".XXXXXX.tmp"));
     if (!temporary.open())
         throw FileSystemError(QStringLiteral("Cannot create file"), temporary.fileTemplate(), temporary.errorString());
-    if (temporary.write(bytes) != bytes.size() || !temporary.flush() || ::fsync(temporary.handle()) != 0)
-        throw FileSystemError(QStringLiteral("Cannot write file"), temporary.fileName(), temporary.errorString());
+    // Until the rename below, a failure leaves nothing: the temporary file removes itself.
+    writeDurably(temporary, bytes);
     temporary.close();
     // QTemporaryFile would remove the file under its new name too, so the rename is our own.
     temporary.setAutoRemove(false);

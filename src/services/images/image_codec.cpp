@@ -1,8 +1,10 @@
 #include "services/images/image_codec.h"
 
+#include "services/images/image_completeness.h"
 #include "services/images/image_errors.h"
 
 #include <QBuffer>
+#include <QByteArrayList>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -22,6 +24,14 @@ bool tooLarge(QSize size)
     return qint64(size.width()) * qint64(size.height()) > kMaxDecodedPixels;
 }
 
+// Raster formats only. A vector picture (SVG) may refer to other files and draw them, so a cover
+// could pull a local file into the collection; the text formats (XPM, XBM, PBM) are no covers.
+bool isRasterFormat(const QByteArray &format)
+{
+    static const QByteArrayList formats{"jpeg", "png", "webp", "tiff", "heic", "heif", "gif", "bmp"};
+    return formats.contains(format);
+}
+
 } // namespace
 
 cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
@@ -30,6 +40,10 @@ cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // The format is told by the content alone; asking for it picks the reader that decodes below.
+    const QByteArray format = reader.format();
+    if (!isRasterFormat(format) || !isCompleteImage(bytes, format))
+        throw ImageFormatError();
     reader.setAutoTransform(orientation == DecodeOrientation::upright);
     reader.setAllocationLimit(kAllocationLimitMiB);
     const QSize announced = reader.size();

@@ -13,8 +13,9 @@ enum class DecodeOrientation { upright, asStored };
 // well below it, while a crafted header could otherwise claim gigabytes.
 inline constexpr qint64 kMaxDecodedPixels = 100'000'000;
 
-// Decodes any format recognised by its content into an 8-bit, three-channel picture in R, G, B
-// order (alpha is dropped). Throws ImageFormatError for undecodable or oversized input.
+// Decodes a raster picture (JPEG, PNG, WebP, TIFF, HEIC, GIF or BMP, recognised by its content) into
+// an 8-bit, three-channel picture in R, G, B order (alpha is dropped). Throws ImageFormatError for
+// any other format, for a picture cut off before its end, and for undecodable or oversized input.
 cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation);
 
 // Encodes an 8-bit R, G, B picture as a baseline JPEG of the given quality (0 to 100).

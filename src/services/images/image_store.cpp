@@ -1,9 +1,11 @@
 #include "services/images/image_store.h"
 
 #include "core/file_system_error.h"
+#include "core/regular_file.h"
 #include "core/run_on_worker.h"
 #include "services/images/content_file.h"
 #include "services/images/image_analysis.h"
+#include "services/images/image_codec.h"
 #include "services/images/image_errors.h"
 #include "services/images/image_hash.h"
 
@@ -63,6 +65,8 @@ int purgeFolder(const QString &folder, const QSet<QString> &referenced)
 
 } // namespace
 
+const qint64 ImageStore::maxFileBytes = kMaxDecodedPixels * 3 + (1 << 20);
+
 ImageStore::ImageStore(QString root)
     : _root(std::move(root))
 {
@@ -93,7 +97,7 @@ QCoro::Task<IngestResult> ImageStore::ingestBytes(QByteArray bytes, ImageKind ki
 
 QCoro::Task<IngestResult> ImageStore::ingestFile(QString path, ImageKind kind, ImageSource source)
 {
-    auto work = [path] { return readWholeFile(path); };
+    auto work = [path] { return readRegularFile(path, maxFileBytes); };
     QByteArray bytes = co_await runOnWorker(std::move(work));
     co_return co_await ingestBytes(std::move(bytes), kind, source);
 }
@@ -105,10 +109,14 @@ QCoro::Task<void> ImageStore::put(QString hash, QByteArray bytes)
         const QString actual = imageHashOf(bytes);
         if (actual != hash)
             throw ImageHashMismatchError(hash, actual);
-        ContentFile::writeIfMissing(storedPath(root, kBlobs, actual), bytes);
+        const QString blob = storedPath(root, kBlobs, actual);
         const QString thumb = storedPath(root, kThumbs, actual);
-        if (!QFileInfo::exists(thumb))
-            ContentFile::writeIfMissing(thumb, makeThumbnail(bytes));
+        if (QFileInfo::exists(blob) && QFileInfo::exists(thumb))
+            return;
+        // The thumbnail is made first: bytes that do not decode leave no blob without a thumbnail.
+        const QByteArray thumbnail = makeThumbnail(bytes);
+        ContentFile::writeIfMissing(blob, bytes);
+        ContentFile::writeIfMissing(thumb, thumbnail);
     };
     co_await runOnWorker(std::move(work));
 }

@@ -26,17 +26,24 @@ struct IngestResult {
 // short-lived workers; the tasks resume on the caller's thread.
 class ImageStore {
 public:
+    // The largest picture file ingestFile reads: an uncompressed 8-bit colour picture at the
+    // decoder's pixel limit, with room for its headers.
+    static const qint64 maxFileBytes;
+
     explicit ImageStore(QString root);
 
     const QString &root() const { return _root; }
 
-    // Processes any picture into the stored JPEG and thumbnail. Throws ImageFormatError for bytes no
-    // decoder accepts, before anything is written.
+    // Processes any raster picture into the stored JPEG and thumbnail. Throws ImageFormatError for
+    // bytes no decoder accepts (see decodeImage), before anything is written.
     QCoro::Task<IngestResult> ingestBytes(QByteArray bytes, ImageKind kind, ImageSource source);
+    // The same for a file the user chose: only a regular file of at most maxFileBytes is read
+    // (FileSystemError otherwise).
     QCoro::Task<IngestResult> ingestFile(QString path, ImageKind kind, ImageSource source = ImageSource::photo);
 
     // Stores bytes received under a known hash byte for byte, and their thumbnail if missing.
-    // Throws ImageHashMismatchError, writing nothing, when hash is not the bytes' SHA-256.
+    // Throws ImageHashMismatchError when hash is not the bytes' SHA-256, and ImageFormatError when
+    // they do not decode; either way nothing is written.
     QCoro::Task<void> put(QString hash, QByteArray bytes);
 
     // The full image's bytes, or none when it is not stored (or hash is not an image hash).

@@ -3,6 +3,7 @@
 
 #include "support/await.h"
 
+#include <QProcess>
 #include <QThread>
 #include <QtConcurrent>
 
@@ -124,4 +125,27 @@ TEST_F(MethodChannelTest, AHandlerThatDropsTheReplyIsAnError)
 {
     HostChannel("quor_silent").setMethodCallHandler([](const MethodCall &, std::shared_ptr<MethodReply>) {});
     EXPECT_THROW(await(MethodChannel("quor_silent").invoke("go")), PlatformException);
+}
+
+// The program is run once more as its own child, which leaves an answer on its way to the main
+// thread and ends at once; the child must end, not wait for ever.
+TEST(MethodChannelExit, AnAnswerStillOnItsWayDoesNotHoldUpTheEnd)
+{
+    if (qEnvironmentVariableIsSet("QUORVALE_EXIT_WITH_PENDING_ANSWER")) {
+        HostChannel("quor_pending").setMethodCallHandler(
+            [](const MethodCall &, std::shared_ptr<MethodReply> reply) { reply->success(1); });
+        [](MethodChannel channel) -> QCoro::Task<void> { co_await channel.invoke("go"); }(MethodChannel("quor_pending"));
+        return;
+    }
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORVALE_EXIT_WITH_PENDING_ANSWER", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=MethodChannelExit.AnAnswerStillOnItsWayDoesNotHoldUpTheEnd"});
+    const bool ended = child.waitForFinished(30000);
+    if (!ended)
+        child.kill();
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(child.exitCode(), 0);
 }

@@ -7,6 +7,7 @@
 #include "support/in_memory_secret_store.h"
 #include "support/test_folder.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -106,7 +107,59 @@ TEST(AppEnvironmentTest, ClockIsRestoredPastEveryStoredStamp)
     EXPECT_EQ(next.node(), environment->deviceId);
 }
 
-TEST(AppEnvironmentTest, UnusableDatabaseOrMalformedClockFailsTheStart)
+TEST(AppEnvironmentTest, ClockRestoresTheLargestStampByValueWhateverItsTextForm)
+{
+    const qint64 future = QDateTime::currentMSecsSinceEpoch() + 3'600'000;
+    struct Case {
+        const char *what;
+        QStringList stored;
+        Hlc restored; // the clock's last stamp after the start (own node added below)
+    };
+    const Case cases[] = {
+        {"unpadded, canonical, damaged and refused forms side by side",
+         {Hlc(future, 3, QStringLiteral("a")).pack(),
+          QString::number(future) + QStringLiteral("-12-b"),         // the largest, unpadded
+          QStringLiteral("999999999999-0-c"),                           // the largest text, from 2001
+          QStringLiteral("garbage"), QStringLiteral("999999999999999-00000-z"), // no stamps
+          QStringLiteral("zzzzzzzzzzzzzzz-zzzzz-q"), // the fixed-width shape, but damaged
+          Hlc(future - 1, 99999, QStringLiteral("d")).pack()},
+         Hlc(future, 13, QString())},
+        {"a stored counter at its largest value carries into the next millisecond",
+         {Hlc(future, 99999, QStringLiteral("x")).pack()}, Hlc(future + 1, 0, QString())},
+    };
+    for (const Case &c : cases) {
+        Start start;
+        {
+            auto db = AppDatabase::open(start.path);
+            for (int i = 0; i < c.stored.size(); ++i)
+                await(db->execute(QStringLiteral("INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq) VALUES ('editions', ?, 'title', ?, 'd', 1)"),
+                                  {QStringLiteral("row%1").arg(i), c.stored.at(i)}));
+        }
+        auto environment = start.run();
+        const QString node = environment->deviceId;
+        const Hlc restored(c.restored.millis(), c.restored.counter(), node);
+        EXPECT_EQ(environment->clock->last(), restored) << c.what;
+        // The first local stamp sorts above every stored one, by value and, against the fixed-width
+        // forms, as text.
+        const Hlc next = environment->clock->now();
+        for (const QString &text : c.stored) {
+            if (const std::optional<Hlc> stamp = Hlc::tryParse(text)) {
+                EXPECT_GT(next, *stamp) << c.what << " " << text.toStdString();
+                if (text == stamp->pack()) {
+                    EXPECT_GT(next.pack(), text) << c.what;
+                }
+            }
+        }
+
+        // The highest stamp is kept beside the field clocks, so the next start reads no field clock.
+        auto db = environment->database;
+        await(db->execute(QStringLiteral("DELETE FROM field_clocks")));
+        environment.reset();
+        EXPECT_EQ(start.run()->clock->last(), restored) << c.what;
+    }
+}
+
+TEST(AppEnvironmentTest, UnusableDatabaseFailsTheStartButAMalformedClockDoesNot)
 {
     Start garbage;
     {
@@ -116,12 +169,18 @@ TEST(AppEnvironmentTest, UnusableDatabaseOrMalformedClockFailsTheStart)
     }
     EXPECT_ANY_THROW(garbage.run());
 
+    // A damaged stamp is skipped: the clock restores from the ones that parse.
     Start malformed;
+    const Hlc stored(QDateTime::currentMSecsSinceEpoch() + 3'600'000, 2, QStringLiteral("other"));
     {
         auto db = AppDatabase::open(malformed.path);
-        await(db->execute(QStringLiteral("INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq) VALUES ('editions', 'r', 'title', 'garbage', 'd', 1)")));
+        for (const QString &stamp : {QStringLiteral("garbage"), stored.pack(), QStringLiteral("zzz-1-x")})
+            await(db->execute(QStringLiteral("INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq) VALUES ('editions', ?, 'title', ?, 'd', 1)"),
+                              {stamp, stamp}));
+        await(db->setSetting(QStringLiteral("sync.highestStamp"), QStringLiteral("damaged")));
     }
-    EXPECT_ANY_THROW(malformed.run());
+    auto environment = malformed.run();
+    EXPECT_GT(environment->clock->now(), stored);
 }
 
 TEST(AppEnvironmentTest, TemporaryFolderIsPrivateToTheUser)

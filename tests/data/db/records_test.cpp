@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
@@ -138,10 +140,32 @@ TEST(Records, MapReadsByLabelWithOrWithoutTablePrefix)
     EXPECT_NE(qHash(first), qHash(second));
 }
 
-TEST(Records, NullInAColumnThatIsNotNullableFailsTheRead)
+TEST(Records, StoredValuesThatCannotBeReadAsTheColumnTypeReadAsAbsentOrTheDefault)
 {
-    const auto names = std::make_shared<const SqlColumnNames>(QStringList{QStringLiteral("key"), QStringLiteral("value")});
-    EXPECT_THROW(AppSettingsTable::map(SqlRow(names, {QStringLiteral("k"), QVariant()})), DatabaseError);
+    // What an older build, a hand edit or an unchecked received change may have left: the read
+    // never fails, so the row is still listed.
+    struct Case {
+        const char *column;
+        QVariant stored;
+        std::function<bool(const EditionRow &)> reads;
+    };
+    const Case cases[] = {
+        {"media_type", QVariant(), [](const EditionRow &e) { return e.mediaType == "vinyl"; }}, // NULL: the default
+        {"release_id", QVariant(), [](const EditionRow &e) { return e.releaseId.isEmpty(); }},
+        {"disc_count", QStringLiteral("two"), [](const EditionRow &e) { return e.discCount == 1; }},
+        {"created_at", 1.5e300, [](const EditionRow &e) { return e.createdAt == 0; }},
+        {"deleted", QStringLiteral("yes"), [](const EditionRow &e) { return !e.deleted; }},
+        {"year", QStringLiteral("abc"), [](const EditionRow &e) { return !e.year; }},
+        {"market_price", QStringLiteral("cheap"), [](const EditionRow &e) { return !e.marketPrice; }},
+        {"market_for_sale", 7.9, [](const EditionRow &e) { return e.marketForSale == 7; }}, // a real is cut
+        {"market_checked_at", QByteArray("\x01\x02", 2), [](const EditionRow &e) { return !e.marketCheckedAt; }},
+        {"market_lowest", QStringLiteral(" 2.5 "), [](const EditionRow &e) { return e.marketLowest == 2.5; }},
+    };
+    for (const Case &c : cases) {
+        const auto names = std::make_shared<const SqlColumnNames>(QStringList{QStringLiteral("id"), QString::fromLatin1(c.column)});
+        const EditionRow row = EditionsTable::map(SqlRow(names, {QStringLiteral("e1"), c.stored}));
+        EXPECT_TRUE(c.reads(row)) << c.column << ": " << row.toString().toStdString();
+    }
 }
 
 TEST(Records, ListColumnsReadLeniently)

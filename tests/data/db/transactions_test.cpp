@@ -3,9 +3,13 @@
 
 #include <QThread>
 
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 using namespace quorvale;
 using namespace quorvale::test;
@@ -109,6 +113,31 @@ TEST(Transactions, OtherRequestsWaitUntilTheTransactionEnds)
     const QVariant seen = opened.value(QStringLiteral("SELECT count(*) FROM app_settings"));
     await(std::move(writer));
     EXPECT_EQ(seen.toInt(), 2);
+}
+
+TEST(Transactions, AWriteWaitsWhileAnotherProgramWritesInsteadOfFailing)
+{
+    OpenedDatabase opened;
+    await(opened.db->setSetting(QStringLiteral("first"), QStringLiteral("v")));
+    // Another program (the sqlite3 shell, a backup tool) holds the write lock for a moment.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(opened.db->filePath().toUtf8().constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO app_settings VALUES ('theirs', 'v')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    std::thread releaser([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    // Reads first, then writes: it waits for the lock, and then sees the other program's row.
+    const qint64 seen = await(opened.db->transaction([](DatabaseConnection &c) {
+        const qint64 count = c.selectValue(QStringLiteral("SELECT COUNT(*) FROM app_settings")).toLongLong();
+        addSetting(c, QStringLiteral("ours"));
+        return count;
+    }));
+    releaser.join();
+    sqlite3_close(other);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(keys(opened), QStringList({"first", "ours", "theirs"}));
 }
 
 TEST(Transactions, StatementsOutsideATransactionNotifyEachAndCustomStatementsNotifyWhenTold)

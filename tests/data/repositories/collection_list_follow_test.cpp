@@ -210,6 +210,10 @@ TEST_F(FollowedLists, OnlyWritesWhoseRowsAreKnownRefreshInPart)
         pending.keys.merge(keys);
     });
     const auto refresh = [&] {
+        // The notice of a write arrives through the event loop; a busy machine can take its time.
+        if (!pending.initial) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !pending.tables.isEmpty(); }, 5000)) << "no notice of the write";
+        }
         QTest::qWait(20);
         StreamChanges changes = std::exchange(pending, StreamChanges{false, {}, {}});
         const QList<CollectionItem> items = await(db->run([&](DatabaseConnection &c) { return state.refresh(c, changes); }));

@@ -192,7 +192,9 @@ TEST_F(TwoDevices, EqualStampChangesNothing)
 
 TEST_F(TwoDevices, ChangesForLocalOrUnknownTablesAreIgnoredAndCounted)
 {
-    const QStringList settingsBefore = b.rows(QStringLiteral("SELECT * FROM app_settings ORDER BY key"));
+    // The stamp kept beside the field clocks is the writer's own bookkeeping, not a received value.
+    const QString settings = QStringLiteral("SELECT * FROM app_settings WHERE key <> 'sync.highestStamp' ORDER BY key");
+    const QStringList settingsBefore = b.rows(settings);
     const QStringList cursorsBefore = b.rows(QStringLiteral("SELECT * FROM sync_cursors"));
     const Hlc clockBefore = b.clock->last();
     const QString hlc = stamp(9000, 0, A);
@@ -203,8 +205,8 @@ TEST_F(TwoDevices, ChangesForLocalOrUnknownTablesAreIgnoredAndCounted)
         change(A, 5, QStringLiteral("no_such_table"), QStringLiteral("x"), {{QStringLiteral("a"), 1}}, hlc),
         change(A, 6, kReleases, R, {{QStringLiteral("notes"), QStringLiteral("kept")}}, stamp(1200, 0, A)),
     }));
-    EXPECT_EQ(counts, (RemoteApplyCounts{1, 4, 0}));
-    EXPECT_EQ(b.rows(QStringLiteral("SELECT * FROM app_settings ORDER BY key")), settingsBefore);
+    EXPECT_EQ(counts, (RemoteApplyCounts{1, 4, 0, 0, 0}));
+    EXPECT_EQ(b.rows(settings), settingsBefore);
     EXPECT_EQ(b.rows(QStringLiteral("SELECT * FROM sync_cursors")), cursorsBefore);
     EXPECT_TRUE(b.changeLog().isEmpty());
     EXPECT_EQ(b.rows(QStringLiteral("SELECT notes FROM releases")), QStringList({"kept"}));
@@ -219,7 +221,7 @@ TEST_F(TwoDevices, AChangeWithABadStampIsSkippedAndTheOthersApplied)
         change(A, 3, kReleases, R, {{QStringLiteral("notes"), QStringLiteral("bad")}}, QStringLiteral("12-3")),
         change(A, 4, kReleases, QStringLiteral("r2"), {{QStringLiteral("title"), QStringLiteral("Two")}, {QStringLiteral("deleted"), 0}}, stamp(2001, 0, A)),
     }));
-    EXPECT_EQ(counts, (RemoteApplyCounts{2, 0, 1}));
+    EXPECT_EQ(counts, (RemoteApplyCounts{2, 0, 1, 0, 0}));
     EXPECT_EQ(b.rows(QStringLiteral("SELECT id, title, notes, deleted FROM releases ORDER BY id")),
               QStringList({"r1|One|NULL|0", "r2|Two|NULL|0"}));
 
@@ -229,17 +231,19 @@ TEST_F(TwoDevices, AChangeWithABadStampIsSkippedAndTheOthersApplied)
         change(A, 5, kReleases, QStringLiteral("r2"), {{QStringLiteral("notes"), QStringLiteral("x")}}, stamp(3000, 0, A)),
         change(A, 6, kReleases, R, {{QStringLiteral("notes"), QStringLiteral("y")}}, stamp(3001, 0, A)),
     }));
-    EXPECT_EQ(second, (RemoteApplyCounts{1, 0, 1}));
+    EXPECT_EQ(second, (RemoteApplyCounts{1, 0, 1, 0, 0}));
     EXPECT_EQ(b.rows(QStringLiteral("SELECT id, notes FROM releases ORDER BY id")), QStringList({"r1|y", "r2|NULL"}));
 }
 
 TEST_F(TwoDevices, UnknownColumnsAreIgnoredAndTheOthersApplied)
 {
     const QString hlc = stamp(2000, 0, A);
-    b.receive(A, {change(A, 2, kReleases, R,
-                         {{QStringLiteral("colour_of_vinyl"), QStringLiteral("red")}, {QStringLiteral("id"), QStringLiteral("r9")},
-                          {QStringLiteral("notes"), QStringLiteral("red vinyl")}},
-                         hlc)});
+    const RemoteApplyCounts counts =
+        b.receive(A, {change(A, 2, kReleases, R,
+                             {{QStringLiteral("colour_of_vinyl"), QStringLiteral("red")}, {QStringLiteral("id"), QStringLiteral("r9")},
+                              {QStringLiteral("notes"), QStringLiteral("red vinyl")}},
+                             hlc)});
+    EXPECT_EQ(counts, (RemoteApplyCounts{1, 0, 0, 0, 2}));
     EXPECT_EQ(b.rows(QStringLiteral("SELECT id, notes FROM releases")), QStringList({"r1|red vinyl"}));
     EXPECT_EQ(b.rows(QStringLiteral("SELECT field FROM field_clocks WHERE hlc = ?"), {hlc}), QStringList({"notes"}));
 }

@@ -101,7 +101,7 @@ TEST(RemoteChangeTest, WrongShapesAreTypeErrors)
     EXPECT_NO_THROW(RemoteChange::fromJson(QStringLiteral("d"), Json::parse(good)));
     const QList<std::pair<std::string, Json>> broken = {
         {"seq", "1"}, {"entity", 5}, {"row", nullptr}, {"fields", Json::array()}, {"hlc", 1},
-        {"seen", "x"}, {"seen", Json::parse(R"({"a":"1"})")}, {"fields", Json::parse(R"({"a":[1]})")},
+        {"seen", "x"}, {"seen", Json::parse(R"({"a":"1"})")},
     };
     for (const auto &[key, value] : broken) {
         Json entry = Json::parse(good);
@@ -112,5 +112,29 @@ TEST(RemoteChangeTest, WrongShapesAreTypeErrors)
         Json entry = Json::parse(good);
         entry.erase(key);
         EXPECT_THROW(RemoteChange::fromJson(QStringLiteral("d"), entry), Json::type_error) << key;
+    }
+}
+
+TEST(RemoteChangeTest, ValuesAndNumbersNoColumnHoldsAreKeptForApplyingToRefuse)
+{
+    // A value that is no SQL value stays as it came, field by field; the entry itself is readable.
+    const Json entry = Json::parse(R"({"seq":3,"entity":"editions","row":"e1",
+        "fields":{"year":[1,2],"label":{"x":1},"notes":"kept"},"hlc":"h","seen":{"a":1e300,"b":2}})");
+    const RemoteChange change = RemoteChange::fromJson(QStringLiteral("d"), entry);
+    ASSERT_EQ(change.fields.size(), 3);
+    EXPECT_EQ(change.fields[0].second.metaType(), QMetaType::fromType<ReceivedJson>());
+    EXPECT_EQ(change.fields[1].second.metaType(), QMetaType::fromType<ReceivedJson>());
+    EXPECT_EQ(change.fields[2].second, QVariant(QStringLiteral("kept")));
+    EXPECT_EQ(change.toJson()["fields"].dump(), R"({"year":[1,2],"label":{"x":1},"notes":"kept"})");
+    EXPECT_EQ(change.seen, (SeenMap{{QStringLiteral("b"), 2}})); // a number out of range says nothing
+
+    // Sequence numbers: a fraction is cut off; what no 64-bit integer holds reads as 0, which
+    // applying refuses.
+    const QList<std::pair<std::string, qint64>> numbers = {
+        {"7.9", 7}, {"-2", -2}, {"1e300", 0}, {"-1e300", 0}, {"18446744073709551615", 0}, {"9007199254740993", 9007199254740993},
+    };
+    for (const auto &[text, expected] : numbers) {
+        const Json numbered = Json::parse(R"({"seq":)" + text + R"(,"entity":"e","row":"r","fields":{},"hlc":"h"})");
+        EXPECT_EQ(RemoteChange::fromJson(QStringLiteral("d"), numbered).seq, expected) << text;
     }
 }

@@ -328,3 +328,32 @@ TEST(SyncWriterTest, SearchDocumentsFollowLocalAndReceivedWrites)
     EXPECT_TRUE(await(a.writer.softDelete(QStringLiteral("editions"), QStringLiteral("e1"))));
     EXPECT_TRUE(search(a, "red").isEmpty());
 }
+
+TEST(SyncWriterTest, TheHighestStampIsKeptInTheTransactionOfEachRun)
+{
+    SyncDevice d(A);
+    const auto kept = [&d] {
+        return d.rows(QStringLiteral("SELECT value FROM app_settings WHERE key = 'sync.highestStamp'"));
+    };
+    d.write(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("A")}});
+    EXPECT_EQ(kept(), QStringList({stamp(1000, 0, A)}));
+
+    const QString other = QStringLiteral("bbbb");
+    d.receive(other, {RemoteChange{other, 1, QStringLiteral("shelves"), QStringLiteral("s1"),
+                                   {{QStringLiteral("name"), QStringLiteral("B")}}, stamp(5000, 2, other), {}}});
+    EXPECT_EQ(kept(), QStringList({d.clock->last().pack()}));
+    EXPECT_GT(d.clock->last(), Hlc(5000, 2, other));
+
+    // A run that fails leaves the kept stamp as the field clocks it guards.
+    const QStringList before = kept();
+    EXPECT_THROW(await(d.writer.run([](SyncTransaction &t) {
+                     t.writeFields(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("C")}});
+                     throw std::runtime_error("changed my mind");
+                 })),
+                 std::runtime_error);
+    EXPECT_EQ(kept(), before);
+    // A write that changes nothing moves no clock and keeps nothing new.
+    const Hlc last = d.clock->last();
+    d.write(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("B")}});
+    EXPECT_EQ(d.clock->last(), last);
+}

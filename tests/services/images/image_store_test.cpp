@@ -11,6 +11,9 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +45,18 @@ QStringList filesBelow(const QString &folder)
         files.append(QDir(folder).relativeFilePath(entries.next()));
     files.sort();
     return files;
+}
+
+// Forms Qt does not write (GIF, progressive JPEG), converted by ImageMagick.
+QByteArray encodedByMagick(const QImage &image, const char *format, const QStringList &options = {})
+{
+    QProcess convert;
+    convert.start(QStringLiteral("convert"),
+                  QStringList{QStringLiteral("png:-")} + options + QStringList{QString::fromLatin1(format) + QStringLiteral(":-")});
+    convert.write(png(image));
+    convert.closeWriteChannel();
+    convert.waitForFinished(30000);
+    return convert.readAllStandardOutput();
 }
 
 class ImageStoreTest : public testing::Test {
@@ -142,12 +157,78 @@ TEST_F(ImageStoreTest, PutWithAHashThatDoesNotMatchWritesNothing)
     EXPECT_EQ(filesBelow(folder.path()), QStringList{});
 }
 
-TEST_F(ImageStoreTest, PutOfUndecodableBytesStoresThemAndThenFails)
+TEST_F(ImageStoreTest, PicturesThatCannotBeTrustedAreRefusedByEveryWayInAndLeaveTheStoreAsItWas)
 {
-    const QByteArray bytes = "received, but no picture";
-    EXPECT_THROW(await(store.put(imageHashOf(bytes), bytes)), ImageFormatError);
-    EXPECT_EQ(readFile(store.blobPath(imageHashOf(bytes))), bytes);
-    EXPECT_FALSE(QFileInfo::exists(store.thumbPath(imageHashOf(bytes))));
+    await(store.ingestBytes(cover, ImageKind::front, ImageSource::photo));
+    const QStringList before = filesBelow(store.root());
+    writeFile(folder.file("private.png"), png(uniform(8, 8, Qt::red)));
+    const QByteArray shot = jpeg(horizontalGradient(320, 240));
+    const qsizetype scan = shot.indexOf("\xFF\xDA");
+    ASSERT_GT(scan, 0);
+    const qsizetype scanData = scan + 2 + ((uchar(shot.at(scan + 2)) << 8) | uchar(shot.at(scan + 3)));
+    const QByteArray gif = encodedByMagick(horizontalGradient(64, 48), "gif");
+    const QByteArray progressive =
+        encodedByMagick(horizontalGradient(320, 240), "jpeg", {QStringLiteral("-interlace"), QStringLiteral("Plane")});
+    const QByteArray bmp = encoded(horizontalGradient(64, 48), "BMP");
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"an SVG that draws a local file",
+         "<svg xmlns='http://www.w3.org/2000/svg' xmlns:xlink='http://www.w3.org/1999/xlink' width='64' height='64'>"
+         "<image xlink:href='file://" + folder.file("private.png").toUtf8() + "' width='64' height='64'/></svg>"},
+        {"a JPEG cut right after its header", shot.left(scanData)},
+        {"a JPEG cut inside its picture data", shot.left(scanData + (shot.size() - scanData) / 2)},
+        {"a progressive JPEG cut between its scans", progressive.left(progressive.lastIndexOf("\xFF\xDA"))},
+        {"a GIF cut inside its picture data", gif.left(gif.size() * 2 / 3)},
+        {"a BMP cut inside its rows", bmp.left(bmp.size() * 2 / 3)},
+        {"a picture written as text (XPM)", encoded(uniform(4, 4, Qt::blue), "XPM")},
+        {"bytes that are no image", "definitely not an image"},
+    };
+    for (const Case &c : cases) {
+        ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
+        writeFile(folder.file("picked"), c.bytes);
+        EXPECT_THROW(await(store.ingestBytes(c.bytes, ImageKind::front, ImageSource::photo)), ImageFormatError) << c.what;
+        EXPECT_THROW(await(store.ingestFile(folder.file("picked"), ImageKind::front)), ImageFormatError) << c.what;
+        EXPECT_THROW(await(store.put(imageHashOf(c.bytes), c.bytes)), ImageFormatError) << c.what;
+        EXPECT_EQ(filesBelow(store.root()), before) << c.what;
+    }
+    // The same pictures whole are taken.
+    for (const QByteArray &whole : {shot, progressive, gif, bmp})
+        EXPECT_NO_THROW(await(store.ingestBytes(whole, ImageKind::front, ImageSource::photo)));
+}
+
+TEST_F(ImageStoreTest, OnlyRegularFilesWithinTheSizeLimitAreRead)
+{
+    const QString fifo = folder.file("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString large = folder.file("large.jpg");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ImageStore::maxFileBytes + 1)); // sparse: nothing is written
+    }
+    struct Case {
+        const char *what;
+        QString path;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"a pipe nobody writes to", fifo, "not a regular file"},
+        {"a device that never ends", QStringLiteral("/dev/zero"), "not a regular file"},
+        {"a folder", folder.path(), "not a regular file"},
+        {"a file above the limit", large, "larger than"},
+    };
+    for (const Case &c : cases) {
+        try {
+            await(store.ingestFile(c.path, ImageKind::front));
+            ADD_FAILURE() << c.what << " was read";
+        } catch (const FileSystemError &error) {
+            EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QLatin1String(c.reason))) << c.what << ": " << error.what();
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(store.root()));
 }
 
 TEST_F(ImageStoreTest, HashesThatAreNotImageKeysNeverBecomePaths)

@@ -1,0 +1,42 @@
+#include "features/licenses/font_licenses.h"
+
+#include "app/platform/asset_bundle.h"
+#include "features/licenses/license_registry.h"
+
+namespace quorvale {
+namespace {
+
+struct FontLicense {
+    const char *font;
+    const char *asset;
+};
+
+// The fonts of the application's own assets, in the order the licence page lists them.
+constexpr FontLicense kFontLicenses[] = {
+    {"Source Sans 3", "assets/fonts/SourceSans3_LICENSE.txt"},
+    {"Noto Sans JP", "assets/fonts/NotoSansJP_LICENSE.txt"},
+};
+
+QList<LicenseEntry> fontLicenseEntries()
+{
+    QList<LicenseEntry> entries;
+    const auto bundle = rootAssetBundle();
+    for (const FontLicense &font : kFontLicenses) {
+        const QString text = QString::fromUtf8(bundle->load(QString::fromLatin1(font.asset)));
+        entries.append({QString::fromLatin1(font.font), {}, QStringLiteral("OFL-1.1"), text});
+    }
+    return entries;
+}
+
+} // namespace
+
+void registerFontLicenses()
+{
+    static const bool registered = [] {
+        LicenseRegistry::addCollector(&fontLicenseEntries);
+        return true;
+    }();
+    Q_UNUSED(registered);
+}
+
+} // namespace quorvale
