@@ -84,20 +84,56 @@ QString conditionCell(const QVariant &stored)
     return condition ? conditionCode(*condition) : QString();
 }
 
-Json jsonValue(const QVariant &value)
+// A text as a JSON string, escaped as the library escapes it (quote, backslash, the named control
+// characters, the others as \u00xx; everything else as UTF-8).
+void appendString(std::string &out, const QString &text)
 {
-    if (value.isNull())
-        return nullptr;
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char ch : text.toStdString()) {
+        const auto byte = static_cast<unsigned char>(ch);
+        switch (ch) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        default:
+            if (byte < 0x20) {
+                out += "\\u00";
+                out += hex[byte >> 4];
+                out += hex[byte & 0xf];
+            } else {
+                out += ch;
+            }
+        }
+    }
+    out += '"';
+}
+
+// A stored value as JSON, written straight into the document: a value object per cell would cost
+// more than the rest of the export.
+void appendValue(std::string &out, const QVariant &value)
+{
+    if (value.isNull()) {
+        out += "null";
+        return;
+    }
     switch (value.typeId()) {
     case QMetaType::Double:
-        return value.toDouble();
+        out += Json(value.toDouble()).dump();
+        return;
     case QMetaType::LongLong:
     case QMetaType::Int:
-        return value.toLongLong();
+        out += std::to_string(value.toLongLong());
+        return;
     case QMetaType::QByteArray:
-        return value.toByteArray().toBase64().toStdString();
+        appendString(out, QString::fromLatin1(value.toByteArray().toBase64()));
+        return;
     default:
-        return value.toString().toStdString();
+        appendString(out, value.toString());
     }
 }
 
@@ -123,7 +159,7 @@ void appendTable(std::string &out, DatabaseConnection &c, const QString &table)
             if (i > 0)
                 out += ",\n";
             out += keys[std::size_t(i)];
-            out += jsonValue(row.at(i)).dump();
+            appendValue(out, row.at(i));
         }
         out += "\n    }";
     }

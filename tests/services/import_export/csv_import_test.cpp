@@ -26,20 +26,7 @@ void fill(Installation &home)
 {
     const QString shelf = await(home.shelves->createShelf(QStringLiteral("Wohnzimmer")));
     const QString compartment = await(home.shelves->createCompartment(QStringLiteral("Fach A"), shelf));
-    MetadataRelease earth;
-    earth.title = QStringLiteral("I Am");
-    earth.artists = {ArtistCredit{QStringLiteral("Earth, Wind & Fire")}};
-    earth.year = 1979;
-    earth.label = QStringLiteral("ARC");
-    earth.catalogNumber = QStringLiteral("FC 35730");
-    earth.barcode = QStringLiteral("07464357301");
-    earth.country = QStringLiteral("US");
-    earth.genres = {QStringLiteral("Funk / Soul")};
-    earth.styles = {QStringLiteral("Disco"), QStringLiteral("Soul")};
-    earth.format = ReleaseFormat::doubleLp;
-    earth.discCount = 2;
-    earth.discogsReleaseId = 123;
-    earth.mbReleaseId = QStringLiteral("mb-1");
+    const MetadataRelease earth = fullyDescribedRelease();
     CopyDraft placed;
     placed.mediaCondition = Condition::veryGoodPlus;
     placed.sleeveCondition = Condition::veryGood;

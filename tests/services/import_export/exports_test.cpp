@@ -44,20 +44,7 @@ struct Exported : ImportExportTest {
         withRoom.room = QStringLiteral("Flur");
         const QString shelf = await(home.shelves->createShelf(QStringLiteral("Wohnzimmer"), withRoom));
         const QString compartment = await(home.shelves->createCompartment(QStringLiteral("Fach A"), shelf));
-        MetadataRelease earth;
-        earth.title = QStringLiteral("I Am");
-        earth.artists = {ArtistCredit{QStringLiteral("Earth, Wind & Fire")}};
-        earth.year = 1979;
-        earth.label = QStringLiteral("ARC");
-        earth.catalogNumber = QStringLiteral("FC 35730");
-        earth.barcode = QStringLiteral("07464357301");
-        earth.country = QStringLiteral("US");
-        earth.genres = {QStringLiteral("Funk / Soul")};
-        earth.styles = {QStringLiteral("Disco"), QStringLiteral("Soul")};
-        earth.format = ReleaseFormat::doubleLp;
-        earth.discCount = 2;
-        earth.discogsReleaseId = 123;
-        earth.mbReleaseId = QStringLiteral("mb-1");
+        const MetadataRelease earth = fullyDescribedRelease();
         CopyDraft placed;
         placed.mediaCondition = Condition::veryGoodPlus;
         placed.sleeveCondition = Condition::veryGood;
@@ -140,6 +127,9 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     fill();
     // A value of another type than its column's, as another device may have sent it.
     await(home.device.db->execute(QStringLiteral("UPDATE copies SET notes = X'00FF10' WHERE purchase_price = 20.0")));
+    // Texts that must be escaped, and some that must not.
+    const QString seller = QString::fromUtf8("Say \"hi\" \\ \n\t\x01\x1f\x7f / M\u00fcller \U0001F3B5");
+    await(home.device.db->execute(QStringLiteral("UPDATE copies SET seller = ?"), {seller}));
     const QString text = await(home.service->exportJson());
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text.toStdString());
     // Formatted exactly as the library writes the same document with an indent of two.
@@ -156,6 +146,7 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     const nlohmann::ordered_json &placed = document["copies"][0]["purchase_price"] == 20.0 ? document["copies"][0]
                                                                                             : document["copies"][1];
     EXPECT_EQ(placed["notes"], "AP8Q");
+    EXPECT_EQ(QString::fromStdString(placed["seller"].get<std::string>()), seller);
     EXPECT_TRUE(placed["position"].is_number_integer());
     EXPECT_TRUE(placed["purchase_price"].is_number_float());
     EXPECT_TRUE(placed["extra"].is_null());

@@ -49,6 +49,26 @@ struct Installation {
     std::unique_ptr<ImportExportService> service;
 };
 
+// A release with every field the collection list carries, its artist's name holding a comma.
+inline MetadataRelease fullyDescribedRelease()
+{
+    MetadataRelease earth;
+    earth.title = QStringLiteral("I Am");
+    earth.artists = {ArtistCredit{QStringLiteral("Earth, Wind & Fire")}};
+    earth.year = 1979;
+    earth.label = QStringLiteral("ARC");
+    earth.catalogNumber = QStringLiteral("FC 35730");
+    earth.barcode = QStringLiteral("07464357301");
+    earth.country = QStringLiteral("US");
+    earth.genres = {QStringLiteral("Funk / Soul")};
+    earth.styles = {QStringLiteral("Disco"), QStringLiteral("Soul")};
+    earth.format = ReleaseFormat::doubleLp;
+    earth.discCount = 2;
+    earth.discogsReleaseId = 123;
+    earth.mbReleaseId = QStringLiteral("mb-1");
+    return earth;
+}
+
 // Tests of the service in one language, English unless they choose another.
 struct ImportExportTest : ::testing::Test {
     void SetUp() override { language(QStringLiteral("en")); }
