@@ -1,3 +1,5 @@
+#include "bulk_refresh_fixture.h"
+
 #include "app/app_entry.h"
 #include "app/components/cover_files_qml.h"
 #include "app/platform/asset_bundle.h"
@@ -292,12 +294,14 @@ public slots:
         Q_UNUSED(registered);
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
+        engine->rootContext()->setContextProperty(QStringLiteral("bulkRefreshFixture"), &_bulkRefresh);
     }
 
 private:
     QTemporaryDir _home;
     TestFiles _files{_home.path()};
     TestSql _sql{_files};
+    BulkRefreshFixture _bulkRefresh{_home.path()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)

@@ -70,6 +70,8 @@ Item {
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
+            // The data section holds the bulk refresh.
+            tryVerify(() => findChild(findChild(screen, "settings-section-data"), "bulk-refresh-tile") !== null)
             // A supplied section appears at its place once its area hands it over.
             SettingsSections.add("upload", Qt.resolvedUrl("data/UploadStub.qml"))
             compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 5)
@@ -140,7 +142,8 @@ Item {
             compare(stored("device.name"), "")
             answerPrompt(screen, () => deviceTile.clicked(), "  Studio  ")
             tryVerify(() => stored("device.name") === "Studio")
-            compare(deviceTile.subtitle, "Studio")
+            // The state is published after the write, so the subtitle may follow a moment later.
+            tryCompare(deviceTile, "subtitle", "Studio")
 
             const username = findChild(screen, "settings-discogs-username")
             answerPrompt(screen, () => username.clicked(), " collector ")

@@ -19,7 +19,7 @@ Item {
     // Ends the application; the window's owner may override it with a confirmation or a test hook.
     function exitApplication() { Qt.quit() }
     // Work that starts 5 s after the root exists, in order, each without waiting for the others.
-    property var deferredTasks: []
+    property var deferredTasks: [() => bulkRefresh.resumeIfInterrupted()]
 
     // What screens look for to reach the root (AppRoot.of).
     readonly property bool applicationRoot: true
@@ -39,6 +39,13 @@ Item {
     Router {
         id: router
         desktop: app.desktop
+    }
+
+    // Holds the bulk refresh from the start, so that becoming active again resumes a run left
+    // unfinished.
+    BulkRefreshModel {
+        id: bulkRefresh
+        app: App
     }
 
     TourController {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/settings/app_settings_state.h"
-#include "app/settings/serial_queue.h"
+#include "core/serial_queue.h"
 
 #include <QCoroTask>
 #include <QObject>

@@ -176,6 +176,17 @@ QCoro::Task<void> CollectionRepository::clearRefreshLog()
     co_await _db->execute(QStringLiteral("DELETE FROM refresh_log"), {}, std::move(touched));
 }
 
+QCoro::Task<void> CollectionRepository::noteRefreshAttempt(QString editionId, qint64 attemptedAt, QString result)
+{
+    QSet<QString> touched{RefreshLogTable::name()};
+    QVariantList values{editionId, attemptedAt, result};
+    auto writing = _db->execute(QStringLiteral("INSERT INTO refresh_log (edition_id, attempted_at, result) VALUES (?, ?, ?) "
+                                               "ON CONFLICT (edition_id) DO UPDATE SET attempted_at = excluded.attempted_at, "
+                                               "result = excluded.result"),
+                                std::move(values), std::move(touched));
+    co_await std::move(writing);
+}
+
 // --- browsing -------------------------------------------------------------------------------------
 
 std::shared_ptr<CollectionItemsStream> CollectionRepository::watchItems(const CollectionQuery &query)
@@ -242,6 +253,12 @@ QCoro::Task<std::optional<ReleaseRow>> CollectionRepository::releaseById(QString
     auto body = [releaseId = std::move(releaseId)](DatabaseConnection &c) {
         return c.selectRow<ReleasesTable>(QStringLiteral("WHERE id = ?"), {releaseId});
     };
+    co_return co_await _db->run(std::move(body));
+}
+
+QCoro::Task<QList<ArtistCredit>> CollectionRepository::releaseCredits(QString releaseId)
+{
+    auto body = [releaseId = std::move(releaseId)](DatabaseConnection &c) { return EditionDetailReads::credits(c, releaseId); };
     co_return co_await _db->run(std::move(body));
 }
 

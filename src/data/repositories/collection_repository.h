@@ -66,6 +66,8 @@ public:
     QCoro::Task<bool> linkMusicBrainzRelease(QString editionId, std::optional<QString> mbReleaseId);
     // Empties the bulk refresh's local log; nothing is recorded as a change.
     QCoro::Task<void> clearRefreshLog();
+    // Notes the bulk refresh's attempt at an edition in its local log, replacing an earlier one.
+    QCoro::Task<void> noteRefreshAttempt(QString editionId, qint64 attemptedAt, QString result);
 
     // --- browsing -------------------------------------------------------------------------------
     // The list for a query, current after every committed change of the tables it reads. Equal
@@ -84,6 +86,7 @@ public:
     // The rows by id, deleted or not.
     QCoro::Task<std::optional<EditionRow>> editionById(QString editionId);
     QCoro::Task<std::optional<ReleaseRow>> releaseById(QString releaseId);
+    QCoro::Task<QList<ArtistCredit>> releaseCredits(QString releaseId);
     QCoro::Task<std::optional<LocationInfo>> locationOf(std::optional<QString> compartmentId, QString copyId);
 
     // --- ownership and maintenance --------------------------------------------------------------

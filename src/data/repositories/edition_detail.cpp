@@ -91,6 +91,20 @@ std::optional<EditionDetail> EditionDetailReads::detail(DatabaseConnection &c, c
     return detail;
 }
 
+QList<ArtistCredit> EditionDetailReads::credits(DatabaseConnection &c, const QString &releaseId)
+{
+    const SqlRows rows = c.select(QStringLiteral("SELECT a.name, a.sort_name, ra.join_phrase, a.discogs_id, a.mbid FROM release_artists ra "
+                                                 "JOIN artists a ON a.id = ra.artist_id AND a.deleted = 0 "
+                                                 "WHERE ra.release_id = ? AND ra.deleted = 0 ORDER BY ra.position"),
+                                  {releaseId});
+    QList<ArtistCredit> credits;
+    using namespace rowvalue;
+    for (const SqlRow &row : rows)
+        credits.append({text(row, "name"), optionalText(row, "sort_name"), optionalText(row, "join_phrase"),
+                        optionalInteger(row, "discogs_id"), optionalText(row, "mbid")});
+    return credits;
+}
+
 std::optional<LocationInfo> EditionDetailReads::locationOf(DatabaseConnection &c, const std::optional<QString> &compartmentId,
                                                           const QString &copyId)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/db/tables.h"
+#include "domain/artist_credit.h"
 #include "domain/enumerations.h"
 #include "domain/location_info.h"
 #include "domain/market_price.h"
@@ -54,6 +55,8 @@ public:
 
     // None for a missing or deleted edition; throws when its release row is missing.
     static std::optional<EditionDetail> detail(DatabaseConnection &c, const QString &editionId);
+    // The release's live credits in order, with their join phrases: what its artist line is made of.
+    static QList<ArtistCredit> credits(DatabaseConnection &c, const QString &releaseId);
     static std::optional<LocationInfo> locationOf(DatabaseConnection &c, const std::optional<QString> &compartmentId,
                                                   const QString &copyId);
     // The copy's place in its compartment as shown (from 1): stored positions first in order, then

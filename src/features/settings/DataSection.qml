@@ -83,9 +83,7 @@ ColumnLayout {
         Layout.fillWidth: true
         onClicked: dataModel.importDiscogs()
     }
-    // The bulk refresh tile takes its place here.
-    Item {
-        objectName: "data-bulk-refresh-place"
+    BulkRefreshTile {
         Layout.fillWidth: true
     }
     TileDivider {}

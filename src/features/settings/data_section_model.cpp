@@ -3,7 +3,9 @@
 #include "app/components/formats.h"
 #include "app/components/messages.h"
 #include "app/platform/file_service.h"
+#include "app/bulk_refresh/bulk_refresh_controller.h"
 #include "app/providers/app_providers.h"
+#include "app/providers/catalog_service_providers.h"
 #include "app/providers/catalog_providers.h"
 #include "app/providers/repository_providers.h"
 #include "app/settings/app_settings_state.h"
@@ -149,7 +151,20 @@ void DataSectionModel::purgeImages()
     start(purgeImagesFlow());
 }
 
-void DataSectionModel::startRefresh() {}
+void DataSectionModel::startRefresh()
+{
+    start(refreshFlow());
+}
+
+QCoro::Task<void> DataSectionModel::refreshFlow()
+{
+    Providers *providers = _app ? _app->providers() : nullptr;
+    if (!providers)
+        co_return;
+    const auto controller = providers->read(bulkRefreshProvider);
+    auto refreshing = controller->start();
+    co_await std::move(refreshing);
+}
 
 QCoro::Task<void> DataSectionModel::exportFlow(QString suggestedName, Producer producer)
 {

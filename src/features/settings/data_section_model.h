@@ -83,6 +83,7 @@ private:
     QCoro::Task<void> importDiscogsFlow();
     QCoro::Task<void> rebuildIndexFlow();
     QCoro::Task<void> purgeImagesFlow();
+    QCoro::Task<void> refreshFlow();
     // Runs a flow; what escapes it (a fault, not a failure of the action) only reaches the log.
     void start(QCoro::Task<void> flow);
     void show(const QString &text, bool error = false);

@@ -22,4 +22,9 @@ QUrl CatalogOrigins::coverArtArchive()
     return QUrl(QStringLiteral("https://coverartarchive.org"));
 }
 
+QUrl CatalogOrigins::centralBank()
+{
+    return QUrl(QStringLiteral("https://www.ecb.europa.eu"));
+}
+
 } // namespace quorvale
