@@ -211,7 +211,8 @@ QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const Sy
             draft.compartmentId = source.id("compartment", source.below(made.compartments));
         draft.mediaCondition = Condition::veryGoodPlus;
         StoredImage cover;
-        cover.hash = QStringLiteral("add%1").arg(n, 61, 10, QLatin1Char('0'));
+        // Hexadecimal, so that it may name an image file; "ad" keeps it apart from the fill's hashes.
+        cover.hash = QStringLiteral("ad%1").arg(n, 62, 10, QLatin1Char('0'));
         cover.dhash = n;
         added.append(QCoro::waitFor(repository.addToCollection(syntheticRelease(n, seed), draft, {cover})));
     }

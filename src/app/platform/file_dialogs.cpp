@@ -38,15 +38,28 @@ QCoro::Task<QStringList> QmlFileDialogs::open(QString title, QStringList nameFil
     co_return co_await std::move(reply);
 }
 
+QCoro::Task<std::optional<QString>> QmlFileDialogs::awaitPath(int request)
+{
+    const QStringList paths = co_await awaitAnswer(request);
+    if (paths.isEmpty() || paths.constFirst().isEmpty())
+        co_return std::nullopt;
+    co_return paths.constFirst();
+}
+
 QCoro::Task<std::optional<QString>> QmlFileDialogs::save(QString title, QString suggestedName)
 {
     const int request = _next++;
-    auto reply = awaitAnswer(request);
+    auto reply = awaitPath(request);
     emit saveRequested(request, title, suggestedName);
-    const QStringList paths = co_await std::move(reply);
-    if (paths.isEmpty())
-        co_return std::nullopt;
-    co_return paths.constFirst();
+    co_return co_await std::move(reply);
+}
+
+QCoro::Task<std::optional<QString>> QmlFileDialogs::folder(QString title, QString acceptLabel)
+{
+    const int request = _next++;
+    auto reply = awaitPath(request);
+    emit folderRequested(request, title, acceptLabel);
+    co_return co_await std::move(reply);
 }
 
 void QmlFileDialogs::answer(int request, const QStringList &paths)

@@ -13,7 +13,7 @@ class QJSEngine;
 
 namespace quorvale {
 
-// The three dialogs the application asks the user with. Tests replace them with fixed answers.
+// The dialogs the application asks the user with. Tests replace them with fixed answers.
 class FileDialogs {
 public:
     virtual ~FileDialogs() = default;
@@ -23,6 +23,8 @@ public:
     virtual QCoro::Task<QStringList> open(QString title, QStringList nameFilters, bool multiple) = 0;
     // Where to save; none when cancelled.
     virtual QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName) = 0;
+    // A folder; none when cancelled. `acceptLabel` names the button that chooses it.
+    virtual QCoro::Task<std::optional<QString>> folder(QString title, QString acceptLabel) = 0;
 };
 
 // The dialogs of the window: a request goes out as a signal that the window's dialog host (QML,
@@ -40,6 +42,7 @@ public:
 
     QCoro::Task<QStringList> open(QString title, QStringList nameFilters, bool multiple) override;
     QCoro::Task<std::optional<QString>> save(QString title, QString suggestedName) override;
+    QCoro::Task<std::optional<QString>> folder(QString title, QString acceptLabel) override;
 
     // The host's answer: local file paths, empty when cancelled.
     Q_INVOKABLE void answer(int request, const QStringList &paths);
@@ -49,6 +52,7 @@ public:
 signals:
     void openRequested(int request, const QString &title, const QStringList &nameFilters, bool multiple);
     void saveRequested(int request, const QString &title, const QString &suggestedName);
+    void folderRequested(int request, const QString &title, const QString &acceptLabel);
     void answered(int request, const QStringList &paths);
 
 private:
@@ -56,6 +60,8 @@ private:
     // the window's dialog host would then answer requests nobody made.
     explicit QmlFileDialogs(QObject *parent = nullptr);
     QCoro::Task<QStringList> awaitAnswer(int request);
+    // The first path of the answer; none when cancelled.
+    QCoro::Task<std::optional<QString>> awaitPath(int request);
     int _next = 1;
 };
 

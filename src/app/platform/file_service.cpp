@@ -1,6 +1,6 @@
 #include "app/platform/file_service.h"
 
-#include "app/channel/method_channel.h"
+#include "quor_files/lib/quor_files.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -12,16 +12,10 @@ namespace {
 
 QCoro::Task<std::optional<PickedSyncFolder>> pickWithFilesPlugin()
 {
-    const QVariant answer = co_await MethodChannel(QStringLiteral("quor_files")).invoke(QStringLiteral("pickFolder"));
-    if (!answer.isValid() || answer.isNull())
+    const std::optional<PickedFolder> picked = co_await QuorFiles::pickFolder();
+    if (!picked)
         co_return std::nullopt;
-    const QVariantMap map = answer.toMap();
-    PickedSyncFolder folder;
-    folder.path = map.value(QStringLiteral("path")).toString();
-    const QVariant bookmark = map.value(QStringLiteral("bookmark"));
-    if (bookmark.isValid() && !bookmark.isNull())
-        folder.bookmark = bookmark.toString();
-    co_return folder;
+    co_return PickedSyncFolder{picked->bookmark, picked->path};
 }
 
 QStringList imageFilters()

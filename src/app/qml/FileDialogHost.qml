@@ -26,6 +26,12 @@ Item {
         onRejected: FileDialogRequests.answer(host.pending, [])
     }
 
+    FolderDialog {
+        id: folderDialog
+        onAccepted: FileDialogRequests.answer(host.pending, host.localPaths([selectedFolder]))
+        onRejected: FileDialogRequests.answer(host.pending, [])
+    }
+
     Connections {
         target: FileDialogRequests
         function onOpenRequested(request, title, nameFilters, multiple) {
@@ -42,6 +48,12 @@ Item {
             dialog.fileMode = FileDialog.SaveFile
             dialog.selectedFile = FileDialogRequests.suggestedLocation(suggestedName)
             dialog.open()
+        }
+        function onFolderRequested(request, title, acceptLabel) {
+            host.pending = request
+            folderDialog.title = title
+            folderDialog.acceptLabel = acceptLabel
+            folderDialog.open()
         }
     }
 }

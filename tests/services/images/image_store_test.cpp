@@ -1,6 +1,7 @@
 // The content-addressed store: layout, write-once files, digest checks, lookups and the purge.
 #include "support/await.h"
 #include "image_fixtures.h"
+#include "support/test_files.h"
 #include "support/test_folder.h"
 
 #include "core/file_system_error.h"
@@ -9,7 +10,6 @@
 #include "services/images/image_hash.h"
 #include "services/images/image_store.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 
@@ -21,31 +21,6 @@ using namespace quorvale;
 using namespace quorvale::test;
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Every file below a folder, relative to it, sorted.
-QStringList filesBelow(const QString &folder)
-{
-    QStringList files;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (entries.hasNext())
-        files.append(QDir(folder).relativeFilePath(entries.next()));
-    files.sort();
-    return files;
-}
 
 // Forms Qt does not write (GIF, progressive JPEG), converted by ImageMagick.
 QByteArray encodedByMagick(const QImage &image, const char *format, const QStringList &options = {})
@@ -90,7 +65,7 @@ TEST_F(ImageStoreTest, TheSameImageIsStoredOnceAndNeverRewritten)
 {
     const IngestResult first = await(store.ingestBytes(cover, ImageKind::front, ImageSource::photo));
     // An existing file is never compared or replaced: a marker put in its place survives.
-    writeFile(store.blobPath(first.image.hash), "marker");
+    ASSERT_TRUE(writeFile(store.blobPath(first.image.hash), "marker"));
     const IngestResult second = await(store.ingestBytes(cover, ImageKind::other, ImageSource::imported));
     EXPECT_EQ(second.image.hash, first.image.hash);
     EXPECT_EQ(readFile(store.blobPath(first.image.hash)), "marker");
@@ -99,7 +74,7 @@ TEST_F(ImageStoreTest, TheSameImageIsStoredOnceAndNeverRewritten)
 
 TEST_F(ImageStoreTest, IngestFileReadsTheFileAndDefaultsToPhoto)
 {
-    writeFile(folder.file("cover.jpg"), cover);
+    ASSERT_TRUE(writeFile(folder.file("cover.jpg"), cover));
     const IngestResult result = await(store.ingestFile(folder.file("cover.jpg"), ImageKind::front));
     EXPECT_EQ(result.image.source, ImageSource::photo);
     EXPECT_TRUE(QFileInfo::exists(store.blobPath(result.image.hash)));
@@ -109,7 +84,7 @@ TEST_F(ImageStoreTest, IngestFileReadsTheFileAndDefaultsToPhoto)
 
 TEST_F(ImageStoreTest, UndecodableInputIsRefusedBeforeAnythingIsWritten)
 {
-    writeFile(folder.file("empty.jpg"), {});
+    ASSERT_TRUE(writeFile(folder.file("empty.jpg"), {}));
     const auto expectRefused = [&](auto task) {
         try {
             await(std::move(task));
@@ -135,7 +110,7 @@ TEST_F(ImageStoreTest, PutStoresReceivedBytesUnchangedWithAThumbnail)
 TEST_F(ImageStoreTest, PutWritesOnlyAMissingThumbnail)
 {
     const QString h = imageHashOf(cover);
-    writeFile(store.blobPath(h), "marker");
+    ASSERT_TRUE(writeFile(store.blobPath(h), "marker"));
     await(store.put(h, cover));
     EXPECT_EQ(readFile(store.blobPath(h)), "marker");
     EXPECT_TRUE(QFileInfo::exists(store.thumbPath(h)));
@@ -161,7 +136,7 @@ TEST_F(ImageStoreTest, PicturesThatCannotBeTrustedAreRefusedByEveryWayInAndLeave
 {
     await(store.ingestBytes(cover, ImageKind::front, ImageSource::photo));
     const QStringList before = filesBelow(store.root());
-    writeFile(folder.file("private.png"), png(uniform(8, 8, Qt::red)));
+    ASSERT_TRUE(writeFile(folder.file("private.png"), png(uniform(8, 8, Qt::red))));
     const QByteArray shot = jpeg(horizontalGradient(320, 240));
     const qsizetype scan = shot.indexOf("\xFF\xDA");
     ASSERT_GT(scan, 0);
@@ -188,7 +163,7 @@ TEST_F(ImageStoreTest, PicturesThatCannotBeTrustedAreRefusedByEveryWayInAndLeave
     };
     for (const Case &c : cases) {
         ASSERT_FALSE(c.bytes.isEmpty()) << c.what;
-        writeFile(folder.file("picked"), c.bytes);
+        ASSERT_TRUE(writeFile(folder.file("picked"), c.bytes));
         EXPECT_THROW(await(store.ingestBytes(c.bytes, ImageKind::front, ImageSource::photo)), ImageFormatError) << c.what;
         EXPECT_THROW(await(store.ingestFile(folder.file("picked"), ImageKind::front)), ImageFormatError) << c.what;
         EXPECT_THROW(await(store.put(imageHashOf(c.bytes), c.bytes)), ImageFormatError) << c.what;
@@ -233,7 +208,7 @@ TEST_F(ImageStoreTest, OnlyRegularFilesWithinTheSizeLimitAreRead)
 
 TEST_F(ImageStoreTest, HashesThatAreNotImageKeysNeverBecomePaths)
 {
-    writeFile(folder.file("secret.jpg"), "outside the store");
+    ASSERT_TRUE(writeFile(folder.file("secret.jpg"), "outside the store"));
     const QString h = imageHashOf(cover);
     for (const QString &hash : {QStringLiteral("../../secret"), QStringLiteral("/etc/passwd"), h.toUpper(), h.left(63),
              h + "0", QString(h).replace(0, 1, "/"), QString()}) {
@@ -251,12 +226,12 @@ TEST_F(ImageStoreTest, ReadAndDisplayFile)
     EXPECT_EQ(store.displayFile(h), std::nullopt);
     EXPECT_EQ(store.displayFile(h, true), std::nullopt);
 
-    writeFile(store.thumbPath(h), "thumb");
+    ASSERT_TRUE(writeFile(store.thumbPath(h), "thumb"));
     EXPECT_EQ(store.displayFile(h), store.thumbPath(h));
     EXPECT_EQ(store.displayFile(h, true), store.thumbPath(h));
     EXPECT_EQ(await(store.read(h)), std::nullopt);
 
-    writeFile(store.blobPath(h), cover);
+    ASSERT_TRUE(writeFile(store.blobPath(h), cover));
     EXPECT_EQ(store.displayFile(h), store.thumbPath(h));
     EXPECT_EQ(store.displayFile(h, true), store.blobPath(h));
     EXPECT_EQ(await(store.read(h)), cover);
@@ -269,12 +244,12 @@ TEST_F(ImageStoreTest, PurgeDeletesUnreferencedImagesAndCountsFullImages)
 {
     const QString kept = imageHashOf("kept"), dropped = imageHashOf("dropped"), orphan = imageHashOf("orphan");
     for (const QString &h : {kept, dropped}) {
-        writeFile(store.blobPath(h), "x");
-        writeFile(store.thumbPath(h), "x");
+        ASSERT_TRUE(writeFile(store.blobPath(h), "x"));
+        ASSERT_TRUE(writeFile(store.thumbPath(h), "x"));
     }
-    writeFile(store.thumbPath(orphan), "x");
-    writeFile(store.blobPath(dropped) + ".1a2b3c.tmp", "x");
-    writeFile(storeFile("stray.jpg"), "x");
+    ASSERT_TRUE(writeFile(store.thumbPath(orphan), "x"));
+    ASSERT_TRUE(writeFile(store.blobPath(dropped) + ".1a2b3c.tmp", "x"));
+    ASSERT_TRUE(writeFile(storeFile("stray.jpg"), "x"));
 
     EXPECT_EQ(await(store.purgeUnreferenced({kept})), 1);
     QStringList left{"blobs/" + dropped.left(2) + "/" + dropped + ".jpg.1a2b3c.tmp",
@@ -295,7 +270,7 @@ TEST_F(ImageStoreTest, PurgeDoesNotFollowLinksOutOfTheStore)
 {
     const QString outside = folder.file("outside");
     const QString photo = QDir(outside).filePath(imageHashOf("photo") + ".jpg");
-    writeFile(photo, "the user's own file");
+    ASSERT_TRUE(writeFile(photo, "the user's own file"));
     QDir().mkpath(storeFile("blobs"));
     QDir().mkpath(storeFile("thumbs/ab"));
     ASSERT_TRUE(QFile::link(outside, storeFile("blobs/ab")));

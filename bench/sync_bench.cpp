@@ -1,0 +1,439 @@
+// Sync runs against a local lighttpd with WebDAV, on a collection built as the application builds
+// it: every copy added through the repository, most into a compartment that is then renumbered, so
+// the change log holds what a user's log holds (its size is reported as log_entries).
+//
+// Targets: the first pull into an empty database within 1.25x of applying the same changes through
+// SyncWriter.applyRemote directly; 1,000 covers up and down within 2.5x of curl moving the same files
+// to and from the same server; an incremental run (100 changes out, 100 in, 50,000 image names
+// listed) under 1.5 s. The first push of the whole log is reported on its own.
+#include "core/gzip.h"
+#include "core/hlc.h"
+#include "data/db/app_database.h"
+#include "data/repositories/collection_repository.h"
+#include "data/sync/sync_writer.h"
+#include "services/images/content_file.h"
+#include "services/images/image_codec.h"
+#include "services/images/image_hash.h"
+#include "services/images/image_store.h"
+#include "services/sync/sync_engine.h"
+#include "services/sync/sync_storage.h"
+#include "services/sync/webdav_transport.h"
+#include "support/bench_main.h"
+#include "support/synthetic_collection.h"
+#include "support/webdav_server.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+
+#include <map>
+
+using namespace quorvale;
+
+namespace {
+
+constexpr int kCovers = 1000;
+constexpr int kIncrementalChanges = 100;
+
+// The lighttpd all benchmarks share, with a new empty collection on demand.
+struct Server {
+    test::WebDavServer dav;
+    std::shared_ptr<QNetworkAccessManager> client = std::make_shared<QNetworkAccessManager>();
+    int collections = 0;
+
+    QString freshCollection()
+    {
+        const QString name = QStringLiteral("c%1").arg(++collections);
+        QDir().mkpath(dav.folder(name));
+        return name;
+    }
+    std::shared_ptr<SyncTransport> transport(const QString &collection)
+    {
+        return std::make_shared<WebDavTransport>(dav.url(collection), client, test::WebDavServer::password,
+                                                 test::WebDavServer::user);
+    }
+};
+
+Server &server()
+{
+    static Server shared;
+    return shared;
+}
+
+// One device: its own database and writer; its image folder its own unless one is shared.
+struct Device {
+    QTemporaryDir dir;
+    QString id;
+    std::shared_ptr<AppDatabase> db;
+    std::shared_ptr<HlcClock> clock;
+    std::unique_ptr<SyncWriter> writer;
+    ImageStore images;
+
+    explicit Device(QString deviceId, const QString &imageFolder = {})
+        : id(std::move(deviceId)), db(AppDatabase::open(dir.filePath(QStringLiteral("quorvale.sqlite")))),
+          clock(std::make_shared<HlcClock>(id)), writer(std::make_unique<SyncWriter>(clock, db, id)),
+          images(imageFolder.isEmpty() ? dir.filePath(QStringLiteral("images")) : imageFolder)
+    {
+        QCoro::waitFor(writer->loadSeen());
+    }
+
+    SyncReport sync(const QString &collection)
+    {
+        SyncEngine engine(*writer, server().transport(collection), images, id);
+        return QCoro::waitFor(engine.sync());
+    }
+    qint64 count(const QString &sql) { return QCoro::waitFor(db->select(sql)).value(0).at(0).toLongLong(); }
+};
+
+// Files named like images, for collections whose covers only need to exist.
+void placeholderImages(const QStringList &hashes, const std::function<QString(const QString &)> &pathOf)
+{
+    for (const QString &hash : hashes) {
+        const QString path = pathOf(hash);
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("cover");
+    }
+}
+
+QStringList referencedHashes(Device &device)
+{
+    QStringList hashes;
+    for (const SqlRow &row : QCoro::waitFor(device.db->select(QStringLiteral("SELECT hash FROM images WHERE deleted = 0"))))
+        hashes.append(row.at(0).toString());
+    return hashes;
+}
+
+// A source device holding `copies` copies added through the repository, with its covers stored,
+// and a storage into which its whole log was pushed once, with every cover.
+struct Collection {
+    Device source{QStringLiteral("bench0source0000")};
+    QString pushed;
+    QStringList covers;
+    qint64 logEntries = 0;
+    Device other{QStringLiteral("bench0other00000")}; // writes the changes an incremental run receives
+    int rounds = 0;
+    QStringList releaseIds; // what the incremental runs edit
+    QStringList copyIds;
+
+    explicit Collection(int copies)
+    {
+        bench::SyntheticCollection made;
+        made.shelves = std::max(1, copies / 2500);
+        made.compartments = made.shelves * 20;
+        QCoro::waitFor(source.writer->run([&](SyncTransaction &t) {
+            for (int s = 0; s < made.shelves; ++s) {
+                const QString shelf = QStringLiteral("shelf-%1").arg(s, 6, 10, QLatin1Char('0'));
+                t.writeFields(QStringLiteral("shelves"), shelf, {{QStringLiteral("name"), QStringLiteral("Shelf %1").arg(s)}});
+                for (int k = 0; k < 20; ++k)
+                    t.writeFields(QStringLiteral("compartments"),
+                                  QStringLiteral("compartment-%1").arg(s * 20 + k, 6, 10, QLatin1Char('0')),
+                                  {{QStringLiteral("shelf_id"), shelf}, {QStringLiteral("name"), QString::number(k + 1)},
+                                   {QStringLiteral("sort_order"), k}});
+            }
+        }));
+        CollectionRepository repository(source.db, *source.writer);
+        bench::addThroughRepository(repository, made, copies);
+        logEntries = source.count(QStringLiteral("SELECT COUNT(*) FROM change_log"));
+        for (const SqlRow &row : QCoro::waitFor(source.db->select(QStringLiteral("SELECT id FROM releases ORDER BY id LIMIT ?"),
+                                                                   {kIncrementalChanges})))
+            releaseIds.append(row.at(0).toString());
+        for (const SqlRow &row : QCoro::waitFor(source.db->select(QStringLiteral("SELECT id FROM copies ORDER BY id LIMIT ?"),
+                                                                   {kIncrementalChanges})))
+            copyIds.append(row.at(0).toString());
+        covers = referencedHashes(source);
+        placeholderImages(covers, [this](const QString &hash) { return source.images.blobPath(hash); });
+        pushed = server().freshCollection();
+        placeholderImages(covers, [this](const QString &hash) {
+            return server().dav.folder(pushed) + QLatin1Char('/') + SyncStorage::blobPath(hash);
+        });
+        source.sync(pushed);
+    }
+};
+
+Collection &collection(int copies)
+{
+    static std::map<int, std::unique_ptr<Collection>> built;
+    std::unique_ptr<Collection> &entry = built[copies];
+    if (!entry)
+        entry = std::make_unique<Collection>(copies);
+    return *entry;
+}
+
+bool serverMissing(benchmark::State &state)
+{
+    if (server().dav.running())
+        return false;
+    state.SkipWithError(server().dav.problem().toStdString().c_str());
+    return true;
+}
+
+void BM_FirstPush(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Collection &c = collection(int(state.range(0)));
+    int pushed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString storage = server().freshCollection();
+        placeholderImages(c.covers, [&](const QString &hash) {
+            return server().dav.folder(storage) + QLatin1Char('/') + SyncStorage::blobPath(hash);
+        });
+        state.ResumeTiming();
+        pushed = c.source.sync(storage).pushed;
+    }
+    state.counters["log_entries"] = double(c.logEntries);
+    state.counters["pushed"] = pushed;
+}
+
+void BM_FirstPull(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Collection &c = collection(int(state.range(0)));
+    int pulled = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // The covers are there already: the run's work is the merge.
+        auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
+        state.ResumeTiming();
+        pulled = device->sync(c.pushed).pulled;
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
+    }
+    state.counters["log_entries"] = double(c.logEntries);
+    state.counters["pulled"] = pulled;
+}
+
+// Baseline: the source's changes, already decoded and sorted, merged in transactions of 1,000.
+void BM_ApplyDirectly(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    static std::map<int, QList<RemoteChange>> decoded;
+    QList<RemoteChange> &changes = decoded[int(state.range(0))];
+    if (changes.isEmpty()) {
+        for (const ChangeLogRow &row : QCoro::waitFor(c.source.db->run([](DatabaseConnection &connection) {
+                 return connection.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
+             })))
+            changes.append(RemoteChange::fromJson(c.source.id, SyncStorage::changeEntry(row)));
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
+        state.ResumeTiming();
+        for (qsizetype start = 0; start < changes.size(); start += SyncEngine::applyChunk) {
+            auto apply = [slice = changes.mid(start, SyncEngine::applyChunk)](SyncTransaction &t) {
+                for (const RemoteChange &change : slice)
+                    t.applyRemote(change);
+            };
+            QCoro::waitFor(device->writer->run(std::move(apply)));
+        }
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
+    }
+    state.counters["applied"] = double(changes.size());
+}
+
+// --- covers ----------------------------------------------------------------------------------------
+
+// 1,000 distinct photo-like covers of 600 x 600 pixels, stored on a device that refers to them.
+struct Covers {
+    Device device{QStringLiteral("bench0covers0000")};
+    QStringList hashes;
+    QString uploaded; // a storage holding them and the device's log
+
+    Covers()
+    {
+        cv::RNG random(20240601);
+        for (int i = 0; i < kCovers; ++i) {
+            cv::Mat picture(600, 600, CV_8UC3);
+            random.fill(picture, cv::RNG::UNIFORM, cv::Scalar::all(0), cv::Scalar::all(64));
+            cv::rectangle(picture, cv::Rect(i % 500, (i * 7) % 500, 100, 100), cv::Scalar(i % 256, (i / 4) % 256, 200), -1);
+            const QByteArray jpeg = encodeJpeg(picture, 85);
+            const QString hash = imageHashOf(jpeg);
+            ContentFile::writeIfMissing(device.images.blobPath(hash), jpeg);
+            hashes.append(hash);
+        }
+        QCoro::waitFor(device.writer->run([&](SyncTransaction &t) {
+            for (int i = 0; i < kCovers; ++i)
+                t.writeFields(QStringLiteral("images"), QStringLiteral("cover-%1").arg(i),
+                              {{QStringLiteral("owner_type"), QStringLiteral("edition")},
+                               {QStringLiteral("owner_id"), QStringLiteral("edition-%1").arg(i)},
+                               {QStringLiteral("hash"), hashes[i]}});
+        }));
+        uploaded = server().freshCollection();
+        device.sync(uploaded);
+    }
+};
+
+Covers &covers()
+{
+    static Covers shared;
+    return shared;
+}
+
+// Runs curl once over a list of transfers, reusing its connection as a client would.
+void curl(const QStringList &config)
+{
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("transfers.txt")));
+    file.open(QIODevice::WriteOnly);
+    file.write(config.join(QLatin1Char('\n')).toUtf8());
+    file.close();
+    QProcess process;
+    process.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--fail"), QStringLiteral("--user"),
+                                           test::WebDavServer::user + QLatin1Char(':') + test::WebDavServer::password,
+                                           QStringLiteral("--config"), file.fileName()});
+    process.waitForFinished(600000);
+}
+
+void BM_CoversUp(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Covers &c = covers();
+    int uploaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString storage = server().freshCollection();
+        state.ResumeTiming();
+        uploaded = c.device.sync(storage).blobsUploaded;
+    }
+    state.counters["uploaded"] = uploaded;
+}
+
+void BM_CurlUp(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Covers &c = covers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString storage = server().freshCollection();
+        QDir().mkpath(server().dav.folder(storage) + QStringLiteral("/blobs"));
+        QStringList config;
+        for (const QString &hash : std::as_const(c.hashes))
+            config << QStringLiteral("upload-file = \"%1\"").arg(c.device.images.blobPath(hash))
+                   << QStringLiteral("url = \"%1/blobs/%2.jpg\"").arg(server().dav.url(storage), hash);
+        state.ResumeTiming();
+        curl(config);
+    }
+}
+
+void BM_CoversDown(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Covers &c = covers();
+    int downloaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<Device>(QStringLiteral("bench0reader0000"));
+        state.ResumeTiming();
+        downloaded = device->sync(c.uploaded).blobsDownloaded;
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
+    }
+    state.counters["downloaded"] = downloaded;
+}
+
+void BM_CurlDown(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Covers &c = covers();
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir target;
+        QStringList config;
+        for (const QString &hash : std::as_const(c.hashes))
+            config << QStringLiteral("url = \"%1/blobs/%2.jpg\"").arg(server().dav.url(c.uploaded), hash)
+                   << QStringLiteral("output = \"%1/%2.jpg\"").arg(target.path(), hash);
+        state.ResumeTiming();
+        curl(config);
+    }
+}
+
+// --- incremental ------------------------------------------------------------------------------------
+
+// Another device's change file with a new title for each release, placed in the storage as its run
+// would place it.
+void otherDeviceWrites(Device &other, const QString &storage, const QStringList &releases, int round)
+{
+    QCoro::waitFor(other.writer->run([&](SyncTransaction &t) {
+        for (const QString &release : releases)
+            t.writeFields(QStringLiteral("releases"), release, {{QStringLiteral("title"), QStringLiteral("Retitled %1").arg(round)}});
+    }));
+    const auto count = releases.size();
+    const QList<ChangeLogRow> rows = QCoro::waitFor(other.db->run([count](DatabaseConnection &c) {
+        return c.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq DESC LIMIT ?"), {count});
+    }));
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (auto row = rows.crbegin(); row != rows.crend(); ++row)
+        entries.push_back(SyncStorage::changeEntry(*row));
+    const QString name = SyncStorage::changeFileName(rows.constLast().seq, rows.constFirst().seq);
+    const QString path = server().dav.folder(storage) + QLatin1Char('/') + SyncStorage::changeFolderPath(other.id)
+        + QLatin1Char('/') + name;
+    ContentFile::writeIfMissing(path, SyncStorage::changeFile(other.id, entries));
+}
+
+void BM_IncrementalRun(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Collection &c = collection(int(state.range(0)));
+    SyncReport report;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int round = ++c.rounds;
+        otherDeviceWrites(c.other, c.pushed, c.releaseIds, round);
+        QCoro::waitFor(c.source.writer->run([&](SyncTransaction &t) {
+            for (const QString &copy : std::as_const(c.copyIds))
+                t.writeFields(QStringLiteral("copies"), copy, {{QStringLiteral("notes"), QStringLiteral("here %1").arg(round)}});
+        }));
+        state.ResumeTiming();
+        report = c.source.sync(c.pushed);
+    }
+    state.counters["pushed"] = report.pushed;
+    state.counters["pulled"] = report.pulled;
+    state.counters["images_listed"] = double(c.covers.size());
+}
+
+// One run each: a run at 50,000 copies takes minutes.
+void collectionSizes(benchmark::internal::Benchmark *b)
+{
+    bench::sizes(b, {500, 5000, 50000});
+    b->Unit(benchmark::kMillisecond);
+    b->Iterations(1);
+}
+
+void coverRuns(benchmark::internal::Benchmark *b)
+{
+    b->Unit(benchmark::kMillisecond);
+    b->Iterations(bench::smokeRun() ? 1 : 3);
+}
+
+} // namespace
+
+BENCHMARK(BM_FirstPush)->Apply(collectionSizes);
+BENCHMARK(BM_FirstPull)->Apply(collectionSizes);
+BENCHMARK(BM_ApplyDirectly)->Apply(collectionSizes);
+BENCHMARK(BM_IncrementalRun)->Apply(collectionSizes);
+BENCHMARK(BM_CoversUp)->Apply(coverRuns);
+BENCHMARK(BM_CurlUp)->Apply(coverRuns);
+BENCHMARK(BM_CoversDown)->Apply(coverRuns);
+BENCHMARK(BM_CurlDown)->Apply(coverRuns);
+
+QUORVALE_BENCHMARK_MAIN();

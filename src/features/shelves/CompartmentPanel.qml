@@ -1,0 +1,293 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// One compartment on a shelf's screen: its name, size, medium and fill with edit and delete, the
+// fill meter, a warning about copies that do not fit, and its copies as covers. Collapsed it shows
+// one row; expanded, all of them with a search. Copies dropped on the panel go to its end, dropped
+// on a cover in front of that copy.
+Rectangle {
+    id: panel
+
+    required property string compartmentId
+    required property var stats
+    required property string title
+    required property string fill
+    required property bool hasMeter
+    required property real meter
+    required property string misplaced
+    required property int copyCount
+    required property ShelfDetailModel screenModel
+    required property CopyDragState dragState
+    property bool expanded: false
+    property string linkedCopyId
+    property Router router: null
+    readonly property int columns: copies.columnsFor(grid.parent ? grid.parent.width : width)
+    readonly property alias copiesModel: copies
+    readonly property bool highlighted: panelDrop.containsDrag
+    // The marked copy's cover when this panel shows it, for scrolling to it.
+    property Item markedItem: null
+
+    signal editRequested()
+    signal deleteRequested()
+
+    objectName: "compartment-" + compartmentId
+    implicitHeight: body.implicitHeight + 24
+    radius: Theme.radius
+    color: highlighted ? Theme.colors.primaryContainer : Theme.colors.surfaceContainerLow
+    border.width: highlighted ? 2 : 1
+    border.color: highlighted ? Theme.colors.primary : expanded ? Theme.colors.outline : Theme.colors.outlineVariant
+    Behavior on color { ColorAnimation { duration: 150 } }
+
+    ShelvedCopiesModel {
+        id: copies
+        app: App
+        compartmentId: panel.compartmentId
+        filtering: panel.expanded
+        rowLimit: panel.expanded ? -1 : panel.columns
+    }
+
+    onExpandedChanged: {
+        if (!expanded) {
+            search.text = ""
+            copies.query = ""
+        }
+    }
+
+    // Positions the covers now, for measuring where one of them stands.
+    function settle() {
+        grid.forceLayout()
+    }
+    function place(payload, anchorCopyId) {
+        panel.screenModel.place(panel.compartmentId, payload, anchorCopyId)
+    }
+
+    DropArea {
+        id: panelDrop
+        anchors.fill: parent
+        keys: ["quorvale/copy"]
+        onEntered: drag => {
+            const payload = drag.source as DraggedCopy
+            drag.accepted = payload !== null && payload.sourceCompartmentId !== panel.compartmentId
+        }
+        onDropped: drop => {
+            const payload = drop.source as DraggedCopy
+            if (payload) {
+                drop.accept()
+                panel.place(payload, "")
+            }
+        }
+    }
+
+    ColumnLayout {
+        id: body
+        x: 12
+        y: 12
+        width: panel.width - 24
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            ToolButton {
+                objectName: "compartment-expand-" + panel.compartmentId
+                Accessible.name: panel.expanded ? L10n.compartmentCollapse : L10n.compartmentExpand
+                ToolTip.visible: hovered
+                ToolTip.text: Accessible.name
+                contentItem: Icon {
+                    name: panel.expanded ? "expand_more" : "chevron_right"
+                    color: Theme.colors.onSurface
+                }
+                onClicked: panel.screenModel.toggle(panel.compartmentId)
+                FocusRing {}
+            }
+            Flow {
+                objectName: "compartment-title-" + panel.compartmentId
+                Layout.fillWidth: true
+                spacing: 12
+                Label {
+                    width: Math.min(implicitWidth, parent.width)
+                    text: panel.title
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 15
+                    font.weight: Theme.titleWeight
+                    color: Theme.colors.onSurface
+                }
+                Label {
+                    objectName: "compartment-fill-" + panel.compartmentId
+                    width: Math.min(implicitWidth, parent.width)
+                    text: panel.fill
+                    wrapMode: Text.Wrap
+                    font.pixelSize: 13
+                    color: Theme.colors.onSurfaceVariant
+                }
+                TapHandler { onTapped: panel.screenModel.toggle(panel.compartmentId) }
+            }
+            Repeater {
+                model: [{key: "edit", icon: "edit", label: L10n.commonEdit},
+                        {key: "delete", icon: "delete_outline", label: L10n.commonDelete}]
+                delegate: AbstractButton {
+                    id: headerButton
+                    required property var modelData
+                    readonly property bool withLabel: LayoutX.width >= 700
+                    objectName: "compartment-" + modelData.key + "-" + panel.compartmentId
+                    Accessible.name: modelData.label
+                    ToolTip.visible: hovered && !withLabel
+                    ToolTip.text: modelData.label
+                    implicitHeight: 36
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    leftPadding: 8
+                    rightPadding: 8
+                    background: Rectangle {
+                        radius: height / 2
+                        color: headerButton.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
+                    }
+                    contentItem: Row {
+                        spacing: 6
+                        Icon {
+                            name: headerButton.modelData.icon
+                            size: 18
+                            color: Theme.colors.primary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                        Label {
+                            visible: headerButton.withLabel
+                            text: headerButton.modelData.label
+                            color: Theme.colors.primary
+                            anchors.verticalCenter: parent.verticalCenter
+                        }
+                    }
+                    onClicked: modelData.key === "edit" ? panel.editRequested() : panel.deleteRequested()
+                    FocusRing {}
+                }
+            }
+        }
+
+        MeterBar {
+            visible: panel.hasMeter
+            Layout.fillWidth: true
+            implicitHeight: 4
+            value: panel.meter
+        }
+        Label {
+            objectName: "compartment-misplaced-" + panel.compartmentId
+            visible: panel.misplaced !== ""
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: panel.misplaced
+            color: Theme.colors.error
+            font.pixelSize: 13
+        }
+        Label {
+            objectName: "compartment-empty-" + panel.compartmentId
+            visible: copies.total === 0
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            text: L10n.compartmentEmptyHint
+            color: Theme.colors.onSurfaceVariant
+        }
+        TextField {
+            id: search
+            objectName: "compartment-search-" + panel.compartmentId
+            visible: panel.expanded && copies.total > 0
+            Layout.fillWidth: true
+            Layout.bottomMargin: 2
+            placeholderText: L10n.shelfUnassignedSearchHint
+            leftPadding: 36
+            rightPadding: text !== "" ? 40 : 12
+            onTextChanged: copies.query = text
+            Icon {
+                name: "search"
+                size: 20
+                x: 10
+                anchors.verticalCenter: parent.verticalCenter
+                color: Theme.colors.onSurfaceVariant
+            }
+            ToolButton {
+                visible: search.text !== ""
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                Accessible.name: L10n.commonClearSearch
+                ToolTip.visible: hovered
+                ToolTip.text: L10n.commonClearSearch
+                contentItem: Icon { name: "close"; size: 18; color: Theme.colors.onSurfaceVariant }
+                onClicked: search.text = ""
+            }
+        }
+        Label {
+            visible: copies.total > 0 && copies.visibleCount === 0
+            text: L10n.shelfNothingFound
+            color: Theme.colors.onSurfaceVariant
+        }
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: grid.implicitHeight
+            visible: copies.total > 0 && copies.visibleCount > 0
+
+            Grid {
+                id: grid
+                objectName: "compartment-grid-" + panel.compartmentId
+                x: 6
+                columns: panel.columns
+                columnSpacing: 8
+                rowSpacing: 8
+
+                Repeater {
+                    model: copies
+                    delegate: InsertTarget {
+                        id: cell
+                        required property string copyId
+                        required property string editionId
+                        required property string title
+                        required property string artist
+                        required property string coverHash
+                        required property var position
+                        required property int fullIndex
+                        objectName: "insert-" + copyId
+                        width: 90
+                        height: 132
+                        accepts: payload => copies.acceptsBefore(cell.fullIndex, payload.mainCopyId)
+                        onPlaced: payload => panel.place(payload, cell.copyId)
+
+                        DraggableCopy {
+                            id: thumb
+                            anchors.fill: parent
+                            copyId: cell.copyId
+                            editionId: cell.editionId
+                            title: cell.title
+                            artist: cell.artist
+                            coverHash: cell.coverHash
+                            position: cell.position === undefined || cell.position === null ? -1 : cell.position
+                            sourceCompartmentId: panel.compartmentId
+                            marked: panel.linkedCopyId !== "" && cell.copyId === panel.linkedCopyId
+                            router: panel.router
+                            onMarkedChanged: if (marked) panel.markedItem = thumb
+                            Component.onCompleted: if (marked) panel.markedItem = thumb
+                            onDragStarted: (count, feedback) => panel.dragState.start(count, feedback)
+                            onDragEnded: panel.dragState.end()
+                        }
+                    }
+                }
+                InsertTarget {
+                    objectName: "insert-end-" + panel.compartmentId
+                    visible: panel.expanded || copies.total < panel.columns
+                    width: 90
+                    height: 132
+                    accepts: payload => copies.acceptsAtEnd(payload.mainCopyId)
+                    onPlaced: payload => panel.place(payload, "")
+                }
+            }
+        }
+
+        ActionButton {
+            objectName: "compartment-show-all-" + panel.compartmentId
+            visible: !panel.expanded && copies.total > panel.columns
+            kind: "text"
+            text: L10n.compartmentShowAll(copies.total) // qmllint disable type
+            onClicked: panel.screenModel.toggle(panel.compartmentId)
+        }
+    }
+}

@@ -1,0 +1,95 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Quorvale
+
+// The compartments copies can be sent to, under a caption naming the copies: flat under shelf
+// captions, or one submenu per shelf when there are many. The current compartment is ticked and
+// cannot be chosen.
+//     menu.show(parentItem, x, y, caption)   chosen(compartmentId) follows a choice
+Menu {
+    id: menu
+
+    required property LocationMenuModel entries
+    property string caption
+    signal chosen(string compartmentId)
+
+    objectName: "location-menu"
+
+    function show(anchor, x, y, captionText) {
+        caption = captionText
+        popup(anchor, x, y)
+    }
+
+    MenuCaption {
+        objectName: "location-menu-caption"
+        visible: menu.caption !== ""
+        height: visible ? implicitHeight : 0
+        label: menu.caption
+    }
+    MenuSeparator { visible: menu.caption !== ""; height: visible ? implicitHeight : 0 }
+
+    Instantiator {
+        model: menu.entries
+        delegate: QtObject {
+            id: entry
+            required property string kind
+            required property string key
+            required property string label
+            required property color shelfColor
+            required property string trailing
+            required property bool current
+            required property string compartmentId
+            required property LocationMenuModel children
+            property var item: null
+        }
+        onObjectAdded: (index, object) => {
+            const entry = object as QtObject
+            const made = entry.kind === "caption" ? captionItem.createObject(null, {label: entry.label, shelfColor: entry.shelfColor, objectName: entry.key})
+                       : entry.kind === "submenu" ? subMenu.createObject(null, {title: entry.label, entries: entry.children, objectName: entry.key})
+                       : compartmentItem.createObject(null, {text: entry.label, trailing: entry.trailing, current: entry.current,
+                                                             compartmentId: entry.compartmentId, objectName: entry.key})
+            entry.item = made
+            if (entry.kind === "submenu")
+                menu.insertMenu(index + 2, made)
+            else
+                menu.insertItem(index + 2, made)
+        }
+        onObjectRemoved: (index, object) => {
+            const entry = object as QtObject
+            if (entry.kind === "submenu")
+                menu.removeMenu(entry.item)
+            else
+                menu.removeItem(entry.item)
+        }
+    }
+
+    Component {
+        id: captionItem
+        MenuCaption {}
+    }
+    Component {
+        id: compartmentItem
+        LocationMenuItem { onTriggered: menu.chosen(compartmentId) }
+    }
+    Component {
+        id: subMenu
+        Menu {
+            id: shelfMenu
+            property LocationMenuModel entries
+            Instantiator {
+                model: shelfMenu.entries
+                delegate: LocationMenuItem {
+                    required property string key
+                    required property string label
+                    required property string compartmentId
+                    objectName: key
+                    text: label
+                    onTriggered: menu.chosen(compartmentId)
+                }
+                onObjectAdded: (index, object) => shelfMenu.insertItem(index, object as MenuItem)
+                onObjectRemoved: (index, object) => shelfMenu.removeItem(object as MenuItem)
+            }
+        }
+    }
+}

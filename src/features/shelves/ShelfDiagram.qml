@@ -1,0 +1,45 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Quorvale
+
+// A drawing of a shelf: to scale when its compartments are measured, else an even grid, and a
+// framed "No compartments" without any. Needs a bounded size from its parent; a tap on a
+// compartment reports its id.
+ShelfDiagramFrame {
+    id: diagram
+    property string selectedCompartmentId
+    signal compartmentTapped(string compartmentId)
+
+    objectName: mode === "measured" ? "shelf-measured" : "shelf-diagram"
+
+    Label {
+        visible: diagram.mode === "empty"
+        anchors.centerIn: parent
+        text: L10n.shelfNoCompartments
+        font.pixelSize: 12
+        color: Theme.colors.onSurfaceVariant
+    }
+
+    Repeater {
+        model: diagram.cells
+        delegate: Item {
+            id: place
+            required property var modelData
+            objectName: diagram.mode === "measured" ? "measured-" + modelData.compartmentId : "grid-place-" + modelData.compartmentId
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+
+            CompartmentCell {
+                anchors.fill: parent
+                stats: place.modelData.stats
+                compartmentId: place.modelData.compartmentId
+                shelfColor: diagram.shelfColor
+                selected: place.modelData.compartmentId === diagram.selectedCompartmentId
+                onTapped: diagram.compartmentTapped(place.modelData.compartmentId)
+            }
+        }
+    }
+}

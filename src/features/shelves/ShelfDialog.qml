@@ -1,0 +1,224 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// Creates a shelf with its compartments, or edits a shelf and the inner sizes of all its
+// compartments. Rows after the first follow the first until they are changed themselves. A failed
+// save stays open with the reason and can be tried again.
+//     dialog.openWith(prepare, done)   prepare(model) readies the model; done(shelfId) after a save
+Dialog {
+    id: dialog
+
+    property var onSaved: null
+    readonly property alias model: shelfModel
+
+    objectName: "shelf-dialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(640, (parent ? parent.width : 640) - 32)
+    height: Math.min(implicitHeight, (parent ? parent.height : 600) - 32)
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    title: shelfModel.isNew ? L10n.shelfNew : L10n.shelfEditTitle
+
+    ShelfDialogModel {
+        id: shelfModel
+        onSaved: shelfId => {
+            const done = dialog.onSaved
+            dialog.onSaved = null
+            dialog.close()
+            if (done)
+                done(shelfId)
+        }
+    }
+
+    function openWith(prepare, done) {
+        prepare(shelfModel)
+        onSaved = done || null
+        open()
+    }
+
+    onOpened: nameField.forceActiveFocus()
+
+    // A single content child sizes the dialog like a content item would, without deferring it.
+    Flickable {
+        id: body
+        anchors.fill: parent
+        implicitHeight: form.implicitHeight
+        contentHeight: form.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        FocusScroller { flickable: body }
+
+        ColumnLayout {
+            id: form
+            width: body.width - 12
+            spacing: 12
+
+            TextField {
+                id: nameField
+                objectName: "shelf-name"
+                Layout.fillWidth: true
+                placeholderText: L10n.shelfNameLabel + " – " + L10n.shelfNameHint
+                text: shelfModel.name
+                onTextEdited: shelfModel.name = text
+            }
+            Label {
+                objectName: "shelf-name-error"
+                visible: shelfModel.nameError !== ""
+                text: shelfModel.nameError
+                color: Theme.colors.error
+                font.pixelSize: 12
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                TextField {
+                    objectName: "shelf-room"
+                    Layout.fillWidth: true
+                    placeholderText: L10n.shelfRoomLabel
+                    text: shelfModel.room
+                    onTextEdited: shelfModel.room = text
+                }
+                TextField {
+                    objectName: "shelf-description"
+                    Layout.fillWidth: true
+                    placeholderText: L10n.shelfDescriptionLabel
+                    text: shelfModel.description
+                    onTextEdited: shelfModel.description = text
+                }
+            }
+            Flow {
+                objectName: "shelf-palette"
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: shelfModel.palette
+                    delegate: Rectangle {
+                        id: swatch
+                        required property color modelData
+                        required property int index
+                        objectName: "shelf-color-" + index
+                        width: 32
+                        height: 32
+                        radius: 16
+                        color: modelData
+                        border.width: shelfModel.paletteIndex === index ? 3 : 0
+                        border.color: Theme.colors.onSurface
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.RadioButton
+                        Accessible.checked: shelfModel.paletteIndex === index
+                        Keys.onSpacePressed: shelfModel.selectColor(index)
+                        TapHandler { onTapped: shelfModel.selectColor(swatch.index) }
+                        FocusRing {}
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 12
+                Label {
+                    visible: shelfModel.isNew
+                    text: L10n.shelfCompartmentCountLabel
+                    color: Theme.colors.onSurfaceVariant
+                }
+                TextField {
+                    objectName: "shelf-count"
+                    visible: shelfModel.isNew
+                    Layout.preferredWidth: 64
+                    ToolTip.visible: hovered || activeFocus
+                    ToolTip.text: L10n.shelfCompartmentCountLabel
+                    text: shelfModel.count
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onTextEdited: shelfModel.count = text
+                }
+                TextField {
+                    objectName: "shelf-columns"
+                    Layout.fillWidth: true
+                    placeholderText: L10n.shelfColumnsLabel + " (" + L10n.shelfColumnsHint + ")"
+                    ToolTip.visible: hovered || activeFocus
+                    ToolTip.text: L10n.shelfColumnsHelper
+                    text: shelfModel.columns
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onTextEdited: shelfModel.columns = text
+                }
+            }
+            Label {
+                objectName: "shelf-count-error"
+                visible: text !== ""
+                text: shelfModel.countError !== "" && shelfModel.columnsError !== ""
+                      ? shelfModel.countError + " · " + shelfModel.columnsError
+                      : shelfModel.countError + shelfModel.columnsError
+                color: Theme.colors.error
+                font.pixelSize: 12
+            }
+
+            SectionHeader {
+                visible: shelfModel.rowCount > 0
+                Layout.fillWidth: true
+                title: L10n.shelfInnerSizesTitle
+            }
+            Label {
+                visible: shelfModel.rowCount > 1
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: L10n.shelfInnerSizesHint
+                font.pixelSize: 12
+                color: Theme.colors.onSurfaceVariant
+            }
+            Repeater {
+                model: shelfModel.rowCount
+                delegate: ColumnLayout {
+                    id: row
+                    required property int index
+                    readonly property SpecController modelData: shelfModel.row(index)
+                    Layout.fillWidth: true
+                    spacing: 4
+                    Label {
+                        text: row.modelData.name
+                        font.weight: Font.DemiBold
+                    }
+                    CompartmentSpecFields {
+                        visible: row.modelData !== null
+                        Layout.fillWidth: true
+                        spec: row.modelData
+                        keyPrefix: "spec-" + row.index
+                        linkedText: row.modelData.linked ? shelfModel.linkedText(row.index) : ""
+                        canRelink: row.index > 0 && !row.modelData.linked
+                        onEdited: size => shelfModel.rowChanged(row.index, size)
+                        onRelink: shelfModel.relink(row.index)
+                    }
+                }
+            }
+            Label {
+                objectName: "shelf-save-error"
+                visible: shelfModel.saveError !== ""
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: shelfModel.saveError
+                color: Theme.colors.error
+            }
+        }
+    }
+
+    footer: DialogButtonBox {
+        ActionButton {
+            objectName: "shelf-cancel"
+            kind: "text"
+            text: L10n.commonCancel
+            onClicked: {
+                dialog.onSaved = null
+                dialog.close()
+            }
+        }
+        ActionButton {
+            objectName: "shelf-save"
+            enabled: !shelfModel.saving
+            text: shelfModel.isNew ? L10n.shelfCreateAction : L10n.commonSave
+            onClicked: shelfModel.save()
+        }
+    }
+}

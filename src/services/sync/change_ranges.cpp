@@ -1,0 +1,61 @@
+#include "services/sync/change_ranges.h"
+
+#include "data/db/database_connection.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace quorvale {
+
+void ChangeRanges::add(qint64 first, qint64 last)
+{
+    if (last < first)
+        return;
+    QList<std::pair<qint64, qint64>> merged;
+    merged.reserve(_ranges.size() + 1);
+    bool placed = false;
+    for (const auto &range : std::as_const(_ranges)) {
+        // Overlapping or adjacent ranges join the new one.
+        if (range.second + 1 < first) {
+            merged.append(range);
+        } else if (last + 1 < range.first) {
+            if (!placed) {
+                merged.append({first, last});
+                placed = true;
+            }
+            merged.append(range);
+        } else {
+            first = std::min(first, range.first);
+            last = std::max(last, range.second);
+        }
+    }
+    if (!placed)
+        merged.append({first, last});
+    _ranges = std::move(merged);
+}
+
+QList<std::pair<qint64, qint64>>::const_iterator ChangeRanges::rangeFrom(qint64 seq) const
+{
+    return std::lower_bound(_ranges.cbegin(), _ranges.cend(), seq,
+                            [](const std::pair<qint64, qint64> &range, qint64 value) { return range.second < value; });
+}
+
+QList<ChangeLogRow> ChangeRanges::nextBatch(DatabaseConnection &connection, qint64 after, qint64 limit) const
+{
+    for (;;) {
+        const QVariant next = connection.selectValue(QStringLiteral("SELECT MIN(seq) FROM change_log WHERE seq > ?"), {after});
+        if (next.isNull())
+            return {};
+        const qint64 seq = next.toLongLong();
+        const auto range = rangeFrom(seq);
+        if (range != _ranges.cend() && range->first <= seq) {
+            after = range->second;
+            continue;
+        }
+        const qint64 end = range == _ranges.cend() ? std::numeric_limits<qint64>::max() : range->first;
+        return connection.selectRows<ChangeLogTable>(QStringLiteral("WHERE seq >= ? AND seq < ? ORDER BY seq LIMIT ?"),
+                                                     {seq, end, limit});
+    }
+}
+
+} // namespace quorvale

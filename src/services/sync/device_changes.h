@@ -1,0 +1,42 @@
+#pragma once
+
+#include "data/sync/remote_change.h"
+#include "services/sync/sync_storage.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+
+namespace quorvale {
+
+class SyncTransport;
+
+// The changes that one other device's folder holds beyond this device's cursor for it, read one
+// change file at a time so that a long history never sits in memory whole. Only files continuing
+// the cursor without a hole are read: a synchronised folder delivers files late and out of order,
+// and a file beyond a missing one waits, with all later ones, until the missing one arrives.
+class DeviceChanges {
+public:
+    // files: the names listed in the device's folder.
+    DeviceChanges(QString device, qint64 cursor, const QList<RemoteEntry> &files);
+
+    const QString &device() const { return _device; }
+    // The next change, or nullptr when none is read; fill() reads on.
+    const RemoteChange *head() const { return _position < _buffer.size() ? &_buffer[_position] : nullptr; }
+    RemoteChange take() { return std::move(_buffer[_position++]); }
+
+    // Reads files until a change is at hand or none is left (a hole, the end, or a stop). A failure
+    // stops this device for the run and passes on; what was read before it stays valid.
+    QCoro::Task<void> fill(SyncTransport &transport);
+
+private:
+    QString _device;
+    qint64 _cursor; // the last change number read
+    QList<SyncStorage::ChangeFileName> _files;
+    qsizetype _nextFile = 0;
+    QList<RemoteChange> _buffer;
+    qsizetype _position = 0;
+    bool _stopped = false;
+};
+
+} // namespace quorvale

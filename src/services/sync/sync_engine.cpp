@@ -1,0 +1,487 @@
+#include "services/sync/sync_engine.h"
+
+#include "core/format_exception.h"
+#include "core/hlc.h"
+#include "core/run_on_worker.h"
+#include "data/sync/sync_writer.h"
+#include "l10n/l10n_lookup.h"
+#include "services/images/image_errors.h"
+#include "services/images/image_hash.h"
+#include "services/images/image_store.h"
+#include "services/sync/change_ranges.h"
+#include "services/sync/device_changes.h"
+#include "services/sync/sync_storage.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <deque>
+
+namespace quorvale {
+
+// Lambdas handed to co_await'ed runs are named first: GCC 12 destroys a lambda created inside a
+// co_await expression twice.
+
+namespace {
+
+const QString kLastPushedSeq = QStringLiteral("sync.lastPushedSeq");
+const QSet<QString> kCursorTable{QStringLiteral("sync_cursors")};
+const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
+
+// Images stored at the same time while the next ones download.
+constexpr int kStoresInFlight = 8;
+
+// Whether an entry of `folder` is another device's history that this device already has: its stamp
+// names a device other than the folder (a restored device re-sending what it had under its former
+// id), and that device is this one or has been read here up to the entry's number.
+bool alreadyHeld(const RemoteChange &change, const QString &ownId, const QHash<QString, qint64> &taken)
+{
+    QString author;
+    try {
+        author = Hlc::parse(change.hlc).node();
+    } catch (const FormatException &) {
+        return false; // the merge refuses it on its own
+    }
+    if (author == change.device)
+        return false;
+    return author == ownId || taken.value(author, 0) >= change.seq;
+}
+
+// Stamp order; of two changes with the same stamp (an entry and its re-sent copy) the one from its
+// author's own folder first, so the copy finds it taken.
+bool comesFirst(const RemoteChange &a, const RemoteChange &b)
+{
+    if (a.hlc != b.hlc)
+        return a.hlc < b.hlc;
+    return a.hlc.endsWith(QLatin1Char('-') + a.device) && !b.hlc.endsWith(QLatin1Char('-') + b.device);
+}
+
+} // namespace
+
+void SyncEngine::DeferredError::note(std::exception_ptr error)
+{
+    if (!first)
+        first = std::move(error);
+}
+
+SyncEngine::SyncEngine(SyncWriter &writer, std::shared_ptr<SyncTransport> transport, ImageStore &images,
+                       QString deviceName, QString platform, Clock now)
+    : _writer(writer), _transport(std::move(transport)), _images(images), _deviceId(writer.deviceId()),
+      _deviceName(std::move(deviceName)), _platform(std::move(platform)),
+      _now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
+{
+}
+
+QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
+{
+    const AppLocalizations &l10n = currentL10n();
+    auto announce = [&step](const QString &text) {
+        if (step)
+            step(text);
+    };
+    SyncReport report;
+    DeferredError deferred;
+
+    announce(l10n.syncServiceStepConnecting());
+    co_await ensureLayout();
+    co_await registerDevice();
+
+    announce(l10n.syncServiceStepUploadingImages());
+    QSet<QString> remote = co_await remoteBlobs();
+    co_await uploadBlobs(report, remote);
+
+    announce(l10n.syncServiceStepSendingChanges());
+    co_await push(report);
+
+    announce(l10n.syncServiceStepReceivingChanges());
+    co_await pull(report, deferred);
+
+    announce(l10n.syncServiceStepDownloadingImages());
+    co_await downloadBlobs(report, remote);
+
+    if (deferred.first)
+        std::rethrow_exception(deferred.first);
+    co_return report;
+}
+
+QCoro::Task<qint64> SyncEngine::pendingChanges()
+{
+    const qint64 last = co_await lastPushedSeq();
+    auto count = [last](DatabaseConnection &c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM change_log WHERE seq > ?"), {last}).toLongLong();
+    };
+    co_return co_await _writer.database().run(std::move(count));
+}
+
+QCoro::Task<qint64> SyncEngine::lastPushedSeq()
+{
+    const std::optional<QString> stored = co_await _writer.database().getSetting(kLastPushedSeq);
+    bool ok = false;
+    const qint64 value = stored ? stored->toLongLong(&ok) : 0;
+    co_return ok ? value : 0;
+}
+
+QCoro::Task<void> SyncEngine::ensureLayout()
+{
+    const std::optional<QByteArray> marker = co_await _transport->read(SyncStorage::formatPath);
+    if (!marker) {
+        co_await _transport->ensureDir(QString());
+        co_await _transport->write(SyncStorage::formatPath, SyncStorage::formatMarker());
+    } else {
+        const qint64 format = SyncStorage::readFormat(*marker);
+        if (format > SyncStorage::currentFormat)
+            throw SyncFormatException(currentL10n().syncServiceStorageNewerFormat(format));
+    }
+    co_await _transport->ensureDir(SyncStorage::devicesFolder);
+    co_await _transport->ensureDir(SyncStorage::changeFolderPath(_deviceId));
+    co_await _transport->ensureDir(SyncStorage::blobsFolder);
+}
+
+QCoro::Task<void> SyncEngine::registerDevice()
+{
+    QByteArray file = SyncStorage::deviceFile(_deviceId, _deviceName, _platform, _now());
+    co_await _transport->write(SyncStorage::deviceFilePath(_deviceId), std::move(file));
+}
+
+QCoro::Task<QStringList> SyncEngine::referencedHashes()
+{
+    auto query = [](DatabaseConnection &c) {
+        QStringList hashes;
+        const SqlRows rows = c.select(QStringLiteral(
+            "SELECT hash FROM images WHERE deleted = 0 "
+            "UNION SELECT cover_hash FROM wishlist_items WHERE deleted = 0 AND cover_hash IS NOT NULL"));
+        for (const SqlRow &row : rows) {
+            // Only a well-formed hash may become part of a path.
+            const QString hash = row.at(0).toString();
+            if (isImageHash(hash))
+                hashes.append(hash);
+        }
+        return hashes;
+    };
+    co_return co_await _writer.database().run(std::move(query));
+}
+
+QCoro::Task<QStringList> SyncEngine::storedHere(QStringList hashes, bool stored)
+{
+    auto check = [hashes = std::move(hashes), stored, this] {
+        QStringList kept;
+        for (const QString &hash : hashes) {
+            if (QFileInfo::exists(_images.blobPath(hash)) == stored)
+                kept.append(hash);
+        }
+        return kept;
+    };
+    co_return co_await runOnWorker(std::move(check));
+}
+
+QCoro::Task<void> SyncEngine::markUploaded(QStringList hashes)
+{
+    if (hashes.isEmpty())
+        co_return;
+    auto mark = [hashes = std::move(hashes)](DatabaseConnection &c) {
+        c.transaction([&](DatabaseConnection &) {
+            for (const QString &hash : hashes)
+                c.execute(QStringLiteral("INSERT INTO blob_states (hash, uploaded) VALUES (?, 1) "
+                                         "ON CONFLICT (hash) DO UPDATE SET uploaded = 1"),
+                          {hash}, kBlobTable);
+        });
+    };
+    co_await _writer.database().run(std::move(mark));
+}
+
+QCoro::Task<QSet<QString>> SyncEngine::remoteBlobs()
+{
+    QSet<QString> hashes;
+    const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::blobsFolder);
+    for (const RemoteEntry &entry : listed) {
+        if (std::optional<QString> hash = SyncStorage::blobHashOf(entry))
+            hashes.insert(*hash);
+    }
+    co_return hashes;
+}
+
+QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &remote)
+{
+    auto uploadedQuery = [](DatabaseConnection &c) {
+        QSet<QString> marked;
+        for (const SqlRow &row : c.select(QStringLiteral("SELECT hash FROM blob_states WHERE uploaded = 1")))
+            marked.insert(row.at(0).toString());
+        return marked;
+    };
+    const QSet<QString> marked = co_await _writer.database().run(std::move(uploadedQuery));
+    QStringList toMark;
+    QStringList absent;
+    const QStringList referenced = co_await referencedHashes();
+    for (const QString &hash : referenced) {
+        if (!remote.contains(hash))
+            absent.append(hash);
+        else if (!marked.contains(hash))
+            toMark.append(hash);
+    }
+    // The next image is read and checked while the current one uploads.
+    const QStringList local = co_await storedHere(std::move(absent), true);
+    std::optional<QCoro::Task<std::optional<QByteArray>>> next;
+    if (!local.isEmpty())
+        next.emplace(soundLocalImage(local.constFirst()));
+    for (qsizetype i = 0; i < local.size(); ++i) {
+        const std::optional<QByteArray> bytes = co_await std::move(*next);
+        if (i + 1 < local.size())
+            next.emplace(soundLocalImage(local.at(i + 1)));
+        if (!bytes)
+            continue;
+        const QString &hash = local.at(i);
+        co_await _transport->write(SyncStorage::blobPath(hash), *bytes);
+        remote.insert(hash);
+        toMark.append(hash);
+        ++report.blobsUploaded;
+    }
+    co_await markUploaded(std::move(toMark));
+}
+
+QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
+{
+    std::optional<QByteArray> bytes = co_await _images.read(hash);
+    if (!bytes)
+        co_return std::nullopt;
+    // A damaged local file is not spread to the other devices under a name it does not match.
+    auto digest = [bytes = *bytes] { return imageHashOf(bytes); };
+    const QString actual = co_await runOnWorker(std::move(digest));
+    if (actual != hash)
+        co_return std::nullopt;
+    co_return bytes;
+}
+
+QCoro::Task<void> SyncEngine::push(SyncReport &report)
+{
+    // The push starts at the lowest logged change that no file of this device's folder covers, so a
+    // new storage, a removed file or a restored device's new folder is filled from its first entry.
+    ChangeRanges covered;
+    const QList<RemoteEntry> own = co_await _transport->list(SyncStorage::changeFolderPath(_deviceId));
+    for (const RemoteEntry &entry : own) {
+        if (const std::optional<SyncStorage::ChangeFileName> file = SyncStorage::changeFileOf(entry))
+            covered.add(file->first, file->last);
+    }
+    qint64 stored = co_await lastPushedSeq();
+    qint64 done = 0;
+    for (;;) {
+        auto select = [done, covered](DatabaseConnection &c) {
+            return covered.nextBatch(c, done, SyncStorage::entriesPerFile);
+        };
+        QList<ChangeLogRow> rows = co_await _writer.database().run(std::move(select));
+        if (rows.isEmpty())
+            break;
+        const qint64 first = rows.constFirst().seq;
+        const qint64 last = rows.constLast().seq;
+        const auto count = int(rows.size());
+        auto encode = [rows = std::move(rows), device = _deviceId] {
+            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+            for (const ChangeLogRow &row : rows)
+                entries.push_back(SyncStorage::changeEntry(row));
+            return SyncStorage::changeFile(device, entries);
+        };
+        QByteArray bytes = co_await runOnWorker(std::move(encode));
+        const QString path = SyncStorage::changeFolderPath(_deviceId) + QLatin1Char('/')
+            + SyncStorage::changeFileName(first, last);
+        co_await _transport->write(path, std::move(bytes));
+        covered.add(first, last);
+        done = last;
+        if (last > stored) {
+            stored = last;
+            co_await _writer.database().setSetting(kLastPushedSeq, QString::number(last));
+        }
+        report.pushed += count;
+    }
+}
+
+QCoro::Task<void> SyncEngine::refreshDeviceNames(DeferredError &deferred)
+{
+    struct Seen {
+        QString device;
+        QVariant name;
+        QVariant lastSeenAt;
+    };
+    QList<Seen> seen;
+    const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::devicesFolder);
+    for (const RemoteEntry &entry : listed) {
+        const std::optional<QString> device = SyncStorage::deviceOfFile(entry);
+        if (!device || *device == _deviceId)
+            continue;
+        try {
+            const std::optional<QByteArray> bytes = co_await _transport->read(SyncStorage::deviceFilePath(*device));
+            if (!bytes)
+                continue;
+            const std::optional<SyncStorage::DeviceFile> file = SyncStorage::readDeviceFile(*bytes);
+            if (!file)
+                continue; // not JSON: the device keeps what is known of it
+            seen.append({*device, file->name ? QVariant(*file->name) : QVariant(),
+                         file->lastSync ? QVariant(file->lastSync->toMSecsSinceEpoch()) : QVariant()});
+        } catch (...) {
+            deferred.note(std::current_exception());
+        }
+    }
+    if (seen.isEmpty())
+        co_return;
+    auto store = [seen = std::move(seen)](DatabaseConnection &c) {
+        c.transaction([&](DatabaseConnection &) {
+            for (const Seen &device : seen)
+                c.execute(QStringLiteral("INSERT INTO sync_cursors (device, device_name, last_seen_at) VALUES (?, ?, ?) "
+                                         "ON CONFLICT (device) DO UPDATE SET device_name = excluded.device_name, "
+                                         "last_seen_at = excluded.last_seen_at"),
+                          {device.device, device.name, device.lastSeenAt}, kCursorTable);
+        });
+    };
+    co_await _writer.database().run(std::move(store));
+}
+
+QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
+{
+    co_await _writer.loadSeen();
+    const SeenMap cursors = _writer.seen();
+    const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::changesFolder);
+    QStringList devices;
+    for (const RemoteEntry &entry : listed) {
+        const std::optional<QString> device = SyncStorage::deviceOfFolder(entry);
+        if (device && *device != _deviceId)
+            devices.append(*device);
+    }
+    co_await refreshDeviceNames(deferred);
+
+    // One stream per device, each in the order of its log; the streams are merged by stamp, so the
+    // devices' changes interleave in causal order without all of them being read first.
+    std::vector<std::unique_ptr<DeviceChanges>> streams;
+    for (const QString &device : std::as_const(devices)) {
+        try {
+            const QList<RemoteEntry> files = co_await _transport->list(SyncStorage::changeFolderPath(device));
+            streams.push_back(std::make_unique<DeviceChanges>(device, cursors.value(device, 0), files));
+            co_await streams.back()->fill(*_transport);
+        } catch (...) {
+            deferred.note(std::current_exception()); // this device stops; the others go on
+        }
+    }
+
+    QHash<QString, qint64> taken; // per device, the last change number merged or about to be
+    for (auto cursor = cursors.constBegin(); cursor != cursors.constEnd(); ++cursor)
+        taken.insert(cursor.key(), cursor.value());
+    std::optional<qint64> before;
+    QList<Received> slice;
+    for (;;) {
+        DeviceChanges *next = nullptr;
+        for (const auto &stream : streams) {
+            if (stream->head() && (!next || comesFirst(*stream->head(), *next->head())))
+                next = stream.get();
+        }
+        if (next) {
+            Received received{next->take(), false};
+            received.resent = alreadyHeld(received.change, _deviceId, taken);
+            qint64 &last = taken[received.change.device];
+            last = std::max(last, received.change.seq);
+            slice.append(std::move(received));
+            if (!next->head()) {
+                try {
+                    co_await next->fill(*_transport);
+                } catch (...) {
+                    deferred.note(std::current_exception());
+                }
+            }
+        }
+        if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
+            if (!before)
+                before = co_await conflictCount();
+            const int merged = co_await applySlice(std::move(slice));
+            report.pulled += merged;
+            slice.clear();
+        }
+        if (!next)
+            break;
+    }
+    if (!before)
+        co_return;
+    co_await _writer.loadSeen();
+    const qint64 after = co_await conflictCount();
+    report.conflicts = int(after - *before);
+}
+
+QCoro::Task<qint64> SyncEngine::conflictCount()
+{
+    auto count = [](DatabaseConnection &c) {
+        return c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM sync_conflicts")).toLongLong();
+    };
+    co_return co_await _writer.database().run(std::move(count));
+}
+
+QCoro::Task<int> SyncEngine::applySlice(QList<Received> slice)
+{
+    // The slice and the cursors it moves are one transaction: a failure undoes both together.
+    auto apply = [slice = std::move(slice)](SyncTransaction &t) {
+        QHash<QString, qint64> latest;
+        int handed = 0;
+        for (const Received &received : slice) {
+            if (!received.resent) {
+                t.applyRemote(received.change);
+                ++handed;
+            }
+            // A skipped entry moves its folder's cursor as an applied one would.
+            qint64 &seq = latest[received.change.device];
+            seq = std::max(seq, received.change.seq);
+        }
+        for (auto it = latest.constBegin(); it != latest.constEnd(); ++it)
+            t.connection().execute(QStringLiteral("INSERT INTO sync_cursors (device, last_seq) VALUES (?, ?) "
+                                                  "ON CONFLICT (device) DO UPDATE SET last_seq = excluded.last_seq"),
+                                   {it.key(), it.value()}, kCursorTable);
+        return handed;
+    };
+    co_return co_await _writer.run(std::move(apply));
+}
+
+QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote)
+{
+    QStringList referenced = co_await referencedHashes();
+    const QStringList missing = co_await storedHere(std::move(referenced), false);
+
+    // Images are fetched one at a time; storing one (its check and thumbnail) runs beside the next
+    // downloads.
+    std::deque<std::pair<QString, QCoro::Task<bool>>> storing;
+    QStringList stored;
+    auto settle = [&](std::pair<QString, QCoro::Task<bool>> &entry) -> QCoro::Task<void> {
+        const bool sound = co_await std::move(entry.second);
+        if (sound) {
+            stored.append(entry.first);
+            ++report.blobsDownloaded;
+        } else {
+            ++report.blobsMissing;
+        }
+    };
+    for (const QString &hash : missing) {
+        std::optional<QByteArray> bytes;
+        if (remote.contains(hash))
+            bytes = co_await _transport->read(SyncStorage::blobPath(hash));
+        if (!bytes) {
+            ++report.blobsMissing;
+            continue;
+        }
+        storing.emplace_back(hash, storeDownloaded(hash, std::move(*bytes)));
+        if (storing.size() >= size_t(kStoresInFlight)) {
+            co_await settle(storing.front());
+            storing.pop_front();
+        }
+    }
+    while (!storing.empty()) {
+        co_await settle(storing.front());
+        storing.pop_front();
+    }
+    co_await markUploaded(std::move(stored));
+}
+
+QCoro::Task<bool> SyncEngine::storeDownloaded(QString hash, QByteArray bytes)
+{
+    try {
+        co_await _images.put(std::move(hash), std::move(bytes));
+    } catch (const ImageHashMismatchError &) {
+        co_return false;
+    } catch (const ImageFormatError &) {
+        co_return false;
+    }
+    co_return true;
+}
+
+} // namespace quorvale

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "data/sync/remote_change.h"
+#include "services/sync/sync_report.h"
+#include "services/sync/sync_transport.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <functional>
+#include <memory>
+
+namespace quorvale {
+
+class ImageStore;
+class SyncWriter;
+
+// One complete sync run between the local database and a shared storage: check the storage's
+// format, register this device, upload the images the storage lacks, write this device's new
+// changes as change files, merge the other devices' new changes, download the images missing here.
+// An engine serves one run (or one count of pending changes) and keeps nothing between runs beyond
+// what it stores in the database and the storage, so an interrupted run loses nothing it finished.
+//
+// One bad item never blocks the rest: an image that does not match its name or does not decode
+// counts as missing; a change file that cannot be read, or a device writing a newer format, stops
+// only that device's changes: the others are merged and the images moved, and the run then fails
+// with the first such error so that the next run retries.
+//
+// The writer, the image store and the transport must outlive the tasks the engine returns.
+class SyncEngine {
+public:
+    using StepCallback = std::function<void(const QString &step)>;
+    using Clock = std::function<QDateTime()>;
+
+    // Received changes merged per transaction.
+    static constexpr int applyChunk = 1000;
+
+    // deviceName goes into this device's file; platform names the system there. `now` gives the
+    // time written as the device's last sync (the current time when empty).
+    SyncEngine(SyncWriter &writer, std::shared_ptr<SyncTransport> transport, ImageStore &images, QString deviceName,
+               QString platform = QStringLiteral("linux"), Clock now = {});
+
+    // Runs the steps in order, calling `step` with the localised text of each phase before it begins.
+    // Failures reach the caller: SyncTransportException, SyncFormatException, a file's decoding
+    // error, a database error.
+    QCoro::Task<SyncReport> sync(StepCallback step = {});
+
+    // Local changes not yet written to a change file: change-log rows above "sync.lastPushedSeq".
+    QCoro::Task<qint64> pendingChanges();
+
+private:
+    // Failures of single devices, held back until everything else is done.
+    struct DeferredError {
+        std::exception_ptr first;
+        void note(std::exception_ptr error);
+    };
+
+    QCoro::Task<void> ensureLayout();
+    QCoro::Task<void> registerDevice();
+    QCoro::Task<QSet<QString>> remoteBlobs();
+    QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote);
+    // The bytes of a stored image that match its hash; none for a missing or damaged file.
+    QCoro::Task<std::optional<QByteArray>> soundLocalImage(QString hash);
+    QCoro::Task<void> push(SyncReport &report);
+    QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred);
+    QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
+    // A change as the pull holds it: re-sent history that this device already has is carried only
+    // to move its folder's cursor.
+    struct Received {
+        RemoteChange change;
+        bool resent = false;
+    };
+    // Merges the changes and moves the cursors in one transaction; gives the number merged.
+    QCoro::Task<int> applySlice(QList<Received> slice);
+    QCoro::Task<qint64> conflictCount();
+    QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote);
+    // Stores a downloaded image; false when it does not match its name or does not decode.
+    QCoro::Task<bool> storeDownloaded(QString hash, QByteArray bytes);
+    QCoro::Task<QStringList> referencedHashes();
+    QCoro::Task<void> markUploaded(QStringList hashes);
+    // Those of the hashes whose image is stored here (or, with stored false, is not).
+    QCoro::Task<QStringList> storedHere(QStringList hashes, bool stored);
+    QCoro::Task<qint64> lastPushedSeq();
+
+    SyncWriter &_writer;
+    std::shared_ptr<SyncTransport> _transport;
+    ImageStore &_images;
+    QString _deviceId;
+    QString _deviceName;
+    QString _platform;
+    Clock _now;
+};
+
+} // namespace quorvale

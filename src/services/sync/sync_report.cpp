@@ -1,0 +1,16 @@
+#include "services/sync/sync_report.h"
+
+namespace quorvale {
+
+QString SyncReport::toString() const
+{
+    return QStringLiteral("SyncReport(pushed: %1, pulled: %2, conflicts: %3, blobs ↑%4 ↓%5, missing %6)")
+        .arg(pushed)
+        .arg(pulled)
+        .arg(conflicts)
+        .arg(blobsUploaded)
+        .arg(blobsDownloaded)
+        .arg(blobsMissing);
+}
+
+} // namespace quorvale

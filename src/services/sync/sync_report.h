@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace quorvale {
+
+// What one sync run did; every counter starts at 0.
+struct SyncReport {
+    int pushed = 0;          // change entries written to change files
+    int pulled = 0;          // received changes handed to the merge
+    int conflicts = 0;       // conflicts the merge recorded during the run
+    int blobsUploaded = 0;   // images written to the storage
+    int blobsDownloaded = 0; // images fetched and stored here
+    int blobsMissing = 0;    // referenced images neither here nor obtainable from the storage
+
+    // "SyncReport(pushed: 1, pulled: 2, conflicts: 0, blobs ↑3 ↓4, missing 0)"
+    QString toString() const;
+
+    bool operator==(const SyncReport &) const = default;
+};
+
+// A storage or a device that writes a newer format than this build reads; the message is ready to show.
+class SyncFormatException : public std::runtime_error {
+public:
+    explicit SyncFormatException(QString message) : std::runtime_error(message.toStdString()), _message(std::move(message)) {}
+
+    const QString &message() const { return _message; }
+
+private:
+    QString _message;
+};
+
+} // namespace quorvale

@@ -1,0 +1,355 @@
+// Sync runs between devices through a shared folder: what a run writes, what it reads and merges,
+// and how one bad item is kept from blocking the rest.
+#include "core/gzip.h"
+#include "services/sync/sync_storage.h"
+#include "sync_fixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace quorvale;
+using namespace quorvale::test;
+
+namespace {
+
+const QString A = QStringLiteral("aaaa0000aaaa0000");
+const QString B = QStringLiteral("bbbb0000bbbb0000");
+const QString C = QStringLiteral("cccc0000cccc0000");
+const QString D = QStringLiteral("dddd0000dddd0000");
+const QString X = QStringLiteral("0195f3a2-b4c6-7d8e-9f01-23456789abcd"); // a restored device's new id
+
+// `count` changes: new releases r<first>... titled by their number.
+void writeReleases(SyncPeer &peer, int count, int first = 0)
+{
+    await(peer.device.writer.run([&](SyncTransaction &t) {
+        for (int i = first; i < first + count; ++i)
+            t.writeFields(QStringLiteral("releases"), QStringLiteral("r%1").arg(i, 5, 10, QLatin1Char('0')),
+                          {{QStringLiteral("title"), QStringLiteral("Title %1").arg(i)}});
+    }));
+}
+
+QString title(SyncPeer &peer, const QString &release)
+{
+    return peer.device.rows(QStringLiteral("SELECT title FROM releases WHERE id = ?"), {release}).value(0);
+}
+
+qint64 cursor(SyncPeer &peer, const QString &device)
+{
+    return peer.device.cursorFor(device);
+}
+
+QStringList changeFiles(const SharedStorage &storage, const QString &device)
+{
+    QStringList names = QDir(storage.path(SyncStorage::changeFolderPath(device))).entryList(QDir::Files | QDir::Hidden);
+    names.sort();
+    return names;
+}
+
+// Forwards to a real transport and lets a test act after a listing or instead of a read.
+struct HookedTransport : SyncTransport {
+    std::shared_ptr<SyncTransport> inner;
+    std::function<void(const QString &path)> afterList;
+
+    explicit HookedTransport(std::shared_ptr<SyncTransport> wrapped) : inner(std::move(wrapped)) {}
+    QCoro::Task<std::optional<QByteArray>> read(QString path) override { co_return co_await inner->read(path); }
+    QCoro::Task<void> ensureDir(QString path) override { co_await inner->ensureDir(path); }
+    QCoro::Task<void> write(QString path, QByteArray bytes) override { co_await inner->write(path, bytes); }
+    QCoro::Task<void> test() override { co_await inner->test(); }
+    QCoro::Task<QList<RemoteEntry>> list(QString path) override
+    {
+        QList<RemoteEntry> entries = co_await inner->list(path);
+        if (afterList)
+            afterList(path);
+        co_return entries;
+    }
+};
+
+// Every case runs on both kinds of storage.
+class SyncEngineTest : public ::testing::TestWithParam<QString> {
+protected:
+    void SetUp() override
+    {
+        if (const QString why = storage.unavailable(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
+    }
+
+    SharedStorage storage{GetParam()};
+};
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Storages, SyncEngineTest,
+                         ::testing::Values(SharedStorage::folderKind, SharedStorage::webdavKind),
+                         [](const auto &info) { return info.param.toStdString(); });
+
+TEST_P(SyncEngineTest, EmptyStorageGetsItsLayoutAndAnIdleRunMovesNothing)
+{
+    SyncPeer a(A, storage.transport());
+    QStringList steps;
+    SyncEngine engine = a.engine();
+    const SyncReport report = await(engine.sync([&](const QString &step) { steps.append(step); }));
+
+    EXPECT_EQ(report, SyncReport{});
+    EXPECT_EQ(steps, (QStringList{QString::fromUtf8("Connecting …"), QString::fromUtf8("Uploading images …"),
+                                  QString::fromUtf8("Sending changes …"), QString::fromUtf8("Receiving changes …"),
+                                  QString::fromUtf8("Downloading images …")}));
+    EXPECT_EQ(storage.files(), (QStringList{"devices/" + A + ".json", "format.json"}));
+    EXPECT_TRUE(QFileInfo(storage.path("changes/" + A)).isDir());
+    EXPECT_TRUE(QFileInfo(storage.path("blobs")).isDir());
+    EXPECT_EQ(readFile(storage.path("format.json")), QByteArray(R"({"format":1,"app":"Quorvale"})"));
+    EXPECT_EQ(readFile(storage.path("devices/" + A + ".json")),
+              QByteArray(R"({"id":")" + A.toUtf8()
+                         + R"(","name":"Device aaaa0000aaaa0000","platform":"linux","lastSync":"2026-06-09T10:13:20.123Z"})"));
+
+    EXPECT_EQ(a.sync(), SyncReport{});
+    EXPECT_EQ(storage.files(), (QStringList{"devices/" + A + ".json", "format.json"}));
+}
+
+TEST_P(SyncEngineTest, PushWritesFilesOfFiveHundredAndRefillsWhatTheStorageLost)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    writeReleases(a, 1234);
+    EXPECT_EQ(a.pending(), 1234);
+
+    EXPECT_EQ(a.sync().pushed, 1234);
+    EXPECT_EQ(changeFiles(storage, A), (QStringList{"000000000001-000000000500.json.gz", "000000000501-000000001000.json.gz",
+                                                    "000000001001-000000001234.json.gz"}));
+    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "1234");
+    EXPECT_EQ(a.pending(), 0);
+    EXPECT_EQ(a.sync().pushed, 0);
+
+    // A file lost from the storage is written again, alone; a new storage gets everything.
+    QFile::remove(storage.path("changes/" + A + "/000000000501-000000001000.json.gz"));
+    EXPECT_EQ(a.sync().pushed, 500);
+    EXPECT_EQ(changeFiles(storage, A).size(), 3);
+    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "1234");
+
+    const SyncReport received = b.sync();
+    EXPECT_EQ(received.pulled, 1234);
+    EXPECT_EQ(cursor(b, A), 1234);
+    EXPECT_EQ(b.device.synchronisedTables(), a.device.synchronisedTables());
+
+    SharedStorage fresh(GetParam());
+    a.makeTransport = fresh.transport();
+    EXPECT_EQ(a.sync().pushed, 1234);
+    EXPECT_EQ(changeFiles(fresh, A).size(), 3);
+}
+
+TEST_P(SyncEngineTest, ReceivedChangesMergeInSlicesOfAThousandWithTheirCursors)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    SyncPeer c(C, storage.transport());
+    writeReleases(a, 2400);
+    a.sync();
+    c.device.wall = 5000;
+    writeReleases(c, 100, 5000);
+    c.sync();
+
+    int commits = 0;
+    b.device.db->watch({QStringLiteral("releases")}, b.device.db.get(), [&] { ++commits; });
+    const SyncReport report = b.sync();
+    processEvents();
+    EXPECT_EQ(report.pulled, 2500);
+    EXPECT_EQ(commits, 3);
+    EXPECT_EQ(cursor(b, A), 2400);
+    EXPECT_EQ(cursor(b, C), 100);
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT device_name FROM sync_cursors ORDER BY device")),
+              (QStringList{"Device " + A, "Device " + C}));
+
+    // Entries at or below the cursor, repeated in a longer file with the same start, are not taken again.
+    writeReleases(a, 10, 9000);
+    a.sync();
+    const QString longer = storage.path("changes/" + A + "/000000002401-000000002410.json.gz");
+    QFile::copy(longer, storage.path("changes/" + A + "/000000002401-000000002405.json.gz"));
+    QFile::copy(storage.path("changes/" + A + "/000000000001-000000000500.json.gz"),
+                storage.path("changes/" + A + "/000000000001-000000002410.json.gz"));
+    EXPECT_EQ(b.sync().pulled, 10);
+    EXPECT_EQ(cursor(b, A), 2410);
+}
+
+TEST_P(SyncEngineTest, AFileBeyondAHoleWaitsWithItsSuccessors)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    writeReleases(a, 1200);
+    a.sync();
+    // The folder delivered the second and third file before the first.
+    const QString first = storage.path("changes/" + A + "/000000000001-000000000500.json.gz");
+    const QString aside = storage.path("late.json.gz.part");
+    QFile::rename(first, aside);
+    EXPECT_EQ(b.sync().pulled, 0);
+    EXPECT_EQ(cursor(b, A), 0);
+
+    QFile::rename(aside, first);
+    EXPECT_EQ(b.sync().pulled, 1200);
+    EXPECT_EQ(cursor(b, A), 1200);
+}
+
+TEST_P(SyncEngineTest, ARestoredDevicesResentHistoryIsSkippedWithoutConflicts)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    writeReleases(a, 3);
+    a.sync();
+    b.sync();
+    b.device.wall = 9000;
+    b.device.write(QStringLiteral("releases"), QStringLiteral("r00000"), {{QStringLiteral("title"), QStringLiteral("B's")}});
+
+    // X is A restored from a backup under a new id: its log holds A's history with A's stamps, and
+    // one entry stamped by B as well (history B had sent before).
+    SyncPeer x(X, storage.transport());
+    for (const QString &line : a.device.changeLog()) {
+        const QStringList cells = line.split(QLatin1Char('|'));
+        await(x.device.db->execute(QStringLiteral("INSERT INTO change_log (seq, entity, row_id, fields, hlc, seen) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?)"),
+                                   {cells[0].toLongLong(), cells[1], cells[2], cells[3], cells[4], cells[5]}));
+    }
+    await(x.device.db->execute(QStringLiteral("INSERT INTO change_log (seq, entity, row_id, fields, hlc, seen) "
+                                              "VALUES (4, 'releases', 'r00001', '{\"title\":\"ghost\"}', ?, '{}')"),
+                               {stamp(500, 0, B)}));
+    EXPECT_EQ(x.sync().pushed, 4);
+    EXPECT_EQ(changeFiles(storage, X), QStringList{"000000000001-000000000004.json.gz"});
+
+    const SyncReport report = b.sync();
+    EXPECT_EQ(report.pulled, 0);
+    EXPECT_EQ(report.conflicts, 0);
+    EXPECT_TRUE(b.device.conflicts().isEmpty());
+    EXPECT_EQ(cursor(b, X), 4);
+    EXPECT_EQ(title(b, QStringLiteral("r00000")), "B's");
+    EXPECT_EQ(title(b, QStringLiteral("r00001")), "Title 1");
+    EXPECT_EQ(b.sync().pulled, 0); // read once
+}
+
+TEST_P(SyncEngineTest, OneUnreadableDeviceStopsOnlyItselfAndTheNextRunRetries)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    SyncPeer c(C, storage.transport());
+    SyncPeer d(D, storage.transport());
+    writeReleases(a, 5);
+    a.sync();
+    c.device.wall = 3000;
+    writeReleases(c, 5, 100);
+    const QString cover = c.attachCover(QStringLiteral("i1"), QStringLiteral("e1"), 1);
+    c.sync();
+    d.device.wall = 4000;
+    writeReleases(d, 600, 1000);
+    d.sync();
+    writeReleases(b, 2, 200);
+
+    // A's change file broke off in the middle and its device file is no object; D's first file has
+    // not arrived yet.
+    const QString broken = storage.path("changes/" + A + "/000000000001-000000000005.json.gz");
+    const QByteArray whole = readFile(broken);
+    writeFile(broken, whole.left(whole.size() / 2));
+    writeFile(storage.path("devices/" + A + ".json"), "[1]");
+    const QString late = storage.path("changes/" + D + "/000000000001-000000000500.json.gz");
+    const QString aside = storage.path("late.json.gz.part");
+    QFile::rename(late, aside);
+    EXPECT_THROW(b.sync(), std::runtime_error);
+    EXPECT_EQ(cursor(b, A), 0);
+    EXPECT_EQ(cursor(b, D), 0);
+    EXPECT_EQ(cursor(b, C), 6);
+    EXPECT_TRUE(b.hasBlob(cover));
+    EXPECT_EQ(changeFiles(storage, B).size(), 1);
+    EXPECT_EQ(b.pending(), 0);
+
+    // A's file is lost, so A writes it again on its next run (and its device file); D's arrives.
+    QFile::remove(broken);
+    a.sync();
+    QFile::rename(aside, late);
+    EXPECT_EQ(b.sync().pulled, 605);
+    EXPECT_EQ(cursor(b, A), 5);
+    EXPECT_EQ(cursor(b, D), 600);
+
+    // A device writing a newer format stops only itself, with the message naming it.
+    writeReleases(c, 1, 300);
+    c.sync();
+    writeFile(storage.path("changes/" + A + "/000000000006-000000000006.json.gz"),
+              Gzip::compress(R"({"format":2,"device":"x","entries":[]})"));
+    try {
+        b.sync();
+        ADD_FAILURE() << "the newer format was read";
+    } catch (const SyncFormatException &error) {
+        EXPECT_EQ(error.message(), "Device " + A + " uses a newer sync format.");
+    }
+    EXPECT_EQ(cursor(b, C), 7);
+}
+
+TEST_P(SyncEngineTest, NamesThatCannotBeStorageNamesAreIgnored)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    writeReleases(a, 2);
+    a.sync();
+    const QByteArray file = readFile(storage.path("changes/" + A + "/000000000001-000000000002.json.gz"));
+    writeFile(storage.path("changes/a.b/000000000001-000000000002.json.gz"), file);
+    writeFile(storage.path("changes/" + A + "/readme.txt"), "x");
+    writeFile(storage.path("changes/stray.json.gz"), file);
+    writeFile(storage.path("devices/bad name.json"), R"({"name":"Bad"})");
+    writeFile(storage.path("devices/" + C + ".json"), "{not json");
+    writeFile(storage.path("blobs/" + QString(64, QLatin1Char('A')) + ".jpg"), "x");
+
+    const SyncReport report = b.sync();
+    EXPECT_EQ(report.pulled, 2);
+    EXPECT_EQ(report.blobsDownloaded, 0);
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT device, device_name, last_seq FROM sync_cursors ORDER BY device")),
+              (QStringList{A + "|Device " + A + "|2"}));
+}
+
+TEST_P(SyncEngineTest, ImagesMoveOnceAndOnlyWhenSound)
+{
+    auto hooked = std::make_shared<HookedTransport>(nullptr);
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, [&] {
+        hooked->inner = storage.transport()();
+        return hooked;
+    });
+
+    const QString kept = a.attachCover(QStringLiteral("i1"), QStringLiteral("e1"), 1);
+    const QString dropped = a.attachCover(QStringLiteral("i2"), QStringLiteral("e1"), 2);
+    a.device.write(QStringLiteral("images"), QStringLiteral("i2"), {{QStringLiteral("deleted"), 1}});
+    const QString wished = a.attachCover(QStringLiteral("i3"), QStringLiteral("e1"), 3);
+    a.device.write(QStringLiteral("images"), QStringLiteral("i3"), {{QStringLiteral("deleted"), 1}});
+    a.device.write(QStringLiteral("wishlist_items"), QStringLiteral("w1"),
+                   {{QStringLiteral("title"), QStringLiteral("Wish")}, {QStringLiteral("cover_hash"), wished}});
+    const QString damaged = a.attachCover(QStringLiteral("i4"), QStringLiteral("e1"), 4);
+    writeFile(a.images.blobPath(damaged), coverJpeg(40)); // no longer matches its name
+    const QString vanishing = a.attachCover(QStringLiteral("i5"), QStringLiteral("e1"), 5);
+    const QString corrupt = a.attachCover(QStringLiteral("i6"), QStringLiteral("e1"), 6);
+    const QByteArray noImage("no image at all");
+    const QString undecodable = imageHashOf(noImage);
+    a.device.write(QStringLiteral("images"), QStringLiteral("i7"),
+                   {{QStringLiteral("owner_type"), QStringLiteral("edition")},
+                    {QStringLiteral("owner_id"), QStringLiteral("e1")},
+                    {QStringLiteral("hash"), undecodable}});
+
+    const SyncReport sent = a.sync();
+    EXPECT_EQ(sent.blobsUploaded, 4); // kept, wished, vanishing, corrupt: not the deleted one, not the damaged one
+    EXPECT_FALSE(QFile::exists(storage.path(SyncStorage::blobPath(dropped))));
+    EXPECT_FALSE(QFile::exists(storage.path(SyncStorage::blobPath(damaged))));
+    EXPECT_EQ(sent.blobsMissing, 1); // the undecodable one is referenced but nowhere
+
+    writeFile(storage.path(SyncStorage::blobPath(corrupt)), coverJpeg(60));
+    writeFile(storage.path(SyncStorage::blobPath(undecodable)), noImage);
+    hooked->afterList = [&](const QString &path) {
+        if (path == SyncStorage::blobsFolder)
+            QFile::remove(storage.path(SyncStorage::blobPath(vanishing)));
+    };
+    const SyncReport received = b.sync();
+    EXPECT_EQ(received.blobsDownloaded, 2);
+    EXPECT_EQ(received.blobsMissing, 4); // damaged (never uploaded), vanishing, corrupt, undecodable
+    EXPECT_TRUE(b.hasBlob(kept));
+    EXPECT_TRUE(b.hasBlob(wished));
+    EXPECT_FALSE(b.hasBlob(dropped));
+    EXPECT_FALSE(b.hasBlob(corrupt));
+    EXPECT_FALSE(b.hasBlob(undecodable));
+    // What is local and in the storage is not moved again, only marked.
+    hooked->afterList = nullptr;
+    await(b.device.db->execute(QStringLiteral("DELETE FROM blob_states")));
+    const SyncReport again = b.sync();
+    EXPECT_EQ(again.blobsUploaded + again.blobsDownloaded, 0);
+    EXPECT_EQ(again.blobsMissing, 4); // tried again, still unsound
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT uploaded FROM blob_states WHERE hash = ?"), {kept}), QStringList{"1"});
+}
