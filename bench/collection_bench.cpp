@@ -1,8 +1,9 @@
 // The collection repository on the synthetic collection: the rate of addToCollection (target at
 // least 100 per second at 50,000 copies) beside one plain recorded write; the time from a committed
-// write to the re-emitted watchItems list for each sort order (target under 250 ms) beside the
-// list statement run once; the edition detail after a committed write (target under 5 ms) beside
-// one load.
+// write to the re-emitted watchItems list for each sort order (target under 250 ms), and from
+// asking for a list to its first emission for every sort order and view (target: the first
+// screenful within 100 ms, the whole list within 300 ms), beside the list statement run once; the
+// edition detail after a committed write (target under 5 ms) beside one load.
 #include "core/hlc.h"
 #include "core/ids.h"
 #include "core/normalize.h"
@@ -167,6 +168,43 @@ void BM_WatchItemsAfterWrite(benchmark::State &state)
     state.counters["items"] = double(stream->value()->size());
 }
 
+// Opening the browser: the time from asking for a list to its first emission, which holds the
+// whole list (so the first screenful is there as soon as the list is). Warm: the entries have
+// been read since start; cold: the connection has lost track of them and reads them all first.
+void openList(benchmark::State &state, const CollectionQuery &query, bool cold)
+{
+    Collection &c = collection(int(state.range(0)));
+    qsizetype size = 0;
+    for (auto _ : state) {
+        if (cold)
+            QCoro::waitFor(c.db->run([](DatabaseConnection &connection) { connection.notifyUpdates({QStringLiteral("copies")}); }));
+        QElapsedTimer timer;
+        timer.start();
+        const std::shared_ptr<CollectionItemsStream> stream = c.repo->watchItems(query);
+        waitForEmission(*stream, 0);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        size = stream->value()->size();
+    }
+    state.counters["items"] = double(size);
+}
+
+void BM_OpenBySort(benchmark::State &state)
+{
+    openList(state, sortedBy(int(state.range(1))), false);
+}
+
+void BM_OpenByView(benchmark::State &state)
+{
+    CollectionQuery query;
+    query.view = CollectionView(state.range(1));
+    openList(state, query, false);
+}
+
+void BM_OpenCold(benchmark::State &state)
+{
+    openList(state, sortedBy(int(state.range(1))), true);
+}
+
 // Baseline: the list statement run once through the database layer.
 void BM_ItemsStatement(benchmark::State &state)
 {
@@ -201,17 +239,27 @@ void BM_GetEditionDetail(benchmark::State &state)
         benchmark::DoNotOptimize(QCoro::waitFor(c.repo->getEditionDetail(QStringLiteral("edition-000007"))));
 }
 
-void sizesAndSorts(benchmark::internal::Benchmark *b)
+void sizesAnd(benchmark::internal::Benchmark *b, int last)
 {
     std::vector<int64_t> all{5000, 50000};
     if (bench::smokeRun())
         all.resize(1);
     for (int64_t n : all) {
-        for (int sort = 0; sort <= enumIndex(CollectionSort::recordLabel); ++sort)
-            b->Args({n, sort});
+        for (int value = 0; value <= last; ++value)
+            b->Args({n, value});
     }
     if (bench::smokeRun())
         b->Iterations(1);
+}
+
+void sizesAndSorts(benchmark::internal::Benchmark *b)
+{
+    sizesAnd(b, enumIndex(CollectionSort::recordLabel));
+}
+
+void sizesAndViews(benchmark::internal::Benchmark *b)
+{
+    sizesAnd(b, enumIndex(CollectionView::duplicates));
 }
 
 } // namespace
@@ -221,7 +269,10 @@ BENCHMARK(BM_AddToCollectionUnplaced)->Apply([](auto *b) { bench::sizes(b, {5000
 BENCHMARK(BM_PlainInsertsOfAnAddition)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchItemsAfterWrite)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ItemsStatement)->Apply(sizesAndSorts)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenBySort)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenByView)->Apply(sizesAndViews)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenCold)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ItemsStatement)->Apply(sizesAndSorts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchEditionDetailAfterWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetEditionDetail)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond);
 

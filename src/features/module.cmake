@@ -1,4 +1,12 @@
 # The generated QML type registration includes each registered header by its bare name.
-target_include_directories(quorvale_app PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/settings ${CMAKE_CURRENT_LIST_DIR}/intro ${CMAKE_CURRENT_LIST_DIR}/licenses
-  ${CMAKE_CURRENT_LIST_DIR}/shelves)
+file(GLOB_RECURSE _feature_headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/*.h)
+set(_feature_header_dirs "")
+foreach(_header ${_feature_headers})
+  file(STRINGS ${_header} _registers REGEX "QML_(NAMED_)?ELEMENT|QML_VALUE_TYPE|QML_SINGLETON|QML_ANONYMOUS")
+  if(_registers)
+    get_filename_component(_dir ${_header} DIRECTORY)
+    list(APPEND _feature_header_dirs ${_dir})
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES _feature_header_dirs)
+target_include_directories(quorvale_app PRIVATE ${_feature_header_dirs})

@@ -2,18 +2,21 @@
 # Starts the built application under a virtual X screen at a given route and saves a PNG of the screen.
 #   tests/support/screenshot.sh [--route=/path] [--out=file.png] [--lang=de] [--screen=1920x1080]
 #                               [--window=1360x880] [--wait=3] [--data=DIR] [--build=build] [--skip-intro]
-#                               [--do="xdotool command"]...
+#                               [--seed] [--do="xdotool command"]...
 # Data and configuration folders are private temporary ones unless --data names one to reuse.
 # --lang sets the system's preferred language, which the application follows until a language is
 # chosen in its settings. --skip-intro starts the application once beforehand, so the first-run
-# introduction has been decided and does not cover the screen. --window opens the window at that size
-# in the top left corner and takes the picture of the window alone. Each --do runs one xdotool command
-# once the window shows, in the order given, half a second apart, before the picture is taken:
+# introduction has been decided and does not cover the screen. --seed first fills the data folder
+# with the sample collection (records with covers, shelves, wishes, market prices), once: a data
+# folder given with --data that already holds a collection is left as it is. --window opens the
+# window at that size in the top left corner and takes the picture of the window alone. Each --do
+# runs one xdotool command once the window shows, in the order given, half a second apart, before
+# the picture is taken:
 #   --do="mousemove 40 12 click 1"  --do="key --repeat 3 Tab"  --do="key ctrl+slash"
 set -euo pipefail
 here=$(cd "$(dirname "$0")/../.." && pwd)
 route="" out="screenshots/screen.png" lang="" screen="1920x1080" wait=3 data="" build="$here/build" skip_intro=0
-window="" actions=()
+seed=0 window="" actions=()
 for arg in "$@"; do
   case "$arg" in
     --route=*) route="$arg" ;;
@@ -24,6 +27,7 @@ for arg in "$@"; do
     --data=*) data="${arg#--data=}" ;;
     --build=*) build="${arg#--build=}" ;;
     --skip-intro) skip_intro=1 ;;
+    --seed) seed=1 ;;
     --window=*) window="${arg#--window=}" ;;
     --do=*) actions+=("${arg#--do=}") ;;
     *) echo "unknown argument: $arg" >&2; exit 2 ;;
@@ -46,6 +50,11 @@ steps=""
 for action in "${actions[@]}"; do
   steps+="xdotool $action; sleep 0.5"$'\n'
 done
+
+if [ "$seed" = 1 ] && [ ! -e "$data/data/quorvale/quorvale.sqlite" ]; then
+  env XDG_DATA_HOME="$data/data" XDG_CONFIG_HOME="$data/config" XDG_RUNTIME_DIR="$scratch" \
+      "$build/bin/seed_collection" "$data/data" >/dev/null
+fi
 
 env_lang=()
 if [ -n "$lang" ]; then

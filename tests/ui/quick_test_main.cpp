@@ -1,6 +1,9 @@
 #include "bulk_refresh_fixture.h"
+#include "sync_fixture.h"
 
 #include "app/app_entry.h"
+#include "app/startup/app_startup.h"
+#include "listening_fakes.h"
 #include "app/components/cover_files_qml.h"
 #include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
@@ -14,12 +17,14 @@
 #include "services/metadata/discogs_provider.h"
 #include "support/http/catalog_stub.h"
 #include "services/images/image_store.h"
+#include "support/sample_collection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QStandardPaths>
@@ -258,6 +263,41 @@ private:
     TestFiles &_files;
 };
 
+// The sample collection put into a started application's data: `testSeed.seed(App)`, then
+// `tryCompare(testSeed, "done", true)`; `testSeed.editionIds` and `compartmentIds` name its rows.
+class TestSeed : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool done MEMBER done NOTIFY changed)
+    Q_PROPERTY(QStringList editionIds MEMBER editionIds NOTIFY changed)
+    Q_PROPERTY(QStringList compartmentIds MEMBER compartmentIds NOTIFY changed)
+
+public:
+    Q_INVOKABLE void seed(QObject *app)
+    {
+        auto *startup = qobject_cast<quorvale::AppStartup *>(app);
+        done = false;
+        emit changed();
+        if (!startup || !startup->providers())
+            return;
+        [](QPointer<TestSeed> self, quorvale::Providers *providers) -> QCoro::Task<void> {
+            const quorvale::test::SampleCollection made = co_await quorvale::test::seedSampleCollection(*providers);
+            if (!self)
+                co_return;
+            self->editionIds = made.editionIds;
+            self->compartmentIds = made.compartmentIds;
+            self->done = true;
+            emit self->changed();
+        }(this, startup->providers());
+    }
+
+    bool done = false;
+    QStringList editionIds;
+    QStringList compartmentIds;
+
+signals:
+    void changed();
+};
+
 // Qt Quick tests load the built "Quorvale" module with the same style as the application, with
 // the user's folders pointed at a private temporary folder.
 class Setup : public QObject {
@@ -289,19 +329,26 @@ public slots:
             quorvale::LinksQml::setOpener(links);
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "TestEnvironment", &environment);
+            // Left to the process end: its local server must not outlive the application object.
+            auto *listening = new ListeningFakes;
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ListeningFakes", listening);
             return true;
         }();
         Q_UNUSED(registered);
         engine->rootContext()->setContextProperty(QStringLiteral("testFiles"), &_files);
         engine->rootContext()->setContextProperty(QStringLiteral("testSql"), &_sql);
+        engine->rootContext()->setContextProperty(QStringLiteral("testSeed"), &_seed);
         engine->rootContext()->setContextProperty(QStringLiteral("bulkRefreshFixture"), &_bulkRefresh);
+        engine->rootContext()->setContextProperty(QStringLiteral("syncFixture"), &_sync);
     }
 
 private:
     QTemporaryDir _home;
     TestFiles _files{_home.path()};
     TestSql _sql{_files};
+    TestSeed _seed;
     BulkRefreshFixture _bulkRefresh{_home.path()};
+    SyncFixture _sync{_home.path()};
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)

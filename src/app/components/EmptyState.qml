@@ -11,6 +11,7 @@ ColumnLayout {
     property string title
     property string message
     property string actionLabel
+    property string actionIcon
     signal action()
 
     spacing: 8
@@ -45,6 +46,7 @@ ColumnLayout {
     ActionButton {
         visible: state.actionLabel !== ""
         text: state.actionLabel
+        iconName: state.actionIcon
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         onClicked: state.action()

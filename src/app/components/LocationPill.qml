@@ -9,6 +9,8 @@ ItemDelegate {
     property string detail
     property var argb: undefined // 32-bit ARGB colour of the shelf, if it has one
     property bool large: false
+    // The location text is shortened beyond this width.
+    property real maxTextWidth: Infinity
 
     readonly property bool placed: label !== ""
     readonly property color shelfColor: argb === undefined || argb === null ? "#E8603C"
@@ -26,6 +28,8 @@ ItemDelegate {
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
+            width: Math.min(implicitWidth, pill.maxTextWidth)
+            elide: Text.ElideRight
             text: pill.placed ? pill.label : L10n.commonNoLocation
             font.pixelSize: pill.textSize
             font.weight: pill.large ? Theme.titleWeight : Font.Medium

@@ -16,7 +16,9 @@ Rectangle {
     readonly property color contentColor: vinyl ? Theme.colors.onPrimaryContainer : Theme.colors.onSecondaryContainer
 
     implicitWidth: row.implicitWidth + (compact ? 10 : 16)
-    implicitHeight: row.implicitHeight + (compact ? 2 : 6)
+    // The compact badge is the label-small line (at 600) or its 11-high icon, 2 above and below:
+    // what the grid tile's text height counts on.
+    implicitHeight: row.implicitHeight + (compact ? 4 : 6)
     radius: height / 2
     color: vinyl ? Theme.colors.primaryContainer : Theme.colors.secondaryContainer
     Accessible.role: Accessible.StaticText
@@ -35,8 +37,9 @@ Rectangle {
         }
         Label {
             text: badge.text
-            font.pixelSize: badge.compact ? 11 : 12
-            font.weight: Font.Medium
+            font.family: Theme.type.labelSmall.family
+            font.pixelSize: badge.compact ? Theme.type.labelSmall.pixelSize : 12
+            font.weight: badge.compact ? Font.DemiBold : Font.Medium
             color: badge.contentColor
             anchors.verticalCenter: parent.verticalCenter
         }

@@ -13,12 +13,17 @@ Item {
 
     readonly property int displayMs: 4000
 
-    function show(text, error) {
+    // options: {text, error, key, durationMs, actionLabel, action}
+    function show(options) {
         // The snack bar shown is removed at once, then the new one comes in.
         snackTimer.stop()
         snack.visible = false
-        snack.text = text
-        snack.error = !!error
+        snack.text = options.text || ""
+        snack.error = !!options.error
+        snack.objectName = options.key || "snack-bar"
+        snack.actionLabel = options.action && options.actionLabel ? options.actionLabel : ""
+        snack.action = options.action || null
+        snackTimer.interval = options.durationMs || host.displayMs
         snack.visible = true
         snackTimer.restart()
     }
@@ -43,13 +48,23 @@ Item {
         objectName: "snack-bar"
         property string text
         property bool error: false
+        property string actionLabel
+        property var action: null
+
+        function runAction() {
+            const run = snack.action
+            snack.action = null
+            snack.visible = false
+            if (run)
+                run()
+        }
 
         visible: false
         anchors.horizontalCenter: parent.horizontalCenter
         anchors.bottom: parent.bottom
         anchors.bottomMargin: 16
-        width: Math.min(parent.width - 32, Math.max(280, snackLabel.implicitWidth + 32))
-        height: snackLabel.implicitHeight + 28
+        width: Math.min(parent.width - 32, Math.max(280, snackLabel.implicitWidth + actionButton.width + 40))
+        height: Math.max(snackLabel.implicitHeight + 28, actionButton.visible ? actionButton.implicitHeight + 12 : 0)
         radius: Theme.radius
         color: error ? Theme.colors.error : Theme.colors.inverseSurface
         layer.enabled: true
@@ -57,14 +72,31 @@ Item {
         Label {
             id: snackLabel
             objectName: "snack-bar-text"
-            anchors.fill: parent
+            anchors.left: parent.left
+            anchors.right: actionButton.left
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
             anchors.margins: 14
             anchors.leftMargin: 16
-            anchors.rightMargin: 16
+            anchors.rightMargin: 8
             text: snack.text
             color: snack.error ? Theme.colors.onError : Theme.colors.onInverseSurface
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignVCenter
+        }
+
+        Button {
+            id: actionButton
+            objectName: "snack-bar-action"
+            visible: snack.actionLabel !== ""
+            width: visible ? implicitWidth : 0
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            flat: true
+            text: snack.actionLabel
+            Material.foreground: snack.error ? Theme.colors.onError : Theme.colors.primaryContainer
+            onClicked: snack.runAction()
         }
 
         Timer {

@@ -63,8 +63,16 @@ QQuickItem *Messages::hostFor(QQuickItem *context)
 
 void Messages::showMessage(QQuickItem *context, const QString &text, bool error)
 {
+    show(context, {{QStringLiteral("text"), text}, {QStringLiteral("error"), error}});
+}
+
+void Messages::show(QQuickItem *context, const QVariantMap &options, const QJSValue &action)
+{
+    QVariantMap shown = options;
+    if (action.isCallable())
+        shown.insert(QStringLiteral("action"), QVariant::fromValue(action));
     if (QQuickItem *host = hostFor(context))
-        QMetaObject::invokeMethod(host, "show", Q_ARG(QVariant, text), Q_ARG(QVariant, error));
+        QMetaObject::invokeMethod(host, "show", Q_ARG(QVariant, shown));
 }
 
 void Messages::hideMessage(QQuickItem *context)

@@ -23,6 +23,7 @@ namespace quorvale {
 //
 // QML:  Messages.showMessage(this, L10n.tipThanks)
 //       Messages.showMessage(this, text, true)                       // on the error colour
+//       Messages.show(this, {text, key, durationMs, actionLabel}, () => undo())   // with an action
 //       Messages.confirm(this, {title, message, confirmLabel, destructive}, ok => { ... })
 // C++:  Messages::instance()->showMessage(item, text, true);
 //       const bool ok = co_await Messages::instance()->confirm(item, title, message);
@@ -37,6 +38,9 @@ public:
 
     // Replaces the snack bar shown in the context's window by one with the text.
     Q_INVOKABLE void showMessage(QQuickItem *context, const QString &text, bool error = false);
+    // The same with options: "text", "error", "key" (the snack bar's element key), "durationMs"
+    // (default 4 s) and "actionLabel"; `action` runs when that action is pressed, at most once.
+    Q_INVOKABLE void show(QQuickItem *context, const QVariantMap &options, const QJSValue &action = {});
     // Removes the snack bar shown in the context's window, if any.
     Q_INVOKABLE void hideMessage(QQuickItem *context);
 

@@ -60,7 +60,12 @@ void RoundedImage::load()
         image = reader.read();
     }
     // A file that cannot be read replaces the previous picture with nothing, so `ready` tells.
-    m_image = image;
+    showImage(image);
+}
+
+void RoundedImage::showImage(QImage image)
+{
+    m_image = std::move(image);
     emit sourceChanged();
     update();
 }

@@ -38,12 +38,13 @@ signals:
 
 protected:
     void componentComplete() override;
+    // Shows an image decoded elsewhere (an empty one shows nothing).
+    void showImage(QImage image);
+
+    // Decodes once all properties are set, so a size given after the source costs no second read.
+    virtual void load();
 
 private:
-    // Decodes once all properties are set, so a size given after the source costs no second read.
-    void load();
-
-
     QUrl m_source;
     double m_radius = 0;
     int m_decodeWidth = 0;

@@ -14,6 +14,7 @@
 #include "data/sync/sync_writer.h"
 #include "services/images/image_store.h"
 #include "services/import_export/import_export_service.h"
+#include "services/vision/vision_service.h"
 
 #include <QNetworkAccessManager>
 #include <QtDebug>
@@ -128,6 +129,9 @@ const Provider<QList<MobileStore>> mobileStoresProvider{
 const Provider<UrlOpener> urlOpenerProvider{
     QStringLiteral("urlOpenerProvider"),
     [](ProviderRef &) -> std::shared_ptr<UrlOpener> { return std::make_shared<DesktopUrlOpener>(); }};
+
+const Provider<VisionService> visionServiceProvider{
+    QStringLiteral("visionServiceProvider"), [](ProviderRef &ref) { return ref.watch(environmentProvider)->vision; }};
 
 const Provider<ImageStore> imageStoreProvider{
     QStringLiteral("imageStoreProvider"),

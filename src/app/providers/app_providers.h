@@ -20,6 +20,7 @@ class SettingsController;
 class SyncedPreferences;
 class SyncWriter;
 class UrlOpener;
+class VisionService;
 struct AppEnvironment;
 struct AppSettingsState;
 enum class DistributionChannel;
@@ -45,6 +46,7 @@ extern const Provider<DistributionChannel> distributionChannelProvider;
 extern const Provider<bool> storeModeAvailableProvider;
 extern const Provider<QList<MobileStore>> mobileStoresProvider;
 extern const Provider<UrlOpener> urlOpenerProvider;
+extern const Provider<VisionService> visionServiceProvider; // the environment's vision service
 
 // Data and stores
 extern const Provider<SyncWriter> syncWriterProvider;

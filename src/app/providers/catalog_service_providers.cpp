@@ -10,6 +10,7 @@
 #include "services/catalog/catalog_service.h"
 #include "services/catalog/market_price_service.h"
 #include "services/currency/exchange_rate_service.h"
+#include "quor_background/lib/quor_background.h"
 
 #include <QPointer>
 
@@ -67,6 +68,6 @@ const Provider<BulkRefreshController> bulkRefreshProvider{
 
 const Provider<BackgroundRunner> backgroundRunnerProvider{
     QStringLiteral("backgroundRunnerProvider"),
-    [](ProviderRef &) -> std::shared_ptr<BackgroundRunner> { return std::make_shared<ForegroundRunner>(); }};
+    [](ProviderRef &) -> std::shared_ptr<BackgroundRunner> { return std::make_shared<PlatformBackgroundRunner>(); }};
 
 } // namespace quorvale

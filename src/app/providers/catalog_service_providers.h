@@ -27,8 +27,7 @@ extern const Provider<AsyncValue<std::optional<ExchangeRates>>> exchangeRatesPro
 extern const Provider<BulkRefreshService> bulkRefreshServiceProvider;
 // The one controller of the bulk refresh for the application's lifetime.
 extern const Provider<BulkRefreshController> bulkRefreshProvider;
-// Background activity of long jobs. This host serves none, so jobs run while the application is
-// open: the runner grants `none` and ignores progress.
+// Background activity of long jobs, through the host's plugin; without it the runner grants `none`.
 extern const Provider<BackgroundRunner> backgroundRunnerProvider;
 
 } // namespace quorvale

@@ -1,5 +1,7 @@
 #include "app/providers/providers.h"
 
+#include <utility>
+
 namespace quorvale {
 
 Providers::Providers(QObject *parent) : QObject(parent) {}
@@ -15,10 +17,11 @@ Providers::~Providers()
     }
 }
 
-std::shared_ptr<void> Providers::readErased(const QString &name, const ErasedBuild &build)
+std::shared_ptr<void> Providers::readErased(const QString &name, bool autoDispose, const ErasedBuild &build)
 {
     {
         Entry &entry = _entries[name];
+        entry.autoDispose = autoDispose;
         if (entry.built)
             return entry.value;
         if (entry.error)
@@ -69,10 +72,70 @@ void Providers::drop(Entry &entry, const QString &name)
         edges.erase(std::remove_if(edges.begin(), edges.end(), [&](const Edge &e) { return e.dependent == name; }),
                     edges.end());
     }
-    entry.sources.clear();
+    const QStringList sources = std::exchange(entry.sources, {});
     entry.value.reset();
     entry.built = false;
     _creationOrder.removeAll(name);
+    // What only this one watched goes with it. (Entries are never removed from the table, so the
+    // reference above stays valid through the recursion.)
+    for (const QString &source : sources)
+        disposeIfUnused(source);
+}
+
+void Providers::disposeIfUnused(const QString &name)
+{
+    auto it = _entries.find(name);
+    if (it == _entries.end() || !it->autoDispose || it->fixed || it->listeners > 0 || !it->dependents.empty()
+        || it->building || (!it->built && !it->error))
+        return;
+    it->error = nullptr;
+    drop(*it, name);
+}
+
+void Providers::release(const QString &name)
+{
+    auto it = _entries.find(name);
+    if (it == _entries.end() || it->listeners == 0)
+        return;
+    --it->listeners;
+    disposeIfUnused(name);
+}
+
+int Providers::listeners(const QString &name) const
+{
+    auto it = _entries.constFind(name);
+    return it == _entries.constEnd() ? 0 : it->listeners;
+}
+
+ProviderSubscription::ProviderSubscription(Providers *container, QString name)
+    : _container(container), _name(std::move(name))
+{
+}
+
+ProviderSubscription::~ProviderSubscription()
+{
+    release();
+}
+
+ProviderSubscription::ProviderSubscription(ProviderSubscription &&other) noexcept
+    : _container(std::exchange(other._container, nullptr)), _name(std::move(other._name))
+{
+}
+
+ProviderSubscription &ProviderSubscription::operator=(ProviderSubscription &&other) noexcept
+{
+    if (this != &other) {
+        release();
+        _container = std::exchange(other._container, nullptr);
+        _name = std::move(other._name);
+    }
+    return *this;
+}
+
+void ProviderSubscription::release()
+{
+    if (Providers *container = std::exchange(_container, nullptr))
+        container->release(_name);
 }
 
 void Providers::invalidate(const QString &name)

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <exception>
@@ -21,6 +22,9 @@ template<typename T>
 struct Provider {
     QString name;
     std::function<std::shared_ptr<T>(ProviderRef &)> build;
+    // Dropped (with what only it kept watched) once nothing listens to it or watches it any more;
+    // built again on the next read.
+    bool autoDispose = false;
 };
 
 // One provider per key, each built on first use of its key and kept like any other provider.
@@ -30,13 +34,35 @@ struct ProviderFamily {
     QString name;
     std::function<std::shared_ptr<T>(ProviderRef &, const K &)> build;
     std::function<QString(const K &)> keyText;
+    bool autoDispose = false; // for every entry
 
     Provider<T> operator()(const K &key) const
     {
         auto builder = build;
         return Provider<T>{name + QLatin1Char('#') + keyText(key),
-                           [builder, key](ProviderRef &ref) { return builder(ref, key); }};
+                           [builder, key](ProviderRef &ref) { return builder(ref, key); }, autoDispose};
     }
+};
+
+// Keeps an auto-disposed provider (and what it watches) alive while held; nothing for others.
+class ProviderSubscription {
+public:
+    ProviderSubscription() = default;
+    ~ProviderSubscription();
+    ProviderSubscription(ProviderSubscription &&other) noexcept;
+    ProviderSubscription &operator=(ProviderSubscription &&other) noexcept;
+    ProviderSubscription(const ProviderSubscription &) = delete;
+    ProviderSubscription &operator=(const ProviderSubscription &) = delete;
+
+    const QString &name() const { return _name; }
+    void release();
+
+private:
+    friend class Providers;
+    ProviderSubscription(Providers *container, QString name);
+
+    QPointer<Providers> _container;
+    QString _name;
 };
 
 // What a provider's build function sees: reading or watching other providers and hooks that
@@ -56,9 +82,11 @@ public:
     template<typename T, typename Selector>
     auto select(const Provider<T> &provider, Selector selector) -> std::invoke_result_t<Selector, const T &>;
 
-    // Rebuilds this provider whenever the object emits the signal.
+    // Rebuilds this provider whenever the object emits the signal (and the condition holds).
     template<typename Sender, typename Signal>
     void rebuildOn(const Sender *sender, Signal signal);
+    template<typename Sender, typename Signal, typename Condition>
+    void rebuildOn(const Sender *sender, Signal signal, Condition when);
 
     // Runs when this provider's value is dropped (rebuild or end of the container).
     void onDispose(std::function<void()> action);
@@ -97,15 +125,25 @@ public:
     std::shared_ptr<T> read(const Provider<T> &provider)
     {
         using Plain = std::remove_const_t<T>;
-        return std::static_pointer_cast<Plain>(readErased(provider.name, [&provider](ProviderRef &ref) {
+        return std::static_pointer_cast<Plain>(readErased(provider.name, provider.autoDispose, [&provider](ProviderRef &ref) {
             return std::shared_ptr<void>(std::const_pointer_cast<Plain>(provider.build(ref)));
         }));
+    }
+
+    // Listens to a provider: an auto-disposed one stays while the subscription is held. Read it
+    // with `read`; `providerChanged` tells when its value was replaced.
+    template<typename T>
+    ProviderSubscription listen(const Provider<T> &provider)
+    {
+        ++_entries[provider.name].listeners;
+        return ProviderSubscription(this, provider.name);
     }
 
     // Drops the provider's value and everything that watches it; the next read builds it again.
     void invalidate(const QString &name);
 
     bool isBuilt(const QString &name) const;
+    int listeners(const QString &name) const;
     // How often the provider was built in this container.
     int buildCount(const QString &name) const;
 
@@ -115,6 +153,7 @@ signals:
 
 private:
     friend class ProviderRef;
+    friend class ProviderSubscription;
     using ErasedBuild = std::function<std::shared_ptr<void>(ProviderRef &)>;
 
     struct Edge {
@@ -129,16 +168,21 @@ private:
         bool built = false;
         bool fixed = false;
         bool building = false;
+        bool autoDispose = false;
         int builds = 0;
+        int listeners = 0;
         std::vector<Edge> dependents;
         QStringList sources;
         std::vector<QMetaObject::Connection> hooks;
         std::vector<std::function<void()>> disposers;
     };
 
-    std::shared_ptr<void> readErased(const QString &name, const ErasedBuild &build);
+    std::shared_ptr<void> readErased(const QString &name, bool autoDispose, const ErasedBuild &build);
     void addEdge(const QString &source, Edge edge);
     void drop(Entry &entry, const QString &name);
+    void release(const QString &name);
+    // Drops an auto-disposed provider that nothing listens to or watches.
+    void disposeIfUnused(const QString &name);
 
     QHash<QString, Entry> _entries;
     QStringList _creationOrder;
@@ -175,10 +219,18 @@ auto ProviderRef::select(const Provider<T> &provider, Selector selector) -> std:
 template<typename Sender, typename Signal>
 void ProviderRef::rebuildOn(const Sender *sender, Signal signal)
 {
+    rebuildOn(sender, signal, [] { return true; });
+}
+
+template<typename Sender, typename Signal, typename Condition>
+void ProviderRef::rebuildOn(const Sender *sender, Signal signal, Condition when)
+{
     Providers *container = &_container;
     const QString name = _name;
-    _container._entries[_name].hooks.push_back(
-        QObject::connect(sender, signal, container, [container, name]() { container->invalidate(name); }));
+    _container._entries[_name].hooks.push_back(QObject::connect(sender, signal, container, [container, name, when]() {
+        if (when())
+            container->invalidate(name);
+    }));
 }
 
 } // namespace quorvale

@@ -16,7 +16,7 @@ Item {
     property bool syncConfigured: false
     // Close window and quit were asked for; the application root decides how it ends.
     signal exitRequested()
-    // Sync now was asked for; the sync controller's sync-now operation answers it once sync exists.
+    // Sync now was asked for; the root hands it to the sync controller.
     signal syncNowRequested()
     property ChannelWindowMode windowMode: ChannelWindowMode {}
     property int helpKey: -1

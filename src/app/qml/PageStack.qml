@@ -20,8 +20,13 @@ StackView {
     function sync() {
         let keep = 0
         while (keep < pages.length && keep + baseDepth < stack.depth
-               && keyAt(keep + baseDepth) === pages[keep].key)
+               && keyAt(keep + baseDepth) === pages[keep].key) {
+            // A kept page may have been opened again with other query values.
+            const kept = stack.get(keep + baseDepth, StackView.DontLoad) as RoutePage
+            if (kept && kept.page.location !== pages[keep].location)
+                kept.page = pages[keep]
             ++keep
+        }
         const transition = keep + baseDepth < stack.depth && keep === pages.length
                          ? StackView.PopTransition : StackView.PushTransition
         if (keep + baseDepth < stack.depth) {

@@ -9,7 +9,7 @@ Item {
 
     property bool desktop: true
     property bool storeModeOffered: !desktop
-    property bool syncConfigured: false
+    readonly property bool syncConfigured: sync.configured
     property string keyFamily: "pc"
     // Where the router starts: the host's "--route=" start argument, else "/".
     property string startLocation: router.hostStartLocation()
@@ -48,6 +48,12 @@ Item {
         app: App
     }
 
+    // Keeps the sync controller from the start: it runs at launch and after changes by itself.
+    SyncModel {
+        id: sync
+        app: App
+    }
+
     TourController {
         id: tour
         storeModeAvailable: app.storeModeOffered
@@ -62,6 +68,7 @@ Item {
         storeModeOffered: app.storeModeOffered
         syncConfigured: app.syncConfigured
         onExitRequested: app.exitApplication()
+        onSyncNowRequested: sync.syncNow()
         screenKeysHeld: tour.running
 
         TourOverlay {

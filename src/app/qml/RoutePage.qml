@@ -74,5 +74,15 @@ Page {
         anchors.fill: parent
     }
 
+    // The same page opened again with other query values hands them to its screen.
+    onPageChanged: {
+        if (!screen)
+            return
+        if ("routeArgs" in screen)
+            screen["routeArgs"] = page.args
+        if ("routeLocation" in screen)
+            screen["routeLocation"] = page.location
+    }
+
     Component.onCompleted: createScreen()
 }

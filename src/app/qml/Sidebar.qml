@@ -151,11 +151,18 @@ Rectangle {
 
         Item { Layout.fillHeight: true }
 
-        // The sync tile shows nothing while sync is off; this build has no sync yet.
+        SyncModel {
+            id: syncStatus
+            app: App
+        }
+        // The sync tile shows nothing while sync is off.
         SyncStatusChip {
             objectName: "sidebar-sync"
             Layout.fillWidth: true
-            phase: "disabled"
+            phase: syncStatus.phase
+            pending: syncStatus.pending
+            stepText: syncStatus.step
+            lastSuccessText: syncStatus.lastSuccessText
             visible: phase !== "disabled"
             onTapped: sidebar.router.go("/settings/sync")
         }

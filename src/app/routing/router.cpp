@@ -113,9 +113,11 @@ void Router::go(const QString &location, const QVariant &extra)
 {
     QList<RoutePage> pages = resolvePages(location, extra);
     QList<RoutePage> &stack = stackFor(pages.constFirst());
-    // Pages that stay at the same place with the same location keep their identity (and state).
+    // Pages that stay at the same place on the same path keep their identity (and state); other
+    // query values reach the kept screen as new arguments.
     for (qsizetype i = 0; i < pages.size() && i < stack.size(); ++i) {
-        if (stack[i].location != pages[i].location)
+        if (stack[i].pattern != pages[i].pattern
+            || RouteResolver::pathOf(stack[i].location) != RouteResolver::pathOf(pages[i].location))
             break;
         pages[i].key = stack[i].key;
     }

@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "data/db/app_database.h"
 #include "data/sync/stamp_high_water.h"
+#include "services/vision/platform_vision_service.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -49,6 +50,7 @@ QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options 
     environment->httpClient = std::make_shared<QNetworkAccessManager>();
     environment->platform = BuildInfo::platform;
     environment->secrets = options.secrets ? options.secrets : std::make_shared<KeychainSecretStore>();
+    environment->vision = std::make_shared<PlatformVisionService>();
     environment->appVersion = BuildInfo::version;
     co_return environment;
 }

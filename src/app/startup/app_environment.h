@@ -13,6 +13,7 @@ namespace quorvale {
 class AppDatabase;
 class HlcClock;
 class SecretStore;
+class VisionService;
 
 // The long-lived objects of one successful start, from which every service is made. Nothing in it
 // is closed or replaced while the application runs; only the device id changes, when a restore
@@ -26,6 +27,7 @@ struct AppEnvironment {
     QString imagesDir;
     QString tempDir;    // private to the user (0700)
     std::shared_ptr<SecretStore> secrets;
+    std::shared_ptr<VisionService> vision; // the one vision service of the application
     std::shared_ptr<QNetworkAccessManager> httpClient;
     QString appVersion;
 

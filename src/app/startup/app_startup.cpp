@@ -5,6 +5,7 @@
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/settings/settings_controller.h"
+#include "app/secrets/secret_store.h"
 #include "app/startup/build_info.h"
 #include "l10n/l10n_lookup.h"
 
@@ -13,10 +14,31 @@
 #include <QtDebug>
 
 namespace quorvale {
+namespace {
+
+std::shared_ptr<SecretStore> &secretsForStarts()
+{
+    static std::shared_ptr<SecretStore> secrets;
+    return secrets;
+}
+
+QCoro::Task<std::shared_ptr<AppEnvironment>> platformEnvironment()
+{
+    AppEnvironment::Options options;
+    options.secrets = secretsForStarts();
+    return AppEnvironment::initialize(options);
+}
+
+} // namespace
+
+void AppStartup::setSecretStoreForStarts(std::shared_ptr<SecretStore> secrets)
+{
+    secretsForStarts() = std::move(secrets);
+}
 
 AppStartup::AppStartup(Initializer initializer, QObject *parent)
     : QObject(parent),
-      _initializer(initializer ? std::move(initializer) : Initializer([]() { return AppEnvironment::initialize(); })),
+      _initializer(initializer ? std::move(initializer) : Initializer(&platformEnvironment)),
       _urlOpener(std::make_shared<DesktopUrlOpener>())
 {
 }

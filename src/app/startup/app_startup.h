@@ -13,6 +13,7 @@ namespace quorvale {
 
 class FileService;
 class Providers;
+class SecretStore;
 class SettingsController;
 class UrlOpener;
 
@@ -54,6 +55,10 @@ public:
     QCoro::Task<void> report();
     // The mail link of the report for an error text.
     static QUrl reportLink(const QString &error);
+
+    // The secret store that later starts without an initializer use instead of the desktop keychain
+    // (tests); empty restores the keychain.
+    static void setSecretStoreForStarts(std::shared_ptr<SecretStore> secrets);
 
     // Replaces the URL opener used by the error screen and by new containers (tests).
     void setUrlOpener(std::shared_ptr<UrlOpener> opener) { _urlOpener = std::move(opener); }

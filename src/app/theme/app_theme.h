@@ -2,6 +2,7 @@
 
 #include "app/settings/theme_mode.h"
 #include "app/theme/color_scheme.h"
+#include "app/theme/type_scale.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -20,6 +21,7 @@ class AppTheme : public QObject {
     Q_PROPERTY(quorvale::ColorScheme colors READ colors NOTIFY changed)
     Q_PROPERTY(quorvale::ColorScheme light READ light CONSTANT)
     Q_PROPERTY(quorvale::ColorScheme darkScheme READ darkScheme CONSTANT)
+    Q_PROPERTY(quorvale::TypeScale type READ type CONSTANT)
     Q_PROPERTY(int radius MEMBER radius CONSTANT)
     Q_PROPERTY(int largeRadius MEMBER largeRadius CONSTANT)
     Q_PROPERTY(int buttonHeight MEMBER buttonHeight CONSTANT)
@@ -37,6 +39,8 @@ public:
     const ColorScheme &colors() const { return isDark() ? ColorScheme::dark() : ColorScheme::light(); }
     static ColorScheme light() { return ColorScheme::light(); }
     static ColorScheme darkScheme() { return ColorScheme::dark(); }
+    // The text styles, made once from the application's font.
+    const TypeScale &type() const { return _type; }
 
     // Whether the desktop's own palette is dark; "system" follows it.
     static bool systemPrefersDark();
@@ -58,6 +62,7 @@ protected:
 private:
     ThemeMode _mode = ThemeMode::System;
     bool _systemDark = false;
+    TypeScale _type = TypeScale::standard();
 };
 
 } // namespace quorvale

@@ -23,6 +23,8 @@ struct ColorScheme {
     Q_PROPERTY(QColor onTertiary MEMBER onTertiary CONSTANT)
     Q_PROPERTY(QColor error MEMBER error CONSTANT)
     Q_PROPERTY(QColor onError MEMBER onError CONSTANT)
+    Q_PROPERTY(QColor errorContainer MEMBER errorContainer CONSTANT)
+    Q_PROPERTY(QColor onErrorContainer MEMBER onErrorContainer CONSTANT)
     Q_PROPERTY(QColor surface MEMBER surface CONSTANT)
     Q_PROPERTY(QColor onSurface MEMBER onSurface CONSTANT)
     Q_PROPERTY(QColor surfaceContainerLowest MEMBER surfaceContainerLowest CONSTANT)
@@ -44,6 +46,7 @@ public:
     QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
     QColor tertiary, onTertiary;
     QColor error, onError;
+    QColor errorContainer, onErrorContainer;
     QColor surface, onSurface;
     QColor surfaceContainerLowest, surfaceContainerLow, surfaceContainer, surfaceContainerHigh,
         surfaceContainerHighest;

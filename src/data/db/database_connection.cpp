@@ -225,6 +225,75 @@ SqlRows DatabaseConnection::select(const QString &sql, const QVariantList &args)
     return rows;
 }
 
+void DatabaseConnection::scan(const QString &sql, const QVariantList &args,
+                              const std::function<void(const SqlCursor &)> &row)
+{
+    CachedStatement &cached = prepare(sql);
+    sqlite3_stmt *const statement = cached.statement;
+    StatementRun run(statement);
+    bindAll(run, args, sql);
+    const SqlCursor cursor(statement);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+        row(cursor);
+    if (rc != SQLITE_DONE)
+        fail(QStringLiteral("Query failed"), sql);
+}
+
+bool SqlCursor::isNull(int column) const
+{
+    return sqlite3_column_type(_statement, column) == SQLITE_NULL;
+}
+
+QVariant SqlCursor::value(int column) const
+{
+    return columnValue(_statement, column);
+}
+
+QString SqlCursor::text(int column) const
+{
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(_statement, column)),
+                                 sqlite3_column_bytes(_statement, column));
+    case SQLITE_NULL:
+        return {};
+    default:
+        return column::toText(value(column));
+    }
+}
+
+std::optional<QString> SqlCursor::optionalText(int column) const
+{
+    return isNull(column) ? std::nullopt : std::optional<QString>(text(column));
+}
+
+qint64 SqlCursor::integer(int column) const
+{
+    return optionalInteger(column).value_or(0);
+}
+
+std::optional<qint64> SqlCursor::optionalInteger(int column) const
+{
+    switch (sqlite3_column_type(_statement, column)) {
+    case SQLITE_INTEGER:
+        return sqlite3_column_int64(_statement, column);
+    case SQLITE_NULL:
+        return std::nullopt;
+    default:
+        // A value its column cannot hold reads as none.
+        return column::toInteger(value(column));
+    }
+}
+
+QByteArrayView SqlCursor::utf8(int column) const
+{
+    if (isNull(column))
+        return {};
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(_statement, column));
+    return QByteArrayView(data, sqlite3_column_bytes(_statement, column));
+}
+
 std::optional<SqlRow> DatabaseConnection::selectOne(const QString &sql, const QVariantList &args)
 {
     const SqlRows rows = select(sql, args);

@@ -6,6 +6,7 @@
 #include "data/db/sql_row.h"
 #include "data/db/table_info.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -26,6 +27,28 @@ struct sqlite3_stmt;
 namespace quorvale {
 
 class KeyCapture;
+
+// The current row of a scan, read in place by column position: no row objects are made, so a
+// scan of many rows pays only for the values it takes. Valid only inside the scan's callback.
+class SqlCursor {
+public:
+    explicit SqlCursor(sqlite3_stmt *statement) : _statement(statement) {}
+
+    bool isNull(int column) const;
+    // The value as a select would give it.
+    QVariant value(int column) const;
+    // NULL reads as none (or empty / 0); other types are converted as row records convert them, and
+    // a value an integer column cannot hold reads as none (0).
+    QString text(int column) const;
+    std::optional<QString> optionalText(int column) const;
+    qint64 integer(int column) const;
+    std::optional<qint64> optionalInteger(int column) const;
+    // A text's UTF-8 bytes in place, valid until the cursor moves; empty for NULL.
+    QByteArrayView utf8(int column) const;
+
+private:
+    sqlite3_stmt *_statement;
+};
 
 // The one SQLite connection, used only on the database thread. Everything here is synchronous:
 // transaction bodies and jobs handed to AppDatabase receive this object and do their database work
@@ -54,6 +77,8 @@ public:
     QSet<QString> selectTexts(const QString &sql, const QSet<QString> &values);
     // The first column of the first row; a null QVariant when there is no row.
     QVariant selectValue(const QString &sql, const QVariantList &args = {});
+    // Hands each result row to `row` in turn, for reads of many rows.
+    void scan(const QString &sql, const QVariantList &args, const std::function<void(const SqlCursor &)> &row);
     // Runs a statement and returns the number of rows it changed. `updates` names the tables it
     // writes, so their watchers hear of it.
     int execute(const QString &sql, const QVariantList &args = {}, const QSet<QString> &updates = {});

@@ -98,14 +98,19 @@ QStringList sortTerms(const CollectionQuery &query)
     return {};
 }
 
-// The sort terms as columns of their own, so that a list can be kept in order without asking the
-// database again, and the order by them; the edition id breaks ties, so the order is total.
+QString sortColumn(int index)
+{
+    return QStringLiteral("sort_key_%1").arg(index + 1);
+}
+
+// The sort terms as columns of their own, and the order by them; the edition id breaks ties, so
+// the order is total.
 QString sortColumns(const CollectionQuery &query)
 {
     QString columns;
     const QStringList terms = sortTerms(query);
     for (qsizetype i = 0; i < terms.size(); ++i)
-        columns += QStringLiteral(", %1 AS %2").arg(terms.at(i), CollectionListSql::sortColumn(int(i)));
+        columns += QStringLiteral(", %1 AS %2").arg(terms.at(i), sortColumn(int(i)));
     return columns;
 }
 
@@ -114,7 +119,7 @@ QString orderBy(const CollectionQuery &query)
     QStringList order;
     const qsizetype count = sortTerms(query).size();
     for (qsizetype i = 0; i < count; ++i)
-        order.append(CollectionListSql::sortColumn(int(i)));
+        order.append(sortColumn(int(i)));
     order.first() += CollectionListSql::sortsDescending(query) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
     order.append(QStringLiteral("e.id"));
     return order.join(QStringLiteral(", "));
@@ -170,30 +175,9 @@ BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
     return {sql, args};
 }
 
-QString CollectionListSql::sortColumn(int index)
-{
-    return QStringLiteral("sort_key_%1").arg(index + 1);
-}
-
-int CollectionListSql::sortColumnCount(const CollectionQuery &query)
-{
-    return int(sortTerms(query).size());
-}
-
 bool CollectionListSql::sortsDescending(const CollectionQuery &query)
 {
     return query.view == CollectionView::recent || query.descending;
-}
-
-const QList<std::pair<QString, QStringList>> &CollectionListSql::keyColumns()
-{
-    static const QList<std::pair<QString, QStringList>> columns{
-        {QStringLiteral("editions"), {QStringLiteral("id"), QStringLiteral("release_id")}},
-        {QStringLiteral("releases"), {QStringLiteral("id")}},
-        {QStringLiteral("copies"), {QStringLiteral("edition_id")}},
-        {QStringLiteral("images"), {QStringLiteral("owner_id")}},
-    };
-    return columns;
 }
 
 const QSet<QString> &CollectionListSql::tables()
@@ -246,15 +230,20 @@ QList<CollectionItem> CollectionListSql::items(const SqlRows &rows, const Collec
         CollectionItem item = mapItem(row, labels);
         list.append(std::move(item));
     }
+    return inHitOrder(std::move(list), query);
+}
+
+QList<CollectionItem> CollectionListSql::inHitOrder(QList<CollectionItem> items, const CollectionQuery &query)
+{
     if (query.ids && query.ids->size() >= 2 && query.sort == CollectionSort::artist) {
         QHash<QString, int> rank;
         for (int i = 0; i < query.ids->size(); ++i)
             rank.insert(query.ids->at(i), i); // a repeated id counts at its last place
-        std::stable_sort(list.begin(), list.end(), [&rank](const CollectionItem &a, const CollectionItem &b) {
+        std::stable_sort(items.begin(), items.end(), [&rank](const CollectionItem &a, const CollectionItem &b) {
             return rank.value(a.editionId) < rank.value(b.editionId);
         });
     }
-    return list;
+    return items;
 }
 
 } // namespace quorvale

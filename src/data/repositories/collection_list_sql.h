@@ -20,6 +20,8 @@ struct BoundSql {
 };
 
 // The one statement behind every view of the collection browser, and the reading of its rows.
+// Streams list from the entries kept beside the connection (CollectionEntries), which order and
+// filter exactly as this statement does; one-off reads run the statement.
 class CollectionListSql {
 public:
     // Without the limit when withLimit is false: the whole list, for keeping it in step.
@@ -28,14 +30,8 @@ public:
     static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.
     static const QSet<QString> &tables();
-    // The columns of those tables whose values name the entries a changed row can affect (see
-    // CollectionListState); compartments and shelves have none, a change there affects any entry.
-    static const QList<std::pair<QString, QStringList>> &keyColumns();
-    // The statement's sort terms come as columns of their own: their names, their number for the
-    // query, and whether the first sorts descending (the others, and the edition id after them,
-    // always ascend).
-    static QString sortColumn(int index);
-    static int sortColumnCount(const CollectionQuery &query);
+    // Whether the first sort term descends (the others, and the edition id after them, always
+    // ascend).
     static bool sortsDescending(const CollectionQuery &query);
     static CollectionItem mapItem(const SqlRow &row);
     // The same with a cache of place labels by place text, shared by the rows of one emission.
@@ -43,6 +39,8 @@ public:
     // The rows of one emission: mapped, and search hits kept in ranking order under the default
     // sort (ids with at least two entries and sort artist).
     static QList<CollectionItem> items(const SqlRows &rows, const CollectionQuery &query);
+    // A list in the query's order put into the order of its search hits, where that applies.
+    static QList<CollectionItem> inHitOrder(QList<CollectionItem> items, const CollectionQuery &query);
 };
 
 } // namespace quorvale

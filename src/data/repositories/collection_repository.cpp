@@ -3,7 +3,7 @@
 #include "data/db/app_database.h"
 #include "data/repositories/catalogue_edits.h"
 #include "data/repositories/collection_list_sql.h"
-#include "data/repositories/collection_list_state.h"
+#include "data/repositories/collection_entries.h"
 #include "data/repositories/collection_overview.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_writer.h"
@@ -21,11 +21,10 @@ QCoro::Task<QList<CollectionItem>> loadItems(std::shared_ptr<AppDatabase> db, Co
     co_return CollectionListSql::items(rows, query);
 }
 
-// A stream's loads never overlap, so its list state is only ever used by one load at a time.
-QCoro::Task<QList<CollectionItem>> followItems(std::shared_ptr<AppDatabase> db,
-                                               std::shared_ptr<CollectionListState> state, StreamChanges changes)
+// Streams list from the entries kept beside the connection, which follow every write it makes.
+QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query)
 {
-    auto body = [state, changes = std::move(changes)](DatabaseConnection &c) { return state->refresh(c, changes); };
+    auto body = [query = std::move(query)](DatabaseConnection &c) { return CollectionEntries::of(c).list(query); };
     co_return co_await db->run(std::move(body));
 }
 
@@ -46,8 +45,14 @@ QCoro::Task<std::optional<EditionDetail>> loadDetail(std::shared_ptr<AppDatabase
 CollectionRepository::CollectionRepository(std::shared_ptr<AppDatabase> db, SyncWriter &writer)
     : _db(std::move(db)), _writer(writer), _positions(CompartmentPositions::of(writer))
 {
-    for (const auto &[table, columns] : CollectionListSql::keyColumns())
-        _db->watchKeys(table, columns);
+    // The entries are read once, ahead of the first list a screen asks for.
+    [](std::shared_ptr<AppDatabase> db) -> QCoro::Task<void> {
+        try {
+            co_await db->run([](DatabaseConnection &c) { CollectionEntries::of(c); });
+        } catch (const std::exception &) {
+            // The first list reads them again and reports what fails.
+        }
+    }(_db);
 }
 
 CollectionRepository::~CollectionRepository() = default;
@@ -195,10 +200,8 @@ std::shared_ptr<CollectionItemsStream> CollectionRepository::watchItems(const Co
         it = it->expired() ? _itemStreams.erase(it) : std::next(it);
     if (std::shared_ptr<CollectionItemsStream> shared = _itemStreams.value(query).lock())
         return shared;
-    auto state = std::make_shared<CollectionListState>(query);
-    auto stream = CollectionItemsStream::createFollowing(
-        *_db, CollectionListSql::tables(),
-        [db = _db, state](StreamChanges changes) { return followItems(db, state, std::move(changes)); });
+    auto stream = CollectionItemsStream::create(*_db, CollectionListSql::tables(),
+                                                [db = _db, query] { return listItems(db, query); });
     _itemStreams.insert(query, stream);
     return stream;
 }

@@ -11,8 +11,7 @@ Item {
     property var routeArgs: ({})
     property string routeLocation: ""
     property Router router
-    // The sync controller's status ({phase, lastSuccess}) once sync exists.
-    property var syncStatus: null
+    readonly property alias syncStatus: syncModel
 
     readonly property alias model: settingsModel
     readonly property alias prompt: textPrompt
@@ -20,6 +19,11 @@ Item {
     readonly property real pagePadding: LayoutX.pagePadding
 
     objectName: "settings-screen"
+
+    SyncModel {
+        id: syncModel
+        app: App
+    }
 
     SettingsScreenModel {
         id: settingsModel

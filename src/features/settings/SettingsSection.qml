@@ -10,6 +10,8 @@ ColumnLayout {
 
     property string title
     property string helpTopic
+    // A short note at the end of the header line (a count, say).
+    property string trailingText
     property Router router
     property alias content: card.data
     default property alias cardContent: cardColumn.data
@@ -29,6 +31,13 @@ ColumnLayout {
             color: Theme.colors.primary
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
+        }
+        Label {
+            objectName: "settings-section-trailing"
+            visible: section.trailingText !== ""
+            text: section.trailingText
+            font.pixelSize: 13
+            color: Theme.colors.onSurfaceVariant
         }
         // Opens the help at the section's chapter.
         HelpButton {

@@ -7,9 +7,7 @@ ColumnLayout {
     id: section
     property var screen
     readonly property SettingsScreenModel model: screen.model
-    // The sync controller's status once sync exists: {phase, lastSuccess}; until then the tile
-    // names only the chosen storage.
-    readonly property var status: screen.syncStatus
+    readonly property SyncModel status: screen.syncStatus
     spacing: 0
 
     ListRow {
@@ -19,10 +17,8 @@ ColumnLayout {
         subtitle: {
             if (!section.model.syncConfigured)
                 return L10n.settingsSyncNotSetUp
-            if (!section.status)
-                return section.model.syncModeLabel
             return section.model.syncModeLabel + " \u00b7 " + (section.status.phase === "error"
-                ? L10n.commonError : L10n.settingsSyncLastSynced(Formats.relativeTime(section.status.lastSuccess)))
+                ? L10n.commonError : L10n.settingsSyncLastSynced(Formats.relativeTime(section.status.lastSuccess))) // qmllint disable type
         }
         trailingIcon: "chevron_right"
         Layout.fillWidth: true

@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Quorvale
 
-// The input fields of one compartment spec row: inner width, height and depth in centimetres, the
+// The input fields of one compartment size row: inner width, height and depth in centimetres, the
 // medium and the capacity, and below them the linked text, the relink action and the calculated
 // capacity. The fields only report changes; the owning dialog recomputes and links rows.
 ColumnLayout {

@@ -51,7 +51,7 @@ public:
 
     void setName(const QString &text);
     void setDescription(const QString &text);
-    // A field of the spec row changed; a size or medium change recomputes the capacity first.
+    // A field of the size row changed; a size or medium change recomputes the capacity first.
     Q_INVOKABLE void specChanged(bool size);
 
     // Validates and writes; `saved` follows a successful write.

@@ -71,7 +71,7 @@ public:
     static QVariantList paletteColors();
     const QList<SpecController *> &rows() const { return _rows; }
     int rowCount() const { return int(_rows.size()); }
-    // The spec row at the index, or null.
+    // The compartment size row at the index, or null.
     Q_INVOKABLE quorvale::SpecController *row(int index) const;
     bool saving() const { return _saving; }
     QString nameError() const { return _nameError; }

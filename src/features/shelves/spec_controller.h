@@ -10,7 +10,7 @@
 
 namespace quorvale {
 
-// One editable compartment spec row: the inner sizes as typed in centimetres, the medium and the
+// One editable compartment size row: the inner sizes as typed in centimetres, the medium and the
 // capacity as typed. The fields edit the texts; recomputing the capacity and following the first
 // row of a shelf are the owning dialog's work.
 class SpecController : public QObject {

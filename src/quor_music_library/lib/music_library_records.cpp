@@ -1,5 +1,6 @@
 #include "quor_music_library/lib/music_library_records.h"
 
+#include "app/channel/channel_answer.h"
 #include "core/format_exception.h"
 
 #include <QVariantList>
@@ -22,25 +23,6 @@ constexpr std::array<const char *, 5> kAccessNames{"authorized", "denied", "rest
 bool isAbsent(const QVariant &value)
 {
     return !value.isValid() || value.isNull();
-}
-
-bool isNumber(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
 }
 
 QVariantMap mapOf(const QVariant &value)
@@ -66,7 +48,7 @@ std::optional<qint64> integerOf(const QVariantMap &map, const char *key)
     const QVariant value = map.value(QLatin1String(key));
     if (isAbsent(value))
         return std::nullopt;
-    if (!isNumber(value))
+    if (!ChannelAnswer::isNumber(value))
         fail(QLatin1String(key), value);
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) {
         const double real = value.toDouble();

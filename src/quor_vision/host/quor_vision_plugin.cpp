@@ -1,20 +1,100 @@
 #include "quor_vision/host/quor_vision_plugin.h"
 
-namespace quorvale::host {
+#include "quor_vision/host/vision_analyses.h"
+#include "quor_vision/host/vision_arguments.h"
+#include "quor_vision/host/vision_plugin_error.h"
+#include "quor_vision/host/vision_work_queue.h"
 
-QuorVisionPlugin::QuorVisionPlugin(QObject *parent) : QObject(parent) {}
+#include <QHash>
+#include <QPointer>
+
+namespace quorvale::host {
+namespace {
+
+using Analysis = QVariant (VisionAnalyses::*)(const VisionArguments &);
+
+const QHash<QString, Analysis> kQueued = {
+    {QStringLiteral("recognizeText"), &VisionAnalyses::recognizeText},
+    {QStringLiteral("detectBarcodes"), &VisionAnalyses::detectBarcodes},
+    {QStringLiteral("detectRectangle"), &VisionAnalyses::detectRectangle},
+    {QStringLiteral("cropPerspective"), &VisionAnalyses::cropPerspective},
+    {QStringLiteral("featurePrint"), &VisionAnalyses::featurePrint},
+};
+
+const QStringList kCameraMethods = {QStringLiteral("cameraList"), QStringLiteral("cameraStart"),
+                                    QStringLiteral("cameraTakePicture"), QStringLiteral("cameraStop")};
+
+} // namespace
+
+QuorVisionPlugin::QuorVisionPlugin(QObject *parent)
+    : QObject(parent), _analyses(std::make_unique<VisionAnalyses>()), _queue(std::make_unique<VisionWorkQueue>())
+{
+}
+
+QuorVisionPlugin::~QuorVisionPlugin() = default;
 
 void QuorVisionPlugin::registerWith(PluginRegistrar &registrar)
 {
-    auto *plugin = new QuorVisionPlugin(registrar.owner());
+    QPointer<QuorVisionPlugin> plugin = new QuorVisionPlugin(registrar.owner());
     registrar.channel(kChannel).setMethodCallHandler(
         [plugin](const MethodCall &call, std::shared_ptr<MethodReply> reply) {
-            plugin->handle(call, std::move(reply));
+            if (plugin)
+                plugin->handle(call, std::move(reply));
+            else
+                reply->notImplemented();
         });
 }
 
-void QuorVisionPlugin::handle(const MethodCall &, std::shared_ptr<MethodReply> reply)
+QVariantMap QuorVisionPlugin::capabilities()
 {
+    return {{QStringLiteral("ocr"), true},
+            {QStringLiteral("barcode"), true},
+            {QStringLiteral("rectangle"), true},
+            {QStringLiteral("featurePrint"), true},
+            {QStringLiteral("documentCamera"), false}};
+}
+
+void QuorVisionPlugin::handle(const MethodCall &call, std::shared_ptr<MethodReply> reply)
+{
+    handle(call.method, QVariant(call.arguments), std::move(reply));
+}
+
+void QuorVisionPlugin::handle(const QString &method, const QVariant &arguments, std::shared_ptr<MethodReply> reply)
+{
+    const VisionArguments args(arguments);
+    if (method == QLatin1String("capabilities")) {
+        reply->success(capabilities());
+    } else if (const auto queued = kQueued.constFind(method); queued != kQueued.constEnd()) {
+        VisionAnalyses *analyses = _analyses.get();
+        const Analysis analysis = *queued;
+        runAsync(std::move(reply), [analyses, analysis, args] { return (analyses->*analysis)(args); });
+    } else if (method == QLatin1String("scanDocument")) {
+        reply->error(QStringLiteral("unsupported"), QStringLiteral("Document camera is only available on iOS"));
+    } else if (kCameraMethods.contains(method)) {
+        handleCamera(method, args, std::move(reply));
+    } else {
+        reply->notImplemented();
+    }
+}
+
+void QuorVisionPlugin::runAsync(std::shared_ptr<MethodReply> reply, std::function<QVariant()> job)
+{
+    _queue->submit([reply = std::move(reply), job = std::move(job)] {
+        try {
+            reply->success(job());
+        } catch (const VisionPluginError &error) {
+            reply->error(error.code(), error.message());
+        } catch (const std::exception &error) {
+            reply->error(QStringLiteral("vision_error"), QString::fromUtf8(error.what()));
+        } catch (...) {
+            reply->error(QStringLiteral("vision_error"), QStringLiteral("The analysis failed"));
+        }
+    });
+}
+
+void QuorVisionPlugin::handleCamera(const QString &, const VisionArguments &, std::shared_ptr<MethodReply> reply)
+{
+    // No camera session on this host yet.
     reply->notImplemented();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QByteArrayList>
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
@@ -32,9 +33,7 @@ bool isRasterFormat(const QByteArray &format)
     return formats.contains(format);
 }
 
-} // namespace
-
-cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
+cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize scaled)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -49,6 +48,8 @@ cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
     const QSize announced = reader.size();
     if (announced.isValid() && tooLarge(announced))
         throw ImageFormatError();
+    if (scaled.isValid())
+        reader.setScaledSize(scaled);
 
     QImage image;
     if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
@@ -56,6 +57,21 @@ cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
     if (image.format() != QImage::Format_RGB888)
         image.convertTo(QImage::Format_RGB888);
     return cv::Mat(image.height(), image.width(), CV_8UC3, image.bits(), size_t(image.bytesPerLine())).clone();
+}
+
+} // namespace
+
+cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
+{
+    return decode(bytes, orientation, QSize());
+}
+
+cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSize scaledTo)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageFormatError();
+    return decode(file.readAll(), orientation, scaledTo);
 }
 
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality)

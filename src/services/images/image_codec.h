@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSize>
+#include <QString>
 
 #include <opencv2/core.hpp>
 
@@ -17,6 +19,10 @@ inline constexpr qint64 kMaxDecodedPixels = 100'000'000;
 // an 8-bit, three-channel picture in R, G, B order (alpha is dropped). Throws ImageFormatError for
 // any other format, for a picture cut off before its end, and for undecodable or oversized input.
 cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation);
+// The same for the file at path. With a valid `scaledTo` the picture comes
+// out at exactly that size (aspect ignored); a JPEG is then decoded at a fraction of its resolution.
+// A file that cannot be opened is an ImageFormatError too.
+cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSize scaledTo = QSize());
 
 // Encodes an 8-bit R, G, B picture as a baseline JPEG of the given quality (0 to 100).
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality);

@@ -50,7 +50,8 @@ constexpr double kSameFullTitleBonus = 0.05;
 constexpr double kMinTrackSimilarity = 0.75;
 constexpr double kPositionPenalty = 0.001;
 
-// Form encoding of a query value: only unreserved characters stay, a blank becomes "+".
+} // namespace
+
 QString formEncoded(const QString &value)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(value).replace("%20", "+"));
@@ -61,7 +62,25 @@ QString pathEncoded(const QString &segment)
     return QString::fromLatin1(QUrl::toPercentEncoding(segment, "!$&'()*+,;=:@"));
 }
 
-} // namespace
+QString listenSearchText(const ListenQuery &query)
+{
+    QStringList parts;
+    for (const QString &part : {query.artist, query.title})
+        if (!part.trimmed().isEmpty())
+            parts.append(part);
+    return parts.join(QLatin1Char(' '));
+}
+
+QString webLink(const QString &host, const QString &path, const QString &query)
+{
+    return QStringLiteral("https://") + host + path + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
+}
+
+QString slashFreeSegment(QString text)
+{
+    text.replace(QLatin1Char('/'), QLatin1Char(' '));
+    return pathEncoded(text);
+}
 
 QString coreTitle(const QString &title)
 {
@@ -124,28 +143,27 @@ QMap<int, ListenTrack> matchTracks(const QList<WantedTrack> &wanted, const QList
     return assigned;
 }
 
+QString appleMusicSearchLink(const QString &text, const QString &country, const SearchLinkHosts &hosts)
+{
+    return webLink(hosts.appleMusic, QLatin1Char('/') + pathEncoded(country.toLower()) + QStringLiteral("/search"),
+                   QStringLiteral("term=") + formEncoded(text));
+}
+
+QString youtubeMusicSearchLink(const QString &text, const SearchLinkHosts &hosts)
+{
+    return webLink(hosts.youtubeMusic, QStringLiteral("/search"), QStringLiteral("q=") + formEncoded(text));
+}
+
 QList<ListenLink> searchLinks(const ListenQuery &query, const QString &country, const SearchLinkHosts &hosts)
 {
-    QStringList parts;
-    for (const QString &part : {query.artist, query.title})
-        if (!part.trimmed().isEmpty())
-            parts.append(part);
-    const QString text = parts.join(QLatin1Char(' '));
-    const auto link = [](const QString &host, const QString &path, const QString &query) {
-        return QStringLiteral("https://") + host + path + (query.isEmpty() ? QString() : QLatin1Char('?') + query);
-    };
-    QString spotifyText = text;
-    spotifyText.replace(QLatin1Char('/'), QLatin1Char(' '));
+    const QString text = listenSearchText(query);
     return {
-        {QStringLiteral("Apple Music"),
-         link(hosts.appleMusic, QLatin1Char('/') + pathEncoded(country.toLower()) + QStringLiteral("/search"),
-              QStringLiteral("term=") + formEncoded(text))},
+        {QStringLiteral("Apple Music"), appleMusicSearchLink(text, country, hosts)},
         {QStringLiteral("YouTube"),
-         link(hosts.youtube, QStringLiteral("/results"),
-              QStringLiteral("search_query=") + formEncoded(text + QStringLiteral(" full album")))},
-        {QStringLiteral("YouTube Music"),
-         link(hosts.youtubeMusic, QStringLiteral("/search"), QStringLiteral("q=") + formEncoded(text))},
-        {QStringLiteral("Spotify"), link(hosts.spotify, QStringLiteral("/search/") + pathEncoded(spotifyText), {})},
+         webLink(hosts.youtube, QStringLiteral("/results"),
+                 QStringLiteral("search_query=") + formEncoded(text + QStringLiteral(" full album")))},
+        {QStringLiteral("YouTube Music"), youtubeMusicSearchLink(text, hosts)},
+        {QStringLiteral("Spotify"), webLink(hosts.spotify, QStringLiteral("/search/") + slashFreeSegment(text), {})},
     };
 }
 

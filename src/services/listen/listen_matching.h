@@ -30,7 +30,23 @@ struct SearchLinkHosts {
     QString youtube = QStringLiteral("www.youtube.com");
     QString youtubeMusic = QStringLiteral("music.youtube.com");
     QString spotify = QStringLiteral("open.spotify.com");
+    QString amazonMusic = QStringLiteral("music.amazon.com");
 };
+
+// What the links search for: the artist and the title, each only when it is not blank, joined by
+// one blank (kept untrimmed).
+QString listenSearchText(const ListenQuery &query);
+
+// Address parts: a form-encoded query value (a blank becomes "+"), a percent-encoded path segment,
+// a segment in which every "/" became a blank (so that it stays one segment), and an https address.
+QString formEncoded(const QString &value);
+QString pathEncoded(const QString &segment);
+QString slashFreeSegment(QString text);
+QString webLink(const QString &host, const QString &path, const QString &query = {});
+
+// The searches of the store in the country's storefront and of the music video service.
+QString appleMusicSearchLink(const QString &text, const QString &country, const SearchLinkHosts &hosts);
+QString youtubeMusicSearchLink(const QString &text, const SearchLinkHosts &hosts);
 
 // The four search links of the listen sheet; `country` is the store country (two letters).
 QList<ListenLink> searchLinks(const ListenQuery &query, const QString &country,

@@ -1,22 +1,12 @@
 #include "services/listen/listen_player.h"
 
-#include "app/channel/platform_exception.h"
 #include "l10n/l10n_lookup.h"
+#include "services/listen/listen_failure.h"
 #include "quor_music_library/lib/quor_music_library.h"
 
 #include <QPointer>
 
 namespace quorvale {
-namespace {
-
-QString failureText(const std::exception &failure)
-{
-    if (const auto *platform = dynamic_cast<const PlatformException *>(&failure))
-        return platform->message();
-    return QString::fromUtf8(failure.what());
-}
-
-} // namespace
 
 bool ListenPlayback::isPlaying(const ListenAlbum &album, const ListenTrack &track) const
 {

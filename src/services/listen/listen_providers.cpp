@@ -1,9 +1,12 @@
 #include "services/listen/listen_providers.h"
 
+#include "app/providers/app_providers.h"
+
 #include "services/listen/library_matcher.h"
 #include "services/listen/listen_player.h"
 #include "services/listen/music_library.h"
 #include "services/listen/music_library_refresh.h"
+#include "services/listen/online_preview_service.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -69,6 +72,19 @@ const AsyncProviderFamily<ListenQuery, std::optional<ListenAlbum>> libraryListen
     [](ProviderRef &ref, const ListenQuery &query) {
         const QFuture<MusicLibraryAccess> access = *ref.watch(musicLibraryAccessProvider);
         return startAsync(findIfAuthorized(access, ref.watch(libraryMatcherProvider), query));
+    },
+    queryKey};
+
+const Provider<OnlinePreviewService> onlinePreviewServiceProvider{
+    QStringLiteral("onlinePreviewServiceProvider"), [](ProviderRef &ref) {
+        return std::make_shared<OnlinePreviewService>(ref.watch(httpClientProvider), *ref.watch(userAgentProvider),
+                                                      *ref.watch(storeCountryProvider));
+    }};
+
+const AsyncProviderFamily<ListenQuery, std::optional<ListenAlbum>> onlineListenProvider{
+    QStringLiteral("onlineListenProvider"),
+    [](ProviderRef &ref, const ListenQuery &query) {
+        return startAsync(ref.watch(onlinePreviewServiceProvider)->find(query));
     },
     queryKey};
 

@@ -11,6 +11,7 @@ class LibraryMatcher;
 class ListenPlayer;
 class MusicLibrary;
 class MusicLibraryRefresh;
+class OnlinePreviewService;
 class PreviewAudio;
 enum class MusicLibraryAccess;
 
@@ -28,5 +29,11 @@ extern const Provider<ListenPlayer> listenPlayerProvider;
 // until it is invalidated: a screen that closes invalidates the entries it read, so that the next
 // opening searches again.
 extern const AsyncProviderFamily<ListenQuery, std::optional<ListenAlbum>> libraryListenProvider;
+
+// The preview service of the shared HTTP client, the user agent and the store country; a change of
+// any of them replaces it (and its cache).
+extern const Provider<OnlinePreviewService> onlinePreviewServiceProvider;
+// The preview service's album for a query; entries are dropped like the library's.
+extern const AsyncProviderFamily<ListenQuery, std::optional<ListenAlbum>> onlineListenProvider;
 
 } // namespace quorvale

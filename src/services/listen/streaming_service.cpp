@@ -59,4 +59,21 @@ bool sameSet(const StreamingServiceSet &a, const StreamingServiceSet &b)
     return format(a) == format(b);
 }
 
+QString link(StreamingService service, const ListenQuery &query, const std::optional<QString> &appleMusicUrl,
+             const QString &country, const SearchLinkHosts &hosts)
+{
+    const QString text = listenSearchText(query);
+    switch (service) {
+    case StreamingService::appleMusic:
+        return appleMusicUrl && !appleMusicUrl->isEmpty() ? *appleMusicUrl : appleMusicSearchLink(text, country, hosts);
+    case StreamingService::spotify:
+        return webLink(hosts.spotify, QStringLiteral("/search/") + slashFreeSegment(text));
+    case StreamingService::amazonMusic:
+        return webLink(hosts.amazonMusic, QStringLiteral("/search/") + slashFreeSegment(text));
+    case StreamingService::youtubeMusic:
+        return youtubeMusicSearchLink(text, hosts);
+    }
+    return {};
+}
+
 } // namespace quorvale::streaming_service

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/listen/listen_matching.h"
+
 #include <QList>
 #include <QString>
 
@@ -24,6 +26,11 @@ QString format(const StreamingServiceSet &services);
 // count once; in the order first met.
 StreamingServiceSet parse(const std::optional<QString> &text);
 bool sameSet(const StreamingServiceSet &a, const StreamingServiceSet &b);
+// The address that opens the query in the service: its search for the query's artist and title,
+// or for the store the album page the preview search found (`appleMusicUrl`), when one is known.
+// `country` is the store country (two letters).
+QString link(StreamingService service, const ListenQuery &query, const std::optional<QString> &appleMusicUrl,
+             const QString &country, const SearchLinkHosts &hosts = SearchLinkHosts());
 } // namespace streaming_service
 
 } // namespace quorvale

@@ -81,6 +81,47 @@ TEST(ProvidersTest, DisposedInReverseOrderOfCreation)
     EXPECT_EQ(disposed, (std::vector<QString>{"third", "second", "first"})) << "watchers go before their source";
 }
 
+TEST(ProvidersTest, AutoDisposedProvidersLiveWhileListenedToOrWatched)
+{
+    Provider<int> source = recording("source", nullptr);
+    source.autoDispose = true;
+    Provider<int> dependent = recording("dependent", &source);
+    dependent.autoDispose = true;
+    const Provider<int> keeper = recording("keeper", &source);
+    disposed.clear();
+    Providers p;
+    {
+        ProviderSubscription listening = p.listen(dependent);
+        p.read(dependent);
+        EXPECT_TRUE(p.isBuilt("source"));
+        p.invalidate("source"); // a rebuild while listened to keeps the subscription
+        EXPECT_EQ(p.listeners("dependent"), 1);
+        p.read(dependent);
+        disposed.clear();
+    }
+    EXPECT_EQ(disposed, (std::vector<QString>{"dependent", "source"})) << "the watcher first, then what only it watched";
+    EXPECT_FALSE(p.isBuilt("source"));
+
+    // A provider that stays keeps the auto-disposed one it watches.
+    p.read(keeper);
+    {
+        ProviderSubscription listening = p.listen(dependent);
+        p.read(dependent);
+    }
+    EXPECT_FALSE(p.isBuilt("dependent"));
+    EXPECT_TRUE(p.isBuilt("source"));
+    EXPECT_EQ(p.buildCount("source"), 3);
+
+    // Read without listening, an auto-disposed provider stays until someone listens and lets go.
+    p.read(dependent);
+    EXPECT_TRUE(p.isBuilt("dependent"));
+    ProviderSubscription moved = p.listen(dependent);
+    ProviderSubscription other = std::move(moved);
+    EXPECT_EQ(p.listeners("dependent"), 1);
+    other.release();
+    EXPECT_FALSE(p.isBuilt("dependent"));
+}
+
 TEST(ProvidersTest, ErrorsStayUntilRebuiltAndTheEnvironmentMustBeOverridden)
 {
     Providers p;

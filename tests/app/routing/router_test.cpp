@@ -161,6 +161,28 @@ TEST(RouterTest, GoKeepsPagesThatStayAndDropsPagesAboveTheShell)
     EXPECT_EQ(router.location(), "/wishlist");
 }
 
+TEST(RouterTest, OtherQueryValuesOnTheSamePathKeepThePageWithNewArguments)
+{
+    Router router(true, "/collection?view=cd");
+    const int collectionKey = router.topPage().key;
+    EXPECT_EQ(router.topPage().args.value("view").toString(), "cd");
+
+    router.go("/collection");
+    EXPECT_EQ(router.topPage().key, collectionKey);
+    EXPECT_TRUE(router.topPage().args.value("view").isNull());
+
+    router.go("/collection?view=vinyl");
+    EXPECT_EQ(router.topPage().key, collectionKey);
+    EXPECT_EQ(router.topPage().args.value("view").toString(), "vinyl");
+
+    // A detail below keeps the page under it; another path is another page.
+    router.go("/collection/album/e1");
+    EXPECT_EQ(router.branchStack(1).constFirst().key, collectionKey);
+    const int albumKey = router.topPage().key;
+    router.go("/collection/album/e2");
+    EXPECT_NE(router.topPage().key, albumKey);
+}
+
 TEST(RouterTest, TasksAboveTheShellReturnWhereTheUserWas)
 {
     Router router(true, "/shelves/s1?compartment=c1");

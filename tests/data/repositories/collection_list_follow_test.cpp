@@ -1,10 +1,9 @@
-// Lists that refresh only the entries a write can affect must always equal a full read.
+// Lists made from the entries kept beside the connection, which read again only the editions a
+// write can affect, must always equal a read of the list statement.
 #include "collection_test_support.h"
 
 #include "data/db/database_connection.h"
-#include "data/db/key_capture.h"
-#include "data/repositories/collection_list_sql.h"
-#include "data/repositories/collection_list_state.h"
+#include "data/repositories/collection_entries.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -135,7 +134,7 @@ struct FollowedLists : CollectionFixture {
     }
 };
 
-QList<CollectionQuery> queries()
+QList<CollectionQuery> queries(const QStringList &editions)
 {
     QList<CollectionQuery> list;
     for (int sort = 0; sort <= enumIndex(CollectionSort::recordLabel); ++sort) {
@@ -165,6 +164,20 @@ QList<CollectionQuery> queries()
     CollectionQuery oneArtist;
     oneArtist.artistNorm = QStringLiteral("artist 1");
     list.append(oneArtist);
+    // Search hits: ranked under the artist order, else in the order asked for; unknown ids drop out.
+    for (CollectionSort sort : {CollectionSort::artist, CollectionSort::title}) {
+        CollectionQuery hits;
+        hits.sort = sort;
+        hits.descending = true;
+        hits.ids = QStringList{editions.at(5), editions.at(0), QStringLiteral("missing"), editions.at(2)};
+        list.append(hits);
+    }
+    CollectionQuery noHits;
+    noHits.ids = QStringList();
+    list.append(noHits);
+    CollectionQuery vanishedGroup;
+    vanishedGroup.includeGenres = {{}};
+    list.append(vanishedGroup);
     return list;
 }
 
@@ -174,7 +187,7 @@ TEST_F(FollowedLists, EveryWriteLeavesEachListEqualToAFullRead)
 {
     seed();
     QList<std::shared_ptr<CollectionItemsStream>> streams;
-    const QList<CollectionQuery> all = queries();
+    const QList<CollectionQuery> all = queries(editions);
     for (const CollectionQuery &query : all)
         streams.append(repo.watchItems(query));
     for (const auto &stream : streams)
@@ -198,52 +211,43 @@ TEST_F(FollowedLists, EveryWriteLeavesEachListEqualToAFullRead)
     }
 }
 
-// Which writes are refreshed in part, and which need the whole list read again.
-TEST_F(FollowedLists, OnlyWritesWhoseRowsAreKnownRefreshInPart)
+// Which writes are followed row by row, and which need the whole collection read again.
+TEST_F(FollowedLists, OnlyWritesWhoseRowsAreFollowedReadInPart)
 {
     seed();
-    CollectionListState state{CollectionQuery()};
-    StreamChanges pending;
-    QObject context;
-    db->watchChanges(CollectionListSql::tables(), &context, [&](const QSet<QString> &tables, const ChangedKeys &keys) {
-        pending.tables.unite(tables);
-        pending.keys.merge(keys);
-    });
+    using Refresh = CollectionEntries::Refresh;
     const auto refresh = [&] {
-        // The notice of a write arrives through the event loop; a busy machine can take its time.
-        if (!pending.initial) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return !pending.tables.isEmpty(); }, 5000)) << "no notice of the write";
-        }
-        QTest::qWait(20);
-        StreamChanges changes = std::exchange(pending, StreamChanges{false, {}, {}});
-        const QList<CollectionItem> items = await(db->run([&](DatabaseConnection &c) { return state.refresh(c, changes); }));
+        const auto [how, items] = await(db->run([](DatabaseConnection &c) {
+            CollectionEntries &entries = CollectionEntries::of(c);
+            return std::make_pair(entries.lastRefresh(), entries.list(CollectionQuery()));
+        }));
         EXPECT_EQ(items, await(repo.items(CollectionQuery())));
-        return state.lastWasPartial();
+        return how;
     };
-    pending.initial = true;
-    EXPECT_FALSE(refresh()) << "the first load reads everything";
+    refresh();
+    EXPECT_EQ(refresh(), Refresh::None) << "nothing written, nothing read";
 
     struct Case {
         const char *what;
         std::function<void()> write;
-        bool partial;
+        Refresh expected;
     };
     const QList<Case> cases{
-        {"a copy's seller", [&] { write(kCopies, copies.first(), {{QStringLiteral("seller"), QStringLiteral("x")}}); }, true},
-        {"a copy to another edition", [&] { write(kCopies, copies.first(), {{QStringLiteral("edition_id"), editions.last()}}); }, true},
-        {"a release's title", [&] { write(kReleases, releases.first(), {{QStringLiteral("title_norm"), QStringLiteral("zzz")}}); }, true},
-        {"an added record", [&] { addNew(); }, true},
-        {"a compartment's name", [&] { write(QStringLiteral("compartments"), compartments.first(), {{QStringLiteral("name"), QStringLiteral("Z")}}); }, false},
-        {"a notice given by hand", [&] { db->notifyUpdates({kCopies}); }, false},
-        {"a write too large to list", [&] {
+        {"a copy's seller", [&] { write(kCopies, copies.first(), {{QStringLiteral("seller"), QStringLiteral("x")}}); }, Refresh::None},
+        {"a copy to another edition", [&] { write(kCopies, copies.first(), {{QStringLiteral("edition_id"), editions.last()}}); }, Refresh::Partial},
+        {"a release's title", [&] { write(kReleases, releases.first(), {{QStringLiteral("title_norm"), QStringLiteral("zzz")}}); }, Refresh::Partial},
+        {"an added record", [&] { addNew(); }, Refresh::Partial},
+        {"a compartment's name", [&] { write(QStringLiteral("compartments"), compartments.first(), {{QStringLiteral("name"), QStringLiteral("Z")}}); }, Refresh::Full},
+        {"a notice given by hand", [&] { db->notifyUpdates({kCopies}); }, Refresh::Full},
+        {"a write too large to read in part", [&] {
              await(writer.run([&](SyncTransaction &t) {
-                 for (int i = 0; i <= KeyCapture::kValueLimit; ++i)
+                 for (int i = 0; i <= CollectionEntries::rereadLimit; ++i)
                      t.writeFields(kCopies, QStringLiteral("bulk-%1").arg(i), {{QStringLiteral("edition_id"), QStringLiteral("e-%1").arg(i)}});
              }));
-         }, false},
+         }, Refresh::Full},
     };
     for (const Case &c : cases) {
         c.write();
-        EXPECT_EQ(refresh(), c.partial) << c.what;
+        EXPECT_EQ(refresh(), c.expected) << c.what;
     }
 }

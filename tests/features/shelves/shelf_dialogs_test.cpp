@@ -1,4 +1,4 @@
-// The spec rows in centimetres and the shelf and compartment dialogs writing through the repository.
+// The compartment size rows in centimetres and the shelf and compartment dialogs writing through the repository.
 #include "data/repositories/shelf_fixture.h"
 #include "data/repositories/shelf_repository.h"
 #include "features/shelves/compartment_dialog_model.h"

@@ -1,0 +1,72 @@
+#include "app/components/remote_image.h"
+
+#include "app/providers/app_providers.h"
+#include "app/providers/providers.h"
+#include "app/startup/app_startup.h"
+#include "services/metadata/image_fetch.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+namespace quorvale {
+
+QImage decodeWebPicture(const QByteArray &bytes, int width)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    const QByteArray format = QImageReader::imageFormat(&buffer);
+    if (format != "jpeg" && format != "png" && format != "webp")
+        return {};
+    QImageReader reader(&buffer, format);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (width > 0 && size.width() > width)
+        reader.setScaledSize(QSize(width, qMax(1, size.height() * width / size.width())));
+    return reader.read();
+}
+
+RemoteImage::RemoteImage(QQuickItem *parent) : RoundedImage(parent) {}
+
+void RemoteImage::setApp(AppStartup *app)
+{
+    if (_app == app)
+        return;
+    _app = app;
+    emit appChanged();
+    load();
+}
+
+void RemoteImage::setUrl(const QString &url)
+{
+    if (url == _url)
+        return;
+    _url = url;
+    emit urlChanged();
+    load();
+}
+
+void RemoteImage::load()
+{
+    if (!isComponentComplete())
+        return;
+    const int generation = ++_generation;
+    showImage({});
+    if (!_url.isEmpty() && _app && _app->providers())
+        fetch(_url, decodeWidth(), generation);
+}
+
+QCoro::Task<void> RemoteImage::fetch(QString url, int width, int generation)
+{
+    QPointer<RemoteImage> self(this);
+    auto http = _app->providers()->read(httpClientProvider);
+    ImageFetch request;
+    request.url = QUrl(url);
+    auto fetching = fetchImage(http, request);
+    const std::optional<QByteArray> bytes = co_await std::move(fetching);
+    if (!self || generation != _generation || !bytes)
+        co_return;
+    showImage(decodeWebPicture(*bytes, width));
+}
+
+} // namespace quorvale

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/startup/app_startup.h"
+
+#include "app/components/rounded_image.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+namespace quorvale {
+
+
+// A picture from the web (album artwork) drawn like RoundedImage. It is fetched through the
+// application's HTTP client by the one image download (http and https only, size-capped) and
+// decoded only as JPEG, PNG or WebP. `ready` stays false while it loads and when it cannot be had.
+//
+// QML: RemoteImage { app: App; url: "https://..."; radius: 8; decodeWidth: 112 }
+class RemoteImage : public quorvale::RoundedImage {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+
+public:
+    explicit RemoteImage(QQuickItem *parent = nullptr);
+
+    AppStartup *app() const { return _app; }
+    void setApp(AppStartup *app);
+    QString url() const { return _url; }
+    void setUrl(const QString &url);
+
+signals:
+    void appChanged();
+    void urlChanged();
+
+protected:
+    void load() override;
+
+private:
+    QCoro::Task<void> fetch(QString url, int width, int generation);
+
+    QPointer<AppStartup> _app;
+    QString _url;
+    int _generation = 0;
+};
+
+// The picture in the bytes when they hold a JPEG, PNG or WebP image, scaled down to `width` when
+// that is above 0; a null image otherwise.
+QImage decodeWebPicture(const QByteArray &bytes, int width);
+
+} // namespace quorvale

@@ -1,0 +1,597 @@
+#include "data/repositories/collection_entries.h"
+
+#include "core/three_way.h"
+#include "data/db/database_connection.h"
+#include "data/db/string_list_converter.h"
+#include "data/db/tables.h"
+#include "data/repositories/collection_list_sql.h"
+#include "data/repositories/place_label.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace quorvale {
+
+namespace {
+
+using Entry = CollectionEntries::Entry;
+
+// The followed columns of each table; the key columns come first.
+const QHash<QString, QStringList> &followed()
+{
+    static const QHash<QString, QStringList> columns{
+        {EditionsTable::name(), {"id", "release_id", "deleted", "media_type", "format", "year", "label", "catalog_number", "catalog_number_norm"}},
+        {ReleasesTable::name(), {"id", "deleted", "title", "artist_display", "artist_norm", "title_norm", "original_year", "genres", "styles"}},
+        {CopiesTable::name(), {"edition_id", "deleted", "created_at", "compartment_id"}},
+        {ImagesTable::name(), {"owner_id", "deleted", "kind", "hash", "sort_order"}},
+        {CompartmentsTable::name(), {"id", "shelf_id", "deleted", "name"}},
+        {ShelvesTable::name(), {"id", "deleted", "name"}},
+    };
+    return columns;
+}
+
+// The statements the entries are read with: all rows, or with the ids as one JSON array only those.
+QString restricted(const QString &sql, const QString &column, bool some)
+{
+    return some ? sql + QStringLiteral(" AND ") + column + QStringLiteral(" IN (SELECT value FROM json_each(?))") : sql;
+}
+
+const QString kEditions = QStringLiteral(
+    "SELECT e.id, e.release_id, e.media_type, e.format, e.year, e.label, e.catalog_number, e.catalog_number_norm "
+    "FROM editions e WHERE e.deleted = 0");
+const QString kReleases = QStringLiteral(
+    "SELECT r.id, r.title, r.artist_display, r.artist_norm, r.title_norm, r.original_year, "
+    "COALESCE(r.genres, ''), COALESCE(r.styles, '') FROM releases r WHERE r.deleted = 0");
+const QString kCopies = QStringLiteral(
+    "SELECT c.edition_id, c.created_at, c.compartment_id, c.rowid FROM copies c WHERE c.deleted = 0");
+const QString kFronts = QStringLiteral(
+    "SELECT i.owner_id, i.hash, i.sort_order, i.rowid FROM images i WHERE i.deleted = 0 AND i.kind = 'front'");
+const QString kPlaces = QStringLiteral(
+    "SELECT k.id, s.name || char(31) || k.name FROM compartments k "
+    "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE k.deleted = 0");
+
+// The first of several rows by a rank: the lowest rank, then the earliest row.
+struct FirstRow {
+    std::optional<QString> value;
+    qint64 rank = 0;
+    qint64 row = 0;
+
+    bool offer(qint64 otherRank, qint64 otherRow) const
+    {
+        return !value || otherRank < rank || (otherRank == rank && otherRow < row);
+    }
+    void take(QString otherValue, qint64 otherRank, qint64 otherRow)
+    {
+        value = std::move(otherValue);
+        rank = otherRank;
+        row = otherRow;
+    }
+};
+
+struct ReleaseValues {
+    QString title;
+    QString artistDisplay;
+    QString artistNorm;
+    QString titleNorm;
+    std::optional<int> originalYear;
+    QString genres;
+    QString styles;
+    FirstRow front;
+};
+
+
+// QString order by code points, which is the order of their UTF-8 bytes (SQLite's BINARY):
+// surrogates, which stand for code points above U+FFFF, go after every other UTF-16 unit.
+int compareText(const QString &a, const QString &b)
+{
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = x[i].unicode();
+        const char16_t v = y[i].unicode();
+        if (u == v)
+            continue;
+        const auto rank = [](char16_t unit) {
+            return unit < 0xD800 ? int(unit) : (unit < 0xE000 ? int(unit) + 0x2000 : int(unit) - 0x800);
+        };
+        return threeWay(rank(u), rank(v));
+    }
+    return threeWay(a.size(), b.size());
+}
+
+template<typename T>
+int compareOptional(const std::optional<T> &a, const std::optional<T> &b)
+{
+    if (!a || !b)
+        return threeWay(a.has_value(), b.has_value()); // NULL first
+    if constexpr (std::is_same_v<T, QString>)
+        return compareText(*a, *b);
+    else
+        return threeWay(*a, *b);
+}
+
+// The order terms of a sort, as the list statement orders by them.
+using Term = int (*)(const Entry &, const Entry &);
+int byArtist(const Entry &a, const Entry &b) { return compareText(a.artistNorm, b.artistNorm); }
+int byTitle(const Entry &a, const Entry &b) { return compareText(a.titleNorm, b.titleNorm); }
+// The original year, else the edition's.
+std::optional<int> yearOf(const Entry &e)
+{
+    return e.item.originalYear ? e.item.originalYear : e.item.year;
+}
+
+// The label, a missing one as empty text.
+const QString &labelOf(const Entry &e)
+{
+    static const QString none;
+    return e.item.label ? *e.item.label : none;
+}
+
+int byYear(const Entry &a, const Entry &b) { return compareOptional(yearOf(a), yearOf(b)); }
+int byAdded(const Entry &a, const Entry &b) { return threeWay(a.lastAdded, b.lastAdded); }
+int byLabel(const Entry &a, const Entry &b) { return compareText(labelOf(a), labelOf(b)); }
+int byCatalogNumber(const Entry &a, const Entry &b) { return compareOptional(a.catalogNorm, b.catalogNorm); }
+
+CollectionSort effectiveSort(const CollectionQuery &query)
+{
+    return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
+}
+
+std::vector<Term> termsOf(CollectionSort sort)
+{
+    switch (sort) {
+    case CollectionSort::artist:
+    case CollectionSort::genre:
+        return {byArtist, byYear, byTitle};
+    case CollectionSort::title:
+        return {byTitle, byArtist};
+    case CollectionSort::year:
+        return {byYear, byArtist, byTitle};
+    case CollectionSort::added:
+        return {byAdded};
+    case CollectionSort::recordLabel:
+        return {byLabel, byCatalogNumber};
+    }
+    return {};
+}
+
+// Whether one entry comes before another: only the first term follows the direction, the edition
+// id breaks ties.
+std::function<bool(const Entry *, const Entry *)> orderOf(const CollectionQuery &query)
+{
+    const bool descending = CollectionListSql::sortsDescending(query);
+    return [terms = termsOf(effectiveSort(query)), descending](const Entry *a, const Entry *b) {
+        for (std::size_t i = 0; i < terms.size(); ++i) {
+            int result = terms[i](*a, *b);
+            if (i == 0 && descending)
+                result = -result;
+            if (result != 0)
+                return result < 0;
+        }
+        return compareText(a->item.editionId, b->item.editionId) < 0;
+    };
+}
+
+// A stored enumeration name read in place: the value it names, if any.
+template<typename E>
+std::optional<E> named(QByteArrayView stored)
+{
+    static const std::vector<std::pair<QByteArray, E>> names = [] {
+        std::vector<std::pair<QByteArray, E>> all;
+        for (E value : enumValues<E>())
+            all.emplace_back(enumName(value).toUtf8(), value);
+        return all;
+    }();
+    for (const auto &[name, value] : names) {
+        if (stored == name)
+            return value;
+    }
+    return std::nullopt;
+}
+
+// The spellings as the list statement looks for them in the stored arrays: JSON strings.
+QList<QStringList> quoted(const QList<QStringList> &groups)
+{
+    QList<QStringList> lists;
+    for (const QStringList &group : groups) {
+        QStringList list;
+        for (const QString &spelling : group)
+            list.append(QString::fromStdString(nlohmann::json(spelling.toStdString()).dump()));
+        lists.append(list);
+    }
+    return lists;
+}
+
+} // namespace
+
+void CollectionEntries::Changes::unite(const Changes &other)
+{
+    editions.unite(other.editions);
+    releases.unite(other.releases);
+    places = places || other.places;
+}
+
+CollectionEntries &CollectionEntries::of(DatabaseConnection &c)
+{
+    CollectionEntries &entries = c.derived<CollectionEntries>();
+    entries.bringUpToDate(c);
+    return entries;
+}
+
+QHash<QString, QStringList> CollectionEntries::followedColumns() const
+{
+    return followed();
+}
+
+void CollectionEntries::rowChanged(const QString &table, const QVariantList *before, const QVariantList *after)
+{
+    if (before && after && *before == *after)
+        return;
+    Changes changed;
+    const auto key = [](QSet<QString> &into, const QVariantList *row, qsizetype column) {
+        if (row && !row->at(column).isNull())
+            into.insert(row->at(column).toString());
+    };
+    for (const QVariantList *row : {before, after}) {
+        if (table == EditionsTable::name()) {
+            key(changed.editions, row, 0);
+            key(changed.releases, row, 1);
+        } else if (table == ReleasesTable::name()) {
+            key(changed.releases, row, 0);
+        } else if (table == CopiesTable::name()) {
+            key(changed.editions, row, 0);
+        } else if (table == ImagesTable::name()) {
+            // The owner is an edition or a release; either way it is named here.
+            key(changed.editions, row, 0);
+            key(changed.releases, row, 0);
+        } else {
+            changed.places = true;
+        }
+    }
+    _pending.unite(changed);
+    _uncommitted.unite(changed);
+}
+
+void CollectionEntries::committed()
+{
+    _uncommitted = {};
+    _readUncommitted = false;
+}
+
+void CollectionEntries::rolledBack()
+{
+    // Whatever was undone is read again; a read of everything inside the transaction also saw
+    // rows that are gone now.
+    _pending.unite(_uncommitted);
+    if (_readUncommitted)
+        _loaded = false;
+}
+
+void CollectionEntries::lostTrack()
+{
+    _loaded = false;
+}
+
+void CollectionEntries::bringUpToDate(DatabaseConnection &c)
+{
+    _lastRefresh = Refresh::None;
+    if (c.changedElsewhere(_dataVersion) || !_loaded || _pending.places)
+        return loadAll(c);
+    if (_pending.isEmpty())
+        return;
+    const Changes changes = std::exchange(_pending, {});
+    if (changes.editions.size() + changes.releases.size() > rereadLimit)
+        return loadAll(c);
+    const QSet<QString> reached = reachedEditions(c, changes);
+    if (reached.size() > rereadLimit)
+        return loadAll(c);
+    reread(c, reached);
+    _lastRefresh = Refresh::Partial;
+}
+
+QSet<QString> CollectionEntries::reachedEditions(DatabaseConnection &c, const Changes &changes) const
+{
+    QSet<QString> releases = changes.releases;
+    for (const QString &id : changes.editions) {
+        const auto found = _index.constFind(id);
+        if (found != _index.cend())
+            releases.insert(_entries[std::size_t(*found)].item.releaseId);
+    }
+    releases.unite(c.selectTexts(
+        QStringLiteral("SELECT release_id FROM editions WHERE id IN (SELECT value FROM json_each(?))"), changes.editions));
+    QSet<QString> editions = changes.editions;
+    editions.unite(c.selectTexts(
+        QStringLiteral("SELECT id FROM editions WHERE release_id IN (SELECT value FROM json_each(?))"), releases));
+    return editions;
+}
+
+void CollectionEntries::loadAll(DatabaseConnection &c)
+{
+    _pending = {};
+    _orders.clear();
+    _releaseCounts.clear();
+    // Letting go of a whole collection takes a while: it is done beside the database thread.
+    if (!_entries.empty())
+        (void)QtConcurrent::run([old = std::make_shared<std::vector<Entry>>(std::exchange(_entries, {}))] {});
+    _index.clear();
+    _places.clear();
+    c.scan(kPlaces, {}, [this](const SqlCursor &row) { _places.insert(row.text(0), row.text(1)); });
+    read(c, std::nullopt);
+    _readUncommitted = c.inTransaction();
+    _loaded = true;
+    _lastRefresh = Refresh::Full;
+}
+
+void CollectionEntries::reread(DatabaseConnection &c, const QSet<QString> &editionIds)
+{
+    if (editionIds.isEmpty())
+        return;
+    _orders.clear();
+    for (const QString &id : editionIds)
+        remove(id);
+    read(c, QStringList(editionIds.cbegin(), editionIds.cend()));
+}
+
+// Reads the entries of the editions (all without a list): editions, releases, copies and front
+// covers by plain scans, joined here.
+void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringList> &editionIds)
+{
+    const bool some = editionIds.has_value();
+    const QVariantList ids = some ? QVariantList{StringListConverter::toSql(*editionIds)} : QVariantList{};
+
+    const qsizetype first = qsizetype(_entries.size()); // the entries read here follow the others
+    QSet<QString> releaseIds;
+    if (!some) {
+        const qsizetype editions = c.selectValue(QStringLiteral("SELECT COUNT(*) FROM editions WHERE deleted = 0")).toLongLong();
+        _entries.reserve(std::size_t(editions));
+        _index.reserve(editions);
+    }
+    c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
+        Entry &entry = _entries.emplace_back();
+        CollectionItem &item = entry.item;
+        item.editionId = row.text(0);
+        item.releaseId = row.text(1);
+        const std::optional<MediaType> media = named<MediaType>(row.utf8(2));
+        entry.knownMedia = media.has_value();
+        item.mediaType = media.value_or(MediaType::vinyl);
+        const std::optional<ReleaseFormat> format = named<ReleaseFormat>(row.utf8(3));
+        item.format = format.value_or(item.mediaType == MediaType::cd ? ReleaseFormat::cd : ReleaseFormat::lp);
+        entry.epFormat = format == ReleaseFormat::inch7 || format == ReleaseFormat::vinylSingle || format == ReleaseFormat::vinylEp;
+        const std::optional<qint64> year = row.optionalInteger(4);
+        item.year = year ? std::optional<int>(int(*year)) : std::nullopt;
+        item.label = row.optionalText(5);
+        item.catalogNumber = row.optionalText(6);
+        entry.catalogNorm = row.optionalText(7);
+        releaseIds.insert(item.releaseId);
+    });
+    const qsizetype end = qsizetype(_entries.size());
+    if (first == end)
+        return;
+    // The entries read, by the UTF-8 bytes of their ids: copies and images name them in every row,
+    // and a lookup by the bytes in place makes no text of its own.
+    QHash<QByteArray, qsizetype> byId;
+    byId.reserve(end - first);
+    for (qsizetype i = first; i < end; ++i)
+        byId.insert(_entries[std::size_t(i)].item.editionId.toUtf8(), i);
+    const auto indexOf = [&](QByteArrayView id) { return byId.value(QByteArray::fromRawData(id.data(), id.size()), -1); };
+    // What is only needed while reading: the row of the copy the place comes from, the own front.
+    std::vector<FirstRow> places(std::size_t(end - first));
+    std::vector<FirstRow> fronts(std::size_t(end - first));
+
+    std::vector<ReleaseValues> releases;
+    QHash<QString, qsizetype> releaseIndex;
+    releases.reserve(std::size_t(releaseIds.size()));
+    releaseIndex.reserve(releaseIds.size());
+    const QVariantList releaseArgs = some ? QVariantList{StringListConverter::toSql(releaseIds.values())} : QVariantList{};
+    c.scan(restricted(kReleases, QStringLiteral("r.id"), some), releaseArgs, [&](const SqlCursor &row) {
+        ReleaseValues &values = releases.emplace_back();
+        values.title = row.text(1);
+        values.artistDisplay = row.text(2);
+        values.artistNorm = row.text(3);
+        values.titleNorm = row.text(4);
+        const std::optional<qint64> originalYear = row.optionalInteger(5);
+        values.originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
+        values.genres = row.text(6);
+        values.styles = row.text(7);
+        releaseIndex.insert(row.text(0), qsizetype(releases.size()) - 1);
+    });
+
+    c.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
+        const qsizetype at = indexOf(row.utf8(0));
+        if (at < 0)
+            return;
+        Entry &entry = _entries[std::size_t(at)];
+        const qint64 added = row.integer(1);
+        entry.lastAdded = entry.item.copyCount == 0 ? added : std::max(entry.lastAdded, added);
+        ++entry.item.copyCount;
+        if (row.isNull(2)) {
+            ++entry.unlocated;
+            return;
+        }
+        // The place of the first located copy (in a live compartment of a live shelf).
+        const auto place = _places.constFind(row.text(2));
+        FirstRow &located = places[std::size_t(at - first)];
+        if (place != _places.cend() && located.offer(0, row.integer(3)))
+            located.take(*place, 0, row.integer(3));
+    });
+
+    QStringList owners = some ? *editionIds : QStringList();
+    if (some)
+        owners.append(releaseIds.values());
+    const QVariantList ownerArgs = some ? QVariantList{StringListConverter::toSql(owners)} : QVariantList{};
+    c.scan(restricted(kFronts, QStringLiteral("i.owner_id"), some), ownerArgs, [&](const SqlCursor &row) {
+        const qint64 order = row.integer(2);
+        const qint64 rowid = row.integer(3);
+        FirstRow *front = nullptr;
+        if (const qsizetype at = indexOf(row.utf8(0)); at >= 0)
+            front = &fronts[std::size_t(at - first)];
+        else if (const qsizetype release = releaseIndex.value(row.text(0), -1); release >= 0)
+            front = &releases[std::size_t(release)].front;
+        if (front && front->offer(order, rowid))
+            front->take(row.text(1), order, rowid);
+    });
+
+    // Entries of a deleted release or without a live copy go; the others take their release's values.
+    qsizetype kept = first;
+    for (qsizetype i = first; i < end; ++i) {
+        Entry &entry = _entries[std::size_t(i)];
+        const qsizetype at = releaseIndex.value(entry.item.releaseId, -1);
+        if (at < 0 || entry.item.copyCount == 0)
+            continue;
+        const ReleaseValues &release = releases[std::size_t(at)];
+        CollectionItem &item = entry.item;
+        item.title = release.title;
+        item.artistDisplay = release.artistDisplay;
+        item.originalYear = release.originalYear;
+        item.location = places[std::size_t(i - first)].value;
+        const FirstRow &own = fronts[std::size_t(i - first)];
+        item.coverHash = own.value ? own.value : release.front.value;
+        entry.artistNorm = release.artistNorm;
+        entry.titleNorm = release.titleNorm;
+        entry.genres = release.genres;
+        entry.styles = release.styles;
+        ++_releaseCounts[item.releaseId];
+        _index.insert(item.editionId, kept);
+        if (kept != i)
+            _entries[std::size_t(kept)] = std::move(entry);
+        ++kept;
+    }
+    _entries.resize(std::size_t(kept));
+}
+
+void CollectionEntries::remove(const QString &editionId)
+{
+    const qsizetype at = _index.value(editionId, -1);
+    if (at < 0)
+        return;
+    _index.remove(editionId);
+    const auto count = _releaseCounts.find(_entries[std::size_t(at)].item.releaseId);
+    if (count != _releaseCounts.end() && --*count <= 0)
+        _releaseCounts.erase(count);
+    // The last entry takes the place of the one that goes.
+    const qsizetype last = qsizetype(_entries.size()) - 1;
+    if (at != last) {
+        _entries[std::size_t(at)] = std::move(_entries.back());
+        _index[_entries[std::size_t(at)].item.editionId] = at;
+    }
+    _entries.pop_back();
+}
+
+const CollectionEntries::Order &CollectionEntries::orderFor(const CollectionQuery &query)
+{
+    const int key = enumIndex(effectiveSort(query)) * 2 + (CollectionListSql::sortsDescending(query) ? 1 : 0);
+    const auto kept = _orders.find(key);
+    if (kept != _orders.end())
+        return kept->second;
+    Order order;
+    order.reserve(std::size_t(_entries.size()));
+    for (const Entry &entry : _entries)
+        order.push_back(&entry);
+    std::sort(order.begin(), order.end(), orderOf(query));
+    return _orders.emplace(key, std::move(order)).first->second;
+}
+
+bool CollectionEntries::passes(const Entry &entry, const Filter &filter) const
+{
+    const bool vinyl = entry.knownMedia && entry.item.mediaType == MediaType::vinyl;
+    switch (filter.view) {
+    case CollectionView::vinyl:
+        if (!vinyl)
+            return false;
+        break;
+    case CollectionView::vinylLp:
+        if (!vinyl || entry.epFormat)
+            return false;
+        break;
+    case CollectionView::vinylEp:
+        if (!vinyl || !entry.epFormat)
+            return false;
+        break;
+    case CollectionView::cd:
+        if (!entry.knownMedia || entry.item.mediaType != MediaType::cd)
+            return false;
+        break;
+    case CollectionView::unlocated:
+        if (entry.unlocated == 0)
+            return false;
+        break;
+    case CollectionView::duplicates:
+        if (entry.item.copyCount <= 1 && releaseEditions(entry) <= 1)
+            return false;
+        break;
+    case CollectionView::all:
+    case CollectionView::recent:
+        break;
+    }
+    if (filter.releaseId && entry.item.releaseId != *filter.releaseId)
+        return false;
+    if (filter.artistNorm && entry.artistNorm != *filter.artistNorm)
+        return false;
+    const auto matches = [&entry](const QStringList &spellings) {
+        return std::any_of(spellings.cbegin(), spellings.cend(), [&entry](const QString &spelling) {
+            return entry.genres.contains(spelling) || entry.styles.contains(spelling);
+        });
+    };
+    // An empty list to include matches nothing; an empty list to exclude is ignored.
+    if (!std::all_of(filter.include.cbegin(), filter.include.cend(), matches))
+        return false;
+    return std::none_of(filter.exclude.cbegin(), filter.exclude.cend(), matches);
+}
+
+QList<CollectionItem> CollectionEntries::list(const CollectionQuery &query)
+{
+    Filter filter;
+    filter.view = query.view;
+    filter.releaseId = query.releaseId;
+    filter.artistNorm = query.artistNorm;
+    filter.include = quoted(query.includeGenres);
+    filter.exclude = quoted(query.excludeGenres);
+    const std::optional<int> limit = CollectionListSql::limitOf(query);
+
+    Order chosen;
+    const auto choose = [&](const Order &order) {
+        for (const Entry *entry : order) {
+            if (limit && qsizetype(chosen.size()) >= *limit)
+                break;
+            if (passes(*entry, filter))
+                chosen.push_back(entry);
+        }
+    };
+    if (query.ids) {
+        // A few editions: their entries are ordered on their own.
+        Order some;
+        for (const QString &id : QSet<QString>(query.ids->cbegin(), query.ids->cend())) {
+            const qsizetype at = _index.value(id, -1);
+            if (at >= 0)
+                some.push_back(&_entries[std::size_t(at)]);
+        }
+        std::sort(some.begin(), some.end(), orderOf(query));
+        choose(some);
+    } else {
+        choose(orderFor(query));
+    }
+
+    QHash<QString, std::optional<QString>> labels; // each place text is labelled once per list
+    QList<CollectionItem> items;
+    items.reserve(qsizetype(chosen.size()));
+    for (const Entry *entry : chosen) {
+        CollectionItem item = entry->item;
+        item.releaseEditions = releaseEditions(*entry);
+        if (item.location) {
+            auto known = labels.constFind(*item.location);
+            if (known == labels.cend())
+                known = labels.insert(*item.location, locationLabel(item.location));
+            item.location = *known;
+        }
+        items.append(std::move(item));
+    }
+    return CollectionListSql::inHitOrder(std::move(items), query);
+}
+
+} // namespace quorvale

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "data/repositories/collection_query.h"
+#include "services/sorting/sort_placement.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace quorvale {
+
+// One row of the artists overview: the entries whose artist lines fold to one name.
+struct ArtistGroup {
+    QString key;     // normalizeName of the artist line
+    qsizetype first; // index of the group's first entry in the result
+    qsizetype count;
+
+    bool operator==(const ArtistGroup &) const = default;
+};
+
+// A run of tiles under one heading of the genre sections.
+struct TileSection {
+    QString label;
+    qsizetype start;
+    qsizetype count;
+
+    bool operator==(const TileSection &) const = default;
+};
+
+// The folded artist names of the lines met so far: a collection has far fewer artist lines than
+// entries, and folding is the costly part of grouping.
+class ArtistKeys {
+public:
+    const QString &keyOf(const QString &artistLine);
+
+private:
+    QHash<QString, QString> _keys;
+};
+
+// The entries grouped by folded artist name, groups in ascending order of that name.
+QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys &keys);
+
+// The first entry of each release, in result order.
+QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items);
+
+// Where each placed edition stands in the shelf order, as one number: placements are compared
+// once when they change, so each new list is ordered by integers.
+class PlacementOrder {
+public:
+    explicit PlacementOrder(const QHash<QString, SortPlacement> &placements);
+
+    // The rank of the edition's placement (equal placements share one), or -1 without one.
+    qsizetype rankOf(const QString &editionId) const { return _ranks.value(editionId, -1); }
+    // The group of the edition's placement; empty without one.
+    QString groupOf(const QString &editionId) const { return _groups.value(editionId); }
+
+private:
+    QHash<QString, qsizetype> _ranks;
+    QHash<QString, QString> _groups;
+};
+
+// The genre sections of a tile list: placed entries by group rank and sort key, then the unplaced
+// ones; equal entries keep their order in the list; descending reverses the whole. A section starts
+// wherever the label differs from the one before. `tiles` is reordered in place.
+QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
+                                 const std::function<QString(const QString &group)> &labelOf,
+                                 const QString &otherLabel);
+
+} // namespace quorvale

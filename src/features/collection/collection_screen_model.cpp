@@ -1,0 +1,603 @@
+#include "features/collection/collection_screen_model.h"
+
+#include "app/providers/app_providers.h"
+#include "app/startup/app_startup.h"
+#include "app/theme/type_scale.h"
+#include "data/repositories/shelf_repository.h"
+#include "domain/compartment_names.h"
+#include "domain/enumeration_labels.h"
+#include "l10n/l10n_lookup.h"
+#include "l10n/l10n_notifier.h"
+#include "services/sorting/sort_groups.h"
+#include "services/sorting/sorting_engine.h"
+
+#include <QCoroSignal>
+#include <QtDebug>
+
+#include <exception>
+
+namespace quorvale {
+
+namespace {
+
+QString messageOf(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return {};
+    }
+}
+
+std::optional<QString> optionalText(const QVariant &value)
+{
+    return value.isNull() || !value.isValid() ? std::nullopt : std::optional<QString>(value.toString());
+}
+
+// The overview figures in their order: id, the view a tap shows (none: the shelves).
+struct Figure {
+    const char *id;
+    std::optional<LibraryView> view;
+};
+constexpr Figure kFigures[] = {
+    {"releases", LibraryView::all}, {"copies", LibraryView::all}, {"vinyl", LibraryView::vinyl},
+    {"cd", LibraryView::cd},        {"shelves", std::nullopt},    {"unlocated", LibraryView::unlocated},
+};
+
+} // namespace
+
+LocationUndo::LocationUndo(std::shared_ptr<ShelfRepository> shelves, QList<PreviousLocation> previous)
+    : _shelves(std::move(shelves)), _previous(std::move(previous))
+{
+}
+
+void LocationUndo::run()
+{
+    [](std::shared_ptr<ShelfRepository> shelves, QList<PreviousLocation> previous) -> QCoro::Task<void> {
+        try {
+            co_await shelves->restoreLocations(std::move(previous));
+        } catch (const std::exception &e) {
+            qWarning() << "Quorvale: the copies could not be put back:" << e.what();
+        }
+    }(_shelves, _previous);
+}
+
+CollectionScreenModel::CollectionScreenModel(QObject *parent)
+    : QObject(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
+{
+    _debounce.setSingleShot(true);
+    _debounce.setInterval(debounceMs);
+    connect(&_debounce, &QTimer::timeout, this, [this] {
+        const QString trimmed = _searchText.trimmed();
+        if (trimmed == _state.filter)
+            return;
+        _state.filter = trimmed;
+        emit filterChanged();
+        emit figuresChanged();
+        refresh();
+    });
+    // Texts the model makes (count line, headings, titles) follow the language.
+    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, [this] {
+        recompute();
+        emit stateChanged();
+        emit figuresChanged();
+    });
+    _layout = _delegate.getLayout(0);
+}
+
+CollectionScreenModel::~CollectionScreenModel() = default;
+
+void CollectionScreenModel::setApp(AppStartup *app)
+{
+    if (_app == app)
+        return;
+    if (_app)
+        disconnect(_app, nullptr, this, nullptr);
+    _app = app;
+    if (_app)
+        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
+    setProviders(_app ? _app->providers() : nullptr);
+    emit appChanged();
+}
+
+void CollectionScreenModel::setProviders(Providers *providers)
+{
+    if (providers == _providers && providers)
+        return;
+    _providers = providers;
+    bind();
+}
+
+void CollectionScreenModel::bind()
+{
+    for (auto *connection : {&_itemsConnection, &_searchConnection, &_groupsConnection, &_statsConnection})
+        disconnect(*connection);
+    _items.reset();
+    _search.reset();
+    _groups.reset();
+    _stats.reset();
+    _placements.reset();
+    _engine.reset();
+    _result.reset();
+    if (!_providers)
+        return;
+    _desktop = *_providers->read(desktopOsProvider);
+    _stats.set(_providers, collectionStatsProvider, this, [this] { followStats(); });
+    followStats();
+    _groups.set(_providers, collectionGenreGroupsProvider, this, [this] { followGroups(); });
+    followGroups();
+    refresh();
+    emit appChanged();
+}
+
+void CollectionScreenModel::setRouteView(const QVariant &view)
+{
+    const std::optional<QString> value = optionalText(view);
+    const bool first = !_routeView.isValid();
+    _routeView = value ? QVariant(*value) : QVariant(QStringLiteral(""));
+    const LibraryView before = _state.view;
+    const bool wasDrilled = _state.drilled();
+    _state.routeView(value);
+    emit routeViewChanged();
+    if (first || before != _state.view || wasDrilled != _state.drilled())
+        stateTouched();
+}
+
+void CollectionScreenModel::setGrid(bool grid)
+{
+    if (grid == _state.grid)
+        return;
+    _state.grid = grid;
+    _rows.setTilesPerRow(_state.grid ? _layout.columns : 1);
+    emit stateChanged();
+}
+
+QString CollectionScreenModel::title() const
+{
+    if (_state.artistNorm)
+        return _state.artistLine && !_state.artistLine->isEmpty() ? *_state.artistLine : currentL10n().collectionGroupUnknown();
+    if (_state.releaseId)
+        return currentL10n().collectionTitlePressings();
+    return currentL10n().collectionTitle();
+}
+
+void CollectionScreenModel::setSearchText(const QString &text)
+{
+    if (text == _searchText)
+        return;
+    _searchText = text;
+    _debounce.start();
+    emit searchTextChanged();
+}
+
+void CollectionScreenModel::clearSearch()
+{
+    _debounce.stop();
+    const bool had = !_searchText.isEmpty();
+    _searchText.clear();
+    if (had)
+        emit searchTextChanged();
+    emit searchCleared();
+    if (!_state.filter.isEmpty()) {
+        _state.filter.clear();
+        emit filterChanged();
+        emit figuresChanged();
+        refresh();
+    }
+}
+
+QString CollectionScreenModel::selectButton() const
+{
+    switch (_state.selectButton(_resultIds)) {
+    case CollectionScreenState::SelectButton::Select:
+        return QStringLiteral("select");
+    case CollectionScreenState::SelectButton::SelectAll:
+        return QStringLiteral("all");
+    case CollectionScreenState::SelectButton::DeselectAll:
+        return QStringLiteral("none");
+    }
+    return {};
+}
+
+QString CollectionScreenModel::locateTitle() const
+{
+    const qsizetype count = _state.selected.size();
+    return count == 1 ? currentL10n().collectionAssignLocation() : currentL10n().collectionLocationForPressings(count);
+}
+
+QString CollectionScreenModel::contentState() const
+{
+    if (!_error.isEmpty() && !_result)
+        return QStringLiteral("error");
+    if (!_result)
+        return QStringLiteral("loading");
+    if (!_result->isEmpty())
+        return QStringLiteral("list");
+    if (!_state.filter.isEmpty())
+        return QStringLiteral("searchEmpty");
+    return _state.view != LibraryView::all || _state.genreFilter() ? QStringLiteral("noEntries")
+                                                                    : QStringLiteral("emptyCollection");
+}
+
+QVariantList CollectionScreenModel::genreChips() const
+{
+    QVariantList chips;
+    for (const GenreGroup &group : _genreGroups.value_or(QList<GenreGroup>())) {
+        const QString state = _state.includeGenres.contains(group.key)   ? QStringLiteral("only")
+                              : _state.excludeGenres.contains(group.key) ? QStringLiteral("without")
+                                                                         : QStringLiteral("off");
+        chips.append(QVariantMap{{QStringLiteral("key"), group.key}, {QStringLiteral("label"), group.label},
+                                 {QStringLiteral("state"), state}});
+    }
+    return chips;
+}
+
+QVariantList CollectionScreenModel::figures() const
+{
+    std::shared_ptr<CollectionStatsStream> stream = _stats.isSet() ? _stats.value() : nullptr;
+    const CollectionStats stats = stream && stream->value() ? *stream->value() : CollectionStats();
+    const int counts[] = {stats.editions, stats.copies, stats.vinyl, stats.cd, stats.shelves, stats.unlocated};
+    const AppLocalizations &l10n = currentL10n();
+    const QString labels[] = {l10n.dashboardStatReleases(), l10n.dashboardStatCopies(), l10n.dashboardStatVinyl(),
+                              l10n.dashboardStatCds(),      l10n.dashboardStatShelves(), l10n.dashboardStatUnlocated()};
+    // No figure stands for a searched or genre-filtered list.
+    const std::optional<LibraryView> current =
+        _state.filter.isEmpty() && !_state.genreFilter() ? std::optional(_state.view) : std::nullopt;
+    QVariantList figures;
+    for (std::size_t i = 0; i < std::size(kFigures); ++i) {
+        const Figure &figure = kFigures[i];
+        const QString id = QString::fromLatin1(figure.id);
+        const bool highlighted = current && figure.view == current && id != QLatin1String("copies");
+        figures.append(QVariantMap{{QStringLiteral("id"), id},
+                                   {QStringLiteral("label"), labels[i]},
+                                   {QStringLiteral("count"), counts[i]},
+                                   {QStringLiteral("view"), figure.view ? enumName(*figure.view) : QString()},
+                                   {QStringLiteral("highlighted"), highlighted}});
+    }
+    return figures;
+}
+
+void CollectionScreenModel::setAvailableWidth(double width)
+{
+    if (width == _availableWidth)
+        return;
+    _availableWidth = width;
+    _layout = _delegate.getLayout(width);
+    _rows.setTilesPerRow(_state.grid ? _layout.columns : 1);
+    emit layoutChanged();
+}
+
+// --- operations ------------------------------------------------------------------------------------
+
+void CollectionScreenModel::chooseView(const QString &name)
+{
+    _state.view = parseEnum<LibraryView>(name);
+    stateTouched();
+}
+
+void CollectionScreenModel::chooseSort(const QString &name, bool descending)
+{
+    _state.sort = parseEnum<CollectionSort>(name);
+    _state.descending = descending;
+    stateTouched();
+}
+
+void CollectionScreenModel::cycleGenre(const QString &key)
+{
+    _state.cycleGenre(key);
+    emit genresChanged();
+    stateTouched();
+}
+
+void CollectionScreenModel::clearGenres()
+{
+    _state.clearGenres();
+    emit genresChanged();
+    stateTouched();
+}
+
+void CollectionScreenModel::showFigure(const QString &view)
+{
+    _debounce.stop();
+    const bool searched = !_state.filter.isEmpty();
+    _searchText.clear();
+    emit searchTextChanged();
+    emit searchCleared();
+    _state.showFigure(parseEnum<LibraryView>(view));
+    if (searched)
+        emit filterChanged();
+    emit genresChanged();
+    stateTouched();
+}
+
+void CollectionScreenModel::endDrillDown()
+{
+    _state.clearDrillDown();
+    stateTouched();
+}
+
+const CollectionItem *CollectionScreenModel::shownItem(const QString &editionId) const
+{
+    const qsizetype at = _shownIndex.value(editionId, -1);
+    return at < 0 ? nullptr : &_state.shown.at(at);
+}
+
+void CollectionScreenModel::tapTile(const QString &editionId)
+{
+    const CollectionItem *item = shownItem(editionId);
+    if (!item)
+        return;
+    const TileAction action = _state.tap(*item);
+    switch (action.kind) {
+    case TileAction::Kind::Toggle:
+        selectionTouched();
+        break;
+    case TileAction::Kind::OpenAlbum:
+        emit openAlbum(action.id);
+        break;
+    case TileAction::Kind::DrillRelease:
+        stateTouched();
+        break;
+    }
+}
+
+void CollectionScreenModel::longPressTile(const QString &editionId)
+{
+    _state.longPress(editionId);
+    selectionTouched();
+}
+
+void CollectionScreenModel::tapArtist(const QString &key)
+{
+    for (const ArtistGroup &group : _rows.content().artists) {
+        if (group.key == key) {
+            _state.drillIntoArtist(_rows.content().items.at(group.first).artistDisplay);
+            stateTouched();
+            return;
+        }
+    }
+}
+
+void CollectionScreenModel::pressSelectButton()
+{
+    _state.pressSelectButton(_resultIds);
+    selectionTouched();
+}
+
+bool CollectionScreenModel::selectShown()
+{
+    if (!_state.selectAllKey(_resultIds))
+        return false;
+    selectionTouched();
+    return true;
+}
+
+void CollectionScreenModel::endSelection()
+{
+    _state.endSelection();
+    selectionTouched();
+}
+
+QStringList CollectionScreenModel::saleIds() const
+{
+    return _state.saleIds(_resultIds);
+}
+
+void CollectionScreenModel::locate(const QVariant &compartmentId)
+{
+    moveSelection(optionalText(compartmentId));
+}
+
+QCoro::Task<void> CollectionScreenModel::moveSelection(std::optional<QString> compartmentId)
+{
+    if (!_providers || _state.selected.isEmpty())
+        co_return;
+    QPointer<CollectionScreenModel> self(this);
+    std::shared_ptr<ShelfRepository> shelves = _providers->read(shelfRepositoryProvider);
+    // The shelves are watched from now on, so their names are known when the move ends.
+    const std::shared_ptr<ShelvesStream> shelfList = _providers->read(shelvesProvider);
+    QList<PreviousLocation> previous = co_await shelves->moveEditions(_state.selected.ids(), compartmentId);
+    if (compartmentId)
+        co_await shelves->rememberCompartment(compartmentId);
+    if (shelfList->emissions() == 0)
+        co_await qCoro(shelfList.get(), &LiveStreamBase::updated);
+    if (!self)
+        co_return;
+    const qsizetype moved = std::count_if(previous.cbegin(), previous.cend(), [&](const PreviousLocation &p) {
+        return p.compartmentId != compartmentId;
+    });
+    const QString message = currentL10n().collectionMovedCopies(moved, destinationOf(compartmentId));
+    _state.endSelection();
+    selectionTouched();
+    LocationUndo *undo = moved > 0 ? new LocationUndo(shelves, std::move(previous)) : nullptr;
+    emit located(message, undo);
+}
+
+QString CollectionScreenModel::destinationOf(const std::optional<QString> &compartmentId) const
+{
+    if (!compartmentId)
+        return currentL10n().collectionMovedNoLocation();
+    const std::shared_ptr<ShelvesStream> stream = _providers ? _providers->read(shelvesProvider) : nullptr;
+    if (stream && stream->value()) {
+        for (const ShelfWithStats &shelf : *stream->value()) {
+            for (const CompartmentStats &compartment : shelf.compartments) {
+                if (compartment.compartment.id == *compartmentId)
+                    return shelf.shelf.name + QStringLiteral(" · ") + compartmentDisplayName(compartment.compartment.name);
+            }
+        }
+    }
+    return currentL10n().collectionMovedCompartment();
+}
+
+// --- following the providers -------------------------------------------------------------------------
+
+void CollectionScreenModel::stateTouched()
+{
+    emit stateChanged();
+    emit figuresChanged();
+    refresh();
+}
+
+void CollectionScreenModel::selectionTouched()
+{
+    ++_selectionRevision;
+    emit selectionChanged();
+}
+
+int CollectionScreenModel::selectionMark(const QString &editionId) const
+{
+    return _state.selecting() ? int(_state.selected.contains(editionId)) : -1;
+}
+
+void CollectionScreenModel::refresh()
+{
+    if (!_providers)
+        return;
+    // While new search hits load, the previous ones stand in.
+    std::optional<QStringList> hits;
+    if (_state.filter.isEmpty()) {
+        disconnect(_searchConnection);
+        _search.reset();
+    } else {
+        _search.set(_providers, searchResultsProvider(_state.filter), this, [this] { refresh(); });
+        disconnect(_searchConnection);
+        const std::shared_ptr<AsyncValue<QStringList>> found = _search.value();
+        if (found && found->loading())
+            _searchConnection = connect(found.get(), &AsyncValueBase::settled, this, [this] { refresh(); });
+        else if (found && found->value())
+            hits = *found->value();
+    }
+    const CollectionQuery query = _state.queryWith(hits, _genreGroups);
+    if (query != _query || !_items.isSet()) {
+        _query = query;
+        _items.set(_providers, collectionItemsProvider(query), this, [this] { followItems(); });
+        followItems();
+    }
+    if (_state.sort == CollectionSort::genre) {
+        _placements.set(_providers, editionPlacementProvider, this, [this] { followPlacements(); });
+        _engine.set(_providers, sortingEngineProvider, this, [this] { followPlacements(); });
+    } else {
+        _placements.reset();
+        _engine.reset();
+    }
+    recompute();
+}
+
+void CollectionScreenModel::followItems()
+{
+    disconnect(_itemsConnection);
+    const std::shared_ptr<CollectionItemsStream> stream = _items.value();
+    if (!stream)
+        return;
+    _itemsConnection = connect(stream.get(), &LiveStreamBase::updated, this, [this] {
+        takeItems();
+        recompute();
+    });
+    if (stream->emissions() > 0)
+        takeItems();
+}
+
+bool CollectionScreenModel::isSettled() const
+{
+    const std::shared_ptr<CollectionItemsStream> stream = _items.isSet() ? _items.value() : nullptr;
+    const std::shared_ptr<AsyncValue<QStringList>> found = _search.isSet() ? _search.value() : nullptr;
+    return stream && stream->emissions() > 0 && _itemsTaken == stream->emissions() && !_debounce.isActive()
+        && (!found || !found->loading()) && _genreGroups.has_value();
+}
+
+void CollectionScreenModel::takeItems()
+{
+    const std::shared_ptr<CollectionItemsStream> stream = _items.value();
+    if (!stream)
+        return;
+    _itemsTaken = stream->emissions();
+    if (stream->value()) {
+        _result = stream->value();
+        _error.clear();
+    } else if (stream->error()) {
+        _result.reset();
+        _error = messageOf(stream->error());
+    }
+}
+
+void CollectionScreenModel::followGroups()
+{
+    disconnect(_groupsConnection);
+    const std::shared_ptr<AsyncValue<QList<GenreGroup>>> groups = _groups.value();
+    const auto take = [this] {
+        const std::shared_ptr<AsyncValue<QList<GenreGroup>>> current = _groups.value();
+        if (!current || current->loading())
+            return;
+        // A failed read keeps the genre bar hidden, as while loading.
+        _genreGroups = current->value();
+        emit genresChanged();
+        refresh();
+    };
+    if (groups && groups->loading())
+        _groupsConnection = connect(groups.get(), &AsyncValueBase::settled, this, take);
+    else
+        take();
+}
+
+void CollectionScreenModel::followStats()
+{
+    disconnect(_statsConnection);
+    const std::shared_ptr<CollectionStatsStream> stream = _stats.value();
+    if (stream)
+        _statsConnection = connect(stream.get(), &LiveStreamBase::updated, this, &CollectionScreenModel::figuresChanged);
+    emit figuresChanged();
+}
+
+void CollectionScreenModel::followPlacements()
+{
+    recompute();
+}
+
+void CollectionScreenModel::recompute()
+{
+    CollectionRowsModel::Content content;
+    _resultIds.clear();
+    if (_result) {
+        const QList<CollectionItem> &items = *_result;
+        _resultIds.reserve(items.size());
+        for (const CollectionItem &item : items)
+            _resultIds.append(item.editionId);
+        content.entryCount = items.size();
+        content.items = items;
+        if (_state.artistsOverview()) {
+            content.showsArtists = true;
+            content.artists = groupByArtist(items, _artistKeys);
+        } else {
+            _state.shown = _state.albumsOverview() ? firstOfEachRelease(items) : items;
+            _shownIndex.clear();
+            _shownIndex.reserve(_state.shown.size());
+            for (qsizetype i = 0; i < _state.shown.size(); ++i)
+                _shownIndex.insert(_state.shown.at(i).editionId, i);
+            content.tiles = _state.shown;
+            if (_state.sort == CollectionSort::genre)
+                content.sections = sectionsOf(content.tiles);
+        }
+    }
+    _rows.setEntryCountText(currentL10n().collectionEntryCount(content.entryCount));
+    _rows.setContent(std::move(content));
+    emit contentChanged();
+    selectionTouched();
+}
+
+QList<TileSection> CollectionScreenModel::sectionsOf(QList<CollectionItem> &tiles)
+{
+    std::shared_ptr<const EditionPlacements> placements = _placements.isSet() ? _placements.value() : nullptr;
+    std::shared_ptr<const SortingEngine> engine = _engine.isSet() ? _engine.value() : nullptr;
+    if (placements != _placementsSeen) {
+        _placementsSeen = placements;
+        _placementOrder = placements ? std::make_unique<PlacementOrder>(*placements) : nullptr;
+    }
+    std::function<QString(const QString &)> labelOf;
+    if (engine)
+        labelOf = [engine](const QString &group) { return SortGroups::label(group, engine->classifier()); };
+    return genreSections(tiles, _placementOrder.get(), _state.descending, labelOf, currentL10n().collectionGroupOther());
+}
+
+} // namespace quorvale

@@ -1,0 +1,166 @@
+#include "features/dashboard/dashboard_model.h"
+
+#include "app/providers/app_providers.h"
+#include "app/theme/type_scale.h"
+#include "features/collection/collection_rows_model.h"
+
+#include <exception>
+
+namespace quorvale {
+
+DashboardModel::DashboardModel(QObject *parent)
+    : QObject(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
+{
+    _layout = _delegate.getLayout(0);
+}
+
+void DashboardModel::setApp(AppStartup *app)
+{
+    if (_app == app)
+        return;
+    if (_app)
+        disconnect(_app, nullptr, this, nullptr);
+    _app = app;
+    if (_app)
+        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
+    setProviders(_app ? _app->providers() : nullptr);
+    emit appChanged();
+}
+
+void DashboardModel::setProviders(Providers *providers)
+{
+    if (providers == _providers && providers)
+        return;
+    _providers = providers;
+    bind();
+    emit appChanged();
+}
+
+void DashboardModel::bind()
+{
+    disconnect(_statsConnection);
+    disconnect(_recentConnection);
+    _stats.reset();
+    _recent.reset();
+    _items.reset();
+    _error.clear();
+    if (!_providers)
+        return;
+    CollectionQuery recent;
+    recent.view = CollectionView::recent;
+    recent.limit = recentLimit;
+    _stats.set(_providers, collectionStatsProvider, this, [this] { followStats(); });
+    followStats();
+    _recent.set(_providers, collectionItemsProvider(recent), this, [this] { followRecent(); });
+    followRecent();
+}
+
+void DashboardModel::followStats()
+{
+    disconnect(_statsConnection);
+    if (const std::shared_ptr<CollectionStatsStream> stream = _stats.value())
+        _statsConnection = connect(stream.get(), &LiveStreamBase::updated, this, &DashboardModel::countersChanged);
+    emit countersChanged();
+}
+
+void DashboardModel::followRecent()
+{
+    disconnect(_recentConnection);
+    const std::shared_ptr<CollectionItemsStream> stream = _recent.value();
+    if (!stream)
+        return;
+    const auto take = [this] {
+        const std::shared_ptr<CollectionItemsStream> current = _recent.value();
+        if (current->value()) {
+            _items = current->value();
+            _error.clear();
+        } else if (current->error()) {
+            _items.reset();
+            try {
+                std::rethrow_exception(current->error());
+            } catch (const std::exception &e) {
+                _error = QString::fromUtf8(e.what());
+            } catch (...) {
+                _error = QStringLiteral("?");
+            }
+        }
+        emit recentChanged();
+    };
+    _recentConnection = connect(stream.get(), &LiveStreamBase::updated, this, take);
+    if (stream->emissions() > 0)
+        take();
+}
+
+bool DashboardModel::storeModeAvailable() const
+{
+    return _providers && *_providers->read(storeModeAvailableProvider);
+}
+
+QVariantMap DashboardModel::counters() const
+{
+    // Until the first value arrives, and when the counters cannot be read, every one is 0.
+    const std::shared_ptr<CollectionStatsStream> stream = _stats.isSet() ? _stats.value() : nullptr;
+    const CollectionStats stats = stream && stream->value() ? *stream->value() : CollectionStats();
+    return {{QStringLiteral("vinyl"), stats.vinyl},     {QStringLiteral("cd"), stats.cd},
+            {QStringLiteral("editions"), stats.editions}, {QStringLiteral("copies"), stats.copies},
+            {QStringLiteral("shelves"), stats.shelves},   {QStringLiteral("unlocated"), stats.unlocated}};
+}
+
+QString DashboardModel::recentState() const
+{
+    if (!_error.isEmpty())
+        return QStringLiteral("error");
+    if (!_items)
+        return QStringLiteral("loading");
+    return _items->isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QVariantList DashboardModel::recent() const
+{
+    QVariantList tiles;
+    for (const CollectionItem &item : _items.value_or(QList<CollectionItem>()))
+        tiles.append(CollectionRowsModel::tileOf(item));
+    return tiles;
+}
+
+QVariantList DashboardModel::recentInGrid() const
+{
+    QVariantList tiles = recent();
+    return tiles.mid(0, wholeRows(int(tiles.size()), _layout.columns));
+}
+
+void DashboardModel::setWindowWidth(double width)
+{
+    if (width == _windowWidth)
+        return;
+    _windowWidth = width;
+    emit layoutChanged();
+}
+
+void DashboardModel::setGridWidth(double width)
+{
+    if (width == _gridWidth)
+        return;
+    _gridWidth = width;
+    const int columns = _layout.columns;
+    _layout = _delegate.getLayout(width);
+    emit layoutChanged();
+    if (columns != _layout.columns)
+        emit recentChanged();
+}
+
+int DashboardModel::counterColumnsFor(double windowWidth)
+{
+    if (windowWidth >= 1100)
+        return 6;
+    return windowWidth >= 560 ? 3 : 2;
+}
+
+int DashboardModel::wholeRows(int count, int columns)
+{
+    if (count >= recentLimit && count > columns && columns > 0)
+        return count - count % columns;
+    return count;
+}
+
+} // namespace quorvale

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "app/providers/collection_providers.h"
+#include "app/providers/provider_watch.h"
+#include "app/startup/app_startup.h"
+#include "features/collection/cover_grid_delegate.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvale {
+
+// What the dashboard shows: the collection's six counters and the editions added last, laid out
+// by the window's width. QML: DashboardModel { app: App; windowWidth: ...; gridWidth: ... }
+class DashboardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
+    Q_PROPERTY(bool storeModeAvailable READ storeModeAvailable NOTIFY appChanged)
+    Q_PROPERTY(QVariantMap counters READ counters NOTIFY countersChanged)
+    Q_PROPERTY(QString recentState READ recentState NOTIFY recentChanged)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY recentChanged)
+    Q_PROPERTY(QVariantList recent READ recent NOTIFY recentChanged)
+    Q_PROPERTY(QVariantList recentInGrid READ recentInGrid NOTIFY recentChanged)
+    Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double gridWidth READ gridWidth WRITE setGridWidth NOTIFY layoutChanged)
+    Q_PROPERTY(int counterColumns READ counterColumns NOTIFY layoutChanged)
+    Q_PROPERTY(int gridColumns READ gridColumns NOTIFY layoutChanged)
+    Q_PROPERTY(double tileWidth READ tileWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double tileHeight READ tileHeight NOTIFY layoutChanged)
+    Q_PROPERTY(double rowStride READ rowStride NOTIFY layoutChanged)
+    Q_PROPERTY(double columnStride READ columnStride NOTIFY layoutChanged)
+
+public:
+    // The editions added last that the dashboard asks for.
+    static constexpr int recentLimit = 20;
+
+    explicit DashboardModel(QObject *parent = nullptr);
+
+    AppStartup *app() const { return _app; }
+    void setApp(AppStartup *app);
+    void setProviders(Providers *providers);
+
+    // Whether the quick actions offer the store mode.
+    bool storeModeAvailable() const;
+    QVariantMap counters() const;
+    QString recentState() const;
+    QString errorText() const { return _error; }
+    QVariantList recent() const;
+    QVariantList recentInGrid() const;
+    double windowWidth() const { return _windowWidth; }
+    void setWindowWidth(double width);
+    double gridWidth() const { return _gridWidth; }
+    void setGridWidth(double width);
+    int counterColumns() const { return counterColumnsFor(_windowWidth); }
+    int gridColumns() const { return _layout.columns; }
+    double tileWidth() const { return _layout.tileWidth; }
+    double tileHeight() const { return _layout.tileHeight; }
+    double rowStride() const { return _layout.rowStride; }
+    double columnStride() const { return _layout.columnStride; }
+
+    // Counter columns by the window's width: 6 from 1100, 3 from 560, else 2.
+    static int counterColumnsFor(double windowWidth);
+    // How many of the editions the grid shows: only whole rows once the list is full and longer
+    // than a row, all of them otherwise.
+    static int wholeRows(int count, int columns);
+
+signals:
+    void appChanged();
+    void countersChanged();
+    void recentChanged();
+    void layoutChanged();
+
+private:
+    void bind();
+    void followStats();
+    void followRecent();
+
+    QPointer<AppStartup> _app;
+    QPointer<Providers> _providers;
+    ProviderWatch<CollectionStatsStream> _stats;
+    ProviderWatch<CollectionItemsStream> _recent;
+    QMetaObject::Connection _statsConnection;
+    QMetaObject::Connection _recentConnection;
+    std::optional<QList<CollectionItem>> _items;
+    QString _error;
+    double _windowWidth = 0;
+    double _gridWidth = 0;
+    CoverGridDelegate _delegate;
+    CoverGridLayout _layout;
+};
+
+} // namespace quorvale

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/platform/file_service.h"
+#include "features/sync/sync_rows_model.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+
+namespace quorvale {
+
+class AppDatabase;
+class AppStartup;
+class SettingsController;
+struct AppSettingsState;
+
+// The sync page's editing and lists: the storage fields as typed (filled from the settings once,
+// stored only by Save or a picked folder), the connection test on the unsaved values, and the
+// unresolved conflicts, other devices and newest local changes, following the database.
+//
+// QML: SyncScreenModel { app: App; onMessage: (text, error) => … }.
+class SyncScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
+    // "off", "webdav" or "folder".
+    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY fieldsChanged)
+    // [{value, label}] in the order off, WebDAV, folder.
+    Q_PROPERTY(QVariantList modeOptions READ modeOptions NOTIFY languageChanged)
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY fieldsChanged)
+    Q_PROPERTY(QString user READ user WRITE setUser NOTIFY fieldsChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
+    // Typing a folder drops the access a picked one came with.
+    Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY fieldsChanged)
+    Q_PROPERTY(bool autoSync READ autoSync WRITE setAutoSync NOTIFY fieldsChanged)
+    // The address begins with "http://" in any letter case.
+    Q_PROPERTY(bool httpWarning READ httpWarning NOTIFY fieldsChanged)
+    Q_PROPERTY(QString folderHint READ folderHint NOTIFY fieldsChanged)
+    Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
+    Q_PROPERTY(quorvale::SyncRowsModel *conflicts READ conflicts CONSTANT)
+    Q_PROPERTY(quorvale::SyncRowsModel *devices READ devices CONSTANT)
+    Q_PROPERTY(quorvale::SyncRowsModel *changes READ changes CONSTANT)
+    // The number of the newest change-log entry; 0 without one.
+    Q_PROPERTY(qint64 changeTotal READ changeTotal NOTIFY changeTotalChanged)
+
+public:
+    static constexpr int shownChanges = 10;
+
+    explicit SyncScreenModel(QObject *parent = nullptr);
+    ~SyncScreenModel() override;
+
+    AppStartup *app() const { return _app; }
+    void setApp(AppStartup *app);
+
+    QString mode() const { return _mode; }
+    void setMode(const QString &mode);
+    QVariantList modeOptions() const;
+    QString url() const { return _url; }
+    void setUrl(const QString &url);
+    QString user() const { return _user; }
+    void setUser(const QString &user);
+    QString password() const { return _password; }
+    void setPassword(const QString &password);
+    QString folder() const { return _folder; }
+    void setFolder(const QString &folder);
+    bool autoSync() const { return _auto; }
+    void setAutoSync(bool on);
+    bool httpWarning() const;
+    QString folderHint() const;
+    bool testing() const { return _testing; }
+    SyncRowsModel *conflicts() const { return _conflicts; }
+    SyncRowsModel *devices() const { return _devices; }
+    SyncRowsModel *changes() const { return _changes; }
+    qint64 changeTotal() const { return _changeTotal; }
+
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void test();
+    Q_INVOKABLE void pickFolder();
+
+    // Replaces the folder panel (tests); an empty picker restores it.
+    static void setFolderPicker(PlatformFileService::FolderPicker picker);
+
+signals:
+    void appChanged();
+    void fieldsChanged();
+    void languageChanged();
+    void testingChanged();
+    void changeTotalChanged();
+    // A result to show: `error` on the error colour.
+    void message(const QString &text, bool error);
+
+private:
+    void rebind();
+    void fillFromSettings();
+    void watchDatabase();
+    QCoro::Task<void> saveAndTell();
+    QCoro::Task<void> runTest();
+    QCoro::Task<void> pickAndSave();
+    QCoro::Task<void> loadConflicts();
+    QCoro::Task<void> loadDevices();
+    QCoro::Task<void> loadChanges();
+    AppSettingsState typedSettings() const;
+
+    QPointer<AppStartup> _app;
+    std::shared_ptr<SettingsController> _settings;
+    std::shared_ptr<AppDatabase> _db;
+    bool _filled = false;
+    QString _mode = QStringLiteral("off");
+    QString _url;
+    QString _user;
+    QString _password;
+    QString _folder;
+    std::optional<QString> _bookmark;
+    bool _auto = true;
+    bool _testing = false;
+    SyncRowsModel *_conflicts;
+    SyncRowsModel *_devices;
+    SyncRowsModel *_changes;
+    qint64 _changeTotal = 0;
+    QList<QMetaObject::Connection> _watches;
+};
+
+} // namespace quorvale

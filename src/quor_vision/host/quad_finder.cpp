@@ -1,0 +1,354 @@
+#include "quor_vision/host/quad_finder.h"
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <optional>
+
+namespace quorvale::host {
+namespace {
+
+constexpr int kAnalysisSide = 720;          // longer side of the reduced copy
+constexpr double kMinimumOutlineArea = 0.03; // of the searched area, before any settings apply
+constexpr double kDocumentMinimumArea = 0.1;
+constexpr double kDocumentAngleTolerance = 40.0;
+constexpr double kBorderMargin = 0.012;      // a side this close to the edge is the frame, not a cover
+constexpr int kSupportSamples = 40;
+constexpr double kEdgeThreshold = 40.0;     // gradient magnitude that counts as an edge
+constexpr double kSpurWidth = 0.02;          // of the reduced copy's shorter side
+
+// A quadrilateral in pixels of the reduced copy: top left, top right, bottom right, bottom left.
+struct Quad {
+    std::array<cv::Point2d, 4> p;
+    double confidence = 0;
+};
+
+double length(const cv::Point2d &v)
+{
+    return std::hypot(v.x, v.y);
+}
+
+// Corners in clockwise order on screen, starting with the one nearest the top left.
+std::array<cv::Point2d, 4> ordered(const std::vector<cv::Point2d> &points)
+{
+    cv::Point2d centre(0, 0);
+    for (const cv::Point2d &p : points)
+        centre += p * 0.25;
+    std::array<cv::Point2d, 4> corners;
+    std::copy(points.begin(), points.end(), corners.begin());
+    std::sort(corners.begin(), corners.end(), [&centre](const cv::Point2d &a, const cv::Point2d &b) {
+        return std::atan2(a.y - centre.y, a.x - centre.x) < std::atan2(b.y - centre.y, b.x - centre.x);
+    });
+    const auto first = std::min_element(corners.begin(), corners.end(),
+                                        [](const cv::Point2d &a, const cv::Point2d &b) { return a.x + a.y < b.x + b.y; });
+    std::rotate(corners.begin(), first, corners.end());
+    return corners;
+}
+
+// Interior angles in degrees.
+std::array<double, 4> angles(const Quad &q)
+{
+    std::array<double, 4> out{};
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d a = q.p[(i + 3) % 4] - q.p[i], b = q.p[(i + 1) % 4] - q.p[i];
+        const double c = (a.x * b.x + a.y * b.y) / (length(a) * length(b) + 1e-12);
+        out[i] = std::acos(std::clamp(c, -1.0, 1.0)) * 180.0 / M_PI;
+    }
+    return out;
+}
+
+double sideWidth(const Quad &q)
+{
+    return (length(q.p[1] - q.p[0]) + length(q.p[2] - q.p[3])) / 2;
+}
+
+double sideHeight(const Quad &q)
+{
+    return (length(q.p[3] - q.p[0]) + length(q.p[2] - q.p[1])) / 2;
+}
+
+bool touchesBorder(const Quad &q, cv::Size size)
+{
+    const double mx = kBorderMargin * size.width, my = kBorderMargin * size.height;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d &a = q.p[i], &b = q.p[(i + 1) % 4];
+        if ((a.x < mx && b.x < mx) || (a.y < my && b.y < my) || (a.x > size.width - 1 - mx && b.x > size.width - 1 - mx)
+            || (a.y > size.height - 1 - my && b.y > size.height - 1 - my))
+            return true;
+    }
+    return false;
+}
+
+// Refits each side as a line through the outline points along it and takes the lines' crossings
+// as corners: far more exact than the polygon approximation's vertices.
+Quad refined(const std::vector<cv::Point> &outline, const std::array<cv::Point2d, 4> &rough)
+{
+    std::array<cv::Vec4f, 4> lines;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d a = rough[i], b = rough[(i + 1) % 4];
+        const cv::Point2d direction = b - a;
+        const double span = length(direction);
+        const cv::Point2d unit = direction * (1.0 / span);
+        const double tolerance = std::max(2.0, span * 0.02);
+        std::vector<cv::Point2f> near;
+        for (const cv::Point &p : outline) {
+            const cv::Point2d d = cv::Point2d(p) - a;
+            const double along = d.x * unit.x + d.y * unit.y;
+            const double across = std::abs(d.x * unit.y - d.y * unit.x);
+            if (along > 0.1 * span && along < 0.9 * span && across < tolerance)
+                near.emplace_back(float(p.x), float(p.y));
+        }
+        if (near.size() < 8)
+            return {rough, 0};
+        cv::fitLine(near, lines[i], cv::DIST_HUBER, 0, 0.01, 0.01);
+    }
+    Quad quad{rough, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Vec4f &l1 = lines[(i + 3) % 4], &l2 = lines[i];
+        const double det = l1[0] * l2[1] - l1[1] * l2[0];
+        if (std::abs(det) < 1e-6)
+            return {rough, 0};
+        const double t = ((l2[2] - l1[2]) * l2[1] - (l2[3] - l1[3]) * l2[0]) / det;
+        const cv::Point2d corner(l1[2] + t * l1[0], l1[3] + t * l1[1]);
+        if (length(corner - rough[i]) > 0.05 * (sideWidth(quad) + sideHeight(quad)))
+            return {rough, 0};
+        quad.p[i] = corner;
+    }
+    return quad;
+}
+
+// The share of the four sides along which the picture has an edge running the same way, weighted
+// towards the worst side: an outline closed across open background scores low.
+double edgeSupport(const Quad &q, const cv::Mat &gx, const cv::Mat &gy, double threshold)
+{
+    double sum = 0, worst = 1;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d a = q.p[i], b = q.p[(i + 1) % 4];
+        const cv::Point2d unit = (b - a) * (1.0 / (length(b - a) + 1e-12));
+        const cv::Point2d normal(-unit.y, unit.x);
+        int supported = 0;
+        for (int s = 0; s < kSupportSamples; ++s) {
+            const cv::Point2d at = a + (b - a) * (0.08 + 0.84 * s / (kSupportSamples - 1));
+            for (int offset = -2; offset <= 2; ++offset) {
+                const int x = int(std::lround(at.x + offset * normal.x)), y = int(std::lround(at.y + offset * normal.y));
+                if (x < 0 || y < 0 || x >= gx.cols || y >= gx.rows)
+                    continue;
+                const double dx = gx.at<float>(y, x), dy = gy.at<float>(y, x);
+                const double magnitude = std::hypot(dx, dy);
+                if (magnitude > threshold && std::abs(dx * normal.x + dy * normal.y) > 0.85 * magnitude) {
+                    ++supported;
+                    break;
+                }
+            }
+        }
+        const double share = double(supported) / kSupportSamples;
+        sum += share;
+        worst = std::min(worst, share);
+    }
+    return 0.2 * sum / 4 + 0.8 * worst;
+}
+
+// The outline's filled area opened with a disc a little wider than a scratch or a fibre, so a thin
+// line that touches a cover's edge no longer pulls a corner of its hull away.
+std::vector<cv::Point> withoutSpurs(const std::vector<cv::Point> &outline, int width)
+{
+    const cv::Rect box = cv::boundingRect(outline);
+    cv::Mat mask = cv::Mat::zeros(box.size(), CV_8U);
+    const std::vector<std::vector<cv::Point>> shapes{outline};
+    cv::drawContours(mask, shapes, 0, cv::Scalar(255), cv::FILLED, cv::LINE_8, cv::noArray(), INT_MAX, -box.tl());
+    cv::morphologyEx(mask, mask, cv::MORPH_OPEN, cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(width, width)));
+    std::vector<std::vector<cv::Point>> parts;
+    cv::findContours(mask, parts, cv::RETR_EXTERNAL, cv::CHAIN_APPROX_NONE, box.tl());
+    const auto largest = std::max_element(parts.begin(), parts.end(), [](const auto &a, const auto &b) {
+        return cv::contourArea(a) < cv::contourArea(b);
+    });
+    return largest == parts.end() ? std::vector<cv::Point>() : *largest;
+}
+
+// The outline as a convex quadrilateral with refitted sides, scored by the edges along them; none
+// when it is too small, not four-sided or lies along the picture's border.
+std::optional<Quad> quadrilateralOf(const std::vector<cv::Point> &outline, cv::Size size, const cv::Mat &gx,
+                                    const cv::Mat &gy)
+{
+    if (outline.size() < 4)
+        return std::nullopt;
+    std::vector<cv::Point> hull;
+    cv::convexHull(outline, hull);
+    if (cv::contourArea(hull) < kMinimumOutlineArea * size.area())
+        return std::nullopt;
+    const double perimeter = cv::arcLength(hull, true);
+    std::vector<cv::Point> polygon;
+    for (const double epsilon : {0.02, 0.035, 0.05}) {
+        cv::approxPolyDP(hull, polygon, epsilon * perimeter, true);
+        if (polygon.size() <= 4)
+            break;
+    }
+    if (polygon.size() != 4 || !cv::isContourConvex(polygon))
+        return std::nullopt;
+    std::vector<cv::Point2d> points(polygon.begin(), polygon.end());
+    Quad quad = refined(outline, ordered(points));
+    if (touchesBorder(quad, size))
+        return std::nullopt;
+    quad.confidence = edgeSupport(quad, gx, gy, kEdgeThreshold);
+    return quad;
+}
+
+// Outlines closer than the tolerance describe one object; the one the edges follow best stands for it.
+void keep(std::vector<Quad> &found, const Quad &quad, double tolerance)
+{
+    const auto same = std::find_if(found.begin(), found.end(), [&](const Quad &other) {
+        for (size_t i = 0; i < 4; ++i)
+            if (length(other.p[i] - quad.p[i]) > tolerance)
+                return false;
+        return true;
+    });
+    if (same == found.end())
+        found.push_back(quad);
+    else if (quad.confidence > same->confidence)
+        *same = quad;
+}
+
+struct Analysis {
+    cv::Mat small; // reduced R, G, B
+    double scale = 1; // reduced pixels per source pixel
+};
+
+Analysis reduce(const cv::Mat &rgb)
+{
+    Analysis a;
+    a.scale = std::min(1.0, double(kAnalysisSide) / std::max(rgb.cols, rgb.rows));
+    if (a.scale < 1.0)
+        cv::resize(rgb, a.small, cv::Size(), a.scale, a.scale, cv::INTER_AREA);
+    else
+        a.small = rgb;
+    return a;
+}
+
+// Every convex quadrilateral outline in the picture, scored and without near duplicates.
+std::vector<Quad> quadrilaterals(const cv::Mat &small)
+{
+    cv::Mat soft;
+    cv::GaussianBlur(small, soft, cv::Size(5, 5), 1.2);
+    std::vector<cv::Mat> channels;
+    cv::split(soft, channels);
+
+    // Gradients of the strongest channel at each pixel, for scoring.
+    cv::Mat gx, gy;
+    for (const cv::Mat &channel : channels) {
+        cv::Mat cx, cy;
+        cv::Sobel(channel, cx, CV_32F, 1, 0);
+        cv::Sobel(channel, cy, CV_32F, 0, 1);
+        if (gx.empty()) {
+            gx = cx;
+            gy = cy;
+            continue;
+        }
+        cv::Mat stronger = (cx.mul(cx) + cy.mul(cy)) > (gx.mul(gx) + gy.mul(gy));
+        cx.copyTo(gx, stronger);
+        cy.copyTo(gy, stronger);
+    }
+
+    std::vector<cv::Mat> maps;
+    cv::Mat edges = cv::Mat::zeros(small.size(), CV_8U);
+    for (const cv::Mat &channel : channels) {
+        cv::Mat e;
+        cv::Canny(channel, e, 40, 120);
+        edges |= e;
+    }
+    cv::dilate(edges, edges, cv::Mat());
+    maps.push_back(edges);
+    cv::Mat grey, light;
+    cv::cvtColor(soft, grey, cv::COLOR_RGB2GRAY);
+    cv::threshold(grey, light, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
+    maps.push_back(light);
+    maps.push_back(255 - light);
+
+    const double area = double(small.cols) * small.rows;
+    const int spur = std::max(3, int(std::lround(kSpurWidth * std::min(small.cols, small.rows)))) | 1;
+    std::vector<Quad> found;
+    for (const cv::Mat &map : maps) {
+        std::vector<std::vector<cv::Point>> outlines;
+        cv::findContours(map, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
+        for (const std::vector<cv::Point> &traced : outlines) {
+            std::vector<cv::Point> hull;
+            cv::convexHull(traced, hull);
+            if (cv::contourArea(hull) < kMinimumOutlineArea * area)
+                continue;
+            // Both forms: opening also eats into a cover's own outline where its edge is faint.
+            for (const std::vector<cv::Point> &outline : {traced, withoutSpurs(traced, spur)})
+                if (const std::optional<Quad> quad = quadrilateralOf(outline, small.size(), gx, gy))
+                    keep(found, *quad, 0.03 * std::max(small.cols, small.rows));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const Quad &a, const Quad &b) {
+        if (a.confidence != b.confidence)
+            return a.confidence > b.confidence;
+        return sideWidth(a) * sideHeight(a) > sideWidth(b) * sideHeight(b);
+    });
+    return found;
+}
+
+// Maps a quadrilateral of an analysed area (offset and scale in source pixels) to normalised
+// coordinates of the whole picture.
+RectangleObservation observation(const Quad &q, cv::Point2d offset, double scale, cv::Size source)
+{
+    RectangleObservation o;
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d p = offset + q.p[i] * (1.0 / scale);
+        o.corners[i] = QPointF(p.x / source.width, p.y / source.height);
+    }
+    o.confidence = float(q.confidence);
+    return o;
+}
+
+} // namespace
+
+std::vector<RectangleObservation> QuadFinder::documents(const cv::Mat &rgb)
+{
+    const Analysis analysis = reduce(rgb);
+    const double area = double(analysis.small.cols) * analysis.small.rows;
+    for (const Quad &quad : quadrilaterals(analysis.small)) {
+        const std::array<double, 4> corners = angles(quad);
+        const bool squareEnough = std::all_of(corners.begin(), corners.end(), [](double a) {
+            return std::abs(a - 90.0) <= kDocumentAngleTolerance;
+        });
+        if (squareEnough && sideWidth(quad) * sideHeight(quad) >= kDocumentMinimumArea * area)
+            return {observation(quad, {0, 0}, analysis.scale, rgb.size())};
+    }
+    return {};
+}
+
+std::vector<RectangleObservation> QuadFinder::rectangles(const cv::Mat &rgb, const RectangleSettings &settings,
+                                                         const std::optional<NormalRect> &region)
+{
+    cv::Rect area(0, 0, rgb.cols, rgb.rows);
+    if (region) {
+        area = cv::Rect(int(region->x * rgb.cols), int(region->y * rgb.rows), int(region->w * rgb.cols),
+                        int(region->h * rgb.rows))
+            & area;
+        if (area.width < 8 || area.height < 8)
+            return {};
+    }
+    const Analysis analysis = reduce(rgb(area));
+    const double shorter = std::min(analysis.small.cols, analysis.small.rows);
+    std::vector<RectangleObservation> found;
+    for (const Quad &quad : quadrilaterals(analysis.small)) {
+        const double w = sideWidth(quad), h = sideHeight(quad);
+        const double aspect = std::min(w, h) / std::max(w, h);
+        const std::array<double, 4> corners = angles(quad);
+        const bool square = std::all_of(corners.begin(), corners.end(), [&settings](double a) {
+            return std::abs(a - 90.0) <= settings.quadratureTolerance;
+        });
+        if (aspect < settings.minimumAspectRatio || aspect > settings.maximumAspectRatio || !square
+            || std::min(w, h) < settings.minimumSize * shorter || quad.confidence < settings.minimumConfidence)
+            continue;
+        found.push_back(observation(quad, cv::Point2d(area.x, area.y), analysis.scale, rgb.size()));
+        if (int(found.size()) == settings.maximumObservations)
+            break;
+    }
+    return found;
+}
+
+} // namespace quorvale::host

@@ -1,0 +1,118 @@
+#include "quor_vision/host/text_recognizer.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+#include <opencv2/imgproc.hpp>
+
+#include <omp.h>
+
+#include <tesseract/baseapi.h>
+#include <tesseract/resultiterator.h>
+
+#include <stdexcept>
+
+namespace quorvale::host {
+namespace {
+
+// Pictures are read at this height: larger ones are reduced, which bounds the time a photo takes,
+// and smaller ones enlarged (at most twice), because beside large lettering Tesseract's layout
+// analysis passes over print whose letters are only a dozen pixels high.
+constexpr int kWorkingHeight = 1600;
+constexpr double kMaximumEnlargement = 2.0;
+
+const QHash<QString, QString> kModels = {
+    {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("en"), QStringLiteral("eng")},
+    {QStringLiteral("fr"), QStringLiteral("fra")}, {QStringLiteral("it"), QStringLiteral("ita")},
+    {QStringLiteral("es"), QStringLiteral("spa")},
+};
+const QString kEnglish = QStringLiteral("eng");
+
+} // namespace
+
+TextRecognizer::TextRecognizer() = default;
+TextRecognizer::~TextRecognizer()
+{
+    if (_api)
+        _api->End();
+}
+
+QString TextRecognizer::modelsFor(const QStringList &languages, const QStringList &installed)
+{
+    QStringList models;
+    for (const QString &tag : languages) {
+        const QString model = kModels.value(tag.section(QLatin1Char('-'), 0, 0).toLower());
+        if (!model.isEmpty() && installed.contains(model) && !models.contains(model))
+            models.append(model);
+    }
+    return models.isEmpty() ? kEnglish : models.join(QLatin1Char('+'));
+}
+
+void TextRecognizer::load(const QString &models)
+{
+    if (_api && _loaded == models)
+        return;
+    if (!_api)
+        _api = std::make_unique<tesseract::TessBaseAPI>();
+    else
+        _api->End();
+    _loaded.clear();
+    if (_api->Init(nullptr, models.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+        throw std::runtime_error("The text recognition models " + models.toStdString() + " are not installed");
+    _api->SetPageSegMode(tesseract::PSM_AUTO);
+    _api->SetVariable("debug_file", "/dev/null");
+    _loaded = models;
+}
+
+std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStringList &languages)
+{
+    if (_installed.isEmpty()) {
+        load(kEnglish);
+        std::vector<std::string> available;
+        _api->GetAvailableLanguagesAsVector(&available);
+        for (const std::string &name : available)
+            _installed.append(QString::fromStdString(name));
+    }
+    load(modelsFor(languages, _installed));
+
+    // Tesseract asks OpenMP for a fixed number of threads, which spin while they wait; on a busy
+    // machine that makes one reading many times slower than doing it on this thread alone. With
+    // dynamic adjustment the runtime gives it only as many threads as there are idle processors.
+    omp_set_dynamic(1);
+
+    cv::Mat working = rgb;
+    const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / rgb.rows);
+    if (scale < 1.0)
+        cv::resize(rgb, working, cv::Size(), scale, scale, cv::INTER_AREA);
+    else if (scale > 1.0)
+        cv::resize(rgb, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
+    if (!working.isContinuous())
+        working = working.clone();
+    _api->SetImage(working.data, working.cols, working.rows, 3, int(working.step));
+    _api->SetSourceResolution(300);
+    if (_api->Recognize(nullptr) != 0)
+        throw std::runtime_error("Text recognition failed");
+
+    std::vector<TextLine> lines;
+    std::unique_ptr<tesseract::ResultIterator> it(_api->GetIterator());
+    if (!it)
+        return lines;
+    const double width = working.cols, height = working.rows;
+    do {
+        const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
+        const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+        int left = 0, top = 0, right = 0, bottom = 0;
+        if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
+            continue;
+        const QRectF box(left / width, top / height, (right - left) / width, (bottom - top) / height);
+        if (box.height() < kMinimumTextHeight)
+            continue;
+        const double confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0);
+        lines.push_back({text, confidence, box});
+    } while (it->Next(tesseract::RIL_TEXTLINE));
+    _api->Clear();
+    return lines;
+}
+
+} // namespace quorvale::host

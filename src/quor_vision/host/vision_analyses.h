@@ -1,0 +1,36 @@
+#pragma once
+
+#include "quor_vision/host/rectangle_search.h"
+#include "quor_vision/host/text_recognizer.h"
+#include "quor_vision/host/vision_arguments.h"
+
+#include <QVariant>
+
+#include <memory>
+
+namespace quorvale::host {
+
+// The five queued analyses of the vision plugin, each from the call's arguments to its answer.
+// They run one at a time on the plugin's work queue and keep the text recogniser between calls.
+class VisionAnalyses {
+public:
+    explicit VisionAnalyses(std::unique_ptr<RectangleFinder> finder = nullptr);
+    ~VisionAnalyses();
+
+    // [{"x", "y", "w", "h", "text", "confidence"}] per line.
+    QVariant recognizeText(const VisionArguments &arguments);
+    // [{"payload", "symbology", "confidence"}] per distinct payload.
+    QVariant detectBarcodes(const VisionArguments &arguments);
+    // {"corners": [8 numbers], "confidence"}, or null when no cover is found.
+    QVariant detectRectangle(const VisionArguments &arguments);
+    // {"path", "width", "height", "corrected"}; the JPEG is written in every successful case.
+    QVariant cropPerspective(const VisionArguments &arguments);
+    // {"vector": 32-bit floats, "revision"}.
+    QVariant featurePrint(const VisionArguments &arguments);
+
+private:
+    TextRecognizer _text;
+    std::unique_ptr<RectangleFinder> _finder;
+};
+
+} // namespace quorvale::host

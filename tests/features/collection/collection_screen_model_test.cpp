@@ -1,0 +1,243 @@
+#include "collection_model_fixture.h"
+
+#include "features/collection/collection_screen_model.h"
+#include "l10n/l10n_lookup.h"
+
+#include "support/qt_print.h"
+
+using namespace quorvale;
+using namespace quorvale::test;
+
+namespace {
+
+struct CollectionScreenModelTest : CollectionModelFixture {
+    CollectionScreenModel model;
+
+    void open(const QVariant &view = {})
+    {
+        model.setRouteView(view);
+        model.setProviders(&providers);
+        settle(model);
+    }
+
+    // What the list rows show: headings as "# label", tiles by title, artist rows as "@ line (n)".
+    QStringList shown() const
+    {
+        QStringList lines;
+        CollectionRowsModel &rows = *const_cast<CollectionScreenModel &>(model).rows();
+        for (int r = 0; r < rows.rowCount(); ++r) {
+            const QModelIndex at = rows.index(r);
+            const QString kind = rows.data(at, CollectionRowsModel::KindRole).toString();
+            if (kind == QLatin1String("section"))
+                lines.append(QStringLiteral("# ") + rows.data(at, CollectionRowsModel::TextRole).toString());
+            for (const QVariant &tile : rows.data(at, CollectionRowsModel::TilesRole).toList())
+                lines.append(tile.toMap().value(QStringLiteral("title")).toString());
+            if (kind == QLatin1String("artist")) {
+                const QVariantMap artist = rows.data(at, CollectionRowsModel::ArtistRole).toMap();
+                lines.append(QStringLiteral("@ %1 (%2)").arg(artist.value("artist").toString()).arg(artist.value("releases").toInt()));
+            }
+        }
+        return lines;
+    }
+
+    QString countLine() const
+    {
+        CollectionRowsModel &rows = *const_cast<CollectionScreenModel &>(model).rows();
+        return rows.data(rows.index(0), CollectionRowsModel::TextRole).toString();
+    }
+
+    void search(const QString &text)
+    {
+        model.setSearchText(text);
+        settle(model);
+    }
+};
+
+} // namespace
+
+TEST_F(CollectionScreenModelTest, SearchHitsKeepTheirRankUnderTheArtistOrderInEitherDirection)
+{
+    add(QStringLiteral("Blue Train"), {QStringLiteral("John Coltrane")}, 1958);
+    add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959);
+    add(QStringLiteral("Blue"), {QStringLiteral("Joni Mitchell")}, 1971);
+    add(QStringLiteral("Blue Lines"), {QStringLiteral("Massive Attack")}, 1991);
+    add(QStringLiteral("Abbey Road"), {QStringLiteral("The Beatles")}, 1969);
+    open();
+
+    auto found = providers.read(searchResultsProvider(QStringLiteral("blue")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !found->loading(); }, 5000));
+    ASSERT_EQ(found->value()->size(), 4);
+    QStringList ranked;
+    for (const QString &id : *found->value())
+        ranked.append(await(repository->getEditionDetail(id))->release.title);
+
+    struct Case {
+        const char *sort;
+        bool descending;
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"artist", false, ranked},
+        {"artist", true, ranked},
+        {"title", false, {QStringLiteral("Blue"), QStringLiteral("Blue Lines"), QStringLiteral("Blue Train"), QStringLiteral("Kind of Blue")}},
+        {"title", true, {QStringLiteral("Kind of Blue"), QStringLiteral("Blue Train"), QStringLiteral("Blue Lines"), QStringLiteral("Blue")}},
+    };
+    search(QStringLiteral("  blue "));
+    EXPECT_EQ(model.filter(), QStringLiteral("blue")) << "the applied text is trimmed";
+    for (const Case &c : cases) {
+        model.chooseSort(QString::fromLatin1(c.sort), c.descending);
+        settle(model);
+        EXPECT_EQ(model.query().ids->size(), 4);
+        EXPECT_EQ(shown(), c.expected) << c.sort << (c.descending ? " descending" : "");
+    }
+
+    // Nothing found, then cleared: the full list again.
+    search(QStringLiteral("\"zeppelin\" OR NOT"));
+    EXPECT_EQ(model.contentState(), QStringLiteral("searchEmpty")) << "quotes and operators are plain text";
+    model.clearSearch();
+    settle(model);
+    EXPECT_EQ(shown().size(), 5);
+    EXPECT_FALSE(model.query().ids);
+}
+
+TEST_F(CollectionScreenModelTest, AnEmptyArtistHasItsOwnGroupAndDrillsDownToUnknown)
+{
+    add(QStringLiteral("Field Recordings"), {}, 2001);
+    add(QStringLiteral("Homogenic"), {QStringLiteral("Björk")}, 1997);
+    add(QStringLiteral("Debut"), {QStringLiteral("Bjork")}, 1993);
+    open(QStringLiteral("artists"));
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("@  (1)"), QStringLiteral("@ Bjork (2)")}));
+    EXPECT_EQ(countLine(), currentL10n().collectionEntryCount(3));
+
+    struct Case {
+        QString key;
+        QString title;
+        QStringList tiles;
+    };
+    const QList<Case> cases{
+        {QString(), currentL10n().collectionGroupUnknown(), {QStringLiteral("Field Recordings")}},
+        {QStringLiteral("bjork"), QStringLiteral("Bjork"), {QStringLiteral("Debut"), QStringLiteral("Homogenic")}},
+    };
+    for (const Case &c : cases) {
+        model.tapArtist(c.key);
+        settle(model);
+        EXPECT_EQ(model.title(), c.title);
+        EXPECT_EQ(model.query().artistNorm, c.key);
+        EXPECT_EQ(shown(), c.tiles);
+        model.endDrillDown();
+        settle(model);
+        EXPECT_FALSE(model.drilled());
+    }
+}
+
+TEST_F(CollectionScreenModelTest, AlbumsOverviewCountsEveryEntryAndDrillsIntoPressings)
+{
+    const QString beatles = QStringLiteral("The Beatles");
+    const AddedCopy first = add(QStringLiteral("Revolver"), {beatles}, 1966, {}, std::nullopt, 11);
+    add(QStringLiteral("Revolver"), {beatles}, 1966, {}, std::nullopt, 11); // a second copy
+    add(QStringLiteral("Revolver"), {beatles}, 1966, {}, std::nullopt, 12); // a second pressing
+    const AddedCopy help = add(QStringLiteral("Help!"), {beatles}, 1965, {}, std::nullopt, 13);
+    open(QStringLiteral("albums"));
+    EXPECT_EQ(countLine(), currentL10n().collectionEntryCount(3)) << "every entry, not one per release";
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Help!"), QStringLiteral("Revolver")}));
+
+    QStringList opened;
+    QObject::connect(&model, &CollectionScreenModel::openAlbum, [&](const QString &id) { opened.append(id); });
+    model.tapTile(help.editionId);
+    EXPECT_EQ(opened, QStringList{help.editionId}) << "one pressing opens its album page";
+
+    model.tapTile(first.editionId);
+    settle(model);
+    EXPECT_TRUE(model.drilled());
+    EXPECT_EQ(model.title(), currentL10n().collectionTitlePressings());
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Revolver"), QStringLiteral("Revolver")}));
+    model.tapTile(first.editionId);
+    EXPECT_EQ(opened.last(), first.editionId) << "inside the drill-down a tile opens its album";
+
+    model.endDrillDown();
+    settle(model);
+    EXPECT_EQ(model.title(), currentL10n().collectionTitle());
+    EXPECT_EQ(shown().size(), 2);
+
+    // Select all in the albums overview takes every edition behind the tiles; the key one per tile.
+    model.pressSelectButton();
+    model.pressSelectButton();
+    EXPECT_EQ(model.selectedCount(), 3);
+    model.endSelection();
+    EXPECT_TRUE(model.selectShown());
+    EXPECT_EQ(model.selectedCount(), 2);
+}
+
+TEST_F(CollectionScreenModelTest, GenreFiltersFollowTheirGroupsAndAVanishedGroupIncludesNothing)
+{
+    add(QStringLiteral("Paranoid"), {QStringLiteral("Black Sabbath")}, 1970, {QStringLiteral("Rock")});
+    add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {QStringLiteral("Jazz")});
+    add(QStringLiteral("Bitches Brew"), {QStringLiteral("Miles Davis")}, 1970, {QStringLiteral("Jazz"), QStringLiteral("Rock")});
+    open();
+    QStringList keys;
+    for (const QVariant &chip : model.genreChips())
+        keys.append(chip.toMap().value(QStringLiteral("key")).toString());
+    ASSERT_EQ(keys.size(), 2);
+    const QString jazz = keys.at(0).contains(QLatin1String("jazz")) ? keys.at(0) : keys.at(1);
+    const QString rock = jazz == keys.at(0) ? keys.at(1) : keys.at(0);
+
+    struct Case {
+        const char *what;
+        QStringList include;
+        QStringList exclude;
+        QStringList expected;
+        QString state;
+    };
+    const QList<Case> cases{
+        {"only jazz", {jazz}, {}, {QStringLiteral("Kind of Blue"), QStringLiteral("Bitches Brew")}, "list"},
+        {"jazz without rock", {jazz}, {rock}, {QStringLiteral("Kind of Blue")}, "list"},
+        {"a vanished group included", {QStringLiteral("polka")}, {}, {}, "noEntries"},
+        {"a vanished group excluded", {}, {QStringLiteral("polka")}, {QStringLiteral("Paranoid"), QStringLiteral("Kind of Blue"), QStringLiteral("Bitches Brew")}, "list"},
+    };
+    for (const Case &c : cases) {
+        model.clearGenres();
+        for (const QString &key : c.include)
+            model.cycleGenre(key);
+        for (const QString &key : c.exclude) {
+            model.cycleGenre(key);
+            model.cycleGenre(key);
+        }
+        settle(model);
+        EXPECT_EQ(shown(), c.expected) << c.what;
+        EXPECT_EQ(model.contentState(), c.state) << c.what;
+    }
+}
+
+TEST_F(CollectionScreenModelTest, GenreSortGroupsTheTilesUnderSectionHeadings)
+{
+    add(QStringLiteral("Paranoid"), {QStringLiteral("Black Sabbath")}, 1970, {QStringLiteral("Rock")});
+    add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {QStringLiteral("Jazz")});
+    open();
+    model.chooseSort(QStringLiteral("genre"), false);
+    // The sorting snapshot loads after the list: every entry stands under one heading, then under
+    // the shelf order's groups.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.rows()->content().sections.isEmpty(); }, 5000));
+    const QList<TileSection> sections = model.rows()->content().sections;
+    qsizetype counted = 0;
+    for (const TileSection &section : sections)
+        counted += section.count;
+    EXPECT_EQ(counted, 2);
+    EXPECT_EQ(shown().first().left(2), QStringLiteral("# "));
+}
+
+TEST_F(CollectionScreenModelTest, GridColumnsChangeAtTheTileWidthSteps)
+{
+    add(QStringLiteral("Blue"), {QStringLiteral("Joni Mitchell")}, 1971);
+    open();
+    struct Case {
+        double width;
+        int columns;
+    };
+    for (const Case &c : QList<Case>{{205, 1}, {206, 1}, {207, 2}, {412, 2}, {413, 3}, {1236, 6}, {1237, 7}}) {
+        model.setAvailableWidth(c.width);
+        EXPECT_EQ(model.columns(), c.columns) << c.width;
+        EXPECT_DOUBLE_EQ(model.tileHeight(), std::ceil(model.textExtent()) + model.tileWidth() + 1);
+    }
+    model.setGrid(false);
+    EXPECT_EQ(model.rows()->rowCount(), 2) << "the count line and one row per entry";
+}

@@ -1,0 +1,369 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Quorvale
+import QuorvaleTest
+
+Item {
+    id: host
+    width: 1360
+    height: 880
+
+    Component {
+        id: screenComponent
+        CollectionScreen { anchors.fill: parent }
+    }
+    Component {
+        id: routerComponent
+        Router { desktop: true }
+    }
+    Component {
+        id: stackComponent
+        PageStack { anchors.fill: parent }
+    }
+    Component {
+        id: appComponent
+        QuorvaleApp {
+            anchors.fill: parent
+            language: "en"
+            function exitApplication() {}
+        }
+    }
+    SignalSpy {
+        id: filterSpy
+        signalName: "filterChanged"
+    }
+
+    TestCase {
+        name: "CollectionScreen"
+        when: windowShown
+
+        function initTestCase() {
+            testFiles.useFreshDataFolder()
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+            testSeed.seed(App)
+            tryCompare(testSeed, "done", true, 60000)
+        }
+        function cleanup() {
+            EntryPoints.withdraw("showLocationEditor")
+            EntryPoints.withdraw("showSaleExport")
+        }
+
+        function open(args) {
+            const screen = createTemporaryObject(screenComponent, host, {routeArgs: args || {}})
+            tryCompare(screen.model, "contentState", "list", 15000)
+            waitForRendering(screen)
+            return screen
+        }
+        function item(parent, name) {
+            const found = findChild(parent, name)
+            verify(found, name)
+            return found
+        }
+        function countLine(screen) {
+            return item(screen, "collection-count").text
+        }
+        // The tiles the list has made, in reading order.
+        function tiles(screen) {
+            const found = []
+            const collect = parent => {
+                for (let i = 0; i < parent.children.length; ++i) {
+                    const child = parent.children[i]
+                    if (child.objectName.startsWith("tile-"))
+                        found.push(child)
+                    else
+                        collect(child)
+                }
+            }
+            collect(item(screen, "collection-scroll").contentItem)
+            return found.sort((a, b) => {
+                const pa = a.mapToItem(screen, 0, 0)
+                const pb = b.mapToItem(screen, 0, 0)
+                return pa.y !== pb.y ? pa.y - pb.y : pa.x - pb.x
+            })
+        }
+        function tile(screen, editionId) {
+            return item(screen, "tile-" + editionId)
+        }
+        function menuItem(menu, name) {
+            for (let i = 0; i < menu.count; ++i) {
+                if (menu.itemAt(i).objectName === name)
+                    return menu.itemAt(i)
+            }
+            verify(false, name)
+        }
+        function longPress(target) {
+            mousePress(target)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 150)
+            mouseRelease(target)
+        }
+        function typeText(text, gap) {
+            for (const c of text) {
+                keyClick(c)
+                wait(gap)
+            }
+        }
+        // Where every copy of the editions stands, as one text.
+        function places(editions) {
+            return testSql.text("SELECT group_concat(id || ':' || ifnull(compartment_id, '-') || ':' || ifnull(position, '-'), ',') "
+                                + "FROM (SELECT * FROM copies WHERE deleted = 0 AND edition_id IN ('"
+                                + editions.join("','") + "') ORDER BY id)")
+        }
+
+        function test_searchRunsOnce150msAfterTheLastKeyAndClearingRestoresTheList() {
+            const screen = open()
+            const all = countLine(screen)
+            const field = item(screen, "collection-search")
+            filterSpy.target = screen.model
+            filterSpy.clear()
+            field.forceActiveFocus()
+            typeText("nightin", 60)
+            compare(screen.model.filter, "", "each key within 150 ms of the one before")
+            compare(filterSpy.count, 0)
+            tryCompare(screen.model, "filter", "nightin", 1000)
+            compare(filterSpy.count, 1, "one search after the last key")
+            tryCompare(item(screen, "collection-count"), "text", L10n.collectionEntryCount(1), 5000) // qmllint disable type
+            verify(item(screen, "collection-search-clear").visible)
+
+            field.selectAll()
+            typeText("zqxwv", 10)
+            tryCompare(screen.model, "contentState", "searchEmpty", 5000)
+            const empty = item(screen, "collection-search-empty")
+            verify(empty.visible)
+            compare(empty.message, L10n.collectionSearchNoMatch("zqxwv")) // qmllint disable type
+
+            mouseClick(item(screen, "collection-search-clear"))
+            compare(field.text, "")
+            compare(screen.model.filter, "", "clearing applies at once")
+            verify(field.activeFocus)
+            tryCompare(screen.model, "contentState", "list", 5000)
+            tryCompare(item(screen, "collection-count"), "text", all, 5000)
+        }
+
+        function test_aViewOfTheRouteStaysWhenTheRouteNamesNone() {
+            const router = createTemporaryObject(routerComponent, host)
+            router.go("/collection?view=cd")
+            const stack = createTemporaryObject(stackComponent, host, {router: router})
+            stack.pages = Qt.binding(() => router.branchStacks[1])
+            tryVerify(() => stack.currentItem && stack.currentItem.screen, 5000, "depth " + stack.depth)
+            const screen = stack.currentItem.screen
+            tryCompare(screen.model, "view", "cd")
+            verify(item(screen, "view-cd").selected)
+            router.go("/collection")
+            compare(stack.currentItem.screen, screen, "the same page")
+            compare(screen.model.view, "cd")
+            router.go("/collection?view=vinyl")
+            compare(stack.currentItem.screen, screen)
+            tryCompare(screen.model, "view", "vinyl")
+        }
+
+        function test_selectionWithTheSelectButtonsLongPressAndTaps() {
+            const screen = open()
+            const vm = screen.model
+            mouseClick(item(screen, "collection-select"))
+            verify(vm.selecting)
+            compare(item(screen, "selection-count").text, L10n.collectionSelectedCount(0)) // qmllint disable type
+            mouseClick(item(screen, "collection-select-all"))
+            compare(vm.selectedCount, testSeed.editionIds.length)
+            compare(item(screen, "collection-select-all").text, L10n.collectionSelectNone)
+            mouseClick(item(screen, "collection-select-all"))
+            verify(vm.selecting, "deselecting all keeps the mode")
+            compare(vm.selectedCount, 0)
+            EntryPoints.offer("showLocationEditor", (context, options, done) => done(null))
+            verify(!item(screen, "selection-locate").enabled)
+            mouseClick(item(screen, "selection-cancel"))
+            verify(!vm.selecting)
+
+            // A long press starts the mode; tapping the same tile again ends it.
+            const [first, second] = tiles(screen).map(t => t.item.editionId)
+            longPress(tile(screen, first))
+            verify(vm.selecting)
+            compare(item(tile(screen, first), "select-" + first).selected, true)
+            verify(item(tile(screen, second), "select-" + second).visible, "every tile shows its mark")
+            compare(item(tile(screen, second), "select-" + second).selected, false)
+            mouseClick(tile(screen, first))
+            verify(!vm.selecting)
+        }
+
+        function test_locateMovesEverySelectedCopyAndUndoPutsThemBack() {
+            const screen = open()
+            const editions = tiles(screen).slice(2, 4).map(t => t.item.editionId)
+            const target = testSeed.compartmentIds[testSeed.compartmentIds.length - 1]
+            const before = places(editions)
+            const asked = []
+            EntryPoints.offer("showLocationEditor", (context, options, done) => {
+                asked.push(options)
+                done({compartmentId: target, position: null})
+            })
+            longPress(tile(screen, editions[0]))
+            mouseClick(tile(screen, editions[1]))
+            compare(screen.model.selectedCount, 2)
+            mouseClick(item(screen, "selection-locate"))
+            compare(asked.length, 1)
+            compare(asked[0].title, L10n.collectionLocationForPressings(2)) // qmllint disable type
+            compare(asked[0].withPosition, false)
+
+            const snackBar = () => findChild(host.Window.window.contentItem, "locate-done")
+            tryVerify(() => snackBar() && snackBar().visible, 5000)
+            const snack = snackBar()
+            const message = item(snack, "snack-bar-text").text
+            verify(message.indexOf("Study · ") > 0, message) // the target's shelf and compartment
+            verify(!screen.model.selecting, "the selection ends")
+            tryVerify(() => places(editions).split(",").every(p => p.split(":")[1] === target), 5000)
+            const action = findChild(snack, "snack-bar-action")
+            verify(action.visible)
+            compare(action.text, L10n.commonUndo)
+            mouseClick(action)
+            tryVerify(() => places(editions) === before, 5000, "every copy back where it stood")
+        }
+
+        function test_genreChipCyclesAndTheClearButton() {
+            const screen = open()
+            const all = countLine(screen)
+            const clear = item(screen, "genre-clear")
+            verify(!clear.enabled)
+            const jazz = item(screen, "genre-chip-Jazz")
+            compare(jazz.filterState, "off")
+            compare(jazz.tooltip, L10n.collectionGenreHint)
+            mouseClick(jazz)
+            tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "only")
+            compare(item(screen, "genre-chip-Jazz").tooltip, L10n.collectionGenreOnly("Jazz")) // qmllint disable type
+            verify(clear.enabled)
+            tryVerify(() => countLine(screen) !== all, 5000)
+            const only = countLine(screen)
+            mouseClick(item(screen, "genre-chip-Jazz"))
+            tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "without")
+            compare(item(screen, "genre-chip-Jazz").tooltip, L10n.collectionGenreWithout("Jazz")) // qmllint disable type
+            verify(item(findChild(screen, "genre-chip-Jazz"), "chip-label").font.strikeout)
+            tryVerify(() => countLine(screen) !== only, 5000)
+            mouseClick(item(screen, "genre-chip-Jazz"))
+            tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "off")
+            verify(!clear.enabled)
+            mouseClick(item(screen, "genre-chip-Jazz"))
+            tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "only")
+            mouseClick(clear)
+            tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "off")
+            tryCompare(item(screen, "collection-count"), "text", all, 5000)
+        }
+
+        function test_sortMenuKeepsTheDirectionAcrossOrders() {
+            const screen = open()
+            const vm = screen.model
+            mouseClick(item(screen, "collection-sort"))
+            const menu = item(screen, "sort-menu")
+            tryCompare(menu, "opened", true)
+            verify(menuItem(menu, "sort-artist").marked)
+            mouseClick(menuItem(menu, "sort-desc"))
+            tryCompare(vm, "descending", true)
+            compare(vm.sort, "artist")
+            mouseClick(item(screen, "collection-sort"))
+            tryCompare(menu, "opened", true)
+            verify(menuItem(menu, "sort-desc").marked)
+            mouseClick(menuItem(menu, "sort-title"))
+            tryCompare(vm, "sort", "title")
+            verify(vm.descending, "another order keeps the direction")
+            mouseClick(item(screen, "collection-sort"))
+            tryCompare(menu, "opened", true)
+            mouseClick(menuItem(menu, "sort-desc"))
+            tryCompare(vm, "descending", false)
+        }
+
+        function test_aFigureShowsItsViewAndClearsTheSearch() {
+            const screen = open()
+            const vm = screen.model
+            const field = item(screen, "collection-search")
+            field.forceActiveFocus()
+            typeText("hours", 0)
+            tryCompare(vm, "filter", "hours", 2000)
+            verify(vm.figures.every(f => !f.highlighted), "no figure stands for a search")
+            mouseClick(item(screen, "overview-tap-vinyl"))
+            compare(field.text, "")
+            compare(vm.filter, "")
+            compare(vm.view, "vinyl")
+            verify(vm.figures.find(f => f.id === "vinyl").highlighted)
+            verify(item(screen, "view-vinyl").selected)
+            mouseClick(item(screen, "overview-tap-releases"))
+            compare(vm.view, "all")
+            verify(vm.figures.find(f => f.id === "releases").highlighted, JSON.stringify(vm.figures))
+            verify(!vm.figures.find(f => f.id === "copies").highlighted)
+        }
+
+        function test_selectAllAndEscapeKeysInTheApplication() {
+            const app = createTemporaryObject(appComponent, host, {startLocation: "/collection"})
+            host.Window.window.requestActivate()
+            tryVerify(() => {
+                const stack = app.shell.appShell.branchStack(1)
+                return stack && stack.currentItem && stack.currentItem.screen
+                    && stack.currentItem.screen.model.contentState === "list"
+            }, 15000)
+            const screen = app.shell.appShell.branchStack(1).currentItem.screen
+            waitForRendering(screen)
+            keySequence("Ctrl+A")
+            tryVerify(() => screen.model.selecting)
+            compare(screen.model.selectedCount, testSeed.editionIds.length)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !screen.model.selecting)
+        }
+
+        // Pictures of the screen in the application window, saved only when
+        // QUORVALE_SCREENSHOT_DIR names a folder: grid, list, artists overview, a genre bar with an
+        // "only" and a "without" chip and two editions selected, in three languages and two sizes.
+        function test_pictures() {
+            if (TestEnvironment.screenshotDir === "")
+                skip("no picture folder given")
+            const window = host.Window.window
+            for (const size of [[1360, 880], [820, 600]]) {
+                window.width = size[0]
+                window.height = size[1]
+                host.width = size[0]
+                host.height = size[1]
+                const app = createTemporaryObject(appComponent, host, {startLocation: "/collection"})
+                tryVerify(() => {
+                    const stack = app.shell.appShell.branchStack(1)
+                    return stack && stack.currentItem && stack.currentItem.screen
+                        && stack.currentItem.screen.model.contentState === "list"
+                }, 15000)
+                const screen = app.shell.appShell.branchStack(1).currentItem.screen
+                const vm = screen.model
+                const save = name => {
+                    tryCompare(vm, "contentState", "list", 5000)
+                    wait(200)
+                    waitForRendering(host)
+                    wait(300)
+                    grabImage(host).save(TestEnvironment.screenshotDir + "/" + name + "-" + app.language + "-"
+                                         + size[0] + "x" + size[1] + ".png")
+                }
+                for (const language of ["en", "de", "ja"]) {
+                    app.language = language
+                    save("collection-grid")
+                    vm.grid = false
+                    save("collection-list")
+                    vm.grid = true
+                    vm.chooseView("artists")
+                    save("collection-artists")
+                    vm.chooseView("all")
+                    const keyOf = label => vm.genreChips.find(chip => chip.label === label).key
+                    vm.cycleGenre(keyOf("Jazz"))
+                    vm.cycleGenre(keyOf("Rock"))
+                    vm.cycleGenre(keyOf("Rock"))
+                    save("collection-genres")
+                    vm.clearGenres()
+                    tryCompare(vm, "contentState", "list", 5000)
+                    wait(200)
+                    const [first, second] = tiles(screen).map(t => t.item.editionId)
+                    vm.longPressTile(first)
+                    vm.tapTile(second)
+                    save("collection-selected")
+                    vm.endSelection()
+                }
+                app.destroy()
+                wait(0)
+            }
+            window.width = 1360
+            window.height = 880
+            host.width = 1360
+            host.height = 880
+        }
+    }
+}
