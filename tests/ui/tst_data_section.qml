@@ -175,7 +175,10 @@ Item {
             tryCompare(findChild(screen, "text-prompt"), "opened", true)
             field.text = "collector"
             findChild(screen, "prompt-ok").clicked()
-            tryVerify(() => testSql.text("SELECT value FROM synced_prefs WHERE id = 'metadata.discogsUser' AND deleted = 0") === "collector")
+            // The import asks for the name the settings publish, which follows the stored row only
+            // once the save has come back to this thread: wait for that, not for the row.
+            tryCompare(findChild(screen, "data-section").settings, "discogsUsername", "collector")
+            compare(testSql.text("SELECT value FROM synced_prefs WHERE id = 'metadata.discogsUser' AND deleted = 0"), "collector")
             actions.importDiscogs()
             tryCompare(report, "opened", true, 10000)
             compare(progressAtReport, [false])

@@ -5,6 +5,7 @@
 
 #include "core/hlc.h"
 #include "services/images/image_fixtures.h"
+#include "services/sync/sync_fixture.h"
 
 #include <QCoroSignal>
 
@@ -51,6 +52,17 @@ struct Restores : ImportExportTest {
     QStringList changesAfter(qint64 seq)
     {
         return home.rows(QStringLiteral("SELECT seq, hlc, seen FROM change_log WHERE seq > ? ORDER BY seq"), {seq});
+    }
+    // One sync run of this installation, as its sync engine makes it.
+    SyncReport syncHome(const SharedStorage &storage)
+    {
+        SyncEngine engine(home.device.writer, storage.transport()(), *home.images, QStringLiteral("Home"),
+                          QStringLiteral("linux"), [] { return QDateTime::fromMSecsSinceEpoch(1781000000123, QTimeZone::utc()); });
+        return await(engine.sync(), std::chrono::minutes(2));
+    }
+    QString titleAt(SyncDevice &device, const QString &title)
+    {
+        return device.rows(QStringLiteral("SELECT COUNT(*) FROM releases WHERE title = ? AND deleted = 0"), {title}).value(0);
     }
 };
 
@@ -145,4 +157,52 @@ TEST_F(Restores, ABackupHoldsTheImagesItsOwnDatabaseRefersTo)
     const BackupManifest made = await(std::move(backingUp));
     EXPECT_TRUE(await(std::move(dropping)));
     EXPECT_EQ(made.images, 1);
+}
+
+TEST_F(Restores, AfterARestoreBothDevicesSyncThroughAFolderWithoutConflicts)
+{
+    SharedStorage storage(SharedStorage::folderKind);
+    SyncPeer other(QStringLiteral("bbbb0000bbbb0000"), storage.transport(), home.device.wall);
+    addRecords(QStringLiteral("before "), 2);
+    syncHome(storage);
+    EXPECT_EQ(other.sync().pulled, home.rows(QStringLiteral("SELECT COUNT(*) FROM change_log")).value(0).toLongLong());
+    // The other device edits one of home's releases, and home has that edit when it backs up.
+    const QString edited = home.rows(QStringLiteral("SELECT id FROM releases WHERE title = 'before 0'")).value(0);
+    other.device.wall += 1000;
+    other.device.write(QStringLiteral("releases"), edited, {{QStringLiteral("title"), QStringLiteral("edited elsewhere")}});
+    other.sync();
+    syncHome(storage);
+    await(home.service->createBackup(archive, temp));
+    const qint64 backedUp = highestChange();
+    // Home's log and the other device's cursor for it move past the backup.
+    addRecords(QStringLiteral("after "), 2);
+    const qint64 afterBackup = highestChange() - backedUp;
+    syncHome(storage);
+    other.sync();
+
+    await(home.service->restoreBackup(archive, temp));
+    const QString restoredId = home.setting(deviceIdKey);
+    // Home fetches what its former identity wrote after the backup, not its history before it; the
+    // other device reads the history home sends again under its new identity as known.
+    const SyncReport restoredRun = syncHome(storage);
+    EXPECT_EQ(restoredRun.pulled, afterBackup);
+    EXPECT_EQ(restoredRun.pushed, backedUp);
+    const SyncReport resent = other.sync();
+    EXPECT_EQ(resent.pulled, 0);
+    EXPECT_EQ(resent.conflicts, 0);
+    EXPECT_EQ(titleAt(other.device, QStringLiteral("edited elsewhere")), QStringLiteral("1"));
+
+    // New changes on both sides reach the other side.
+    home.device.wall += 2000;
+    other.device.wall += 2000;
+    addRecords(QStringLiteral("home after restore "), 1);
+    other.device.write(QStringLiteral("releases"), QStringLiteral("other-new"), {{QStringLiteral("title"), QStringLiteral("other after restore")}});
+    syncHome(storage);
+    other.sync();
+    syncHome(storage);
+    EXPECT_EQ(titleAt(other.device, QStringLiteral("home after restore 0")), QStringLiteral("1"));
+    EXPECT_EQ(titleAt(home.device, QStringLiteral("other after restore")), QStringLiteral("1"));
+    EXPECT_TRUE(other.device.conflicts().isEmpty());
+    EXPECT_TRUE(home.device.conflicts().isEmpty());
+    EXPECT_TRUE(QFileInfo(storage.path(QStringLiteral("changes/") + restoredId)).isDir());
 }
