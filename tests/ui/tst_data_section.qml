@@ -90,16 +90,17 @@ Item {
             verify(/^quorvale-backup-\d{4}-\d\d-\d\dT\d\d-\d\d\.zip$/.test(request.name), request.name)
             verify(request.existed)
             verify(request.path.endsWith("/backup/" + request.name), request.path)
+            // The archive goes as the flow's last step, after any message it shows: a message
+            // replaces the one before at once, so what stands now is the flow's last word.
+            tryVerify(() => !testFiles.exists(request.path), 10000)
             if (data.answer === "") {
-                // The creating message runs out; nothing follows it.
-                wait(300)
-                compare(snackText(), L10n.settingsBackupCreating)
+                // Nothing follows the creating message, which may have run out by now.
+                const after = snackText()
+                verify(after === "" || after === L10n.settingsBackupCreating, after)
             } else {
-                tryCompare(snack(), "visible", true)
-                tryVerify(() => snackText() === L10n.settingsBackupSaved(0))
+                compare(snackText(), L10n.settingsBackupSaved(0))
                 compare(snackText(), "Backup saved (0 images)")
             }
-            tryVerify(() => !testFiles.exists(request.path))
         }
 
         function test_aDeclinedRestoreCallsNothing() {
