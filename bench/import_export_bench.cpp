@@ -169,25 +169,26 @@ void BM_Restore(benchmark::State &state)
     Library &lib = library(int(state.range(0)));
     std::map<QString, double> parts;
     for (auto _ : state) {
-        state.PauseTiming();
+        // The time of the call alone: making the fresh installation and removing it afterwards
+        // (its database and every restored image) are no part of a restore.
         QTemporaryDir fresh;
         auto target = std::make_unique<Home>(fresh.filePath(QStringLiteral("fresh.sqlite")), fresh.filePath(QStringLiteral("images")),
                                              QStringLiteral("fresh"));
+        QElapsedTimer whole;
         QElapsedTimer clock;
-        QString current;
+        QString current = QStringLiteral("start");
         RestoreObserver observer;
         observer.partStarted = [&](const QString &part) {
-            if (!current.isEmpty())
-                parts[current] += double(clock.nsecsElapsed()) / 1e9;
+            parts[current] += double(clock.nsecsElapsed()) / 1e9;
             current = part;
             clock.start();
         };
-        state.ResumeTiming();
+        whole.start();
+        clock.start();
         QCoro::waitFor(target->service.restoreBackup(lib.archive(), fresh.path(), observer));
         parts[current] += double(clock.nsecsElapsed()) / 1e9;
-        state.PauseTiming();
+        state.SetIterationTime(double(whole.nsecsElapsed()) / 1e9);
         target.reset();
-        state.ResumeTiming();
     }
     for (const auto &[part, seconds] : parts)
         state.counters[(part + QStringLiteral("_s")).toStdString()] = seconds / double(state.iterations());
@@ -298,7 +299,7 @@ void sizes(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_Backup)->Apply(sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ZipToolSameFiles)->Apply(sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Restore)->Apply(sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Restore)->Apply(sizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportCollectionCsv)->Apply(sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportJson)->Apply(sizes)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadCopyRows)->Apply(sizes)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -76,15 +76,18 @@ QString DataSectionModel::errorLines(const QStringList &errors)
     return errors.mid(0, reportErrorLines).join(QLatin1Char('\n'));
 }
 
-void DataSectionModel::start(QCoro::Task<void> flow)
+void DataSectionModel::start(const Flow &flow)
 {
+    Providers *providers = _app ? _app->providers() : nullptr;
+    if (!providers)
+        return;
     [](QCoro::Task<void> running) -> QCoro::Task<void> {
         try {
             co_await std::move(running);
         } catch (const std::exception &e) {
             qDebug() << "Quorvale: a data action ended:" << e.what();
         }
-    }(std::move(flow));
+    }(flow(*providers));
 }
 
 void DataSectionModel::show(const QString &text, bool error)
@@ -108,72 +111,72 @@ void DataSectionModel::setDiscogs(bool running, int imported)
 
 void DataSectionModel::exportCsv()
 {
-    start(exportFlow(csvName, [](ImportExportService &service) { return service.exportCsv(); }));
+    start([this](Providers &providers) {
+        return exportFlow(providers, csvName, [](ImportExportService &service) { return service.exportCsv(); });
+    });
 }
 
 void DataSectionModel::exportJson()
 {
-    start(exportFlow(jsonName, [](ImportExportService &service) { return service.exportJson(); }));
+    start([this](Providers &providers) {
+        return exportFlow(providers, jsonName, [](ImportExportService &service) { return service.exportJson(); });
+    });
 }
 
 void DataSectionModel::exportShelves()
 {
-    start(exportFlow(shelvesName, [](ImportExportService &service) { return service.exportShelvesCsv(); }));
+    start([this](Providers &providers) {
+        return exportFlow(providers, shelvesName, [](ImportExportService &service) { return service.exportShelvesCsv(); });
+    });
 }
 
 void DataSectionModel::backup()
 {
-    start(backupFlow());
+    start([this](Providers &providers) { return backupFlow(providers); });
 }
 
 void DataSectionModel::restore()
 {
-    start(restoreFlow());
+    start([this](Providers &providers) { return restoreFlow(providers); });
 }
 
 void DataSectionModel::importCsv()
 {
-    start(importCsvFlow());
+    start([this](Providers &providers) { return importCsvFlow(providers); });
 }
 
 void DataSectionModel::importDiscogs()
 {
-    start(importDiscogsFlow());
+    start([this](Providers &providers) { return importDiscogsFlow(providers); });
 }
 
 void DataSectionModel::rebuildIndex()
 {
-    start(rebuildIndexFlow());
+    start([this](Providers &providers) { return rebuildIndexFlow(providers); });
 }
 
 void DataSectionModel::purgeImages()
 {
-    start(purgeImagesFlow());
+    start([this](Providers &providers) { return purgeImagesFlow(providers); });
 }
 
 void DataSectionModel::startRefresh()
 {
-    start(refreshFlow());
+    start([this](Providers &providers) { return refreshFlow(providers); });
 }
 
-QCoro::Task<void> DataSectionModel::refreshFlow()
+QCoro::Task<void> DataSectionModel::refreshFlow(Providers &providers)
 {
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto controller = providers->read(bulkRefreshProvider);
+    const auto controller = providers.read(bulkRefreshProvider);
     auto refreshing = controller->start();
     co_await std::move(refreshing);
 }
 
-QCoro::Task<void> DataSectionModel::exportFlow(QString suggestedName, Producer producer)
+QCoro::Task<void> DataSectionModel::exportFlow(Providers &providers, QString suggestedName, Producer producer)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto service = providers->read(importExportServiceProvider);
-    const auto files = providers->read(fileServiceProvider);
+    const auto service = providers.read(importExportServiceProvider);
+    const auto files = providers.read(fileServiceProvider);
     try {
         auto producing = producer(*service);
         const QString text = co_await std::move(producing);
@@ -187,15 +190,12 @@ QCoro::Task<void> DataSectionModel::exportFlow(QString suggestedName, Producer p
     }
 }
 
-QCoro::Task<void> DataSectionModel::backupFlow()
+QCoro::Task<void> DataSectionModel::backupFlow(Providers &providers)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto service = providers->read(importExportServiceProvider);
-    const auto files = providers->read(fileServiceProvider);
-    const QString tempDir = providers->read(environmentProvider)->tempDir;
+    const auto service = providers.read(importExportServiceProvider);
+    const auto files = providers.read(fileServiceProvider);
+    const QString tempDir = providers.read(environmentProvider)->tempDir;
     const QString name = backupFileName(QDateTime::currentDateTime());
     const QString folder = QDir(tempDir).filePath(backupFolder);
     const QString archive = QDir(folder).filePath(name);
@@ -216,16 +216,13 @@ QCoro::Task<void> DataSectionModel::backupFlow()
     QFile::remove(archive);
 }
 
-QCoro::Task<void> DataSectionModel::restoreFlow()
+QCoro::Task<void> DataSectionModel::restoreFlow(Providers &providers)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto service = providers->read(importExportServiceProvider);
-    const auto files = providers->read(fileServiceProvider);
-    const auto environment = providers->read(environmentProvider);
-    const auto writer = providers->read(syncWriterProvider);
+    const auto service = providers.read(importExportServiceProvider);
+    const auto files = providers.read(fileServiceProvider);
+    const auto environment = providers.read(environmentProvider);
+    const auto writer = providers.read(syncWriterProvider);
     const AppLocalizations &l10n = currentL10n();
     auto picking = files->pickFile(backupExtensions, l10n.settingsBackupPick());
     const std::optional<QString> path = co_await std::move(picking);
@@ -252,14 +249,11 @@ QCoro::Task<void> DataSectionModel::restoreFlow()
         emit self->restoreEnded();
 }
 
-QCoro::Task<void> DataSectionModel::importCsvFlow()
+QCoro::Task<void> DataSectionModel::importCsvFlow(Providers &providers)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto service = providers->read(importExportServiceProvider);
-    const auto files = providers->read(fileServiceProvider);
+    const auto service = providers.read(importExportServiceProvider);
+    const auto files = providers.read(fileServiceProvider);
     auto picking = files->pickFile(csvExtensions, currentL10n().settingsCsvPick());
     const std::optional<QString> path = co_await std::move(picking);
     if (!path || !self)
@@ -278,15 +272,12 @@ QCoro::Task<void> DataSectionModel::importCsvFlow()
     }
 }
 
-QCoro::Task<void> DataSectionModel::importDiscogsFlow()
+QCoro::Task<void> DataSectionModel::importDiscogsFlow(Providers &providers)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto service = providers->read(importExportServiceProvider);
-    const auto discogs = providers->read(discogsProvider);
-    const QString userName = providers->read(settingsValueProvider)->discogsUsername.value_or(QString());
+    const auto service = providers.read(importExportServiceProvider);
+    const auto discogs = providers.read(discogsProvider);
+    const QString userName = providers.read(settingsValueProvider)->discogsUsername.value_or(QString());
     setDiscogs(true, 0);
     const auto counted = [self](int imported) {
         if (self)
@@ -308,27 +299,21 @@ QCoro::Task<void> DataSectionModel::importDiscogsFlow()
     }
 }
 
-QCoro::Task<void> DataSectionModel::rebuildIndexFlow()
+QCoro::Task<void> DataSectionModel::rebuildIndexFlow(Providers &providers)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto writer = providers->read(syncWriterProvider);
+    const auto writer = providers.read(syncWriterProvider);
     auto rebuilding = writer->searchIndexer().rebuildAll();
     co_await std::move(rebuilding);
     if (self)
         self->show(currentL10n().settingsRebuildIndexDone());
 }
 
-QCoro::Task<void> DataSectionModel::purgeImagesFlow()
+QCoro::Task<void> DataSectionModel::purgeImagesFlow(Providers &providers)
 {
     QPointer<DataSectionModel> self(this);
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
-        co_return;
-    const auto collection = providers->read(collectionRepositoryProvider);
-    const auto images = providers->read(imageStoreProvider);
+    const auto collection = providers.read(collectionRepositoryProvider);
+    const auto images = providers.read(imageStoreProvider);
     auto listing = collection->referencedImageHashes();
     const QStringList hashes = co_await std::move(listing);
     auto purging = images->purgeUnreferenced(QSet<QString>(hashes.begin(), hashes.end()));

@@ -13,6 +13,7 @@ namespace quorvale {
 
 class AppStartup;
 class ImportExportService;
+class Providers;
 struct ImportReport;
 
 // The actions of the settings screen's Data section: the three exports, backup and restore, the
@@ -75,17 +76,20 @@ signals:
 
 private:
     using Producer = std::function<QCoro::Task<QString>(ImportExportService &)>;
+    // A flow takes what it needs from the providers before it first waits.
+    using Flow = std::function<QCoro::Task<void>(Providers &)>;
 
-    QCoro::Task<void> exportFlow(QString suggestedName, Producer producer);
-    QCoro::Task<void> backupFlow();
-    QCoro::Task<void> restoreFlow();
-    QCoro::Task<void> importCsvFlow();
-    QCoro::Task<void> importDiscogsFlow();
-    QCoro::Task<void> rebuildIndexFlow();
-    QCoro::Task<void> purgeImagesFlow();
-    QCoro::Task<void> refreshFlow();
-    // Runs a flow; what escapes it (a fault, not a failure of the action) only reaches the log.
-    void start(QCoro::Task<void> flow);
+    QCoro::Task<void> exportFlow(Providers &providers, QString suggestedName, Producer producer);
+    QCoro::Task<void> backupFlow(Providers &providers);
+    QCoro::Task<void> restoreFlow(Providers &providers);
+    QCoro::Task<void> importCsvFlow(Providers &providers);
+    QCoro::Task<void> importDiscogsFlow(Providers &providers);
+    QCoro::Task<void> rebuildIndexFlow(Providers &providers);
+    QCoro::Task<void> purgeImagesFlow(Providers &providers);
+    QCoro::Task<void> refreshFlow(Providers &providers);
+    // Runs a flow once the application has its providers; what escapes it (a fault, not a failure
+    // of the action) only reaches the log.
+    void start(const Flow &flow);
     void show(const QString &text, bool error = false);
     void showReport(const ImportReport &report, bool offerRefresh);
     void setDiscogs(bool running, int imported);
