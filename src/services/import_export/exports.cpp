@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 namespace quorvale {
@@ -84,15 +86,21 @@ QString conditionCell(const QVariant &stored)
     return condition ? conditionCode(*condition) : QString();
 }
 
-// A text as a JSON string, escaped as the library escapes it (quote, backslash, the named control
-// characters, the others as \u00xx; everything else as UTF-8).
-void appendString(std::string &out, const QString &text)
+// UTF-8 as a JSON string, escaped as the library escapes it (quote, backslash, the named control
+// characters, the others as \u00xx; everything else as it stands), runs of plain bytes at once.
+void appendEscaped(std::string &out, QByteArrayView utf8)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
-    for (const char ch : text.toStdString()) {
-        const auto byte = static_cast<unsigned char>(ch);
-        switch (ch) {
+    const char *run = utf8.data();
+    const char *const end = utf8.data() + utf8.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte >= 0x20 && byte != '"' && byte != '\\')
+            continue;
+        out.append(run, p);
+        run = p + 1;
+        switch (byte) {
         case '"': out += "\\\""; break;
         case '\\': out += "\\\\"; break;
         case '\b': out += "\\b"; break;
@@ -101,22 +109,37 @@ void appendString(std::string &out, const QString &text)
         case '\r': out += "\\r"; break;
         case '\t': out += "\\t"; break;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += hex[byte >> 4];
-                out += hex[byte & 0xf];
-            } else {
-                out += ch;
-            }
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 0xf];
         }
     }
+    out.append(run, end);
     out += '"';
 }
 
-// A stored value as JSON, written straight into the document: a value object per cell would cost
-// more than the rest of the export.
-void appendValue(std::string &out, const QVariant &value)
+// A stored text as a JSON string. Text beyond ASCII goes through its decoded form, so bytes that
+// are no UTF-8 come out as replacement characters, never as an invalid document.
+void appendText(std::string &out, QByteArrayView utf8)
 {
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
+    if (ascii) {
+        appendEscaped(out, utf8);
+        return;
+    }
+    const QByteArray clean = QString::fromUtf8(utf8).toUtf8();
+    appendEscaped(out, clean);
+}
+
+// A stored value as JSON, written straight into the document from the statement: a value object,
+// or even a decoded text, per cell would cost more than the rest of the export.
+void appendValue(std::string &out, const SqlCursor &row, int column)
+{
+    if (row.isText(column)) {
+        appendText(out, row.utf8(column));
+        return;
+    }
+    const QVariant value = row.value(column);
     if (value.isNull()) {
         out += "null";
         return;
@@ -130,10 +153,10 @@ void appendValue(std::string &out, const QVariant &value)
         out += std::to_string(value.toLongLong());
         return;
     case QMetaType::QByteArray:
-        appendString(out, QString::fromLatin1(value.toByteArray().toBase64()));
+        appendEscaped(out, value.toByteArray().toBase64());
         return;
     default:
-        appendString(out, value.toString());
+        appendText(out, value.toString().toUtf8());
     }
 }
 
@@ -144,26 +167,23 @@ void appendTable(std::string &out, DatabaseConnection &c, const QString &table)
     out += "  ";
     out += Json(table.toStdString()).dump();
     out += ": [";
-    const SqlRows rows = c.select(QStringLiteral("SELECT * FROM %1 WHERE deleted = 0").arg(quoteIdentifier(table)));
-    if (rows.isEmpty()) {
-        out += "]";
-        return;
-    }
+    // The columns in the order the table has them, as its rows list them.
     std::vector<std::string> keys;
-    for (const QString &name : rows.first().columnNames())
-        keys.push_back("      " + Json(name.toStdString()).dump() + ": ");
-    for (qsizetype r = 0; r < rows.size(); ++r) {
-        out += r == 0 ? "\n    {\n" : ",\n    {\n";
-        const SqlRow &row = rows.at(r);
-        for (qsizetype i = 0; i < row.size(); ++i) {
+    for (const SqlRow &column : c.select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+        keys.push_back("      " + Json(column.at(0).toString().toStdString()).dump() + ": ");
+    bool first = true;
+    c.scan(QStringLiteral("SELECT * FROM %1 WHERE deleted = 0").arg(quoteIdentifier(table)), {}, [&](const SqlCursor &row) {
+        out += first ? "\n    {\n" : ",\n    {\n";
+        first = false;
+        for (std::size_t i = 0; i < keys.size(); ++i) {
             if (i > 0)
                 out += ",\n";
-            out += keys[std::size_t(i)];
-            appendValue(out, row.at(i));
+            out += keys[i];
+            appendValue(out, row, int(i));
         }
         out += "\n    }";
-    }
-    out += "\n  ]";
+    });
+    out += first ? "]" : "\n  ]";
 }
 
 } // namespace

@@ -130,6 +130,8 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     // Texts that must be escaped, and some that must not.
     const QString seller = QString::fromUtf8("Say \"hi\" \\ \n\t\x01\x1f\x7f / M\u00fcller \U0001F3B5");
     await(home.device.db->execute(QStringLiteral("UPDATE copies SET seller = ?"), {seller}));
+    // Stored bytes that are no UTF-8 come out as replacement characters in a valid document.
+    await(home.device.db->execute(QStringLiteral("UPDATE copies SET seller = CAST(X'41C328FF' AS TEXT) WHERE purchase_price IS NOT 20.0")));
     const QString text = await(home.service->exportJson());
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text.toStdString());
     // Formatted exactly as the library writes the same document with an indent of two.
@@ -147,6 +149,8 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
                                                                                             : document["copies"][1];
     EXPECT_EQ(placed["notes"], "AP8Q");
     EXPECT_EQ(QString::fromStdString(placed["seller"].get<std::string>()), seller);
+    const nlohmann::ordered_json &other = &placed == &document["copies"][0] ? document["copies"][1] : document["copies"][0];
+    EXPECT_EQ(QString::fromStdString(other["seller"].get<std::string>()), QString::fromUtf8("A\uFFFD(\uFFFD"));
     EXPECT_TRUE(placed["position"].is_number_integer());
     EXPECT_TRUE(placed["purchase_price"].is_number_float());
     EXPECT_TRUE(placed["extra"].is_null());
