@@ -43,6 +43,13 @@ QString textOf(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// The bytes a text export saves.
+QCoro::Task<QByteArray> utf8Of(QCoro::Task<QString> producing)
+{
+    const QString text = co_await std::move(producing);
+    co_return text.toUtf8();
+}
+
 } // namespace
 
 DataSectionModel::DataSectionModel(QObject *parent) : QObject(parent) {}
@@ -112,7 +119,7 @@ void DataSectionModel::setDiscogs(bool running, int imported)
 void DataSectionModel::exportCsv()
 {
     start([this](Providers &providers) {
-        return exportFlow(providers, csvName, [](ImportExportService &service) { return service.exportCsv(); });
+        return exportFlow(providers, csvName, [](ImportExportService &service) { return utf8Of(service.exportCsv()); });
     });
 }
 
@@ -126,7 +133,8 @@ void DataSectionModel::exportJson()
 void DataSectionModel::exportShelves()
 {
     start([this](Providers &providers) {
-        return exportFlow(providers, shelvesName, [](ImportExportService &service) { return service.exportShelvesCsv(); });
+        return exportFlow(providers, shelvesName,
+                          [](ImportExportService &service) { return utf8Of(service.exportShelvesCsv()); });
     });
 }
 
@@ -179,8 +187,8 @@ QCoro::Task<void> DataSectionModel::exportFlow(Providers &providers, QString sug
     const auto files = providers.read(fileServiceProvider);
     try {
         auto producing = producer(*service);
-        const QString text = co_await std::move(producing);
-        auto saving = files->saveFile(text.toUtf8(), suggestedName);
+        const QByteArray bytes = co_await std::move(producing);
+        auto saving = files->saveFile(bytes, suggestedName);
         const std::optional<QString> path = co_await std::move(saving);
         if (self && path)
             self->show(currentL10n().settingsExported(suggestedName));

@@ -75,7 +75,8 @@ signals:
     void restoreEnded();
 
 private:
-    using Producer = std::function<QCoro::Task<QString>(ImportExportService &)>;
+    // An export's bytes as they are saved.
+    using Producer = std::function<QCoro::Task<QByteArray>(ImportExportService &)>;
     // A flow takes what it needs from the providers before it first waits.
     using Flow = std::function<QCoro::Task<void>(Providers &)>;
 

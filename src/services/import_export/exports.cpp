@@ -88,7 +88,7 @@ QString conditionCell(const QVariant &stored)
 
 // UTF-8 as a JSON string, escaped as the library escapes it (quote, backslash, the named control
 // characters, the others as \u00xx; everything else as it stands), runs of plain bytes at once.
-void appendEscaped(std::string &out, QByteArrayView utf8)
+void appendEscaped(QByteArray &out, QByteArrayView utf8)
 {
     static const char hex[] = "0123456789abcdef";
     out += '"';
@@ -98,7 +98,7 @@ void appendEscaped(std::string &out, QByteArrayView utf8)
         const auto byte = static_cast<unsigned char>(*p);
         if (byte >= 0x20 && byte != '"' && byte != '\\')
             continue;
-        out.append(run, p);
+        out.append(run, p - run);
         run = p + 1;
         switch (byte) {
         case '"': out += "\\\""; break;
@@ -114,13 +114,13 @@ void appendEscaped(std::string &out, QByteArrayView utf8)
             out += hex[byte & 0xf];
         }
     }
-    out.append(run, end);
+    out.append(run, end - run);
     out += '"';
 }
 
 // A stored text as a JSON string. Text beyond ASCII goes through its decoded form, so bytes that
 // are no UTF-8 come out as replacement characters, never as an invalid document.
-void appendText(std::string &out, QByteArrayView utf8)
+void appendText(QByteArray &out, QByteArrayView utf8)
 {
     const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
     if (ascii) {
@@ -133,7 +133,7 @@ void appendText(std::string &out, QByteArrayView utf8)
 
 // A stored value as JSON, written straight into the document from the statement: a value object,
 // or even a decoded text, per cell would cost more than the rest of the export.
-void appendValue(std::string &out, const SqlCursor &row, int column)
+void appendValue(QByteArray &out, const SqlCursor &row, int column)
 {
     if (row.isText(column)) {
         appendText(out, row.utf8(column));
@@ -146,11 +146,11 @@ void appendValue(std::string &out, const SqlCursor &row, int column)
     }
     switch (value.typeId()) {
     case QMetaType::Double:
-        out += Json(value.toDouble()).dump();
+        out += Json(value.toDouble()).dump().c_str();
         return;
     case QMetaType::LongLong:
     case QMetaType::Int:
-        out += std::to_string(value.toLongLong());
+        out += QByteArray::number(value.toLongLong());
         return;
     case QMetaType::QByteArray:
         appendEscaped(out, value.toByteArray().toBase64());
@@ -161,24 +161,25 @@ void appendValue(std::string &out, const SqlCursor &row, int column)
 }
 
 // The document is written row by row as the library would write the whole object with an indent of
-// two: building every row as a JSON value first would hold the collection several times over.
-void appendTable(std::string &out, DatabaseConnection &c, const QString &table)
+// two: building every row as a JSON value first would hold the collection several times over. It
+// grows as bytes, which the allocator can enlarge in place, and is saved as it stands.
+void appendTable(QByteArray &out, DatabaseConnection &c, const QString &table)
 {
     out += "  ";
-    out += Json(table.toStdString()).dump();
+    out += Json(table.toStdString()).dump().c_str();
     out += ": [";
     // The columns in the order the table has them, as its rows list them.
-    std::vector<std::string> keys;
+    QByteArrayList keys;
     for (const SqlRow &column : c.select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
-        keys.push_back("      " + Json(column.at(0).toString().toStdString()).dump() + ": ");
+        keys.append("      " + QByteArray::fromStdString(Json(column.at(0).toString().toStdString()).dump()) + ": ");
     bool first = true;
     c.scan(QStringLiteral("SELECT * FROM %1 WHERE deleted = 0").arg(quoteIdentifier(table)), {}, [&](const SqlCursor &row) {
         out += first ? "\n    {\n" : ",\n    {\n";
         first = false;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
+        for (qsizetype i = 0; i < keys.size(); ++i) {
             if (i > 0)
                 out += ",\n";
-            out += keys[i];
+            out += keys.at(i);
             appendValue(out, row, int(i));
         }
         out += "\n    }";
@@ -225,18 +226,19 @@ const QStringList &Exports::shelvesHeader()
     return header;
 }
 
-QString Exports::json(DatabaseConnection &c, qint64 exportedAtMicros)
+QByteArray Exports::json(DatabaseConnection &c, qint64 exportedAtMicros)
 {
-    std::string out = "{\n  \"app\": ";
-    out += Json(backup_format::appName.toStdString()).dump();
-    out += ",\n  \"format\": " + std::to_string(backup_format::format);
-    out += ",\n  \"exportedAt\": " + Json(backup_format::isoUtc(exportedAtMicros).toStdString()).dump();
+    QByteArray out = "{\n  \"app\": ";
+    out += Json(backup_format::appName.toStdString()).dump().c_str();
+    out += ",\n  \"format\": " + QByteArray::number(backup_format::format);
+    out += ",\n  \"exportedAt\": ";
+    out += Json(backup_format::isoUtc(exportedAtMicros).toStdString()).dump().c_str();
     for (const QString &table : jsonTables()) {
         out += ",\n";
         appendTable(out, c, table);
     }
     out += "\n}";
-    return QString::fromStdString(out);
+    return out;
 }
 
 QString Exports::collectionCsv(DatabaseConnection &c, const AppLocalizations &l10n)

@@ -294,7 +294,7 @@ QCoro::Task<BackupManifest> ImportExportService::restoreBackup(QString archivePa
     co_return BackupManifest{createdAt, facts.schemaVersion, int(hashes.size())};
 }
 
-QCoro::Task<QString> ImportExportService::exportJson()
+QCoro::Task<QByteArray> ImportExportService::exportJson()
 {
     const qint64 exportedAt = now();
     return _db->run([exportedAt](DatabaseConnection &c) { return Exports::json(c, exportedAt); });

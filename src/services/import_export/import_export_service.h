@@ -63,7 +63,7 @@ public:
     // carry before any later write.
     QCoro::Task<BackupManifest> restoreBackup(QString archivePath, QString tempRoot, RestoreObserver observer = {});
 
-    QCoro::Task<QString> exportJson();
+    QCoro::Task<QByteArray> exportJson();
     QCoro::Task<QString> exportCsv();
     QCoro::Task<QString> exportShelvesCsv();
 

@@ -132,10 +132,10 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     await(home.device.db->execute(QStringLiteral("UPDATE copies SET seller = ?"), {seller}));
     // Stored bytes that are no UTF-8 come out as replacement characters in a valid document.
     await(home.device.db->execute(QStringLiteral("UPDATE copies SET seller = CAST(X'41C328FF' AS TEXT) WHERE purchase_price IS NOT 20.0")));
-    const QString text = await(home.service->exportJson());
+    const QByteArray text = await(home.service->exportJson());
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text.toStdString());
     // Formatted exactly as the library writes the same document with an indent of two.
-    EXPECT_EQ(QString::fromStdString(document.dump(2)), text);
+    EXPECT_EQ(QByteArray::fromStdString(document.dump(2)), text);
 
     QStringList keys;
     for (const auto &[key, value] : document.items())
@@ -154,7 +154,7 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     EXPECT_TRUE(placed["position"].is_number_integer());
     EXPECT_TRUE(placed["purchase_price"].is_number_float());
     EXPECT_TRUE(placed["extra"].is_null());
-    EXPECT_TRUE(text.contains(QStringLiteral("\"purchase_price\": 20.0,")));
+    EXPECT_TRUE(text.contains("\"purchase_price\": 20.0,"));
     // Columns in the table's order.
     QStringList columns;
     for (const auto &[key, value] : placed.items())
