@@ -6,8 +6,10 @@
 // edition detail after a committed write (target under 5 ms) beside one load.
 #include "core/hlc.h"
 #include "core/ids.h"
+#include "core/normalize.h"
 #include "data/db/app_database.h"
 #include "data/db/database_connection.h"
+#include "data/db/tables.h"
 #include "data/repositories/collection_list_sql.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/compartment_positions.h"
@@ -82,6 +84,50 @@ void BM_AddToCollectionUnplaced(benchmark::State &state)
     Collection &c = collection(int(state.range(0)));
     for (auto _ : state)
         bench::addThroughRepository(*c.repo, c.made, 1, c.nextRelease++, 20240601, false);
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Baseline: the rows an addition writes (artists, release, credits, edition, eight tracks, cover,
+// and the copy in a compartment), inserted plainly, one transaction each: no lookups, no change
+// log, no field clocks, no index, no renumbering.
+void BM_PlainInsertsOfAnAddition(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    static int next = 5'000'000;
+    for (auto _ : state) {
+        const int n = next++;
+        const MetadataRelease release = bench::syntheticRelease(n);
+        const QString compartment = QStringLiteral("compartment-%1").arg(n % c.made.compartments, 6, 10, QLatin1Char('0'));
+        QCoro::waitFor(c.db->transaction([n, &release, &compartment](DatabaseConnection &db) {
+            const qint64 now = 1'700'000'000'000 + n;
+            const QString releaseId = QStringLiteral("plain-release-%1").arg(n);
+            const QString editionId = QStringLiteral("plain-edition-%1").arg(n);
+            ReleasesCompanion releaseRow = ReleasesCompanion::insert(releaseId, now, now, release.title);
+            releaseRow.titleNorm = normalizeText(release.title);
+            db.insert(releaseRow);
+            for (int a = 0; a < release.artists.size(); ++a) {
+                const QString artistId = QStringLiteral("plain-artist-%1-%2").arg(n).arg(a);
+                ArtistsCompanion artist = ArtistsCompanion::insert(artistId, now, now, release.artists[a].name);
+                artist.nameNorm = normalizeName(release.artists[a].name);
+                db.insert(artist);
+                db.insert(ReleaseArtistsCompanion::insert(QStringLiteral("plain-credit-%1-%2").arg(n).arg(a), now, now,
+                                                          releaseId, artistId));
+            }
+            EditionsCompanion edition = EditionsCompanion::insert(editionId, now, now, releaseId);
+            edition.label = release.label;
+            edition.catalogNumber = release.catalogNumber;
+            db.insert(edition);
+            for (int t = 0; t < release.tracks.size(); ++t)
+                db.insert(TracksCompanion::insert(QStringLiteral("plain-track-%1-%2").arg(n).arg(t), now, now, editionId, t,
+                                                  release.tracks[t].title));
+            db.insert(ImagesCompanion::insert(QStringLiteral("plain-image-%1").arg(n), now, now, QStringLiteral("edition"),
+                                              editionId, QStringLiteral("add%1").arg(n, 61, 10, QLatin1Char('0'))));
+            CopiesCompanion copy = CopiesCompanion::insert(QStringLiteral("plain-copy-%1").arg(n), now, now, editionId);
+            copy.compartmentId = compartment;
+            copy.position = qint64(1'000'000 + n);
+            db.insert(copy);
+        }));
+    }
     state.SetItemsProcessed(state.iterations());
 }
 
@@ -220,6 +266,7 @@ void sizesAndViews(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_AddToCollection)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AddToCollectionUnplaced)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainInsertsOfAnAddition)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchItemsAfterWrite)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBySort)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);

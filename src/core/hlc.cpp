@@ -158,4 +158,10 @@ void HlcClock::restore(QStringView highestStored)
         receive(Hlc::parse(highestStored));
 }
 
+void HlcClock::adoptNode(QString node)
+{
+    _node = std::move(node);
+    _last = Hlc(_last.millis(), _last.counter(), _node);
+}
+
 } // namespace quorvale

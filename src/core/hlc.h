@@ -64,6 +64,10 @@ public:
     // untouched). Throws FormatException for a malformed stamp without changing the clock.
     void restore(QStringView highestStored);
 
+    // Issues the stamps of another device from now on (a restore gives this device a new
+    // identity); later stamps still follow every stamp issued or received before.
+    void adoptNode(QString node);
+
 private:
     Hlc bump(qint64 millis, int counter) const;
 

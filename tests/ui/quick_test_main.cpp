@@ -10,9 +10,15 @@
 #include "app/components/cover_files_qml.h"
 #include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
+#include "app/platform/file_service.h"
+#include "app/providers/catalog_providers.h"
+#include "app/providers/providers.h"
+#include "app/startup/app_startup.h"
 #include "app/support/support_qml.h"
 #include "features/help/help_screen_model.h"
 #include "services/help/help_loader.h"
+#include "services/metadata/discogs_provider.h"
+#include "support/http/catalog_stub.h"
 #include "services/images/image_store.h"
 #include "support/sample_collection.h"
 
@@ -20,6 +26,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QNetworkAccessManager>
 #include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -56,6 +63,97 @@ public:
 
 signals:
     void changed();
+};
+
+// File dialogs that the test answers: each request is recorded (kind, suggested name or title, the
+// path of a file to copy and whether it existed then) and gets `answer`; an empty answer is a
+// cancelled dialog. QML: `FakeFiles.install(App)` before `App.start()`, `FakeFiles.answer`,
+// `FakeFiles.requests`, `FakeFiles.clear()`.
+class FakeFiles : public QObject, public quorvale::FileService {
+    Q_OBJECT
+    Q_PROPERTY(QString answer MEMBER answer NOTIFY changed)
+    Q_PROPERTY(QVariantList requests MEMBER requests NOTIFY changed)
+
+public:
+    Q_INVOKABLE void install(quorvale::AppStartup *app)
+    {
+        app->setFileService(std::shared_ptr<FileService>(std::shared_ptr<void>(), this));
+    }
+    Q_INVOKABLE void clear()
+    {
+        answer.clear();
+        requests.clear();
+        emit changed();
+    }
+
+    QCoro::Task<QStringList> pickImages() override
+    {
+        record(QStringLiteral("images"), {});
+        co_return QStringList{};
+    }
+    QCoro::Task<std::optional<QString>> pickFile(QStringList extensions, QString title) override
+    {
+        co_return reply(record(QStringLiteral("pick"), {{QStringLiteral("title"), title},
+                                                        {QStringLiteral("extensions"), extensions}}));
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QByteArray bytes, QString suggestedName, QString) override
+    {
+        co_return reply(record(QStringLiteral("save"), {{QStringLiteral("name"), suggestedName},
+                                                        {QStringLiteral("bytes"), bytes.size()}}));
+    }
+    QCoro::Task<std::optional<QString>> saveExistingFile(QString suggestedName, QString path) override
+    {
+        co_return reply(record(QStringLiteral("saveExisting"), {{QStringLiteral("name"), suggestedName},
+                                                                {QStringLiteral("path"), path},
+                                                                {QStringLiteral("existed"), QFileInfo::exists(path)}}));
+    }
+    QCoro::Task<std::optional<quorvale::PickedSyncFolder>> pickSyncFolder() override
+    {
+        record(QStringLiteral("syncFolder"), {});
+        co_return std::nullopt;
+    }
+
+    QString answer;
+    QVariantList requests;
+
+signals:
+    void changed();
+
+private:
+    bool record(const QString &kind, QVariantMap request)
+    {
+        request.insert(QStringLiteral("kind"), kind);
+        requests.append(request);
+        emit changed();
+        return !answer.isEmpty();
+    }
+    std::optional<QString> reply(bool answered) const { return answered ? std::optional(answer) : std::nullopt; }
+};
+
+// A local Discogs API for the Discogs import: `DiscogsStub.install(App)` once the application is
+// ready (before anything reads the client) points its client here; `serve(path, json)` answers the
+// next GET of that path.
+class DiscogsStub : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void install(quorvale::AppStartup *app)
+    {
+        if (!_stub)
+            _stub = std::make_unique<quorvale::test::CatalogStub>();
+        const quorvale::DiscogsOrigins origins{_stub->origin(), _stub->origin()};
+        app->providers()->overrideWith(quorvale::discogsProvider,
+                                       std::make_shared<quorvale::DiscogsProvider>(
+                                           std::make_shared<QNetworkAccessManager>(), nullptr,
+                                           QStringLiteral("token"), QStringLiteral("QuorvaleTest"), origins));
+    }
+    Q_INVOKABLE void serve(const QString &path, const QString &json)
+    {
+        _stub->enqueue("GET", path.toUtf8(), quorvale::test::StubResponse::json(json.toUtf8()));
+    }
+
+private:
+    std::unique_ptr<quorvale::test::CatalogStub> _stub;
 };
 
 // `TestEnvironment.screenshotDir`: the folder named by QUORVALE_SCREENSHOT_DIR, where tests that
@@ -227,6 +325,10 @@ public slots:
         // Each test file gets a new engine; the fakes and their registration live for the program.
         static const bool registered = [] {
             static TestEnvironment environment;
+            static FakeFiles files;
+            static DiscogsStub discogs;
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "FakeFiles", &files);
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "DiscogsStub", &discogs);
             static auto links = std::make_shared<OpenedLinks>();
             quorvale::LinksQml::setOpener(links);
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "OpenedLinks", links.get());

@@ -4,13 +4,17 @@
 #include "app/platform/distribution_channel.h"
 #include "app/platform/file_service.h"
 #include "app/platform/url_opener.h"
+#include "app/providers/repository_providers.h"
 #include "app/settings/region_currency.h"
 #include "app/settings/settings_controller.h"
 #include "app/settings/synced_preferences.h"
 #include "app/startup/app_environment.h"
 #include "app/startup/build_info.h"
+#include "data/repositories/collection_repository.h"
+#include "data/repositories/shelf_repository.h"
 #include "data/sync/sync_writer.h"
 #include "services/images/image_store.h"
+#include "services/import_export/import_export_service.h"
 #include "services/vision/vision_service.h"
 
 #include <QNetworkAccessManager>
@@ -142,6 +146,13 @@ const Provider<VisionService> visionServiceProvider{
 const Provider<ImageStore> imageStoreProvider{
     QStringLiteral("imageStoreProvider"),
     [](ProviderRef &ref) { return std::make_shared<ImageStore>(ref.watch(environmentProvider)->imagesDir); }};
+
+const Provider<ImportExportService> importExportServiceProvider{
+    QStringLiteral("importExportServiceProvider"), [](ProviderRef &ref) {
+        return std::make_shared<ImportExportService>(ref.watch(databaseProvider), ref.watch(syncWriterProvider),
+                                                     ref.watch(collectionRepositoryProvider),
+                                                     ref.watch(shelfRepositoryProvider), ref.watch(imageStoreProvider));
+    }};
 
 const Provider<SyncedPreferences> syncedPreferencesProvider{
     QStringLiteral("syncedPreferencesProvider"),

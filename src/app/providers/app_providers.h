@@ -16,6 +16,7 @@ class AppDatabase;
 class FileService;
 class CaptureService;
 class ImageStore;
+class ImportExportService;
 class SettingsController;
 class SyncedPreferences;
 class SyncWriter;
@@ -54,6 +55,7 @@ extern const Provider<VisionService> visionServiceProvider; // the environment's
 // Data and stores
 extern const Provider<SyncWriter> syncWriterProvider;
 extern const Provider<ImageStore> imageStoreProvider; // over the environment's images folder
+extern const Provider<ImportExportService> importExportServiceProvider;
 
 // Settings and region
 extern const Provider<SyncedPreferences> syncedPreferencesProvider;

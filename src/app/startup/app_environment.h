@@ -15,8 +15,9 @@ class HlcClock;
 class SecretStore;
 class VisionService;
 
-// The long-lived objects of one successful start, from which every service is made. Immutable once
-// built; nothing in it is closed or replaced while the application runs.
+// The long-lived objects of one successful start, from which every service is made. Nothing in it
+// is closed or replaced while the application runs; only the device id changes, when a restore
+// gives this device a new identity (the clock is the same object, issuing the new id's stamps).
 struct AppEnvironment {
     std::shared_ptr<AppDatabase> database;
     QString deviceId;   // 16 lower-case hexadecimal characters when this device made it

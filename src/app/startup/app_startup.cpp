@@ -1,6 +1,7 @@
 #include "app/startup/app_startup.h"
 
 #include "app/components/cover_files_qml.h"
+#include "app/platform/file_service.h"
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/collection_providers.h"
@@ -88,6 +89,8 @@ QCoro::Task<void> AppStartup::run()
         auto providers = std::make_unique<Providers>();
         providers->overrideWith(environmentProvider, environment);
         providers->overrideWith(urlOpenerProvider, _urlOpener);
+        if (_fileService)
+            providers->overrideWith(fileServiceProvider, _fileService);
         providers->read(settingsProvider);
         // Kept for the whole run, so the compartment a copy was last placed in is known at once.
         providers->read(lastCompartmentProvider);

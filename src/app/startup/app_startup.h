@@ -11,6 +11,7 @@
 
 namespace quorvale {
 
+class FileService;
 class Providers;
 class SecretStore;
 class SettingsController;
@@ -61,6 +62,8 @@ public:
 
     // Replaces the URL opener used by the error screen and by new containers (tests).
     void setUrlOpener(std::shared_ptr<UrlOpener> opener) { _urlOpener = std::move(opener); }
+    // Replaces the file dialogs of new containers (tests); none keeps the platform's.
+    void setFileService(std::shared_ptr<FileService> files) { _fileService = std::move(files); }
 
 signals:
     void statusChanged();
@@ -74,6 +77,7 @@ private:
     QString _error;
     std::unique_ptr<Providers> _providers;
     std::shared_ptr<UrlOpener> _urlOpener;
+    std::shared_ptr<FileService> _fileService;
 };
 
 } // namespace quorvale

@@ -245,6 +245,11 @@ bool SqlCursor::isNull(int column) const
     return sqlite3_column_type(_statement, column) == SQLITE_NULL;
 }
 
+bool SqlCursor::isText(int column) const
+{
+    return sqlite3_column_type(_statement, column) == SQLITE_TEXT;
+}
+
 QVariant SqlCursor::value(int column) const
 {
     return columnValue(_statement, column);

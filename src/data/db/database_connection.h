@@ -35,6 +35,8 @@ public:
     explicit SqlCursor(sqlite3_stmt *statement) : _statement(statement) {}
 
     bool isNull(int column) const;
+    // Whether the value is stored as text, which utf8() then reads without a copy.
+    bool isText(int column) const;
     // The value as a select would give it.
     QVariant value(int column) const;
     // NULL reads as none (or empty / 0); other types are converted as row records convert them, and

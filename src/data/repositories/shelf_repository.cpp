@@ -195,12 +195,26 @@ const QSet<QString> &ShelfRepository::shelvesTables()
     return tables;
 }
 
-QList<ShelfWithStats> ShelfRepository::shelves(DatabaseConnection &c)
+QList<ShelfLayout> ShelfRepository::layout(DatabaseConnection &c)
 {
     const QList<ShelfRow> shelfRows =
         c.selectRows<ShelvesTable>(QStringLiteral("WHERE deleted = 0 ORDER BY sort_order, name"));
     const QList<CompartmentRow> compartmentRows =
         c.selectRows<CompartmentsTable>(QStringLiteral("WHERE deleted = 0 ORDER BY sort_order, name"));
+    QList<ShelfLayout> result;
+    for (const ShelfRow &shelf : shelfRows) {
+        ShelfLayout entry{shelf, {}};
+        for (const CompartmentRow &compartment : compartmentRows) {
+            if (compartment.shelfId == shelf.id)
+                entry.compartments.append(compartment);
+        }
+        result.append(entry);
+    }
+    return result;
+}
+
+QList<ShelfWithStats> ShelfRepository::shelves(DatabaseConnection &c)
+{
     QHash<QString, std::pair<int, int>> counts;
     for (const SqlRow &row : c.select(countsSql))
         counts.insert(row.value(QStringLiteral("cid")).toString(),
@@ -221,11 +235,9 @@ QList<ShelfWithStats> ShelfRepository::shelves(DatabaseConnection &c)
         spines[row.value(QStringLiteral("cid")).toString()].append(spine);
     }
     QList<ShelfWithStats> result;
-    for (const ShelfRow &shelf : shelfRows) {
-        ShelfWithStats stats{shelf, {}};
-        for (const CompartmentRow &compartment : compartmentRows) {
-            if (compartment.shelfId != shelf.id)
-                continue;
+    for (const ShelfLayout &entry : layout(c)) {
+        ShelfWithStats stats{entry.shelf, {}};
+        for (const CompartmentRow &compartment : entry.compartments) {
             const auto [vinyl, cd] = counts.value(compartment.id, {0, 0});
             stats.compartments.append({compartment, vinyl, cd, spines.value(compartment.id)});
         }

@@ -33,6 +33,12 @@ struct NewShelf {
     QList<CompartmentSpec> specs;
 };
 
+// A live shelf with its live compartments, both in their display order, without what stands in them.
+struct ShelfLayout {
+    ShelfRow shelf;
+    QList<CompartmentRow> compartments;
+};
+
 // Shelves, their compartments and where the copies stand in them. Every write goes through the
 // SyncWriter; rows are only ever marked deleted. Placing and moving copies hand the compartments
 // they touched to CompartmentPositions inside the same transaction.
@@ -92,6 +98,7 @@ public:
     // Synchronous bodies, for runs of other writers.
     static QList<ShelvedCopy> contents(DatabaseConnection &c, const std::optional<QString> &compartmentId);
     static QList<ShelfWithStats> shelves(DatabaseConnection &c);
+    static QList<ShelfLayout> layout(DatabaseConnection &c);
     static QString createCompartment(SyncTransaction &t, const QString &name, const QString &shelfId,
                                      std::optional<int> capacity, const std::optional<QString> &description,
                                      const std::optional<CompartmentSpec> &spec);

@@ -1,5 +1,7 @@
 #include "data/sync/sync_writer.h"
 
+#include "core/format_exception.h"
+
 #include <QDateTime>
 #include <QMutexLocker>
 
@@ -8,6 +10,7 @@ namespace quorvale {
 SyncWriter::SyncWriter(std::shared_ptr<HlcClock> clock, std::shared_ptr<AppDatabase> db, QString deviceId,
                        WallClock wallClock)
     : _clock(std::move(clock)), _db(std::move(db)), _deviceId(std::move(deviceId)),
+      _gate(std::make_unique<SyncGate>()),
       _wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentMSecsSinceEpoch(); })),
       _searchIndexer(_db), _indexing(EditionIndexing::searchIndex()), _seenText(seenJsonText({})),
       _recordedStamp(_clock->last())
@@ -22,17 +25,43 @@ SeenMap SyncWriter::seen() const
     return _seen;
 }
 
+QString SyncWriter::deviceId() const
+{
+    QMutexLocker lock(&_seenLock);
+    return _deviceId;
+}
+
 QCoro::Task<void> SyncWriter::loadSeen()
 {
-    return _db->run([this](DatabaseConnection &connection) {
-        SeenMap seen;
-        for (const SyncCursorRow &cursor : connection.selectRows<SyncCursorsTable>())
-            seen.insert(cursor.device, cursor.lastSeq);
-        const QString text = seenJsonText(seen);
+    return _db->run([this](DatabaseConnection &connection) { loadSeenIn(connection); });
+}
+
+void SyncWriter::loadSeenIn(DatabaseConnection &connection)
+{
+    SeenMap seen;
+    for (const SyncCursorRow &cursor : connection.selectRows<SyncCursorsTable>())
+        seen.insert(cursor.device, cursor.lastSeq);
+    const QString text = seenJsonText(seen);
+    QMutexLocker lock(&_seenLock);
+    _seen = std::move(seen);
+    _seenText = text;
+}
+
+void SyncWriter::adoptDevice(DatabaseConnection &connection, const QString &deviceId)
+{
+    const QVariant highest = connection.selectValue(QStringLiteral("SELECT MAX(hlc) FROM field_clocks"));
+    {
         QMutexLocker lock(&_seenLock);
-        _seen = std::move(seen);
-        _seenText = text;
-    });
+        _deviceId = deviceId;
+    }
+    _clock->adoptNode(deviceId);
+    try {
+        _clock->restore(highest.toString());
+    } catch (const FormatException &) {
+        // A damaged stamp of the restored history cannot make the clock run backwards; the clock
+        // already follows everything this device issued before.
+    }
+    loadSeenIn(connection);
 }
 
 QCoro::Task<bool> SyncWriter::writeFields(QString table, QString id, ColumnValues values)

@@ -6,6 +6,7 @@
 #include "data/sync/edition_indexing.h"
 #include "data/sync/remote_change.h"
 #include "data/sync/sql_value.h"
+#include "data/sync/sync_gate.h"
 #include "data/sync/sync_sql.h"
 #include "data/sync/sync_transaction.h"
 
@@ -47,14 +48,24 @@ public:
     SyncWriter(const SyncWriter &) = delete;
     SyncWriter &operator=(const SyncWriter &) = delete;
 
-    const QString &deviceId() const { return _deviceId; }
+    // The id of this device: the node of its stamps.
+    QString deviceId() const;
     AppDatabase &database() const { return *_db; }
+    // Keeps sync runs and restores apart (interface thread).
+    SyncGate &gate() const { return *_gate; }
     // The full-text index the writer keeps current; for searching and for rebuilding it.
     SearchIndexer &searchIndexer() { return _searchIndexer; }
     // Device id -> highest change number of that device applied here, as last loaded.
     SeenMap seen() const;
     // Replaces the seen map with the rows of sync_cursors (device -> last_seq).
     QCoro::Task<void> loadSeen();
+    // The same on the database thread, inside a job of the caller.
+    void loadSeenIn(DatabaseConnection &connection);
+
+    // Database thread, outside any run: from now on the writer records changes as the device
+    // `deviceId` (a restore gives this device a new identity). Its clock takes the new node and
+    // moves past every field clock stored, and the seen map is read again, before any later write.
+    void adoptDevice(DatabaseConnection &connection, const QString &deviceId);
 
     // Runs body(SyncTransaction &) as one transaction on the database thread and returns its
     // result; an exception leaving the body rolls back everything it wrote (rows, change-log
@@ -90,7 +101,10 @@ private:
 
     std::shared_ptr<HlcClock> _clock;
     std::shared_ptr<AppDatabase> _db;
+    // Written on the database thread only (adoptDevice), under _seenLock, so readers elsewhere
+    // take a copy under the lock.
     QString _deviceId;
+    std::unique_ptr<SyncGate> _gate;
     WallClock _wallClock;
     SearchIndexer _searchIndexer;
     EditionIndexing _indexing;

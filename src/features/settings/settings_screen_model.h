@@ -105,6 +105,8 @@ public:
     Q_INVOKABLE void setDownloadCovers(bool on);
     Q_INVOKABLE void setContact(const QString &answer);
     Q_INVOKABLE void setStreamingService(const QString &name, bool on);
+    // Reads everything shown again (after a restore changed the device's id).
+    Q_INVOKABLE void refresh() { emit changed(); }
 
 signals:
     // A change of a secret could not be saved; the text says why.

@@ -25,6 +25,7 @@ namespace quorvale {
 namespace {
 
 const QString kLastPushedSeq = QStringLiteral("sync.lastPushedSeq");
+const QString kDeviceId = QStringLiteral("device.id");
 const QSet<QString> kCursorTable{QStringLiteral("sync_cursors")};
 const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 
@@ -82,6 +83,13 @@ QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
     SyncReport report;
     DeferredError deferred;
 
+    // A restore replaces the tables and this device's identity: the run waits for one under way and
+    // keeps the next out until it ends, and then speaks for the identity the writer holds now.
+    auto entering = _writer.gate().enterRun();
+    SyncGate::Pass pass = co_await std::move(entering);
+    _deviceId = _writer.deviceId();
+    co_await refuseAnotherIdentity();
+
     announce(l10n.syncServiceStepConnecting());
     co_await ensureLayout();
     co_await registerDevice();
@@ -111,6 +119,13 @@ QCoro::Task<qint64> SyncEngine::pendingChanges()
         return c.selectValue(QStringLiteral("SELECT COUNT(*) AS n FROM change_log WHERE seq > ?"), {last}).toLongLong();
     };
     co_return co_await _writer.database().run(std::move(count));
+}
+
+QCoro::Task<void> SyncEngine::refuseAnotherIdentity()
+{
+    const std::optional<QString> stored = co_await _writer.database().getSetting(kDeviceId);
+    if (stored && !stored->isEmpty() && *stored != _deviceId)
+        throw SyncIdentityException(_deviceId, *stored);
 }
 
 QCoro::Task<qint64> SyncEngine::lastPushedSeq()

@@ -14,11 +14,25 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace quorvale {
 
 class ImageStore;
 class SyncWriter;
+
+// The writer speaks for another device than the database's stored identity (a restore whose new
+// identity has not reached the writer): a run would write the restored history under the old
+// device's name, over files that other devices have already read past.
+class SyncIdentityException : public std::runtime_error {
+public:
+    SyncIdentityException(const QString &writerId, const QString &storedId)
+        : std::runtime_error(QStringLiteral("This device's identity changed from %1 to %2; restart before syncing")
+                                 .arg(writerId, storedId)
+                                 .toStdString())
+    {
+    }
+};
 
 // One complete sync run between the local database and a shared storage: check the storage's
 // format, register this device, upload the images the storage lacks, write this device's new
@@ -86,6 +100,8 @@ private:
     // Those of the hashes whose image is stored here (or, with stored false, is not).
     QCoro::Task<QStringList> storedHere(QStringList hashes, bool stored);
     QCoro::Task<qint64> lastPushedSeq();
+    // Throws SyncIdentityException when the stored "device.id" is not the writer's.
+    QCoro::Task<void> refuseAnotherIdentity();
 
     SyncWriter &_writer;
     std::shared_ptr<SyncTransport> _transport;

@@ -4,6 +4,8 @@
 #include "services/sync/sync_storage.h"
 #include "sync_fixture.h"
 
+#include <QCoreApplication>
+
 #include <gtest/gtest.h>
 
 using namespace quorvale;
@@ -219,6 +221,34 @@ TEST_P(SyncEngineTest, ARestoredDevicesResentHistoryIsSkippedWithoutConflicts)
     EXPECT_EQ(title(b, QStringLiteral("r00000")), "B's");
     EXPECT_EQ(title(b, QStringLiteral("r00001")), "Title 1");
     EXPECT_EQ(b.sync().pulled, 0); // read once
+}
+
+TEST_P(SyncEngineTest, ARunWaitsOutARestoreAndSpeaksOnlyForTheStoredIdentity)
+{
+    SyncPeer a(A, storage.transport());
+    writeReleases(a, 2);
+    await(a.device.db->setSetting(QStringLiteral("device.id"), A));
+
+    // A restore under way gives the device X's identity; a run asked for meanwhile waits for it and
+    // then registers and pushes as X, never as A.
+    std::optional<SyncGate::Pass> restoring = await(a.device.writer.gate().closeForRestore());
+    SyncEngine engine = a.engine();
+    auto run = engine.sync();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(storage.files().isEmpty());
+    await(a.device.db->run([&](DatabaseConnection &c) { a.device.writer.adoptDevice(c, X); }));
+    await(a.device.db->setSetting(QStringLiteral("device.id"), X));
+    restoring.reset();
+    EXPECT_EQ(await(std::move(run)).pushed, 2);
+    EXPECT_EQ(storage.files(), (QStringList{"changes/" + X + "/000000000001-000000000002.json.gz",
+                                            "devices/" + X + ".json", "format.json"}));
+
+    // A stored identity the writer does not hold stops the run before it touches the storage.
+    await(a.device.db->setSetting(QStringLiteral("device.id"), D));
+    writeReleases(a, 1, 2);
+    EXPECT_THROW(a.sync(), SyncIdentityException);
+    EXPECT_EQ(changeFiles(storage, X), QStringList{"000000000001-000000000002.json.gz"});
+    EXPECT_FALSE(QFile::exists(storage.path("devices/" + D + ".json")));
 }
 
 TEST_P(SyncEngineTest, OneUnreadableDeviceStopsOnlyItselfAndTheNextRunRetries)

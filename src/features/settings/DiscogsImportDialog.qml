@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// The Discogs import's progress: open while `running`, counting the imported releases. It cannot
+// be dismissed; it closes when the import ends.
+Dialog {
+    id: dialog
+
+    property bool running: false
+    property int imported: 0
+
+    objectName: "discogs-import-dialog"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    title: L10n.settingsDiscogsImportTitle
+    closePolicy: Popup.NoAutoClose
+    visible: running
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 16
+        BusyIndicator {
+            running: dialog.running
+            implicitWidth: 32
+            implicitHeight: 32
+        }
+        Label {
+            objectName: "discogs-import-count"
+            // Messages with arguments are function-valued properties, which the linter cannot type.
+            text: L10n.settingsDiscogsImportProgress(dialog.imported) // qmllint disable type
+            color: Theme.colors.onSurface
+            Layout.fillWidth: true
+        }
+    }
+}

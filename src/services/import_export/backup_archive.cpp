@@ -1,0 +1,178 @@
+#include "services/import_export/backup_archive.h"
+
+#include "services/import_export/backup_manifest.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <quazip/quazip.h>
+#include <quazip/quazipfile.h>
+#include <quazip/quazipnewinfo.h>
+
+#include <stdexcept>
+
+namespace quorvale {
+namespace {
+
+constexpr qint64 chunk = 1 << 20;
+
+[[noreturn]] void failed(const QString &what)
+{
+    throw std::runtime_error(what.toStdString());
+}
+
+// Copies everything from one device to the other in chunks.
+void pump(QIODevice &from, QIODevice &to, const QString &what)
+{
+    QByteArray buffer(chunk, Qt::Uninitialized);
+    while (true) {
+        const qint64 read = from.read(buffer.data(), chunk);
+        if (read < 0)
+            failed(QStringLiteral("Cannot read %1: %2").arg(what, from.errorString()));
+        if (read == 0)
+            return;
+        if (to.write(buffer.constData(), read) != read)
+            failed(QStringLiteral("Cannot write %1: %2").arg(what, to.errorString()));
+    }
+}
+
+} // namespace
+
+namespace backup_archive {
+
+void write(const QString &archivePath, const QList<Entry> &entries)
+{
+    QuaZip zip(archivePath);
+    if (!zip.open(QuaZip::mdCreate))
+        failed(QStringLiteral("Cannot create %1 (ZIP error %2)").arg(archivePath).arg(zip.getZipError()));
+    for (const Entry &entry : entries) {
+        QFile source(entry.sourcePath);
+        if (!source.open(QIODevice::ReadOnly))
+            failed(QStringLiteral("Cannot read %1: %2").arg(entry.sourcePath, source.errorString()));
+        QuaZipNewInfo info(entry.name, entry.sourcePath);
+        info.setFilePermissions(entry.sourcePath);
+        QuaZipFile target(&zip);
+        const int method = entry.compressed ? Z_DEFLATED : 0;
+        const int level = entry.compressed ? Z_DEFAULT_COMPRESSION : 0;
+        if (!target.open(QIODevice::WriteOnly, info, nullptr, 0, method, level))
+            failed(QStringLiteral("Cannot add %1 (ZIP error %2)").arg(entry.name).arg(target.getZipError()));
+        pump(source, target, entry.name);
+        target.close();
+        if (target.getZipError() != UNZ_OK)
+            failed(QStringLiteral("Cannot add %1 (ZIP error %2)").arg(entry.name).arg(target.getZipError()));
+    }
+    zip.close();
+    if (zip.getZipError() != UNZ_OK)
+        failed(QStringLiteral("Cannot write %1 (ZIP error %2)").arg(archivePath).arg(zip.getZipError()));
+}
+
+std::optional<QString> imageHashOf(const QString &entryName)
+{
+    static const QRegularExpression pattern(QStringLiteral("^images/([0-9a-f]{64})\\.jpg$"));
+    const QRegularExpressionMatch match = pattern.match(entryName);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return match.captured(1);
+}
+
+QString imageEntryName(const QString &hash)
+{
+    return QStringLiteral("images/") + hash + QStringLiteral(".jpg");
+}
+
+} // namespace backup_archive
+
+BackupArchiveReader::BackupArchiveReader(const QString &path) : _path(path), _zip(std::make_unique<QuaZip>(path))
+{
+    if (!_zip->open(QuaZip::mdUnzip))
+        fail(QStringLiteral("Not a readable ZIP archive"));
+}
+
+BackupArchiveReader::~BackupArchiveReader() = default;
+
+void BackupArchiveReader::fail(const QString &what) const
+{
+    failed(QStringLiteral("%1: %2 (ZIP error %3)").arg(what, _path).arg(_zip->getZipError()));
+}
+
+QByteArray BackupArchiveReader::readCurrent()
+{
+    QuaZipFile file(_zip.get());
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open an entry of"));
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+        fail(QStringLiteral("Damaged entry in"));
+    return bytes;
+}
+
+void BackupArchiveReader::extractCurrent(const QString &target)
+{
+    QuaZipFile file(_zip.get());
+    if (!file.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("Cannot open an entry of"));
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        failed(QStringLiteral("Cannot write %1: %2").arg(target, out.errorString()));
+    pump(file, out, target);
+    out.close();
+    file.close();
+    if (file.getZipError() != UNZ_OK)
+        fail(QStringLiteral("Damaged entry in"));
+}
+
+void BackupArchiveReader::scan(const QString &databaseTarget)
+{
+    int index = 0;
+    for (bool more = _zip->goToFirstFile(); more; more = _zip->goToNextFile(), ++index) {
+        const QString name = _zip->getCurrentFileName();
+        if (name.endsWith(QLatin1Char('/')))
+            continue;
+        if (name == backup_format::manifestEntry) {
+            _manifest = readCurrent();
+        } else if (name == backup_format::databaseEntry) {
+            extractCurrent(databaseTarget);
+            _hasDatabase = true;
+        } else if (const std::optional<QString> hash = backup_archive::imageHashOf(name)) {
+            if (!_lastEntry.contains(*hash))
+                _hashes.append(*hash);
+            _lastEntry.insert(*hash, index);
+        }
+    }
+    if (_zip->getZipError() != UNZ_OK)
+        fail(QStringLiteral("Cannot read the entries of"));
+}
+
+void BackupArchiveReader::startImages(const QSet<QString> &wanted)
+{
+    _wanted.clear();
+    for (const QString &hash : wanted) {
+        if (_lastEntry.contains(hash))
+            _wanted.insert(_lastEntry.value(hash), hash);
+    }
+    _index = -1;
+    _more = !_wanted.isEmpty();
+}
+
+std::optional<std::pair<QString, QByteArray>> BackupArchiveReader::nextImage()
+{
+    while (_more) {
+        _more = _index < 0 ? _zip->goToFirstFile() : _zip->goToNextFile();
+        ++_index;
+        if (!_more)
+            break;
+        const auto found = _wanted.constFind(_index);
+        if (found == _wanted.constEnd())
+            continue;
+        const QString hash = found.value();
+        _wanted.erase(found);
+        _more = !_wanted.isEmpty();
+        return std::pair{hash, readCurrent()};
+    }
+    if (_zip->getZipError() != UNZ_OK && _zip->getZipError() != UNZ_END_OF_LIST_OF_FILE)
+        fail(QStringLiteral("Cannot read the entries of"));
+    return std::nullopt;
+}
+
+} // namespace quorvale
