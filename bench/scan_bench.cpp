@@ -6,6 +6,7 @@
 // - one indexer run over 500 new 1,800-pixel covers in a 5,000-cover store under 25 s (baseline:
 //   decoding the same 500 files).
 #include "app/channel/plugin_registry.h"
+#include "core/hlc.h"
 #include "data/db/app_database.h"
 #include "data/repositories/collection_repository.h"
 #include "data/sync/sync_writer.h"
@@ -176,7 +177,7 @@ PrintedCollection &printedCollection(int copies)
         }
         return int(hashes.size());
     }));
-    p->writer = std::make_unique<SyncWriter>(p->base->db, QStringLiteral("bench"));
+    p->writer = std::make_unique<SyncWriter>(std::make_shared<HlcClock>(QStringLiteral("bench")), p->base->db, QStringLiteral("bench"));
     p->repository = std::make_shared<CollectionRepository>(p->base->db, *p->writer);
     p->evidence.featureVector = sample;
     p->evidence.featureRevision = host::kFeaturePrintRevision;
@@ -189,13 +190,7 @@ PrintedCollection &printedCollection(int copies)
 void BM_ReadCoverRows(benchmark::State &state)
 {
     PrintedCollection &p = printedCollection(int(state.range(0)));
-    const QString sql = QStringLiteral(
-        "      SELECT DISTINCT e.id AS edition_id, f.dhash, f.feature_print, f.feature_revision\n"
-        "      FROM images i\n"
-        "      JOIN image_features f ON f.hash = i.hash\n"
-        "      JOIN editions e ON (e.id = i.owner_id OR e.release_id = i.owner_id) AND e.deleted = 0\n"
-        "      JOIN copies c ON c.edition_id = e.id AND c.deleted = 0\n"
-        "      WHERE i.deleted = 0 AND i.kind = 'front'\n    ");
+    const QString sql = CollectionMatcher::coverFeaturesSql();
     for (auto _ : state)
         benchmark::DoNotOptimize(QCoro::waitFor(p.base->db->select(sql)).size());
     state.counters["covers"] = p.covers;
@@ -217,14 +212,14 @@ struct IndexerStore {
     std::unique_ptr<SyncWriter> writer;
     std::shared_ptr<CollectionRepository> repository;
     std::shared_ptr<ImageStore> images;
-    QStringList freshFiles;
+    QStringList freshFiles; // the stored files of the new covers
 };
 
 std::unique_ptr<IndexerStore> indexerStore(int stored, int fresh)
 {
     auto s = std::make_unique<IndexerStore>();
     s->db = AppDatabase::open(s->dir.filePath(QStringLiteral("bench.sqlite")));
-    s->writer = std::make_unique<SyncWriter>(s->db, QStringLiteral("bench"));
+    s->writer = std::make_unique<SyncWriter>(std::make_shared<HlcClock>(QStringLiteral("bench")), s->db, QStringLiteral("bench"));
     s->repository = std::make_shared<CollectionRepository>(s->db, *s->writer);
     s->images = std::make_shared<ImageStore>(s->dir.filePath(QStringLiteral("images")));
     // The old covers: rows with their features, files not needed.
@@ -238,19 +233,21 @@ std::unique_ptr<IndexerStore> indexerStore(int stored, int fresh)
                       {hash});
         }
     }));
-    QList<StoredImage> covers;
+    // The new covers as a sync brings them: stored pictures, image rows, no features yet.
+    QStringList hashes;
     for (int i = 0; i < fresh; ++i) {
         const QImage cover = scenes::renderCover(scenes::designCover(quint32(100 + i)), 1800);
-        const QString hash = QCoro::waitFor(s->images->ingestBytes(scenes::jpegBytes(cover, 90), ImageKind::front, ImageSource::photo)).image.hash;
-        StoredImage image;
-        image.hash = hash;
-        image.width = image.height = 1600;
-        covers.append(image);
+        const QString hash =
+            QCoro::waitFor(s->images->ingestBytes(scenes::jpegBytes(cover, 90), ImageKind::front, ImageSource::photo)).image.hash;
+        hashes.append(hash);
         s->freshFiles.append(s->images->blobPath(hash));
     }
-    MetadataRelease release;
-    release.title = QStringLiteral("Fresh covers");
-    QCoro::waitFor(s->repository->addToCollection(release, CopyDraft{}, covers));
+    QCoro::waitFor(s->db->transaction([hashes](DatabaseConnection &c) {
+        for (const QString &hash : hashes)
+            c.execute(QStringLiteral("INSERT INTO images (id, created_at, updated_at, owner_type, owner_id, hash, kind) "
+                                     "VALUES (?, 0, 0, 'edition', 'new', ?, 'front')"),
+                      {QStringLiteral("new-") + hash, hash});
+    }));
     return s;
 }
 
@@ -285,12 +282,10 @@ void BM_IndexerRun(benchmark::State &state)
         FeatureIndexer indexer(matcher, std::make_shared<PlatformVisionService>(), s->images);
         state.ResumeTiming();
         saved = QCoro::waitFor(indexer.run());
-        state.PauseTiming();
-        if (saved != 2 * freshCovers())
-            state.SkipWithError("not every new cover was indexed");
-        state.ResumeTiming();
     }
     state.counters["saved"] = saved;
+    if (saved != 2 * freshCovers())
+        state.SkipWithError("not every new cover was indexed");
 }
 
 void once(benchmark::internal::Benchmark *b)

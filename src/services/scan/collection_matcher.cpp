@@ -23,13 +23,6 @@ const QString missingSqlHead = QStringLiteral(
     "      WHERE i.deleted = 0 AND i.kind = 'front' AND (f.hash IS NULL OR ");
 const QString missingSqlTail = QStringLiteral(" IS NULL)\n    ");
 
-const QString coverFeaturesSql = QStringLiteral(
-    "      SELECT DISTINCT e.id AS edition_id, f.dhash, f.feature_print, f.feature_revision\n"
-    "      FROM images i\n"
-    "      JOIN image_features f ON f.hash = i.hash\n"
-    "      JOIN editions e ON (e.id = i.owner_id OR e.release_id = i.owner_id) AND e.deleted = 0\n"
-    "      JOIN copies c ON c.edition_id = e.id AND c.deleted = 0\n"
-    "      WHERE i.deleted = 0 AND i.kind = 'front'\n    ");
 
 using Pair = std::pair<double, QString>;
 
@@ -88,6 +81,22 @@ double distance(const QList<float> &vector, const QByteArray &stored)
 }
 
 } // namespace
+
+// The joins are inner joins in a fixed order (CROSS JOIN in SQLite): left to itself the planner
+// walks every live copy for each image, because the owner condition is an OR, which makes the
+// comparison grow with the square of the collection. In this order each image finds its editions
+// through both indexes.
+const QString &CollectionMatcher::coverFeaturesSql()
+{
+    static const QString sql = QStringLiteral(
+        "      SELECT DISTINCT e.id AS edition_id, f.dhash, f.feature_print, f.feature_revision\n"
+        "      FROM images i\n"
+        "      CROSS JOIN image_features f ON f.hash = i.hash\n"
+        "      CROSS JOIN editions e ON (e.id = i.owner_id OR e.release_id = i.owner_id) AND e.deleted = 0\n"
+        "      CROSS JOIN copies c ON c.edition_id = e.id AND c.deleted = 0\n"
+        "      WHERE i.deleted = 0 AND i.kind = 'front'\n    ");
+    return sql;
+}
 
 double LocalMatch::score() const
 {
@@ -219,7 +228,7 @@ QCoro::Task<QList<LocalMatch>> CollectionMatcher::findMatches(ScanEvidence evide
     }
 
     if (evidence.featureVector || evidence.dhash) {
-        auto reading = db->select(coverFeaturesSql);
+        auto reading = db->select(coverFeaturesSql());
         const SqlRows rows = co_await std::move(reading);
         QStringList order;
         QHash<QString, double> best;

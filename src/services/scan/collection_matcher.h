@@ -45,6 +45,10 @@ public:
 
     QCoro::Task<void> saveDhash(QString hash, qint64 dhash) const;
     QCoro::Task<void> saveFeaturePrint(QString hash, QList<float> vector, int revision) const;
+    // The features of the front covers of owned editions (an image of a release counts for each of
+    // its owned editions): edition id, dhash, print, revision.
+    static const QString &coverFeaturesSql();
+
     // Live front images without a print (featurePrint) or without a difference hash; the database's order.
     QCoro::Task<QStringList> hashesMissingFeatures(bool featurePrint) const;
 
