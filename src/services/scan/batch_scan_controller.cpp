@@ -9,6 +9,7 @@
 #include "services/scan/candidate_filter.h"
 #include "services/scan/identification_service.h"
 #include "services/scan/scan_failure.h"
+#include "services/scan/state_change.h"
 
 #include <QPointer>
 #include <QtDebug>
@@ -18,22 +19,6 @@
 namespace quorvale {
 
 namespace {
-
-template<typename T>
-void take(T &field, const std::optional<T> &value)
-{
-    if (value)
-        field = *value;
-}
-
-template<typename T>
-void take(std::optional<T> &field, const std::optional<T> &value, bool clear = false)
-{
-    if (clear)
-        field.reset();
-    else if (value)
-        field = value;
-}
 
 std::optional<QString> duplicateOf(const QList<LocalMatch> &matches)
 {
@@ -47,6 +32,7 @@ std::optional<QString> duplicateOf(const QList<LocalMatch> &matches)
 
 BatchScanState BatchScanState::copyWith(const BatchScanChange &c) const
 {
+    using state_change::take;
     BatchScanState next = *this;
     take(next.media, c.media);
     take(next.phase, c.phase);

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 #include <exception>
+#include <functional>
+#include <optional>
 
 namespace quorvale {
 
@@ -34,71 +36,65 @@ void noteOutcome(const QString &hash, bool saved)
         FeatureIndexer::failedInThisProcess().insert(hash);
 }
 
-QCoro::Task<int> indexDhashes(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<ImageStore> images)
+// Describes the run's share of the missing hashes one at a time: `describe` gives whether it
+// saved a value, none when the picture is not stored (which uses up nothing), and fails for a
+// picture that cannot be described.
+using Describe = std::function<QCoro::Task<std::optional<bool>>(QString)>;
+
+QCoro::Task<int> indexMissing(std::shared_ptr<CollectionMatcher> matcher, bool featurePrint, Describe describe)
 {
-    auto listing = matcher->hashesMissingFeatures(false);
+    auto listing = matcher->hashesMissingFeatures(featurePrint);
     const QStringList missing = co_await std::move(listing);
-    const QStringList hashes = failedLast(missing);
+    const QStringList ordered = failedLast(missing);
     int attempted = 0;
     int saved = 0;
-    for (const QString &hash : hashes) {
+    for (const QString &hash : ordered) {
         if (attempted >= FeatureIndexer::perRun)
             break;
-        auto reading = images->read(hash);
-        const std::optional<QByteArray> bytes = co_await std::move(reading);
-        if (!bytes)
-            continue;
-        ++attempted;
-        bool ok = false;
+        std::optional<bool> outcome;
         try {
-            auto work = [data = *bytes] { return differenceHashOfBytes(data); };
-            auto hashing = runOnWorker(std::move(work));
-            const qint64 dhash = co_await std::move(hashing);
-            auto saving = matcher->saveDhash(hash, dhash);
-            co_await std::move(saving);
-            ok = true;
+            auto describing = describe(hash);
+            outcome = co_await std::move(describing);
+            if (!outcome)
+                continue;
         } catch (const std::exception &) {
+            outcome = false;
         }
-        noteOutcome(hash, ok);
-        saved += ok ? 1 : 0;
+        ++attempted;
+        noteOutcome(hash, *outcome);
+        saved += *outcome ? 1 : 0;
     }
     co_return saved;
 }
 
-QCoro::Task<int> indexPrints(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<VisionService> vision,
-                             std::shared_ptr<ImageStore> images)
+QCoro::Task<std::optional<bool>> saveDhash(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<ImageStore> images,
+                                           QString hash)
 {
-    auto asking = vision->capabilities();
-    const VisionCapabilities caps = co_await std::move(asking);
-    if (!caps.featurePrint)
-        co_return 0;
-    auto listing = matcher->hashesMissingFeatures(true);
-    const QStringList missing = co_await std::move(listing);
-    const QStringList hashes = failedLast(missing);
-    int attempted = 0;
-    int saved = 0;
-    for (const QString &hash : hashes) {
-        if (attempted >= FeatureIndexer::perRun)
-            break;
-        const QString file = images->blobPath(hash);
-        if (!QFileInfo::exists(file))
-            continue;
-        ++attempted;
-        bool ok = false;
-        try {
-            auto printing = vision->featurePrint(file);
-            const std::optional<FeaturePrintPair> print = co_await std::move(printing);
-            if (print) {
-                auto saving = matcher->saveFeaturePrint(hash, print->first, print->second);
-                co_await std::move(saving);
-                ok = true;
-            }
-        } catch (const std::exception &) {
-        }
-        noteOutcome(hash, ok);
-        saved += ok ? 1 : 0;
-    }
-    co_return saved;
+    auto reading = images->read(hash);
+    const std::optional<QByteArray> bytes = co_await std::move(reading);
+    if (!bytes)
+        co_return std::nullopt;
+    auto work = [data = *bytes] { return differenceHashOfBytes(data); };
+    auto hashing = runOnWorker(std::move(work));
+    const qint64 dhash = co_await std::move(hashing);
+    auto saving = matcher->saveDhash(hash, dhash);
+    co_await std::move(saving);
+    co_return true;
+}
+
+QCoro::Task<std::optional<bool>> savePrint(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<VisionService> vision,
+                                           std::shared_ptr<ImageStore> images, QString hash)
+{
+    const QString file = images->blobPath(hash);
+    if (!QFileInfo::exists(file))
+        co_return std::nullopt;
+    auto printing = vision->featurePrint(file);
+    const std::optional<FeaturePrintPair> print = co_await std::move(printing);
+    if (!print)
+        co_return false;
+    auto saving = matcher->saveFeaturePrint(hash, print->first, print->second);
+    co_await std::move(saving);
+    co_return true;
 }
 
 } // namespace
@@ -126,10 +122,18 @@ QCoro::Task<int> FeatureIndexer::run()
     const std::shared_ptr<ImageStore> images = _images;
     int count = 0;
     try {
-        auto hashes = indexDhashes(matcher, images);
+        const Describe dhash = [matcher, images](QString hash) { return saveDhash(matcher, images, std::move(hash)); };
+        auto hashes = indexMissing(matcher, false, dhash);
         count += co_await std::move(hashes);
-        auto prints = indexPrints(matcher, vision, images);
-        count += co_await std::move(prints);
+        auto asking = vision->capabilities();
+        const VisionCapabilities caps = co_await std::move(asking);
+        if (caps.featurePrint) {
+            const Describe print = [matcher, vision, images](QString hash) {
+                return savePrint(matcher, vision, images, std::move(hash));
+            };
+            auto prints = indexMissing(matcher, true, print);
+            count += co_await std::move(prints);
+        }
     } catch (...) {
         *running = false;
         throw;

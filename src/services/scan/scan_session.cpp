@@ -9,34 +9,16 @@
 #include "services/metadata/metadata_exception.h"
 #include "services/scan/identification_service.h"
 #include "services/scan/scan_failure.h"
+#include "services/scan/state_change.h"
 
 #include <QPointer>
 #include <QtDebug>
 
 namespace quorvale {
 
-namespace {
-
-template<typename T>
-void take(T &field, const std::optional<T> &value)
-{
-    if (value)
-        field = *value;
-}
-
-template<typename T>
-void take(std::optional<T> &field, const std::optional<T> &value, bool clear = false)
-{
-    if (clear)
-        field.reset();
-    else if (value)
-        field = value;
-}
-
-} // namespace
-
 ScanSessionState ScanSessionState::copyWith(const ScanSessionChange &c) const
 {
+    using state_change::take;
     ScanSessionState next = *this;
     take(next.media, c.media);
     take(next.front, c.front);

@@ -100,11 +100,7 @@ TEST_F(BatchScanTest, PhotosAreFrontAndBackAndAFailedPhotoGoesBackToReady)
     EXPECT_EQ(state().entries[0].coverHash, front);
     EXPECT_FALSE(state().photo);
 
-    const QString broken = folder.file("broken.jpg");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no picture");
-    file.close();
+    const QString broken = brokenPicture(folder.file("broken.jpg"));
     await(batch->scanPhotos({broken}));
     EXPECT_EQ(state().phase, BatchPhase::ready);
     ASSERT_TRUE(state().error);

@@ -17,20 +17,11 @@ namespace {
 
 const QString code = QStringLiteral("4006381333931");
 
-QList<OcrLine> coverLines(const QStringList &texts)
-{
-    QList<OcrLine> lines;
-    double y = 0;
-    for (const QString &text : texts)
-        lines.append(OcrLine{text, 0.9, 0.1, y += 0.1});
-    return lines;
-}
-
 ScanEvidence evidenceOf(const QStringList &front, std::optional<QString> barcode = std::nullopt,
                         std::optional<MediaType> media = std::nullopt)
 {
     ScanEvidence e;
-    e.ocr = analyzeOcr(coverLines(front));
+    e.ocr = analyzeOcr(linesOf(front));
     e.barcode = barcode;
     e.preferredMedia = media;
     return e;

@@ -1,5 +1,7 @@
 #include "services/scan/ocr_parser.h"
 
+#include "services/scan/scan_fakes.h"
+
 #include <gtest/gtest.h>
 
 using namespace quorvale;
@@ -8,11 +10,7 @@ namespace {
 
 QList<OcrLine> lines(const QStringList &texts)
 {
-    QList<OcrLine> list;
-    double y = 0;
-    for (const QString &text : texts)
-        list.append(OcrLine{text, 0.9, 0.05, y += 0.1});
-    return list;
+    return test::linesOf(texts, 0.05);
 }
 
 struct CatalogCase {

@@ -29,6 +29,25 @@ inline MetadataCandidate hit(MetadataSource source, const QString &id, const QSt
     return c;
 }
 
+// Recognised lines of one height, top to bottom in the given order.
+inline QList<OcrLine> linesOf(const QStringList &texts, double height = 0.1)
+{
+    QList<OcrLine> lines;
+    double y = 0;
+    for (const QString &text : texts)
+        lines.append(OcrLine{text, 0.9, height, y += 0.1});
+    return lines;
+}
+
+// A file named like a picture that holds none.
+inline QString brokenPicture(const QString &path)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("no picture");
+    return path;
+}
+
 // A scripted answer of a fake catalogue: hits, a catalogue error, or a fault of another kind.
 struct Answer {
     std::variant<QList<MetadataCandidate>, MetadataException, std::logic_error> value = QList<MetadataCandidate>();

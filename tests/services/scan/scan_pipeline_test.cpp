@@ -113,11 +113,7 @@ TEST_F(ScanPipelineTest, FailingVisionStepsLeaveTheirPartEmptyAndTheStoredPhotoS
 
 TEST_F(ScanPipelineTest, AFileThatCannotBeStoredFailsTheWhole)
 {
-    const QString broken = folder.file("broken.jpg");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a picture");
-    file.close();
+    const QString broken = brokenPicture(folder.file("broken.jpg"));
     EXPECT_THROW(process(broken, false, ImageKind::front), std::exception);
     EXPECT_TRUE(QDir(temp).entryList(QDir::Files).isEmpty());
 }

@@ -61,11 +61,7 @@ TEST_F(ScanSessionTest, PhotosFillFrontThenBackAndLaterDropsWaitTheirTurn)
 
 TEST_F(ScanSessionTest, APhotoThatCannotBeProcessedIsReportedAndTheOnesBeforeStay)
 {
-    const QString broken = folder.file("broken.jpg");
-    QFile file(broken);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("no picture");
-    file.close();
+    const QString broken = brokenPicture(folder.file("broken.jpg"));
     EXPECT_TRUE(await(session.addPhotos({photo("1.jpg", 1), broken})));
     EXPECT_TRUE(session.state().front);
     EXPECT_FALSE(session.state().back);
