@@ -82,6 +82,14 @@ TEST_F(BatchScanTest, InputsActOnlyWhenReadyAndBadInputStaysThere)
     ASSERT_TRUE(settled());
     EXPECT_EQ(state().input, "Barcode " + code);
     EXPECT_TRUE(discogs->calls.contains("barcode:" + code));
+
+    // A failing search shows the recognition error, also for a fault that is no exception.
+    batch->skip();
+    discogs->script.insert("barcode:" + code, Answer::programFault());
+    await(batch->scanBarcode(code));
+    EXPECT_EQ(state().phase, BatchPhase::choose);
+    EXPECT_FALSE(state().searching);
+    EXPECT_EQ(state().error, "Recognition failed: search: no list");
 }
 
 TEST_F(BatchScanTest, PhotosAreFrontAndBackAndAFailedPhotoGoesBackToReady)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/channel/channel_answer.h"
 #include "app/channel/platform_exception.h"
 #include "services/metadata/metadata_exception.h"
 #include "services/metadata/metadata_provider.h"
@@ -50,7 +51,8 @@ inline QString brokenPicture(const QString &path)
 
 // A scripted answer of a fake catalogue: hits, a catalogue error, or a fault of another kind.
 struct Answer {
-    std::variant<QList<MetadataCandidate>, MetadataException, std::logic_error> value = QList<MetadataCandidate>();
+    std::variant<QList<MetadataCandidate>, MetadataException, std::logic_error, ChannelAnswerError> value =
+        QList<MetadataCandidate>();
     std::chrono::milliseconds delay{0};
 
     static Answer hits(QList<MetadataCandidate> list, std::chrono::milliseconds after = {}) { return {std::move(list), after}; }
@@ -59,6 +61,8 @@ struct Answer {
         return {MetadataException(message, {.unauthorized = true}), after};
     }
     static Answer fault() { return {std::logic_error("a fault"), {}}; }
+    // A fault of the program that is no exception at all.
+    static Answer programFault() { return {ChannelAnswerError{"search", "no list"}, {}}; }
 };
 
 // A catalogue that answers from its script ("barcode:…", "catno:…", "text:…" or "text:…|label")
@@ -110,6 +114,8 @@ private:
         if (const auto *error = std::get_if<MetadataException>(&scripted.value))
             throw *error;
         if (const auto *fault = std::get_if<std::logic_error>(&scripted.value))
+            throw *fault;
+        if (const auto *fault = std::get_if<ChannelAnswerError>(&scripted.value))
             throw *fault;
         co_return std::get<QList<MetadataCandidate>>(scripted.value);
     }

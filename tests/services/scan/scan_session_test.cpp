@@ -137,6 +137,12 @@ TEST_F(ScanSessionTest, AFailingSearchIsShownAsTheRecognitionError)
     EXPECT_TRUE(await(session.identify()));
     ASSERT_TRUE(searchEnded());
     EXPECT_EQ(session.state().error, "Recognition failed: a fault");
+
+    // A fault that is no exception stops at the search's edge with the same message.
+    discogs->script.insert("barcode:" + code, Answer::programFault());
+    EXPECT_TRUE(await(session.identify()));
+    ASSERT_TRUE(searchEnded());
+    EXPECT_EQ(session.state().error, "Recognition failed: search: no list");
 }
 
 TEST_F(ScanSessionTest, PickingLoadsTheReleaseAdaptsItsMediumAndOvertakesAnEarlierPick)
