@@ -82,19 +82,21 @@ double distance(const QList<float> &vector, const QByteArray &stored)
 
 } // namespace
 
-// The joins are inner joins in a fixed order (CROSS JOIN in SQLite): left to itself the planner
-// walks every live copy for each image, because the owner condition is an OR, which makes the
-// comparison grow with the square of the collection. In this order each image finds its editions
-// through both indexes.
+// The rows of the described query (the owned editions' front-cover features) in a form that grows
+// with the collection rather than its square: the joins in a fixed order (CROSS JOIN in SQLite),
+// because left to itself the planner walks every live copy for each image (the owner condition is
+// an OR); and ownership as EXISTS instead of a join whose repeated rows DISTINCT had to sort away
+// with every print as part of the key. Repeated rows cannot change the result, which keeps the best
+// score per edition.
 const QString &CollectionMatcher::coverFeaturesSql()
 {
     static const QString sql = QStringLiteral(
-        "      SELECT DISTINCT e.id AS edition_id, f.dhash, f.feature_print, f.feature_revision\n"
+        "      SELECT e.id AS edition_id, f.dhash, f.feature_print, f.feature_revision\n"
         "      FROM images i\n"
         "      CROSS JOIN image_features f ON f.hash = i.hash\n"
         "      CROSS JOIN editions e ON (e.id = i.owner_id OR e.release_id = i.owner_id) AND e.deleted = 0\n"
-        "      CROSS JOIN copies c ON c.edition_id = e.id AND c.deleted = 0\n"
-        "      WHERE i.deleted = 0 AND i.kind = 'front'\n    ");
+        "      WHERE i.deleted = 0 AND i.kind = 'front'\n"
+        "        AND EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0)\n    ");
     return sql;
 }
 
