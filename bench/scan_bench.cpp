@@ -94,22 +94,22 @@ struct Photo {
 };
 
 // A front cover with its title and a product code, photographed tilted on a table: 4000 x 3000.
+// Kept for the program's run; its folder goes at exit.
 const Photo &twelveMegapixelPhoto()
 {
-    static const Photo *made = [] {
-        auto *p = new Photo;
+    static Photo photo;
+    if (photo.path.isEmpty()) {
         QImage cover = scenes::renderCover(scenes::designCover(11), 1800);
         {
             QPainter painter(&cover);
             painter.drawImage(QPoint(1100, 1350), scenes::barcodeImage(ZXing::BarcodeFormat::EAN13, "4006381333931", 5, 300));
         }
         const scenes::Corners corners = {QPointF(1150, 520), QPointF(2950, 620), QPointF(2870, 2480), QPointF(1060, 2380)};
-        const QImage photo = scenes::placeOnBackground(scenes::texturedBackground({4000, 3000}, 12), cover, corners);
-        p->path = p->folder.filePath(QStringLiteral("photo.jpg"));
-        scenes::writeFile(p->path, scenes::jpegBytes(photo, 90));
-        return p;
-    }();
-    return *made;
+        const QImage picture = scenes::placeOnBackground(scenes::texturedBackground({4000, 3000}, 12), cover, corners);
+        photo.path = photo.folder.filePath(QStringLiteral("photo.jpg"));
+        scenes::writeFile(photo.path, scenes::jpegBytes(picture, 90));
+    }
+    return photo;
 }
 
 void BM_DecodePhoto(benchmark::State &state)
