@@ -8,6 +8,7 @@
 #include "services/metadata/metadata_exception.h"
 #include "services/scan/candidate_filter.h"
 #include "services/scan/identification_service.h"
+#include "services/scan/result_in_collection.h"
 #include "services/scan/scan_failure.h"
 #include "services/scan/state_change.h"
 
@@ -200,17 +201,9 @@ QCoro::Task<void> BatchScanController::identify(ScanEvidence evidence, QString i
                 stream.cancel();
                 break;
             }
-            QList<MetadataCandidate> hits;
-            for (const IdentifiedCandidate &c : result->candidates)
-                hits.append(c.candidate);
-            auto asking = collection->ownershipOf(hits);
-            const QHash<QString, Ownership> owned = co_await std::move(asking);
-            std::optional<QString> duplicate;
-            if (result->complete) {
-                auto rematching = matcher->findMatches(evidence, *result);
-                const QList<LocalMatch> matches = co_await std::move(rematching);
-                duplicate = duplicateOf(matches);
-            }
+            auto looking = lookUpInCollection(*result, evidence, collection, matcher);
+            const ResultInCollection found = co_await std::move(looking);
+            const std::optional<QString> duplicate = found.matches ? duplicateOf(*found.matches) : std::nullopt;
             if (!live()) {
                 stream.cancel();
                 break;
@@ -231,7 +224,7 @@ QCoro::Task<void> BatchScanController::identify(ScanEvidence evidence, QString i
             }
             apply({.phase = BatchPhase::choose, .candidates = result->candidates, .selected = selected,
                    .manualSelection = manual, .searching = !result->complete, .duplicateEditionId = duplicate,
-                   .ownership = owned, .identificationErrors = result->errors});
+                   .ownership = found.ownership, .identificationErrors = result->errors});
             const QList<int> visible = _state.visible();
             if (!visible.isEmpty() && !visible.contains(_state.selected))
                 apply({.phase = BatchPhase::choose, .selected = visible.first()});

@@ -8,6 +8,7 @@
 #include "services/catalog/catalog_service.h"
 #include "services/metadata/metadata_exception.h"
 #include "services/scan/identification_service.h"
+#include "services/scan/result_in_collection.h"
 #include "services/scan/scan_failure.h"
 #include "services/scan/state_change.h"
 
@@ -221,22 +222,14 @@ QCoro::Task<void> ScanSession::search(ScanEvidence scan, quint64 generation, Res
                 stream.cancel();
                 break;
             }
-            QList<MetadataCandidate> hits;
-            for (const IdentifiedCandidate &c : result->candidates)
-                hits.append(c.candidate);
-            auto asking = collection->ownershipOf(hits);
-            const QHash<QString, Ownership> owned = co_await std::move(asking);
-            std::optional<QList<LocalMatch>> matches;
-            if (result->complete) {
-                auto rematching = matcher->findMatches(scan, *result);
-                matches = co_await std::move(rematching);
-            }
+            auto looking = lookUpInCollection(*result, scan, collection, matcher);
+            const ResultInCollection found = co_await std::move(looking);
             if (!current()) {
                 stream.cancel();
                 break;
             }
-            apply({.busy = false, .searching = !result->complete, .identification = *result, .localMatches = matches,
-                   .ownership = owned});
+            apply({.busy = false, .searching = !result->complete, .identification = *result,
+                   .localMatches = found.matches, .ownership = found.ownership});
             firstApplied.add(true);
             firstApplied.close();
         }
