@@ -1,6 +1,7 @@
 #include "app/providers/sync_providers.h"
 
 #include "app/providers/app_providers.h"
+#include "app/providers/scan_providers.h"
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_environment.h"
 #include "app/sync/sync_controller.h"
@@ -55,6 +56,7 @@ const Provider<SyncController> syncControllerProvider{
         deps.database = environment->database;
         deps.writer = writer;
         deps.timers = std::make_shared<QtSyncTimers>();
+        deps.received = featureIndexingHook(ref.container());
         auto controller = std::make_shared<SyncController>(std::move(deps));
         SyncController *raw = controller.get();
         QObject::connect(settings.get(), &SettingsController::stateChanged, raw,

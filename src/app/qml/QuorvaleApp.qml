@@ -19,7 +19,8 @@ Item {
     // Ends the application; the window's owner may override it with a confirmation or a test hook.
     function exitApplication() { Qt.quit() }
     // Work that starts 5 s after the root exists, in order, each without waiting for the others.
-    property var deferredTasks: [() => bulkRefresh.resumeIfInterrupted(), () => upload.autoUpload()]
+    property var deferredTasks: [() => featureIndexing.start(), () => bulkRefresh.resumeIfInterrupted(),
+                                 () => upload.autoUpload()]
 
     // What screens look for to reach the root (AppRoot.of).
     readonly property bool applicationRoot: true
@@ -51,6 +52,12 @@ Item {
     // unfinished.
     BulkRefreshModel {
         id: bulkRefresh
+        app: App
+    }
+
+    // Keeps the covers' image features up to date for the scanner's picture comparison.
+    FeatureIndexing {
+        id: featureIndexing
         app: App
     }
 
