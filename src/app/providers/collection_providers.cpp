@@ -2,6 +2,7 @@
 
 #include "app/providers/app_providers.h"
 #include "data/db/app_database.h"
+#include "data/repositories/compartment_positions.h"
 #include "data/repositories/shelf_repository.h"
 #include "data/repositories/sorting_repository.h"
 #include "data/sync/sync_writer.h"
@@ -114,6 +115,18 @@ const Provider<ShelvesStream> shelvesProvider{
     QStringLiteral("shelvesProvider"), [](ProviderRef &ref) {
         auto repository = ref.watch(shelfRepositoryProvider);
         return keeping(repository->watchShelves(), repository);
+    }};
+
+const Provider<LastCompartmentStream> lastCompartmentProvider{
+    QStringLiteral("lastCompartmentProvider"), [](ProviderRef &ref) {
+        auto repository = ref.watch(shelfRepositoryProvider);
+        return keeping(repository->watchLastCompartment(), repository);
+    }};
+
+const Provider<CompartmentOrderStream> compartmentOrderProvider{
+    QStringLiteral("compartmentOrderProvider"), [](ProviderRef &ref) {
+        auto positions = ref.watch(compartmentPositionsProvider);
+        return keeping(positions->watchOrder(), positions);
     }};
 
 const Provider<SortingSnapshotStream> sortingSnapshotProvider{

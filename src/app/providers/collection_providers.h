@@ -5,12 +5,15 @@
 #include "app/providers/repository_providers.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_stats.h"
+#include "domain/enumerations.h"
 #include "services/sorting/sort_placement.h"
 
 #include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace quorvale {
 
@@ -20,6 +23,8 @@ class SortingRepository;
 struct SortingSnapshot;
 
 using ShelvesStream = LiveStream<QList<ShelfWithStats>>;
+using LastCompartmentStream = LiveStream<std::optional<QString>>;
+using CompartmentOrderStream = LiveStream<CompartmentOrder>;
 using SortingSnapshotStream = LiveStream<SortingSnapshot>;
 using EditionPlacements = QHash<QString, SortPlacement>;
 
@@ -37,6 +42,11 @@ extern const ProviderFamily<CollectionQuery, CollectionItemsStream> collectionIt
 // is computed again when it is next read, so texts nobody shows cost nothing per write.
 extern const ProviderFamily<QString, AsyncValue<QStringList>> searchResultsProvider;
 extern const Provider<ShelvesStream> shelvesProvider;
+// The compartment the last placement chose ("location.lastCompartment"): none while it loads,
+// when unset, or once that compartment or its shelf is deleted.
+extern const Provider<LastCompartmentStream> lastCompartmentProvider;
+// How copies are ordered inside a compartment (the synchronised "shelves.compartmentOrder").
+extern const Provider<CompartmentOrderStream> compartmentOrderProvider;
 
 // Sorting: the snapshot while someone watches it, its engine (null while the snapshot loads or
 // failed) and where each edition's first copy belongs (empty without both).
