@@ -65,8 +65,9 @@ Item {
 
         function test_sectionsInOrderWithoutTheSuppliedOnes() {
             const screen = freshScreen()
-            const expected = ["appearance", "sync", "metadata", "streaming", "data", "privacy", "support", "help",
-                              "about", "more-apps"]
+            // The shelves area supplies the order in the compartments itself.
+            const expected = ["appearance", "sync", "metadata", "streaming", "shelf-order", "data", "privacy",
+                              "support", "help", "about", "more-apps"]
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
@@ -74,7 +75,7 @@ Item {
             tryVerify(() => findChild(findChild(screen, "settings-section-data"), "bulk-refresh-tile") !== null)
             // A supplied section appears at its place once its area hands it over.
             SettingsSections.add("upload", Qt.resolvedUrl("data/UploadStub.qml"))
-            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 5)
+            compare(SettingsSections.sections.map(s => s.id).indexOf("upload"), 6)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
             SettingsSections.remove("upload")
             compare(SettingsSections.sections.map(s => s.id), expected)
