@@ -24,13 +24,11 @@ Item {
     }
 
     function choose(row) {
-        const choice = artistsModel.choiceFor(row)
-        if (!choice.options)
+        // {title, options, current}; empty for artists that cannot change.
+        chooser.choice = artistsModel.choiceFor(row)
+        if (!chooser.choice.options)
             return
         chooser.row = row
-        chooser.title = choice.title
-        chooser.options = choice.options
-        chooser.current = choice.current
         chooser.open()
     }
 
@@ -174,9 +172,9 @@ Item {
     Dialog {
         id: chooser
         property int row: -1
-        property var options: []
-        property string current
+        property var choice: ({})
         objectName: "artist-genre-dialog"
+        title: choice.title || ""
         parent: Overlay.overlay
         anchors.centerIn: parent
         width: Math.min(400, screen.width - 32)
@@ -195,13 +193,13 @@ Item {
                 id: options
                 width: chooserBody.width
                 Repeater {
-                    model: chooser.options
+                    model: chooser.choice.options || []
                     delegate: RadioDelegate {
                         required property var modelData
                         objectName: modelData.key
                         width: options.width
                         text: modelData.label
-                        checked: modelData.value === chooser.current
+                        checked: modelData.value === chooser.choice.current
                         onClicked: {
                             chooser.close()
                             artistsModel.choose(chooser.row, modelData.value)

@@ -39,12 +39,14 @@ ColumnLayout {
                 width: criteriaColumn.width
                 height: 48
                 color: Theme.colors.surfaceContainerLow
+                transform: Translate { y: criterionHandle.offset }
                 RowLayout {
                     anchors.fill: parent
                     anchors.leftMargin: 8
                     anchors.rightMargin: 8
                     spacing: 4
                     ReorderHandle {
+                        id: criterionHandle
                         objectName: "criterion-handle-" + criterionRow.modelData.criterion
                         enabled: editor.editable
                         row: criterionRow

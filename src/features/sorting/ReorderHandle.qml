@@ -4,7 +4,8 @@ import Quorvale
 
 // The drag handle of one row of a reorderable list of Repeater rows. A finished drag reports the
 // row's old index and its new one, counted in the list without the moved row; a drop in place
-// reports nothing. Ctrl+Up and Ctrl+Down move the row by keyboard.
+// reports nothing. Ctrl+Up and Ctrl+Down move the row by keyboard. The row follows the pointer
+// with `transform: Translate { y: handle.offset }`.
 Item {
     id: handle
 
@@ -13,6 +14,7 @@ Item {
     required property Repeater rows
     required property int index
     property string tooltip
+    readonly property alias offset: shift.y
     signal moved(int from, int to)
 
     implicitWidth: 40
@@ -69,8 +71,10 @@ Item {
         }
     }
 
-    Translate { id: shift }
-    Component.onCompleted: row.transform = [shift]
+    QtObject {
+        id: shift
+        property real y: 0
+    }
 
     ToolTip.visible: area.containsMouse && !area.pressed && tooltip !== ""
     ToolTip.text: tooltip

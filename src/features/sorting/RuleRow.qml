@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Quorvale
 
 // One medium's compartments of a group: "LPs (12)" over the compartments, muted when the row has

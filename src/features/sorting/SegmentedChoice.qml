@@ -52,7 +52,8 @@ Rectangle {
                         color: Theme.colors.outline
                     }
                 }
-                contentItem: RowLayout {
+                // The label's id makes this assignment immediate, which costs nothing for a few segments.
+                contentItem: RowLayout { // qmllint disable deferred-property-id
                     spacing: 6
                     Item { Layout.fillWidth: true }
                     Icon {

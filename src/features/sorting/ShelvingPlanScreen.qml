@@ -287,7 +287,7 @@ Item {
                 visible: plan.moveCount > 0
                 kind: "text"
                 iconName: screen.showChanges ? "expand_less" : "expand_more"
-                text: L10n.planShowChanges(plan.moveCount)
+                text: plan.showChangesText
                 onClicked: screen.showChanges = !screen.showChanges
             }
             Column {

@@ -186,6 +186,7 @@ Item {
                             subtitle: modelData.subtitle
                             subtitleLines: 2
                             rightPadding: 56
+                            transform: Translate { y: genreHandle.offset }
                             leadingData: [
                                 Rectangle {
                                     width: 28
@@ -203,6 +204,7 @@ Item {
                             ]
                             onClicked: screen.editGenre(modelData.id)
                             ReorderHandle {
+                                id: genreHandle
                                 objectName: "genre-handle-" + genreRow.modelData.id
                                 anchors.right: parent.right
                                 anchors.rightMargin: 8

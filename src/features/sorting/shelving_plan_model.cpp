@@ -345,6 +345,11 @@ QString ShelvingPlanModel::withoutRuleText() const
     return currentL10n().planWithoutRule(_plan->withoutRule.size());
 }
 
+QString ShelvingPlanModel::showChangesText() const
+{
+    return currentL10n().planShowChanges(moveCount());
+}
+
 QString ShelvingPlanModel::moreMovesText() const
 {
     const int more = moveCount() - PlanRows::movesShown;

@@ -74,6 +74,7 @@ class ShelvingPlanModel : public quorvale::ShelfScreenBase {
     Q_PROPERTY(quorvale::PlanRows *fills READ fills CONSTANT)
     Q_PROPERTY(quorvale::PlanRows *moves READ moves CONSTANT)
     Q_PROPERTY(int moveCount READ moveCount NOTIFY changed)
+    Q_PROPERTY(QString showChangesText READ showChangesText NOTIFY changed)
     Q_PROPERTY(QString moreMovesText READ moreMovesText NOTIFY changed)
     Q_PROPERTY(bool needsDecision READ needsDecision NOTIFY changed)
     Q_PROPERTY(bool applying READ applying NOTIFY changed)
@@ -103,6 +104,7 @@ public:
     PlanRows *fills() const { return _fills; }
     PlanRows *moves() const { return _moves; }
     int moveCount() const { return _plan ? int(_plan->moves.size()) : 0; }
+    QString showChangesText() const;
     QString moreMovesText() const;
     bool needsDecision() const { return _plan && _plan->needsDecision(); }
     bool applying() const { return _applying; }
