@@ -38,7 +38,7 @@ ColumnLayout {
                 objectName: "criterion-" + modelData.criterion
                 width: criteriaColumn.width
                 height: 48
-                color: Theme.colors.surfaceContainerLow
+                color: criterionHandle.offset !== 0 ? Theme.colors.surfaceContainerHigh : "transparent"
                 transform: Translate { y: criterionHandle.offset }
                 RowLayout {
                     anchors.fill: parent

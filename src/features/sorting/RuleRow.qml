@@ -8,9 +8,9 @@ ListRow {
 
     // {title, subtitle, muted}
     property var rule: ({})
-    property string icon
+    property string mediumIcon
 
-    leadingIcon: icon
+    leadingIcon: mediumIcon
     title: rule.title || ""
     subtitle: rule.subtitle || ""
     subtitleLines: 2

@@ -61,16 +61,18 @@ ColumnLayout {
         objectName: "settings-shelf-order-recalculate"
         Layout.fillWidth: true
         enabled: !orderModel.busy
-        leadingIcon: orderModel.busy ? "" : "format_list_numbered"
-        leadingData: [
-            BusyIndicator {
-                visible: orderModel.busy
-                running: visible
-                width: 24
-                height: 24
-                padding: 0
-            }
-        ]
+        // A blank name keeps the icon's place while the activity indicator stands on it.
+        leadingIcon: orderModel.busy ? " " : "format_list_numbered"
+        BusyIndicator {
+            anchors.left: parent.left
+            anchors.leftMargin: recalculate.leftPadding
+            anchors.verticalCenter: parent.verticalCenter
+            visible: orderModel.busy
+            running: visible
+            width: 24
+            height: 24
+            padding: 0
+        }
         title: L10n.settingsShelfOrderRecalculate
         subtitle: L10n.settingsShelfOrderRecalculateHint
         onClicked: orderModel.recalculate()

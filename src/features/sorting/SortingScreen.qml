@@ -310,7 +310,7 @@ Item {
                             Layout.fillWidth: true
                             objectName: "rule-all-" + modelData.medium
                             rule: modelData
-                            icon: screen.mediumIcon(modelData.medium)
+                            mediumIcon: screen.mediumIcon(modelData.medium)
                             onClicked: screen.pickRule("", modelData.medium)
                         }
                     }
@@ -345,7 +345,7 @@ Item {
                                 Layout.fillWidth: true
                                 objectName: "rule-" + card.modelData.group + "-" + modelData.medium
                                 rule: modelData
-                                icon: screen.mediumIcon(modelData.medium)
+                                mediumIcon: screen.mediumIcon(modelData.medium)
                                 onClicked: screen.pickRule(card.modelData.group, modelData.medium)
                             }
                         }

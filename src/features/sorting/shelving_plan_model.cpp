@@ -211,6 +211,10 @@ void ShelvingPlanModel::replan()
         return;
     _planInputs = inputs;
     _planEngine = _engine;
+    // The rows let go of the old plan first, so that it is gone before the new one is made.
+    _fills->show(nullptr, nullptr, nullptr);
+    _moves->show(nullptr, nullptr, nullptr);
+    _plan.reset();
     QHash<QString, OverflowChoice> choices;
     for (const auto &[key, choice] : std::as_const(_choices))
         choices.insert(key, choice);
