@@ -22,8 +22,14 @@ Item {
         name: "SortingScreens"
         when: windowShown
 
+        // The running application may hold the database for a moment: try again until it lets go.
         function sql(statement) {
-            verify(testSql.run(statement), statement)
+            let done = testSql.run(statement)
+            for (let attempt = 0; !done && attempt < 100; ++attempt) {
+                wait(50)
+                done = testSql.run(statement)
+            }
+            verify(done, statement)
         }
         function row(table, values) {
             const columns = Object.keys(values).concat(["created_at", "updated_at", "deleted"])
