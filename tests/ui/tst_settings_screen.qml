@@ -65,8 +65,9 @@ Item {
 
         function test_sectionsInOrderWithTheSuppliedOnesThatExist() {
             const screen = freshScreen()
-            const expected = ["appearance", "sync", "metadata", "streaming", "data", "upload", "privacy", "support",
-                              "help", "about", "more-apps"]
+            // The shelves and upload areas supply their sections themselves.
+            const expected = ["appearance", "sync", "metadata", "streaming", "shelf-order", "data", "upload",
+                              "privacy", "support", "help", "about", "more-apps"]
             compare(SettingsSections.sections.map(s => s.id), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
@@ -74,10 +75,14 @@ Item {
             tryVerify(() => findChild(findChild(screen, "settings-section-data"), "bulk-refresh-tile") !== null)
             verify(findChild(findChild(screen, "settings-section-upload"), "upload-discogs-collection"))
             // A supplied section appears at its place once its area hands it over.
+const shelfOrder = "qrc:/Quorvale/features/sorting/ShelfOrderSection.qml"
+            SettingsSections.remove("shelf-order")
+            compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), -1)
             SettingsSections.add("shelf-order", Qt.resolvedUrl("data/UploadStub.qml"))
             compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), 4)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
             SettingsSections.remove("shelf-order")
+            SettingsSections.add("shelf-order", shelfOrder)
             compare(SettingsSections.sections.map(s => s.id), expected)
         }
 

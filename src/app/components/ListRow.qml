@@ -12,6 +12,7 @@ ItemDelegate {
     property string subtitle
     property int titleLines: 3
     property int subtitleLines: 4
+    property color subtitleColor: Theme.colors.onSurfaceVariant
     property string leadingIcon
     // A leading view of the caller's own instead of the icon: `leadingData: [OwnAppIcon {}]`.
     property alias leadingData: leadingSlot.data
@@ -55,7 +56,7 @@ ItemDelegate {
                 visible: row.subtitle !== ""
                 text: row.subtitle
                 font.pixelSize: 14
-                color: Theme.colors.onSurfaceVariant
+                color: row.subtitleColor
                 wrapMode: Text.Wrap
                 maximumLineCount: row.subtitleLines
                 elide: Text.ElideRight

@@ -13,16 +13,18 @@ Item {
 
     readonly property int displayMs: 4000
 
-    // options: {text, error, key, durationMs, actionLabel, action}
+    // options: {text, error, key, durationMs, actionLabel, action or actionId (an action of C++ code)}
     function show(options) {
+        const actionId = options.actionId || 0
+        const action = options.action || (actionId > 0 ? () => Messages.runAction(actionId) : null)
         // The snack bar shown is removed at once, then the new one comes in.
         snackTimer.stop()
         snack.visible = false
         snack.text = options.text || ""
         snack.error = !!options.error
         snack.objectName = options.key || "snack-bar"
-        snack.actionLabel = options.action && options.actionLabel ? options.actionLabel : ""
-        snack.action = options.action || null
+        snack.actionLabel = action && options.actionLabel ? options.actionLabel : ""
+        snack.action = action
         snackTimer.interval = options.durationMs || host.displayMs
         snack.visible = true
         snackTimer.restart()

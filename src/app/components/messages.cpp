@@ -75,6 +75,26 @@ void Messages::show(QQuickItem *context, const QVariantMap &options, const QJSVa
         QMetaObject::invokeMethod(host, "show", Q_ARG(QVariant, shown));
 }
 
+void Messages::show(QQuickItem *context, const QVariantMap &options, std::function<void()> action)
+{
+    // A newer snack bar replaces the older one together with its action.
+    m_actions.clear();
+    QVariantMap shown = options;
+    if (action) {
+        const int id = m_nextRequest++;
+        m_actions.insert(id, std::move(action));
+        shown.insert(QStringLiteral("actionId"), id);
+    }
+    show(context, shown, QJSValue());
+}
+
+void Messages::runAction(int id)
+{
+    auto action = m_actions.take(id);
+    if (action)
+        action();
+}
+
 void Messages::hideMessage(QQuickItem *context)
 {
     QQuickWindow *window = context ? context->window() : nullptr;

@@ -41,6 +41,10 @@ public:
     // The same with options: "text", "error", "key" (the snack bar's element key), "durationMs"
     // (default 4 s) and "actionLabel"; `action` runs when that action is pressed, at most once.
     Q_INVOKABLE void show(QQuickItem *context, const QVariantMap &options, const QJSValue &action = {});
+    // The same with an action of C++ code; it is kept only while its snack bar is the latest one.
+    void show(QQuickItem *context, const QVariantMap &options, std::function<void()> action);
+    // The host runs the C++ action of its snack bar.
+    Q_INVOKABLE void runAction(int id);
     // Removes the snack bar shown in the context's window, if any.
     Q_INVOKABLE void hideMessage(QQuickItem *context);
 
@@ -61,6 +65,7 @@ private:
 
     QHash<QQuickWindow *, QPointer<QQuickItem>> m_hosts;
     QHash<int, std::function<void(bool)>> m_pending;
+    QHash<int, std::function<void()>> m_actions;
     int m_nextRequest = 1;
 };
 

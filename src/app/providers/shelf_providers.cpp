@@ -2,6 +2,7 @@
 
 #include "app/providers/app_providers.h"
 #include "app/providers/collection_providers.h"
+#include "data/repositories/compartment_positions.h"
 #include "data/repositories/shelf_repository.h"
 #include "services/images/cover_color_service.h"
 
@@ -52,6 +53,17 @@ const ProviderFamily<std::optional<QString>, HeldWhileWatched<CompartmentContent
     [](const std::optional<QString> &compartmentId) {
         return compartmentId ? QStringLiteral("in:") + *compartmentId : QStringLiteral("none");
     }};
+
+const Provider<CompartmentCriteriaStream> compartmentCriteriaProvider{
+    QStringLiteral("compartmentCriteriaProvider"),
+    [](ProviderRef &ref) {
+        auto positions = ref.watch(compartmentPositionsProvider);
+        // The stream goes before the numbering it follows.
+        using Both = std::pair<std::shared_ptr<CompartmentPositions>, std::shared_ptr<CompartmentCriteriaStream>>;
+        auto both = std::make_shared<Both>(positions, positions->watchCriteria());
+        return std::shared_ptr<CompartmentCriteriaStream>(both, both->second.get());
+    },
+    true};
 
 const Provider<CoverColorService> coverColorServiceProvider{
     QStringLiteral("coverColorServiceProvider"), [](ProviderRef &ref) {

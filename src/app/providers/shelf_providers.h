@@ -4,6 +4,7 @@
 #include "app/providers/providers.h"
 #include "data/repositories/live_stream.h"
 #include "data/repositories/shelved_copy.h"
+#include "data/repositories/sort_step.h"
 
 #include <QList>
 #include <QObject>
@@ -18,6 +19,7 @@ namespace quorvale {
 class CoverColorService;
 
 using CompartmentContentsStream = LiveStream<QList<ShelvedCopy>>;
+using CompartmentCriteriaStream = LiveStream<QList<SortStep>>;
 
 // One run of the cover-colour back-fill: its number of colours saved once it ends, or its failure.
 // Letting go of the last hold asks the run to stop (it finishes the slice under way).
@@ -46,6 +48,8 @@ private:
 extern const ProviderFamily<std::optional<QString>, HeldWhileWatched<CompartmentContentsStream>>
     compartmentContentsProvider;
 extern const Provider<CoverColorService> coverColorServiceProvider;
+// The stored criteria of the custom order inside compartments, current after every change.
+extern const Provider<CompartmentCriteriaStream> compartmentCriteriaProvider;
 // The back-fill runs while a shelf screen watches it.
 extern const Provider<HeldWhileWatched<CoverColorBackfillRun>> coverColorBackfillProvider;
 

@@ -28,7 +28,7 @@ CompartmentPanelTexts CompartmentPanelTexts::of(const CompartmentStats &stats)
 
     CompartmentPanelTexts texts;
     texts.title = title.join(QStringLiteral(" · "));
-    const CompartmentFill fill = CompartmentFill::of(stats);
+    const CompartmentUsage fill = CompartmentUsage::of(stats);
     if (!fill.capacity || fill.count == fill.used)
         texts.fill = fill.text(QStringLiteral(" / "));
     else

@@ -23,7 +23,7 @@ LocationMenuEntry compartmentEntry(const CompartmentStats &stats, const QString 
     entry.kind = LocationMenuEntry::Kind::compartment;
     entry.key = QStringLiteral("location-menu-") + stats.compartment.id;
     entry.label = label;
-    entry.trailing = CompartmentFill::of(stats).text(QStringLiteral(" / "));
+    entry.trailing = CompartmentUsage::of(stats).text(QStringLiteral(" / "));
     entry.current = currentCompartmentId && *currentCompartmentId == stats.compartment.id;
     entry.compartmentId = stats.compartment.id;
     return entry;

@@ -148,7 +148,7 @@ QString ShelfDrawing::cellName(const QVariant &stats)
 
 QString ShelfDrawing::cellFill(const QVariant &stats)
 {
-    return CompartmentFill::of(stats.value<CompartmentStats>()).text(QStringLiteral("/"));
+    return CompartmentUsage::of(stats.value<CompartmentStats>()).text(QStringLiteral("/"));
 }
 
 } // namespace quorvale

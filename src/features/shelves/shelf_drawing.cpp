@@ -239,9 +239,9 @@ QList<LaidOutSpine> layoutSpines(const CompartmentStats &compartment, QSizeF cel
     return laidOut;
 }
 
-CompartmentFill CompartmentFill::of(const CompartmentStats &compartment)
+CompartmentUsage CompartmentUsage::of(const CompartmentStats &compartment)
 {
-    CompartmentFill fill;
+    CompartmentUsage fill;
     fill.count = compartment.vinyl + compartment.cd;
     fill.used = compartment.used();
     if (compartment.compartment.capacity)
@@ -249,14 +249,14 @@ CompartmentFill CompartmentFill::of(const CompartmentStats &compartment)
     return fill;
 }
 
-QString CompartmentFill::text(const QString &separator) const
+QString CompartmentUsage::text(const QString &separator) const
 {
     if (!capacity)
         return QString::number(count);
     return QString::number(used) + separator + QString::number(*capacity);
 }
 
-std::optional<double> CompartmentFill::ratio(double places) const
+std::optional<double> CompartmentUsage::ratio(double places) const
 {
     if (!capacity || *capacity <= 0)
         return std::nullopt;

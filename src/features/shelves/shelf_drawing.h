@@ -74,12 +74,12 @@ QList<LaidOutSpine> layoutSpines(const CompartmentStats &compartment, QSizeF cel
 
 // The fill of a compartment as its drawing and menus show it: without a capacity the number of
 // copies, else the occupied places rounded up and the capacity.
-struct CompartmentFill {
+struct CompartmentUsage {
     int count = 0;
     int used = 0;
     std::optional<int> capacity;
 
-    static CompartmentFill of(const CompartmentStats &compartment);
+    static CompartmentUsage of(const CompartmentStats &compartment);
     // "15", or "38/60" with `separator` "/" (the drawing) or " / " (menus and panels).
     QString text(const QString &separator) const;
     // Share of the capacity taken (unrounded places); none without a positive capacity.

@@ -1,6 +1,8 @@
 #include "features/shelves/window_move_messages.h"
 
 #include "app/components/messages.h"
+#include "l10n/app_localizations.h"
+#include "l10n/l10n_lookup.h"
 
 #include <QQuickWindow>
 
@@ -19,9 +21,12 @@ void WindowMoveMessages::show(const QString &text)
 
 void WindowMoveMessages::showWithUndo(const QString &text, std::function<void()> undo)
 {
-    // The window's snack bar takes no action yet: the message is shown without its Undo.
-    Q_UNUSED(undo)
-    show(text);
+    if (_windowItem)
+        Messages::instance()->show(_windowItem,
+                                   {{QStringLiteral("text"), text},
+                                    {QStringLiteral("actionLabel"), currentL10n().commonUndo()},
+                                    {QStringLiteral("durationMs"), 10000}},
+                                   std::move(undo));
 }
 
 void WindowMoveMessages::showError(const QString &text)

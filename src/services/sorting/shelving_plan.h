@@ -50,6 +50,9 @@ struct OverflowGroup {
     PlacementRule rule; // as found for the last copy that overflowed under the key
     QList<SortableCopy> copies;
     std::optional<OverflowChoice> choice; // none until the user decides
+    // The compartment the first overflowing copy would be put into: the rule's last compartment
+    // when everything is placed afresh, the copy's anchor when only unshelved copies are inserted.
+    QString overflowCompartment;
 
     bool operator==(const OverflowGroup &) const = default;
 };

@@ -36,6 +36,7 @@ struct Overflow {
     PlacementRule rule;
     QList<int> copies;
     std::optional<OverflowChoice> choice;
+    int target = kNone; // where the first copy that overflowed would go
 };
 
 struct NewLocation {
@@ -269,7 +270,8 @@ private:
         if (found == _overflowIndex.cend()) {
             const auto choice = _choices.constFind(rule.key);
             found = _overflowIndex.insert(rule.keyId, int(_overflows.size()));
-            _overflows.append(Overflow{rule.rule, {}, choice == _choices.cend() ? std::nullopt : std::optional(*choice)});
+            _overflows.append(
+                Overflow{rule.rule, {}, choice == _choices.cend() ? std::nullopt : std::optional(*choice), target});
         }
         Overflow &overflow = _overflows[*found];
         overflow.rule = rule.rule;
@@ -326,7 +328,8 @@ private:
         for (int t : inSlotOrder)
             plan.fills.append(CompartmentFill{*_targets.at(t).slot, copiesOf(_targets.at(t).content)});
         for (const Overflow &overflow : _overflows)
-            plan.overflow.append(OverflowGroup{overflow.rule, copiesOf(overflow.copies), overflow.choice});
+            plan.overflow.append(OverflowGroup{overflow.rule, copiesOf(overflow.copies), overflow.choice,
+                                               _targets.at(overflow.target).slot->id});
         plan.withoutRule = copiesOf(_withoutRule);
         plan.excluded = copiesOf(_excluded);
         return plan;

@@ -171,21 +171,21 @@ TEST(CompartmentFillTest, CountWithoutCapacityElseRoundedPlacesOverCapacity)
         counted.lp(QString::number(i));
     for (int i = 0; i < 3; ++i)
         counted.cd(QStringLiteral("cd") + QString::number(i));
-    EXPECT_EQ(CompartmentFill::of(counted).text("/"), "15");
+    EXPECT_EQ(CompartmentUsage::of(counted).text("/"), "15");
 
     CompartmentBuilder measured("b");
     measured.holding(60).forMedia("lp");
     for (int i = 0; i < 36; ++i)
         measured.lp(QString::number(i));
     measured.ep("e1").ep("e2"); // 36 + 2 × 0.75 = 37.5 places
-    const CompartmentFill fill = CompartmentFill::of(measured);
+    const CompartmentUsage fill = CompartmentUsage::of(measured);
     EXPECT_EQ(fill.text("/"), "38/60");
     EXPECT_EQ(fill.text(" / "), "38 / 60");
     EXPECT_DOUBLE_EQ(*fill.ratio(37.5), 37.5 / 60);
     // A capacity of 0 or below (the fields let it through) has no share to draw.
-    EXPECT_FALSE(CompartmentFill::of(CompartmentBuilder("c").holding(0)).ratio(3));
-    EXPECT_FALSE(CompartmentFill::of(CompartmentBuilder("d").holding(-5)).ratio(3));
-    EXPECT_FALSE(CompartmentFill::of(CompartmentBuilder("e")).ratio(3));
+    EXPECT_FALSE(CompartmentUsage::of(CompartmentBuilder("c").holding(0)).ratio(3));
+    EXPECT_FALSE(CompartmentUsage::of(CompartmentBuilder("d").holding(-5)).ratio(3));
+    EXPECT_FALSE(CompartmentUsage::of(CompartmentBuilder("e")).ratio(3));
 }
 
 } // namespace

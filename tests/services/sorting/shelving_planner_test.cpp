@@ -308,4 +308,20 @@ TEST(ShelvingPlanner, UnplacedOnlyOverflow)
     EXPECT_EQ(undecided.unchanged, 4); // Beck stands outside the rule's compartments and stays
 }
 
+// The compartment an overflow group names is where its copies would really be put: the rule's
+// last compartment when everything is placed afresh, else the anchor of the first copy that
+// overflowed, which may be an earlier one.
+TEST(ShelvingPlanner, OverflowNamesTheCompartmentItsCopiesWouldGoTo)
+{
+    const Shelf shelf{{rock("Adams", "A", 1), rock("Baez", "A", 2), rock("Cash"), rock("Zappa", "B", 1)},
+                      rulesOf({{"rock", SortMedium::lp, {"A", "B"}}}),
+                      {slotOf("A", 2), slotOf("B", 1)}};
+    const ShelvingPlan full = shelf.plan(ShelvingMode::full);
+    ASSERT_EQ(full.overflow.size(), 1);
+    EXPECT_EQ(full.overflow.at(0).overflowCompartment, "B");
+    const ShelvingPlan unplaced = shelf.plan(ShelvingMode::unplacedOnly);
+    ASSERT_EQ(unplaced.overflow.size(), 1);
+    EXPECT_EQ(unplaced.overflow.at(0).overflowCompartment, "A");
+}
+
 } // namespace
