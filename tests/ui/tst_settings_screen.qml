@@ -75,7 +75,7 @@ Item {
             tryVerify(() => findChild(findChild(screen, "settings-section-data"), "bulk-refresh-tile") !== null)
             verify(findChild(findChild(screen, "settings-section-upload"), "upload-discogs-collection"))
             // A supplied section appears at its place once its area hands it over.
-const shelfOrder = "qrc:/Quorvale/features/sorting/ShelfOrderSection.qml"
+            const shelfOrder = "qrc:/Quorvale/features/sorting/ShelfOrderSection.qml"
             SettingsSections.remove("shelf-order")
             compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), -1)
             SettingsSections.add("shelf-order", Qt.resolvedUrl("data/UploadStub.qml"))
