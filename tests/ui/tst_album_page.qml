@@ -23,10 +23,22 @@ Item {
         id: fieldsComponent
         CopyFields { width: 520 }
     }
+    Component {
+        id: pagerComponent
+        CoverPager { width: 300; title: "Night Ferry" }
+    }
+    Component {
+        id: copyEditorComponent
+        CopyEditor { title: "Copy" }
+    }
 
     SignalSpy {
         id: editedSpy
         signalName: "edited"
+    }
+    SignalSpy {
+        id: doneSpy
+        signalName: "done"
     }
 
     TestCase {
@@ -118,6 +130,23 @@ Item {
             compare(find("cover-pager").visible, false)
             verify(testSql.run("UPDATE images SET deleted = 0 WHERE id = 'i1'"))
             restart()
+        }
+
+        function test_aSingleImageIsOneCoverWithoutPages() {
+            const front = {hash: "", kind: "front", kindLabel: "Front cover"}
+            const back = {hash: "", kind: "back", kindLabel: "Back cover"}
+            const pager = createTemporaryObject(pagerComponent, root, {images: [front]})
+            compare(findChild(pager, "cover-pager").visible, false)
+            compare(findChild(pager, "cover-page-label").visible, false)
+            compare(findChild(pager, "cover-dot-0"), null)
+            // From page 2 of two back to one: the index follows into the remaining image.
+            pager.images = [front, back]
+            pager.currentIndex = 1
+            tryCompare(findChild(pager, "cover-page-label"), "text", "Back cover")
+            pager.images = [front]
+            compare(pager.shownIndex, 0)
+            compare(findChild(pager, "cover-pager").visible, false)
+            compare(findChild(pager, "cover-dot-1"), null)
         }
 
         function test_menuEntriesAndTheCompilationEntry() {
@@ -221,6 +250,39 @@ Item {
             compare(spy.signalArguments[0][0].rating, undefined)
             mouseClick(findChild(fields, "copy-rating-5"))
             compare(spy.signalArguments[1][0].rating, 5)
+        }
+
+        function openCopyEditor(draft) {
+            const editor = createTemporaryObject(copyEditorComponent, root, {draft: draft})
+            doneSpy.clear()
+            doneSpy.target = editor
+            editor.open()
+            tryVerify(() => overlayChild("copy-save") !== null && overlayChild("copy-save").visible)
+            return editor
+        }
+
+        function test_theCopyEditorReturnsTheOpeningDraftOrNothing() {
+            const draft = {currency: "EUR", price: "12.50", rating: 3, sleeveCondition: "VG", compartmentId: "k1"}
+            // Save without a change gives back the draft it opened with.
+            let editor = openCopyEditor(draft)
+            compare(editor.mode, "dialog")
+            mouseClick(overlayChild("copy-save"))
+            tryCompare(doneSpy, "count", 1)
+            compare(doneSpy.signalArguments[0][0], draft)
+            tryCompare(editor, "mode", "")
+
+            // In a narrow window the sheet dragged away gives nothing.
+            root.Window.window.width = 600
+            editor = openCopyEditor(draft)
+            compare(editor.mode, "sheet")
+            const sheet = findChild(editor, "copy-save-sheet")
+            verify(sheet)
+            tryCompare(sheet, "position", 1)
+            const handleY = root.Window.window.height - sheet.height + 10
+            mouseDrag(root.Window.window.contentItem, root.Window.window.width / 2, handleY, 0, sheet.height, Qt.LeftButton, Qt.NoModifier, 20)
+            tryCompare(doneSpy, "count", 1, 5000)
+            compare(doneSpy.signalArguments[0][0], null)
+            tryCompare(editor, "mode", "")
         }
 
         function test_pickerChipsAndThePositionOnlyInManualOrder() {
