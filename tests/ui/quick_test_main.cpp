@@ -4,6 +4,7 @@
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
 #include "listening_fakes.h"
+#include "market_fixture.h"
 #include "app/components/cover_files_qml.h"
 #include "app/platform/asset_bundle.h"
 #include "app/platform/url_opener.h"
@@ -230,6 +231,8 @@ public slots:
             // Left to the process end: its local server must not outlive the application object.
             auto *listening = new ListeningFakes;
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ListeningFakes", listening);
+            // Left to the process end for the same reason.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "MarketFixture", new MarketFixture);
             return true;
         }();
         Q_UNUSED(registered);

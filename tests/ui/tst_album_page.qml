@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quorvale
+import QuorvaleTest
 
 // The album page on a started application with hand-written rows: its layout either side of the
 // two-column width, the cover pager, the menu, the copy cards with their location menu, the copy
@@ -234,6 +235,35 @@ Item {
             compare(market.refresh, false)
             compare(find("market-refresh").visible, false)
             verify(find("market-details").text.indexOf("Discogs token") >= 0)
+        }
+
+        function test_theStoredPriceAndTheQuietRefreshEitherSideOfSixHours() {
+            row("releases", {id: "r5", title: "Priced", artist_display: "Market"})
+            row("editions", {id: "e5", release_id: "r5", media_type: "vinyl", format: "lp", discogs_release_id: 4242,
+                             market_price: 18, market_currency: "EUR", market_for_sale: 2})
+            const hour = 3600 * 1000
+            const cases = [
+                {tag: "checked 5 h 59 min ago", age: 6 * hour - 60 * 1000, requests: 0, lowest: "", headline: "18"},
+                {tag: "checked 6 h 1 min ago", age: 6 * hour + 60 * 1000, requests: 1, lowest: "21.0", headline: "21"},
+            ]
+            for (const c of cases) {
+                verify(testSql.run("UPDATE editions SET market_lowest = NULL, market_checked_at = " + (Date.now() - c.age) + " WHERE id = 'e5'"), c.tag)
+                restart()
+                MarketFixture.install(App)
+                MarketFixture.clear()
+                open("e5")
+                if (c.requests > 0)
+                    tryCompare(MarketFixture, "requests", c.requests, 10000)
+                // The quiet refresh, when it runs, is loading from the moment the page has its entry.
+                tryVerify(() => screen.model.market.state === "price", 10000, c.tag)
+                // The stored price, or after the refresh the lowest offer the stub answered.
+                tryVerify(() => find("market-headline").text.indexOf(c.headline) >= 0, 5000, c.tag + ": " + find("market-headline").text)
+                compare(MarketFixture.requests, c.requests, c.tag)
+                tryVerify(() => testSql.text("SELECT ifnull(market_lowest, '') FROM editions WHERE id = 'e5'") === c.lowest, 5000, c.tag)
+                compare(screen.model.market.refresh, true, c.tag)
+                screen.destroy()
+                screen = null
+            }
         }
 
         function test_theCopyEditorFields() {
