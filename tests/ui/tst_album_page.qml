@@ -121,6 +121,8 @@ Item {
             tryCompare(find("cover-pager"), "visible", true)
             // Front before back whatever the sort order.
             tryCompare(find("cover-page-label"), "text", "Front cover")
+            // The dots are tapped only once the page has been laid out.
+            tryVerify(() => find("cover-pager").width > 0)
             mouseClick(find("cover-dot-1"))
             tryCompare(find("cover-page-label"), "text", "Back cover")
             // Deleting one of two while page 2 is shown leaves a single cover.
