@@ -2,6 +2,7 @@
 #include "sync_fixture.h"
 
 #include "listening_fakes.h"
+#include "market_fixture.h"
 #include "test_catalog.h"
 
 #include "app/app_entry.h"
@@ -336,6 +337,8 @@ public slots:
             // Left to the process end: its local server must not outlive the application object.
             auto *listening = new ListeningFakes;
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ListeningFakes", listening);
+            // Left to the process end for the same reason.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "MarketFixture", new MarketFixture);
             return true;
         }();
         Q_UNUSED(registered);

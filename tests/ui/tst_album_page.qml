@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Quorvale
+import QuorvaleTest
 
 // The album page on a started application with hand-written rows: its layout either side of the
 // two-column width, the cover pager, the menu, the copy cards with their location menu, the copy
@@ -23,10 +24,22 @@ Item {
         id: fieldsComponent
         CopyFields { width: 520 }
     }
+    Component {
+        id: pagerComponent
+        CoverPager { width: 300; title: "Night Ferry" }
+    }
+    Component {
+        id: copyEditorComponent
+        CopyEditor { title: "Copy" }
+    }
 
     SignalSpy {
         id: editedSpy
         signalName: "edited"
+    }
+    SignalSpy {
+        id: doneSpy
+        signalName: "done"
     }
 
     TestCase {
@@ -108,6 +121,8 @@ Item {
             tryCompare(find("cover-pager"), "visible", true)
             // Front before back whatever the sort order.
             tryCompare(find("cover-page-label"), "text", "Front cover")
+            // The dots are tapped only once the page has been laid out.
+            tryVerify(() => find("cover-pager").width > 0)
             mouseClick(find("cover-dot-1"))
             tryCompare(find("cover-page-label"), "text", "Back cover")
             // Deleting one of two while page 2 is shown leaves a single cover.
@@ -118,6 +133,23 @@ Item {
             compare(find("cover-pager").visible, false)
             verify(testSql.run("UPDATE images SET deleted = 0 WHERE id = 'i1'"))
             restart()
+        }
+
+        function test_aSingleImageIsOneCoverWithoutPages() {
+            const front = {hash: "", kind: "front", kindLabel: "Front cover"}
+            const back = {hash: "", kind: "back", kindLabel: "Back cover"}
+            const pager = createTemporaryObject(pagerComponent, root, {images: [front]})
+            compare(findChild(pager, "cover-pager").visible, false)
+            compare(findChild(pager, "cover-page-label").visible, false)
+            compare(findChild(pager, "cover-dot-0"), null)
+            // From page 2 of two back to one: the index follows into the remaining image.
+            pager.images = [front, back]
+            pager.currentIndex = 1
+            tryCompare(findChild(pager, "cover-page-label"), "text", "Back cover")
+            pager.images = [front]
+            compare(pager.shownIndex, 0)
+            compare(findChild(pager, "cover-pager").visible, false)
+            compare(findChild(pager, "cover-dot-1"), null)
         }
 
         function test_menuEntriesAndTheCompilationEntry() {
@@ -207,6 +239,35 @@ Item {
             verify(find("market-details").text.indexOf("Discogs token") >= 0)
         }
 
+        function test_theStoredPriceAndTheQuietRefreshEitherSideOfSixHours() {
+            row("releases", {id: "r5", title: "Priced", artist_display: "Market"})
+            row("editions", {id: "e5", release_id: "r5", media_type: "vinyl", format: "lp", discogs_release_id: 4242,
+                             market_price: 18, market_currency: "EUR", market_for_sale: 2})
+            const hour = 3600 * 1000
+            const cases = [
+                {tag: "checked 5 h 59 min ago", age: 6 * hour - 60 * 1000, requests: 0, lowest: "", headline: "18"},
+                {tag: "checked 6 h 1 min ago", age: 6 * hour + 60 * 1000, requests: 1, lowest: "21.0", headline: "21"},
+            ]
+            for (const c of cases) {
+                verify(testSql.run("UPDATE editions SET market_lowest = NULL, market_checked_at = " + (Date.now() - c.age) + " WHERE id = 'e5'"), c.tag)
+                restart()
+                MarketFixture.install(App)
+                MarketFixture.clear()
+                open("e5")
+                if (c.requests > 0)
+                    tryCompare(MarketFixture, "requests", c.requests, 10000)
+                // The quiet refresh, when it runs, is loading from the moment the page has its entry.
+                tryVerify(() => screen.model.market.state === "price", 10000, c.tag)
+                // The stored price, or after the refresh the lowest offer the stub answered.
+                tryVerify(() => find("market-headline").text.indexOf(c.headline) >= 0, 5000, c.tag + ": " + find("market-headline").text)
+                compare(MarketFixture.requests, c.requests, c.tag)
+                tryVerify(() => testSql.text("SELECT ifnull(market_lowest, '') FROM editions WHERE id = 'e5'") === c.lowest, 5000, c.tag)
+                compare(screen.model.market.refresh, true, c.tag)
+                screen.destroy()
+                screen = null
+            }
+        }
+
         function test_theCopyEditorFields() {
             const fields = createTemporaryObject(fieldsComponent, root, {draft: {currency: "THB", rating: 3}})
             const spy = editedSpy
@@ -221,6 +282,39 @@ Item {
             compare(spy.signalArguments[0][0].rating, undefined)
             mouseClick(findChild(fields, "copy-rating-5"))
             compare(spy.signalArguments[1][0].rating, 5)
+        }
+
+        function openCopyEditor(draft) {
+            const editor = createTemporaryObject(copyEditorComponent, root, {draft: draft})
+            doneSpy.clear()
+            doneSpy.target = editor
+            editor.open()
+            tryVerify(() => overlayChild("copy-save") !== null && overlayChild("copy-save").visible)
+            return editor
+        }
+
+        function test_theCopyEditorReturnsTheOpeningDraftOrNothing() {
+            const draft = {currency: "EUR", price: "12.50", rating: 3, sleeveCondition: "VG", compartmentId: "k1"}
+            // Save without a change gives back the draft it opened with.
+            let editor = openCopyEditor(draft)
+            compare(editor.mode, "dialog")
+            mouseClick(overlayChild("copy-save"))
+            tryCompare(doneSpy, "count", 1)
+            compare(doneSpy.signalArguments[0][0], draft)
+            tryCompare(editor, "mode", "")
+
+            // In a narrow window the sheet dragged away gives nothing.
+            root.Window.window.width = 600
+            editor = openCopyEditor(draft)
+            compare(editor.mode, "sheet")
+            const sheet = findChild(editor, "copy-save-sheet")
+            verify(sheet)
+            tryCompare(sheet, "position", 1)
+            const handleY = root.Window.window.height - sheet.height + 10
+            mouseDrag(root.Window.window.contentItem, root.Window.window.width / 2, handleY, 0, sheet.height, Qt.LeftButton, Qt.NoModifier, 20)
+            tryCompare(doneSpy, "count", 1, 5000)
+            compare(doneSpy.signalArguments[0][0], null)
+            tryCompare(editor, "mode", "")
         }
 
         function test_pickerChipsAndThePositionOnlyInManualOrder() {

@@ -1,4 +1,5 @@
-pragma ComponentBehavior: Bound
+// Not a bound component file: the month grid hands each day its values through the delegate's
+// context, which Qt 6.4 refuses for bound components (a warning per day cell).
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -85,6 +86,8 @@ Popup {
             month: picker.month
             year: picker.year
             locale: picker.calendarLocale // qmllint disable
+            // The day cells reach the picker's ids through the unbound context (see the top).
+            // qmllint disable unqualified
             delegate: Label {
                 id: day
                 required property date date
@@ -105,6 +108,7 @@ Popup {
                     color: Theme.colors.primary
                 }
             }
+            // qmllint enable unqualified
             onClicked: date => {
                 if (date.getMonth() !== grid.month || !picker.allowed(date))
                     return
