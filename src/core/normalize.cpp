@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 #include <vector>
 
@@ -398,6 +399,20 @@ int boundedEditDistance(QStringView a, QStringView b, int limit)
     return previous[m];
 }
 
+// Which letters occur (a–z and 0–9 each their own bit, anything else one shared bit). One edit
+// changes at most two bits of it, so words whose masks differ in more bits are too far apart and
+// need no distance table.
+quint64 letterMask(QStringView word)
+{
+    quint64 mask = 0;
+    for (const QChar c : word) {
+        const char16_t u = c.unicode();
+        const int bit = u >= u'a' && u <= u'z' ? int(u - u'a') : u >= u'0' && u <= u'9' ? 26 + int(u - u'0') : 63;
+        mask |= quint64(1) << bit;
+    }
+    return mask;
+}
+
 } // namespace
 
 int editDistance(QStringView a, QStringView b)
@@ -414,7 +429,8 @@ bool tokenMatches(QStringView a, QStringView b)
     if (shorter < 4)
         return false;
     const int allowed = shorter < 8 ? 1 : 2;
-    return gap <= allowed && boundedEditDistance(a, b, allowed) <= allowed;
+    return gap <= allowed && std::popcount(letterMask(a) ^ letterMask(b)) <= 2 * allowed
+        && boundedEditDistance(a, b, allowed) <= allowed;
 }
 
 namespace {

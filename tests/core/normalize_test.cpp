@@ -181,27 +181,31 @@ TEST(TokenMatches, AllowsSmallEditsForLongerWords)
         EXPECT_EQ(tokenMatches(c.a, c.b), c.match) << c.a.toStdString() << "/" << c.b.toStdString();
 }
 
-// Word matching computes only a band of the distance table and stops early; on every pair of
-// short words over a small alphabet (many near misses, swaps and repeats) it must agree with the
-// full table.
+// Word matching skips words whose letters differ too much, computes only a band of the distance
+// table and stops early; on every pair of short words over small alphabets (many near misses, swaps
+// and repeats; digits and other letters among them) it must agree with the full table.
 TEST(TokenMatches, AgreesWithTheFullDistanceOnEveryShortWordPair)
 {
     std::mt19937 random(7);
-    const auto word = [&random] {
+    const QString alphabet = QStringLiteral("abcde09\u00e9\u00df");
+    qsizetype letters = 3;
+    const auto letter = [&] { return alphabet[qsizetype(random() % std::uint32_t(letters))]; };
+    const auto word = [&] {
         QString w;
         for (int k = 0, n = 3 + int(random() % 8); k < n; ++k)
-            w.append(QChar(u'a' + char16_t(random() % 3)));
+            w.append(letter());
         return w;
     };
-    for (int round = 0; round < 20000; ++round) {
+    for (int round = 0; round < 30000; ++round) {
+        letters = round % 3 == 0 ? 3 : alphabet.size();
         const QString a = word();
         QString b = a;
         for (int edits = int(random() % 4); edits > 0; --edits) {
             const qsizetype at = qsizetype(random() % std::uint32_t(b.size()));
             switch (random() % 4) {
             case 0: b.remove(at, 1); break;
-            case 1: b.insert(at, QChar(u'a' + char16_t(random() % 3))); break;
-            case 2: b[at] = QChar(u'a' + char16_t(random() % 3)); break;
+            case 1: b.insert(at, letter()); break;
+            case 2: b[at] = letter(); break;
             default:
                 if (at + 1 < b.size())
                     std::swap(b[at], b[at + 1]);
