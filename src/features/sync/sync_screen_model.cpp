@@ -298,19 +298,28 @@ QCoro::Task<void> SyncScreenModel::pickAndSave()
     co_await std::move(saving);
 }
 
-QCoro::Task<void> SyncScreenModel::loadConflicts()
+QCoro::Task<std::optional<SqlRows>> SyncScreenModel::readList(QString sql, QVariantList args)
 {
     if (!_db)
-        co_return;
+        co_return std::nullopt;
     QPointer<SyncScreenModel> self(this);
-    auto query = _db->select(QStringLiteral(
-        "SELECT id, entity, field, winner_value, loser_value FROM sync_conflicts WHERE resolved = 0 ORDER BY id"));
-    const SqlRows rows = co_await std::move(query);
+    auto query = _db->select(sql, args);
+    SqlRows rows = co_await std::move(query);
     if (!self)
+        co_return std::nullopt;
+    co_return rows;
+}
+
+QCoro::Task<void> SyncScreenModel::loadConflicts()
+{
+    auto reading = readList(QStringLiteral(
+        "SELECT id, entity, field, winner_value, loser_value FROM sync_conflicts WHERE resolved = 0 ORDER BY id"));
+    const std::optional<SqlRows> rows = co_await std::move(reading);
+    if (!rows)
         co_return;
     const AppLocalizations &l10n = currentL10n();
     QList<QVariantMap> entries;
-    for (const SqlRow &row : rows) {
+    for (const SqlRow &row : *rows) {
         const QString field = text(row, "field");
         entries.append({
             {QStringLiteral("id"), row.value(QStringLiteral("id")).toLongLong()},
@@ -324,17 +333,14 @@ QCoro::Task<void> SyncScreenModel::loadConflicts()
 
 QCoro::Task<void> SyncScreenModel::loadDevices()
 {
-    if (!_db)
-        co_return;
-    QPointer<SyncScreenModel> self(this);
-    auto query = _db->select(QStringLiteral(
+    auto reading = readList(QStringLiteral(
         "SELECT device, device_name, last_seen_at, last_seq FROM sync_cursors ORDER BY device"));
-    const SqlRows rows = co_await std::move(query);
-    if (!self)
+    const std::optional<SqlRows> rows = co_await std::move(reading);
+    if (!rows)
         co_return;
     const AppLocalizations &l10n = currentL10n();
     QList<QVariantMap> entries;
-    for (const SqlRow &row : rows) {
+    for (const SqlRow &row : *rows) {
         const QString name = text(row, "device_name");
         const QVariant seen = row.value(QStringLiteral("last_seen_at"));
         const QString seenText = seen.isNull() ? QStringLiteral("\u2013")
@@ -351,17 +357,14 @@ QCoro::Task<void> SyncScreenModel::loadDevices()
 
 QCoro::Task<void> SyncScreenModel::loadChanges()
 {
-    if (!_db)
-        co_return;
-    QPointer<SyncScreenModel> self(this);
-    auto query = _db->select(QStringLiteral("SELECT seq, entity, fields, hlc FROM change_log ORDER BY seq DESC LIMIT ?"),
-                             {shownChanges});
-    const SqlRows rows = co_await std::move(query);
-    if (!self)
+    auto reading = readList(QStringLiteral("SELECT seq, entity, fields, hlc FROM change_log ORDER BY seq DESC LIMIT ?"),
+                            {shownChanges});
+    const std::optional<SqlRows> rows = co_await std::move(reading);
+    if (!rows)
         co_return;
     const AppLocalizations &l10n = currentL10n();
     QList<QVariantMap> entries;
-    for (const SqlRow &row : rows) {
+    for (const SqlRow &row : *rows) {
         const qint64 seq = row.value(QStringLiteral("seq")).toLongLong();
         entries.append({
             {QStringLiteral("seq"), seq},
@@ -369,7 +372,7 @@ QCoro::Task<void> SyncScreenModel::loadChanges()
             {QStringLiteral("subtitle"), SyncTexts::changeSubtitle(seq, text(row, "hlc"))},
         });
     }
-    const qint64 total = rows.isEmpty() ? 0 : rows.first().value(QStringLiteral("seq")).toLongLong();
+    const qint64 total = rows->isEmpty() ? 0 : rows->first().value(QStringLiteral("seq")).toLongLong();
     _changes->setRows(std::move(entries));
     if (total != _changeTotal) {
         _changeTotal = total;

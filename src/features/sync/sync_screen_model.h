@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/platform/file_service.h"
+#include "data/db/sql_row.h"
 #include "features/sync/sync_rows_model.h"
 
 #include <QCoroTask>
@@ -101,6 +102,8 @@ private:
     QCoro::Task<void> saveAndTell();
     QCoro::Task<void> runTest();
     QCoro::Task<void> pickAndSave();
+    // The rows of one of the lists; none without a database or when the screen went away meanwhile.
+    QCoro::Task<std::optional<SqlRows>> readList(QString sql, QVariantList args = {});
     QCoro::Task<void> loadConflicts();
     QCoro::Task<void> loadDevices();
     QCoro::Task<void> loadChanges();
