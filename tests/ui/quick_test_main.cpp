@@ -2,6 +2,7 @@
 #include "sync_fixture.h"
 
 #include "listening_fakes.h"
+#include "camera_fixture.h"
 #include "market_fixture.h"
 #include "test_catalog.h"
 
@@ -324,7 +325,7 @@ public slots:
     {
         quorvale::AppEntry::prepareEngine(*engine);
         // Each test file gets a new engine; the fakes and their registration live for the program.
-        static const bool registered = [] {
+        static const bool registered = [this] {
             static TestEnvironment environment;
             static FakeFiles files;
             static DiscogsStub discogs;
@@ -339,6 +340,9 @@ public slots:
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ListeningFakes", listening);
             // Left to the process end for the same reason.
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "MarketFixture", new MarketFixture);
+            // Left to the process end; its pictures lie in the private folder.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "CameraFixture", new CameraFixture(_home.path()));
+            qmlRegisterType<CoverPhotosProbe>("QuorvaleTest", 1, 0, "CoverPhotosProbe");
             return true;
         }();
         Q_UNUSED(registered);

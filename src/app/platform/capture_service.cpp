@@ -12,8 +12,12 @@ PlatformCaptureService::PlatformCaptureService(std::function<std::shared_ptr<Fil
 QCoro::Task<CoverPhotos> PlatformCaptureService::takeCoverPhotos(MediaType media, std::optional<QString> title)
 {
     if (_camera) {
-        auto shot = _camera(media, std::move(title));
-        co_return co_await std::move(shot);
+        auto page = _camera(media, std::move(title));
+        const std::optional<CoverCameraOutcome> outcome = co_await std::move(page);
+        if (outcome && !outcome->hasResult)
+            co_return CoverPhotos{false, {}};
+        if (outcome && !outcome->path.isEmpty())
+            co_return CoverPhotos{true, {outcome->path}};
     }
     QStringList paths = co_await pickFromLibrary();
     co_return CoverPhotos{false, paths};

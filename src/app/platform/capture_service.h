@@ -31,12 +31,20 @@ public:
     virtual QCoro::Task<QStringList> pickFromLibrary() = 0;
 };
 
+// How the cover camera page ended: closed without result, or with the cover's path (empty when
+// the user asked to pick a file instead).
+struct CoverCameraOutcome {
+    bool hasResult = false;
+    QString path;
+};
+
 class PlatformCaptureService : public CaptureService {
 public:
-    using CoverCamera = std::function<QCoro::Task<CoverPhotos>(MediaType, std::optional<QString>)>;
+    // Shows the cover camera page; none when there is no window to show it in.
+    using CoverCamera = std::function<QCoro::Task<std::optional<CoverCameraOutcome>>(MediaType, std::optional<QString>)>;
 
     // The file service is asked for when needed, so a replaced one is used from then on. Without a
-    // cover camera, taking photos picks files.
+    // cover camera page, taking photos picks files.
     explicit PlatformCaptureService(std::function<std::shared_ptr<FileService>()> files, CoverCamera camera = {});
 
     QCoro::Task<CoverPhotos> takeCoverPhotos(MediaType media, std::optional<QString> title) override;

@@ -1,5 +1,6 @@
 #include "app/providers/app_providers.h"
 
+#include "app/camera/cover_camera_requests.h"
 #include "app/platform/capture_service.h"
 #include "app/platform/distribution_channel.h"
 #include "app/platform/file_service.h"
@@ -115,7 +116,11 @@ const Provider<FileService> fileServiceProvider{
 const Provider<CaptureService> captureServiceProvider{
     QStringLiteral("captureServiceProvider"), [](ProviderRef &ref) -> std::shared_ptr<CaptureService> {
         std::shared_ptr<FileService> files = ref.watch(fileServiceProvider);
-        return std::make_shared<PlatformCaptureService>([files] { return files; });
+        // The cover camera page opens above the window; without a window, files are picked.
+        auto page = [](MediaType media, std::optional<QString> title) {
+            return CoverCameraRequests::instance()->open(media, std::move(title));
+        };
+        return std::make_shared<PlatformCaptureService>([files] { return files; }, page);
     }};
 
 const Provider<bool> coverCameraAvailableProvider{

@@ -54,6 +54,7 @@ ApplicationWindow {
 
     FileDialogHost {}
     WebFlowHost {}
+    CoverCameraHost {}
 
     Component.onCompleted: {
         if (App.status === App.Idle)

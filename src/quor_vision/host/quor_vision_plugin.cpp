@@ -1,5 +1,6 @@
 #include "quor_vision/host/quor_vision_plugin.h"
 
+#include "quor_vision/host/cover_camera_session.h"
 #include "quor_vision/host/vision_analyses.h"
 #include "quor_vision/host/vision_arguments.h"
 #include "quor_vision/host/vision_plugin_error.h"
@@ -31,7 +32,11 @@ QuorVisionPlugin::QuorVisionPlugin(QObject *parent)
 {
 }
 
-QuorVisionPlugin::~QuorVisionPlugin() = default;
+QuorVisionPlugin::~QuorVisionPlugin()
+{
+    if (_camera)
+        _camera->stop();
+}
 
 void QuorVisionPlugin::registerWith(PluginRegistrar &registrar)
 {
@@ -92,10 +97,47 @@ void QuorVisionPlugin::runAsync(std::shared_ptr<MethodReply> reply, std::functio
     });
 }
 
-void QuorVisionPlugin::handleCamera(const QString &, const VisionArguments &, std::shared_ptr<MethodReply> reply)
+void QuorVisionPlugin::handleCamera(const QString &method, const VisionArguments &arguments,
+                                    std::shared_ptr<MethodReply> reply)
 {
-    // No camera session on this host yet.
-    reply->notImplemented();
+    if (method == QLatin1String("cameraList")) {
+        reply->success(CoverCameraSession::list());
+    } else if (method == QLatin1String("cameraStart")) {
+        if (_camera)
+            _camera->stop();
+        auto session = std::make_shared<CoverCameraSession>(this, arguments.text(QStringLiteral("deviceId")),
+                                                            _noPictureLimit);
+        _camera = session;
+        QPointer<QuorVisionPlugin> plugin(this);
+        std::weak_ptr<CoverCameraSession> started = session;
+        session->start([plugin, started, reply](const CoverCameraSession::Outcome &outcome) {
+            if (const auto *answer = std::get_if<QVariantMap>(&outcome)) {
+                reply->success(*answer);
+                return;
+            }
+            const auto &error = std::get<VisionPluginError>(outcome);
+            const auto session = started.lock();
+            if (session)
+                session->stop();
+            // A newer session is left alone.
+            if (plugin && session && plugin->_camera == session)
+                plugin->_camera.reset();
+            reply->error(error.code(), error.message());
+        });
+    } else if (method == QLatin1String("cameraTakePicture")) {
+        const std::optional<QString> outPath = arguments.text(QStringLiteral("outPath"));
+        if (!_camera || !outPath) {
+            reply->error(QStringLiteral("camera_error"), QStringLiteral("The camera is not running"));
+            return;
+        }
+        std::shared_ptr<const CoverCameraSession> session = _camera;
+        runAsync(std::move(reply), [session, path = *outPath] { return QVariant(session->takePicture(path)); });
+    } else {
+        if (_camera)
+            _camera->stop();
+        _camera.reset();
+        reply->success();
+    }
 }
 
 } // namespace quorvale::host

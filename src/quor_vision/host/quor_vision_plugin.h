@@ -4,11 +4,13 @@
 
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
 namespace quorvale::host {
 
+class CoverCameraSession;
 class VisionAnalyses;
 class VisionArguments;
 class VisionWorkQueue;
@@ -37,10 +39,15 @@ public:
 
     static QVariantMap capabilities();
 
+    // How long a camera start waits for its first frame (8 s).
+    void setNoPictureLimit(std::chrono::milliseconds limit) { _noPictureLimit = limit; }
+
 private:
     // "cameraList", "cameraStart", "cameraTakePicture", "cameraStop".
     void handleCamera(const QString &method, const VisionArguments &arguments, std::shared_ptr<MethodReply> reply);
 
+    std::shared_ptr<CoverCameraSession> _camera; // main thread only
+    std::chrono::milliseconds _noPictureLimit{8000};
     std::unique_ptr<VisionAnalyses> _analyses; // touched only by jobs on the work queue
     std::unique_ptr<VisionWorkQueue> _queue;   // declared last: it stops before the analyses go
 };

@@ -61,6 +61,9 @@ protected:
 
     TestFolder folder;
 
+protected:
+    QObject *owner() const { return _owner.get(); }
+
 private:
     std::unique_ptr<QObject> _owner;
 };

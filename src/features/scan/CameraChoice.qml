@@ -1,0 +1,40 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Controls
+import Quorvale
+
+// The camera choice of the cover camera: the current camera's name, opening a menu of all cameras.
+ActionButton {
+    id: choice
+
+    required property CoverCameraModel model
+
+    objectName: "cover-camera-choice"
+    kind: "text"
+    tint: "white"
+    iconName: "cameraswitch"
+    text: choice.model.cameraName
+    enabled: choice.model.phase !== "processing"
+    ToolTip.visible: hovered
+    ToolTip.text: L10n.coverCameraChoose
+    implicitWidth: Math.min(220 + leftPadding + rightPadding + 26, implicitContentWidth + leftPadding + rightPadding)
+    onClicked: menu.opened ? menu.close() : menu.open()
+
+    Menu {
+        id: menu
+        y: choice.height
+        Repeater {
+            model: choice.model.cameras
+            delegate: MenuItem {
+                required property var modelData
+                objectName: "cover-camera-" + modelData.id
+                text: modelData.name
+                checkable: true
+                checked: modelData.id === choice.model.cameraId
+                enabled: choice.model.phase !== "processing"
+                onTriggered: choice.model.switchCamera(modelData.id)
+            }
+        }
+    }
+}
