@@ -63,8 +63,7 @@ Item {
         }
 
         function test_phasesFromStartToUse() {
-            CameraFixture.delayMs = 150
-            const screen = live(open())
+            const screen = live(open({setup: () => { CameraFixture.delayMs = 150 }}))
             compare(findChild(screen, "cover-hint").text, L10n.coverCameraHintLp)
             verify(findChild(screen, "cover-frame-lp") !== null)
             // One camera without light: close, title and an empty space 48 wide.
@@ -73,12 +72,13 @@ Item {
             compare(findChild(screen, "cover-top-spacer").width, 48)
 
             // LP/CD changes the frame at once.
-            const before = screen.model.frame
+            const lpWidth = screen.model.frame.width
+            const lpHeight = screen.model.frame.height
             findChild(screen, "cover-format-cd").clicked()
             compare(screen.model.format, "cd")
             verify(findChild(screen, "cover-frame-cd") !== null)
-            verify(screen.model.frame.width > before.width, "a CD is wider than high")
-            compare(screen.model.frame.height, before.height)
+            verify(screen.model.frame.width > lpWidth, "a CD is wider than high")
+            compare(screen.model.frame.height, lpHeight)
             compare(findChild(screen, "cover-hint").text, L10n.coverCameraHintCd)
 
             click(screen, "cover-shutter")
