@@ -11,7 +11,7 @@ namespace quorvale {
 class CameraPreview : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(qint64 frameId READ frameId WRITE setFrameId NOTIFY frameIdChanged)
+    Q_PROPERTY(double frameId READ frameId WRITE setFrameId NOTIFY frameIdChanged)
     Q_PROPERTY(bool crop READ crop WRITE setCrop NOTIFY cropChanged)
     Q_PROPERTY(bool hasFrame READ hasFrame NOTIFY hasFrameChanged)
 

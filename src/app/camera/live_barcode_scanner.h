@@ -21,7 +21,7 @@ class LiveBarcodeScanner : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool running READ running NOTIFY stateChanged)
     Q_PROPERTY(QString errorName READ errorName NOTIFY stateChanged)
-    Q_PROPERTY(qint64 previewId READ previewId NOTIFY stateChanged)
+    Q_PROPERTY(double previewId READ previewId NOTIFY stateChanged)
     // What the view shows in place of the picture; empty while the camera runs or before a start.
     Q_PROPERTY(QString unavailableText READ unavailableText NOTIFY stateChanged)
 

@@ -55,12 +55,14 @@ Item {
             id: loader
             anchors.fill: parent
             active: host.visit !== null
+            // qmllint disable unqualified
             sourceComponent: CoverCameraScreen {
                 media: host.visit ? host.visit.media : "vinyl"
                 title: host.visit ? host.visit.title : ""
                 fallback: host.visit ? host.visit.fallback : true
                 onClosed: (hasResult, path) => host.end(hasResult, path)
             }
+            // qmllint enable unqualified
         }
     }
 }

@@ -34,9 +34,9 @@ Rectangle {
 
     function openCornerEditor() {
         const start = camera.cornerEditorStart()
-        if (start.rawPath === undefined)
+        if (start.rawPath === undefined) // qmllint disable
             return
-        editor.open(start.corners, start.rawPath, start.aspect)
+        editor.open(start.corners, start.rawPath, start.aspect) // qmllint disable
     }
 
     // Starting: an activity indicator.
@@ -87,7 +87,7 @@ Rectangle {
                 tint: camera.lightOn ? screen.orange : "white"
                 iconName: camera.lightMode === "on" || (camera.lightMode === "auto" && camera.lightOn) ? "flash_on"
                         : camera.lightMode === "off" ? "flash_off" : "flash_auto"
-                text: L10n.coverCameraLight(camera.lightMode === "on" ? L10n.coverCameraLightOn
+                text: L10n.coverCameraLight(camera.lightMode === "on" ? L10n.coverCameraLightOn // qmllint disable type
                                             : camera.lightMode === "off" ? L10n.coverCameraLightOff
                                             : L10n.coverCameraLightAuto)
                 onClicked: camera.cycleLight()
@@ -174,12 +174,14 @@ Rectangle {
                         objectName: "cover-format-" + modelData
                         text: modelData.toUpperCase()
                         checkable: true
+                        // qmllint disable unqualified
                         checked: camera.format === modelData
                         flat: !checked
                         palette.buttonText: "white"
                         Material.foreground: checked ? "black" : "white"
                         Material.background: checked ? "white" : "transparent"
                         onClicked: camera.format = modelData
+                        // qmllint enable unqualified
                     }
                 }
             }

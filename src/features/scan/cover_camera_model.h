@@ -18,7 +18,7 @@ class CoverCamera;
 // The state of the cover camera screen: the live camera with its frame, the shot under review, the
 // glare removal over three shots, the light and the camera choice. The page closes when `finished`
 // is emitted: with the cover's path, with an empty path (pick a file instead), or without result.
-class CoverCameraModel : public AppBoundModel {
+class CoverCameraModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString phase READ phase NOTIFY stateChanged)
@@ -29,7 +29,7 @@ class CoverCameraModel : public AppBoundModel {
     Q_PROPERTY(QString hint READ hint NOTIFY stateChanged)
     Q_PROPERTY(QRectF frame READ frame NOTIFY stateChanged)
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY stateChanged)
-    Q_PROPERTY(qint64 previewId READ previewId NOTIFY stateChanged)
+    Q_PROPERTY(double previewId READ previewId NOTIFY stateChanged)
     Q_PROPERTY(int glareShots READ glareShots NOTIFY stateChanged)
     Q_PROPERTY(QVariantList cameras READ cameras NOTIFY camerasChanged)
     Q_PROPERTY(QString cameraId READ cameraId NOTIFY stateChanged)
