@@ -1,5 +1,6 @@
 #include "app/startup/app_bound_model.h"
 
+#include "app/providers/providers.h"
 #include "app/startup/app_startup.h"
 #include "l10n/l10n_notifier.h"
 
@@ -30,9 +31,17 @@ void AppBoundModel::setApp(AppStartup *app)
     emit appChanged();
 }
 
+void AppBoundModel::setProviders(Providers *providers)
+{
+    if (providers == _ownProviders && providers)
+        return;
+    _ownProviders = providers;
+    bind();
+}
+
 Providers *AppBoundModel::providers() const
 {
-    return _app ? _app->providers() : nullptr;
+    return _app ? _app->providers() : _ownProviders.data();
 }
 
 } // namespace quorvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/providers/providers.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -7,7 +9,6 @@
 namespace quorvale {
 
 class AppStartup;
-class Providers;
 
 // A view model that reads the running application: it binds again on every start and restart of
 // `app`, and tells its views `changed` then and whenever the interface language changes.
@@ -25,6 +26,8 @@ public:
 
     AppStartup *app() const;
     void setApp(AppStartup *app);
+    // Without an application object (tests, measurements): binds to a container of one's own.
+    void setProviders(Providers *providers);
 
 signals:
     void appChanged();
@@ -33,10 +36,13 @@ signals:
 protected:
     // Takes what the model shows from the application as it is now; ends by emitting `changed`.
     virtual void bind() = 0;
-    // The running application's providers; none before a start.
+    // The running application's providers (none before a start), else the ones handed in.
     Providers *providers() const;
 
     QPointer<AppStartup> _app;
+
+private:
+    QPointer<Providers> _ownProviders;
 };
 
 } // namespace quorvale

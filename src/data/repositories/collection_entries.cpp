@@ -224,6 +224,15 @@ CollectionEntries &CollectionEntries::of(DatabaseConnection &c)
     return entries;
 }
 
+bool CollectionEntries::wouldReadAll(DatabaseConnection &c)
+{
+    const CollectionEntries &entries = c.derived<CollectionEntries>();
+    if (!entries._loaded || entries._pending.places
+        || entries._pending.editions.size() + entries._pending.releases.size() > rereadLimit)
+        return true;
+    return c.selectValue(QStringLiteral("PRAGMA data_version")).toLongLong() != entries._dataVersion;
+}
+
 QHash<QString, QStringList> CollectionEntries::followedColumns() const
 {
     return followed();

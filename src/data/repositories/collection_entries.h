@@ -33,6 +33,10 @@ public:
     // The connection's entries, up to date with everything the connection sees (database thread).
     static CollectionEntries &of(DatabaseConnection &c);
 
+    // Whether the next list would first read the whole collection again (nothing read yet, another
+    // connection wrote, or a change not followed row by row); changes nothing (database thread).
+    static bool wouldReadAll(DatabaseConnection &c);
+
     QList<CollectionItem> list(const CollectionQuery &query);
     qsizetype size() const { return qsizetype(_entries.size()); }
     Refresh lastRefresh() const { return _lastRefresh; }

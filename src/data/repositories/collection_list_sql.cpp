@@ -1,6 +1,7 @@
 #include "data/repositories/collection_list_sql.h"
 
 #include "data/db/column_codec.h"
+#include "data/db/string_list_converter.h"
 #include "data/repositories/place_label.h"
 #include "data/repositories/row_values.h"
 
@@ -142,10 +143,10 @@ BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
         if (query.ids->isEmpty()) {
             where.append(QStringLiteral("0"));
         } else {
-            QStringList marks(query.ids->size(), QStringLiteral("?"));
-            where.append(QStringLiteral("e.id IN (") + marks.join(u',') + u')');
-            for (const QString &id : *query.ids)
-                args.append(id);
+            // The ids travel as one bound JSON array, however many there are; each is looked up
+            // by the editions' key.
+            where.append(QStringLiteral("e.id IN (SELECT value FROM json_each(?))"));
+            args.append(StringListConverter::toSql(*query.ids));
         }
     }
     if (query.releaseId) {

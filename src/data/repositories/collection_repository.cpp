@@ -22,9 +22,17 @@ QCoro::Task<QList<CollectionItem>> loadItems(std::shared_ptr<AppDatabase> db, Co
 }
 
 // Streams list from the entries kept beside the connection, which follow every write it makes.
+// A list of a few editions (search hits) reads only their rows while the entries would first have
+// to read the whole collection again.
 QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query)
 {
-    auto body = [query = std::move(query)](DatabaseConnection &c) { return CollectionEntries::of(c).list(query); };
+    auto body = [query = std::move(query)](DatabaseConnection &c) {
+        if (query.ids && CollectionEntries::wouldReadAll(c)) {
+            const BoundSql statement = CollectionListSql::build(query);
+            return CollectionListSql::items(c.select(statement.sql, statement.args), query);
+        }
+        return CollectionEntries::of(c).list(query);
+    };
     co_return co_await db->run(std::move(body));
 }
 

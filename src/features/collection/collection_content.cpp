@@ -38,7 +38,10 @@ QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys 
 
 QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items)
 {
+    // Reserved up front: growing a list of entries one append at a time copies them over and
+    // over (they are not relocatable), which took most of the overview's time.
     QList<CollectionItem> firsts;
+    firsts.reserve(items.size());
     QSet<QString> seen;
     seen.reserve(items.size());
     for (const CollectionItem &item : items) {

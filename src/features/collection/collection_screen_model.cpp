@@ -55,7 +55,7 @@ void LocationUndo::run()
 }
 
 CollectionScreenModel::CollectionScreenModel(QObject *parent)
-    : QObject(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
+    : AppBoundModel(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
 {
     _debounce.setSingleShot(true);
     _debounce.setInterval(debounceMs);
@@ -79,27 +79,6 @@ CollectionScreenModel::CollectionScreenModel(QObject *parent)
 
 CollectionScreenModel::~CollectionScreenModel() = default;
 
-void CollectionScreenModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
-    setProviders(_app ? _app->providers() : nullptr);
-    emit appChanged();
-}
-
-void CollectionScreenModel::setProviders(Providers *providers)
-{
-    if (providers == _providers && providers)
-        return;
-    _providers = providers;
-    bind();
-}
-
 void CollectionScreenModel::bind()
 {
     for (auto *connection : {&_itemsConnection, &_searchConnection, &_groupsConnection, &_statsConnection})
@@ -111,15 +90,17 @@ void CollectionScreenModel::bind()
     _placements.reset();
     _engine.reset();
     _result.reset();
-    if (!_providers)
+    Providers *const container = providers();
+    if (!container)
         return;
-    _desktop = *_providers->read(desktopOsProvider);
-    _stats.set(_providers, collectionStatsProvider, this, [this] { followStats(); });
+    _desktop = *container->read(desktopOsProvider);
+    _stats.set(container, collectionStatsProvider, this, [this] { followStats(); });
     followStats();
-    _groups.set(_providers, collectionGenreGroupsProvider, this, [this] { followGroups(); });
+    _groups.set(container, collectionGenreGroupsProvider, this, [this] { followGroups(); });
     followGroups();
     refresh();
     emit appChanged();
+    emit changed();
 }
 
 void CollectionScreenModel::setRouteView(const QVariant &view)
@@ -382,12 +363,13 @@ void CollectionScreenModel::locate(const QVariant &compartmentId)
 
 QCoro::Task<void> CollectionScreenModel::moveSelection(std::optional<QString> compartmentId)
 {
-    if (!_providers || _state.selected.isEmpty())
+    Providers *const container = providers();
+    if (!container || _state.selected.isEmpty())
         co_return;
     QPointer<CollectionScreenModel> self(this);
-    std::shared_ptr<ShelfRepository> shelves = _providers->read(shelfRepositoryProvider);
+    std::shared_ptr<ShelfRepository> shelves = container->read(shelfRepositoryProvider);
     // The shelves are watched from now on, so their names are known when the move ends.
-    const std::shared_ptr<ShelvesStream> shelfList = _providers->read(shelvesProvider);
+    const std::shared_ptr<ShelvesStream> shelfList = container->read(shelvesProvider);
     QList<PreviousLocation> previous = co_await shelves->moveEditions(_state.selected.ids(), compartmentId);
     if (compartmentId)
         co_await shelves->rememberCompartment(compartmentId);
@@ -409,7 +391,8 @@ QString CollectionScreenModel::destinationOf(const std::optional<QString> &compa
 {
     if (!compartmentId)
         return currentL10n().collectionMovedNoLocation();
-    const std::shared_ptr<ShelvesStream> stream = _providers ? _providers->read(shelvesProvider) : nullptr;
+    Providers *const container = providers();
+    const std::shared_ptr<ShelvesStream> stream = container ? container->read(shelvesProvider) : nullptr;
     if (stream && stream->value()) {
         for (const ShelfWithStats &shelf : *stream->value()) {
             for (const CompartmentStats &compartment : shelf.compartments) {
@@ -443,7 +426,8 @@ int CollectionScreenModel::selectionMark(const QString &editionId) const
 
 void CollectionScreenModel::refresh()
 {
-    if (!_providers)
+    Providers *const container = providers();
+    if (!container)
         return;
     // While new search hits load, the previous ones stand in.
     std::optional<QStringList> hits;
@@ -451,7 +435,7 @@ void CollectionScreenModel::refresh()
         disconnect(_searchConnection);
         _search.reset();
     } else {
-        _search.set(_providers, searchResultsProvider(_state.filter), this, [this] { refresh(); });
+        _search.set(container, searchResultsProvider(_state.filter), this, [this] { refresh(); });
         disconnect(_searchConnection);
         const std::shared_ptr<AsyncValue<QStringList>> found = _search.value();
         if (found && found->loading())
@@ -462,12 +446,12 @@ void CollectionScreenModel::refresh()
     const CollectionQuery query = _state.queryWith(hits, _genreGroups);
     if (query != _query || !_items.isSet()) {
         _query = query;
-        _items.set(_providers, collectionItemsProvider(query), this, [this] { followItems(); });
+        _items.set(container, collectionItemsProvider(query), this, [this] { followItems(); });
         followItems();
     }
     if (_state.sort == CollectionSort::genre) {
-        _placements.set(_providers, editionPlacementProvider, this, [this] { followPlacements(); });
-        _engine.set(_providers, sortingEngineProvider, this, [this] { followPlacements(); });
+        _placements.set(container, editionPlacementProvider, this, [this] { followPlacements(); });
+        _engine.set(container, sortingEngineProvider, this, [this] { followPlacements(); });
     } else {
         _placements.reset();
         _engine.reset();

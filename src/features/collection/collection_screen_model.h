@@ -3,7 +3,7 @@
 #include "app/providers/async_value.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 #include "data/repositories/previous_location.h"
 #include "features/collection/collection_rows_model.h"
 #include "features/collection/collection_screen_state.h"
@@ -43,10 +43,9 @@ private:
 // from it and the providers it reads, and what the list shows of the result. Search text reaches
 // the query 150 ms after the last change. QML:
 //   CollectionScreenModel { app: App; routeView: screen.routeArgs.view; availableWidth: list.width }
-class CollectionScreenModel : public QObject {
+class CollectionScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QVariant routeView READ routeView WRITE setRouteView NOTIFY routeViewChanged)
     Q_PROPERTY(bool desktop READ desktop NOTIFY appChanged)
     Q_PROPERTY(QString view READ view NOTIFY stateChanged)
@@ -83,11 +82,6 @@ public:
 
     explicit CollectionScreenModel(QObject *parent = nullptr);
     ~CollectionScreenModel() override;
-
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
-    // Without an application object (tests): the providers of a container of one's own.
-    void setProviders(Providers *providers);
 
     QVariant routeView() const { return _routeView; }
     void setRouteView(const QVariant &view);
@@ -157,7 +151,6 @@ public:
     bool isSettled() const;
 
 signals:
-    void appChanged();
     void routeViewChanged();
     void stateChanged();
     void searchTextChanged();
@@ -175,7 +168,7 @@ signals:
     void located(const QString &message, quorvale::LocationUndo *undo);
 
 private:
-    void bind();
+    void bind() override;
     // A new query from the state and the values read so far; then new content.
     void refresh();
     void followItems();
@@ -192,8 +185,6 @@ private:
     QList<TileSection> sectionsOf(QList<CollectionItem> &tiles);
     const CollectionItem *shownItem(const QString &editionId) const;
 
-    QPointer<AppStartup> _app;
-    QPointer<Providers> _providers;
     bool _desktop = true;
     QVariant _routeView;
     CollectionScreenState _state;

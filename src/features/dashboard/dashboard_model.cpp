@@ -8,31 +8,9 @@
 namespace quorvale {
 
 DashboardModel::DashboardModel(QObject *parent)
-    : QObject(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
+    : AppBoundModel(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
 {
     _layout = _delegate.getLayout(0);
-}
-
-void DashboardModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
-    setProviders(_app ? _app->providers() : nullptr);
-    emit appChanged();
-}
-
-void DashboardModel::setProviders(Providers *providers)
-{
-    if (providers == _providers && providers)
-        return;
-    _providers = providers;
-    bind();
-    emit appChanged();
 }
 
 void DashboardModel::bind()
@@ -43,15 +21,17 @@ void DashboardModel::bind()
     _recent.reset();
     _items.reset();
     _error.clear();
-    if (!_providers)
-        return;
-    CollectionQuery recent;
-    recent.view = CollectionView::recent;
-    recent.limit = recentLimit;
-    _stats.set(_providers, collectionStatsProvider, this, [this] { followStats(); });
-    followStats();
-    _recent.set(_providers, collectionItemsProvider(recent), this, [this] { followRecent(); });
-    followRecent();
+    if (Providers *const container = providers()) {
+        CollectionQuery recent;
+        recent.view = CollectionView::recent;
+        recent.limit = recentLimit;
+        _stats.set(container, collectionStatsProvider, this, [this] { followStats(); });
+        followStats();
+        _recent.set(container, collectionItemsProvider(recent), this, [this] { followRecent(); });
+        followRecent();
+    }
+    emit appChanged();
+    emit changed();
 }
 
 void DashboardModel::followStats()
@@ -86,7 +66,8 @@ void DashboardModel::followRecent()
 
 bool DashboardModel::storeModeAvailable() const
 {
-    return _providers && *_providers->read(storeModeAvailableProvider);
+    Providers *const container = providers();
+    return container && *container->read(storeModeAvailableProvider);
 }
 
 QVariantMap DashboardModel::counters() const

@@ -2,7 +2,7 @@
 
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 #include "features/collection/cover_grid_delegate.h"
 
 #include <QObject>
@@ -14,10 +14,9 @@ namespace quorvale {
 
 // What the dashboard shows: the collection's six counters and the editions added last, laid out
 // by the window's width. QML: DashboardModel { app: App; windowWidth: ...; gridWidth: ... }
-class DashboardModel : public QObject {
+class DashboardModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool storeModeAvailable READ storeModeAvailable NOTIFY appChanged)
     Q_PROPERTY(QVariantMap counters READ counters NOTIFY countersChanged)
     Q_PROPERTY(QString recentState READ recentState NOTIFY recentChanged)
@@ -38,10 +37,6 @@ public:
     static constexpr int recentLimit = 20;
 
     explicit DashboardModel(QObject *parent = nullptr);
-
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
-    void setProviders(Providers *providers);
 
     // Whether the quick actions offer the store mode.
     bool storeModeAvailable() const;
@@ -68,18 +63,15 @@ public:
     static int wholeRows(int count, int columns);
 
 signals:
-    void appChanged();
     void countersChanged();
     void recentChanged();
     void layoutChanged();
 
 private:
-    void bind();
+    void bind() override;
     void followStats();
     void followRecent();
 
-    QPointer<AppStartup> _app;
-    QPointer<Providers> _providers;
     ProviderWatch<CollectionStatsStream> _stats;
     ProviderWatch<CollectionItemsStream> _recent;
     QMetaObject::Connection _statsConnection;

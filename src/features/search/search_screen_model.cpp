@@ -42,31 +42,11 @@ QList<CollectionItem> inArtistOrder(QList<CollectionItem> items)
 
 } // namespace
 
-SearchScreenModel::SearchScreenModel(QObject *parent) : QObject(parent)
+SearchScreenModel::SearchScreenModel(QObject *parent) : AppBoundModel(parent)
 {
     _debounce.setSingleShot(true);
     _debounce.setInterval(debounceMs);
     connect(&_debounce, &QTimer::timeout, this, [this] { apply(_pending); });
-}
-
-void SearchScreenModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
-    setProviders(_app ? _app->providers() : nullptr);
-}
-
-void SearchScreenModel::setProviders(Providers *providers)
-{
-    if (providers == _providers && providers)
-        return;
-    _providers = providers;
-    bind();
 }
 
 void SearchScreenModel::bind()
@@ -74,7 +54,8 @@ void SearchScreenModel::bind()
     _hits.reset();
     _items.reset();
     _found.reset();
-    _search = _providers ? _providers->read(collectionSearchProvider) : nullptr;
+    Providers *const container = providers();
+    _search = container ? container->read(collectionSearchProvider) : nullptr;
     // The field and the query are taken from the kept search once; afterwards the page writes it.
     _initialText = _search ? _search->state().query : QString();
     _pending = _initialText;
@@ -83,6 +64,7 @@ void SearchScreenModel::bind()
     emit appChanged();
     emit queryChanged();
     refresh();
+    emit changed();
 }
 
 QString SearchScreenModel::media() const
@@ -139,7 +121,8 @@ void SearchScreenModel::chooseMedia(const QString &name)
 void SearchScreenModel::refresh()
 {
     disconnect(_hitsConnection);
-    if (!_providers || _query.isEmpty()) {
+    Providers *const container = providers();
+    if (!container || _query.isEmpty()) {
         _hits.reset();
         disconnect(_itemsConnection);
         _items.reset();
@@ -147,7 +130,7 @@ void SearchScreenModel::refresh()
         emit resultsChanged();
         return;
     }
-    _hits.set(_providers, searchResultsProvider(_query), this, [this] { refresh(); });
+    _hits.set(container, searchResultsProvider(_query), this, [this] { refresh(); });
     const std::shared_ptr<AsyncValue<QStringList>> hits = _hits.value();
     if (hits->loading()) {
         _hitsConnection = connect(hits.get(), &AsyncValueBase::settled, this, [this] { refresh(); });
@@ -166,7 +149,7 @@ void SearchScreenModel::refresh()
     const std::optional<MediaType> media = _search->state().media;
     query.view = !media ? CollectionView::all : (*media == MediaType::cd ? CollectionView::cd : CollectionView::vinyl);
     query.ids = *hits->value();
-    _items.set(_providers, collectionItemsProvider(query), this, [this] { followItems(); });
+    _items.set(container, collectionItemsProvider(query), this, [this] { followItems(); });
     followItems();
 }
 

@@ -3,7 +3,7 @@
 #include "app/providers/async_value.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 #include "features/search/collection_search.h"
 
 #include <QObject>
@@ -17,10 +17,9 @@ namespace quorvale {
 // The search page: the query field's text debounced into the search, the media filter, and the
 // editions found, in the collection's artist order. Query and filter live in CollectionSearch.
 // QML: SearchScreenModel { app: App }; the field starts with `initialText`.
-class SearchScreenModel : public QObject {
+class SearchScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString initialText READ initialText NOTIFY appChanged)
     Q_PROPERTY(QString query READ query NOTIFY queryChanged)
     Q_PROPERTY(QString media READ media NOTIFY queryChanged)
@@ -33,10 +32,6 @@ public:
     static constexpr int debounceMs = 150;
 
     explicit SearchScreenModel(QObject *parent = nullptr);
-
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
-    void setProviders(Providers *providers);
 
     QString initialText() const { return _initialText; }
     QString query() const { return _query; }
@@ -61,18 +56,15 @@ public:
     bool isSettled() const;
 
 signals:
-    void appChanged();
     void queryChanged();
     void resultsChanged();
 
 private:
-    void bind();
+    void bind() override;
     void apply(const QString &text);
     void refresh();
     void followItems();
 
-    QPointer<AppStartup> _app;
-    QPointer<Providers> _providers;
     std::shared_ptr<CollectionSearch> _search;
     QString _initialText;
     QString _query;

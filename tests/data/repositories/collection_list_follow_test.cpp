@@ -251,3 +251,35 @@ TEST_F(FollowedLists, OnlyWritesWhoseRowsAreFollowedReadInPart)
         EXPECT_EQ(refresh(), c.expected) << c.what;
     }
 }
+
+// Search hits listed while the entries would have to read the whole collection again read only
+// their own rows, with the same result; the next full list reads the collection as before.
+TEST_F(FollowedLists, HitsListedBeforeAWholeReadReadOnlyTheirRows)
+{
+    seed();
+    const auto wouldReadAll = [&] {
+        return await(db->run([](DatabaseConnection &c) { return CollectionEntries::wouldReadAll(c); }));
+    };
+    ASSERT_TRUE(firstEmission(*repo.watchItems(CollectionQuery())));
+    EXPECT_FALSE(wouldReadAll());
+
+    write(QStringLiteral("compartments"), compartments.first(), {{QStringLiteral("name"), QStringLiteral("Z")}});
+    ASSERT_TRUE(wouldReadAll());
+    CollectionQuery hits;
+    hits.ids = QStringList{editions.at(4), QStringLiteral("missing"), editions.at(1), editions.last()};
+    for (bool descending : {false, true}) {
+        hits.descending = descending;
+        const std::shared_ptr<CollectionItemsStream> found = repo.watchItems(hits);
+        ASSERT_TRUE(firstEmission(*found));
+        EXPECT_EQ(*found->value(), await(repo.items(hits)));
+        EXPECT_EQ(found->value()->size(), 3);
+        EXPECT_TRUE(wouldReadAll()) << "the hits alone were read";
+    }
+
+    const std::shared_ptr<CollectionItemsStream> all = repo.watchItems(CollectionQuery());
+    ASSERT_TRUE(firstEmission(*all));
+    EXPECT_FALSE(wouldReadAll());
+    const std::shared_ptr<CollectionItemsStream> again = repo.watchItems(hits);
+    ASSERT_TRUE(firstEmission(*again));
+    EXPECT_EQ(*again->value(), await(repo.items(hits)));
+}
