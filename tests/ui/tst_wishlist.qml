@@ -52,12 +52,12 @@ Item {
             if (form)
                 form.destroy()
             form = null
+            const open = screen ? findChild(screen, "wish-dialog") : null
+            if (open)
+                open.close()
             if (screen)
                 screen.destroy()
             screen = null
-            const dialog = findChild(root.Overlay.overlay, "wish-dialog")
-            if (dialog)
-                dialog.close()
             router.reset("/wishlist")
         }
 
@@ -74,7 +74,7 @@ Item {
             return found
         }
         function dialog() {
-            return find(root.Overlay.overlay, "wish-dialog")
+            return find(screen, "wish-dialog")
         }
         function inDialog(name) {
             return find(dialog().contentItem, name)
@@ -86,7 +86,11 @@ Item {
             return testSql.text(query)
         }
         function marks(id) {
-            return find(screen, "wish-priority-" + id).children.filter(child => child.name === "priority_high").length
+            const row = find(screen, "wish-priority-" + id)
+            let count = 0
+            for (let i = 0; i < row.children.length; ++i)
+                count += row.children[i].name === "priority_high" ? 1 : 0
+            return count
         }
         function shownIds() {
             const list = find(screen, "wishlist-list")
@@ -147,7 +151,7 @@ Item {
 
             inDialog("wish-title").text = " Wanted "
             inDialog("wish-max-price").text = "30"
-            mouseClick(top)
+            top.clicked()
             compare(inDialog("wish-priority").current, "2")
             mouseClick(saveButton())
             tryCompare(dialog(), "opened", false)

@@ -14,6 +14,7 @@ Item {
     property Router router
 
     readonly property alias model: vm
+    readonly property var texts: vm.fields
     readonly property bool ownTopBar: true
 
     objectName: "form-screen"
@@ -175,8 +176,8 @@ Item {
                         label: L10n.releaseGenres
                         hint: L10n.releaseGenresHint
                         options: vm.genreOptions
-                        text: vm.fields["genres"] || ""
-                        onTextChanged: if (text !== (vm.fields["genres"] || "")) vm.setField("genres", text)
+                        text: screen.texts.genres || ""
+                        onTextChanged: if (text !== (screen.texts.genres || "")) vm.setField("genres", text)
                     }
                 }
                 TagListField {
@@ -185,8 +186,8 @@ Item {
                     label: L10n.releaseStyles
                     hint: L10n.releaseStylesHint
                     options: vm.styleOptions
-                    text: vm.fields["styles"] || ""
-                    onTextChanged: if (text !== (vm.fields["styles"] || "")) vm.setField("styles", text)
+                    text: screen.texts.styles || ""
+                    onTextChanged: if (text !== (screen.texts.styles || "")) vm.setField("styles", text)
                 }
 
                 Heading { text: L10n.releaseSectionPressing }

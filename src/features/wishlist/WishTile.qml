@@ -32,7 +32,6 @@ SwipeDelegate {
     swipe.right: Rectangle {
         width: tile.width
         height: tile.height
-        anchors.right: parent.right
         color: Theme.colors.error
         Icon {
             anchors.right: parent.right

@@ -1,6 +1,7 @@
 // The release form's rules: the stored entry as a release, the release built from the fields, the
 // year rule, and the track artists an edit keeps.
 #include "features/album/release_form.h"
+#include "l10n/l10n_lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -258,8 +259,8 @@ TEST(ReleaseForm, ValidationNamesEachField)
     fields.originalYear = QStringLiteral("1879");
     fields.pressingYear = QStringLiteral("1975");
     ReleaseFormErrors errors = validateReleaseForm(fields, thisYear);
-    EXPECT_EQ(errors.title, "Please enter a title");
-    EXPECT_EQ(errors.originalYear, "Invalid year");
+    EXPECT_EQ(errors.title, currentL10n().releaseTitleRequired());
+    EXPECT_EQ(errors.originalYear, currentL10n().releaseInvalidYear());
     EXPECT_EQ(errors.pressingYear, "");
     EXPECT_TRUE(errors.any());
     fields.title = QStringLiteral("T");

@@ -56,7 +56,7 @@ TEST(WishlistTexts, MaxPriceShownInTheDefaultCurrencyWhereTheRatesAllow)
 TEST(WishlistTexts, DetailsLine)
 {
     WishlistRow row = wish();
-    EXPECT_EQ(wishDetailsLine(row, QStringLiteral("€20")), "up to €20 · CDP 7 · 077774 · first pressing");
+    EXPECT_EQ(wishDetailsLine(row, QStringLiteral("€20")), currentL10n().wishlistUpTo(QStringLiteral("€20")) + " · CDP 7 · 077774 · first pressing");
     row.maxPrice.reset();
     row.barcode.reset();
     EXPECT_EQ(wishDetailsLine(row, QString()), "CDP 7 · first pressing");
@@ -137,5 +137,5 @@ TEST(WishlistTexts, TheDialogWritesBackWhatItShows)
     EXPECT_EQ(priced.mediaType, "vinyl");
 
     input.title = QStringLiteral("   ");
-    EXPECT_EQ(wishTitleError(input), "Please enter a title");
+    EXPECT_EQ(wishTitleError(input), currentL10n().wishlistTitleRequired());
 }
