@@ -93,7 +93,7 @@ Rectangle {
                 tryCompare(screen.model, "state", "ready", 5000)
                 save(screen, "wishlist-" + lang + "-" + size[0] + ".png")
                 findChild(screen, "wishlist-add").clicked()
-                const dialog = findChild(root.Overlay.overlay, "wish-dialog")
+                const dialog = findChild(screen, "wish-dialog")
                 tryCompare(dialog, "opened", true)
                 save(root, "wish-dialog-" + lang + "-" + size[0] + ".png")
                 dialog.close()

@@ -151,7 +151,7 @@ Item {
 
             inDialog("wish-title").text = " Wanted "
             inDialog("wish-max-price").text = "30"
-            top.clicked()
+            mouseClick(top)
             compare(inDialog("wish-priority").current, "2")
             mouseClick(saveButton())
             tryCompare(dialog(), "opened", false)

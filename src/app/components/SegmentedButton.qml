@@ -39,9 +39,9 @@ Item {
                 readonly property bool last: index === control.options.length - 1
                 readonly property string iconName: modelData.icon !== undefined ? modelData.icon : ""
                 readonly property string shownIcon: isCurrent && control.checkMark ? "check" : iconName
-                readonly property color fill: isCurrent ? Theme.colors.secondaryContainer
+                readonly property color fill: isCurrent ? Theme.colors.primaryContainer
                                                         : hovered ? Theme.colors.surfaceContainerHigh : "transparent"
-                readonly property color ink: isCurrent ? Theme.colors.onSecondaryContainer : Theme.colors.onSurface
+                readonly property color ink: isCurrent ? Theme.colors.onPrimaryContainer : Theme.colors.onSurface
 
                 objectName: control.objectName + "-" + modelData.value
                 Layout.fillWidth: true

@@ -59,11 +59,6 @@ Dialog {
 
     onOpened: artistField.forceActiveFocus()
 
-    ScreenKeys {
-        visible: dialog.opened
-        save: dialog.opened ? function() { dialog.save() } : null
-    }
-
     Flickable {
         id: body
         anchors.fill: parent
@@ -73,6 +68,11 @@ Dialog {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         FocusScroller { flickable: body }
+        // Inside the one content child, which sizes the dialog.
+        ScreenKeys {
+            visible: dialog.opened
+            save: dialog.opened ? function() { dialog.save() } : null
+        }
 
         ColumnLayout {
             id: form
