@@ -69,11 +69,12 @@ signals:
 
 // File dialogs that the test answers: each request is recorded (kind, suggested name or title, the
 // path of a file to copy and whether it existed then) and gets `answer`; an empty answer is a
-// cancelled dialog. QML: `FakeFiles.install(App)` before `App.start()`, `FakeFiles.answer`,
-// `FakeFiles.requests`, `FakeFiles.clear()`.
+// cancelled dialog; a request for pictures gets the paths of `images`. QML: `FakeFiles.install(App)`
+// before `App.start()`, `FakeFiles.answer`, `FakeFiles.images`, `FakeFiles.requests`, `FakeFiles.clear()`.
 class FakeFiles : public QObject, public quorvale::FileService {
     Q_OBJECT
     Q_PROPERTY(QString answer MEMBER answer NOTIFY changed)
+    Q_PROPERTY(QStringList images MEMBER images NOTIFY changed)
     Q_PROPERTY(QVariantList requests MEMBER requests NOTIFY changed)
 
 public:
@@ -84,6 +85,7 @@ public:
     Q_INVOKABLE void clear()
     {
         answer.clear();
+        images.clear();
         requests.clear();
         emit changed();
     }
@@ -91,7 +93,7 @@ public:
     QCoro::Task<QStringList> pickImages() override
     {
         record(QStringLiteral("images"), {});
-        co_return QStringList{};
+        co_return images;
     }
     QCoro::Task<std::optional<QString>> pickFile(QStringList extensions, QString title) override
     {
@@ -116,6 +118,7 @@ public:
     }
 
     QString answer;
+    QStringList images;
     QVariantList requests;
 
 signals:

@@ -1,6 +1,7 @@
 #include "app/providers/collection_providers.h"
 
 #include "app/providers/app_providers.h"
+#include "app/providers/wishlist_providers.h"
 #include "data/db/app_database.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/repositories/shelf_repository.h"
@@ -129,6 +130,12 @@ const Provider<LastCompartmentStream> lastCompartmentProvider{
     QStringLiteral("lastCompartmentProvider"), [](ProviderRef &ref) {
         auto repository = ref.watch(shelfRepositoryProvider);
         return keeping(repository->watchLastCompartment(), repository);
+    }};
+
+const Provider<WishlistStream> wishlistProvider{
+    QStringLiteral("wishlistProvider"), [](ProviderRef &ref) {
+        auto repository = ref.watch(wishlistRepositoryProvider);
+        return keeping(repository->watchAll(), repository);
     }};
 
 const Provider<CompartmentOrderStream> compartmentOrderProvider{

@@ -97,7 +97,7 @@ Item {
             x: (list.width - width) / 2
             spacing: 8
 
-            SegmentedChoice {
+            SegmentedButton {
                 objectName: "plan-mode"
                 Layout.fillWidth: true
                 Layout.topMargin: 8

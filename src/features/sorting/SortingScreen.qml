@@ -243,7 +243,7 @@ Item {
             }
 
             SectionHeader { Layout.fillWidth: true; title: L10n.sortingCompilationsHeader }
-            SegmentedChoice {
+            SegmentedButton {
                 objectName: "sorting-compilation-mode"
                 Layout.fillWidth: true
                 options: [{value: "inGenre", label: L10n.sortingCompilationsInGenre},

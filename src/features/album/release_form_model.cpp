@@ -1,0 +1,508 @@
+#include "features/album/release_form_model.h"
+
+#include "app/components/formats.h"
+#include "app/platform/capture_service.h"
+#include "app/providers/app_providers.h"
+#include "app/providers/catalog_service_providers.h"
+#include "app/settings/app_settings_state.h"
+#include "data/repositories/shelf_repository.h"
+#include "data/repositories/wishlist_repository.h"
+#include "domain/enumeration_labels.h"
+#include "features/album/copy_fields_model.h"
+#include "services/catalog/catalog_service.h"
+#include "services/images/image_store.h"
+
+#include <QDate>
+#include <QPointer>
+#include <QTimer>
+
+namespace quorvale {
+namespace {
+
+QString textOf(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+QString gradeCode(const std::optional<QString> &stored)
+{
+    const std::optional<Condition> condition = stored ? tryParseCondition(*stored) : std::nullopt;
+    return condition ? conditionCode(*condition) : QStringLiteral("–");
+}
+
+// The two lines of a copy card: where it stands, then its grades and when it was added.
+QVariantMap copyCard(const CopyWithLocation &entry, const AppLocalizations &l10n)
+{
+    const CopyRow &copy = entry.copy;
+    QString place = l10n.commonNoLocation();
+    if (entry.location) {
+        place = entry.location->place();
+        if (const std::optional<QString> position = entry.location->positionLabel())
+            place += QStringLiteral(" · ") + *position;
+    }
+    QStringList parts;
+    if (copy.mediaCondition || copy.sleeveCondition)
+        parts << l10n.copyConditionSummary(gradeCode(copy.mediaCondition), gradeCode(copy.sleeveCondition));
+    parts << l10n.copyAddedOn(copy.createdAt == 0 ? QStringLiteral("–") : formatDate(copy.createdAt, l10n.datePattern()));
+    return {{QStringLiteral("id"), copy.id},
+            {QStringLiteral("place"), place},
+            {QStringLiteral("facts"), parts.join(QStringLiteral(" · "))}};
+}
+
+} // namespace
+
+ReleaseFormModel::ReleaseFormModel(QObject *parent) : AppBoundModel(parent)
+{
+    connect(this, &AppBoundModel::changed, this, &ReleaseFormModel::fieldsChanged);
+    connect(this, &AppBoundModel::changed, this, &ReleaseFormModel::copiesChanged);
+}
+
+ReleaseFormModel::~ReleaseFormModel() = default;
+
+void ReleaseFormModel::setEditionId(const QString &id)
+{
+    if (id == _editionId)
+        return;
+    _editionId = id;
+    bind();
+}
+
+void ReleaseFormModel::setArgs(const QVariant &args)
+{
+    _args = args.canConvert<ReleaseFormArgs>() ? args.value<ReleaseFormArgs>() : ReleaseFormArgs{};
+    startLoad();
+    emit changed();
+}
+
+void ReleaseFormModel::bind()
+{
+    _detail.reset();
+    _genres.reset();
+    _styles.reset();
+    if (Providers *p = providers()) {
+        if (isEdit()) {
+            _detail.set(p, editionDetailProvider(_editionId), this, [this] {
+                disconnect(_detailConnection);
+                if (const auto stream = _detail.value())
+                    _detailConnection = connect(stream.get(), &LiveStreamBase::updated, this, &ReleaseFormModel::copiesChanged);
+                emit copiesChanged();
+            });
+            if (const auto stream = _detail.value())
+                _detailConnection = connect(stream.get(), &LiveStreamBase::updated, this, &ReleaseFormModel::copiesChanged);
+        }
+        try {
+            _genres = p->read(collectionGenresProvider);
+            _styles = p->read(collectionStylesProvider);
+            connect(_genres.get(), &AsyncValueBase::settled, this, &ReleaseFormModel::optionsChanged);
+            connect(_styles.get(), &AsyncValueBase::settled, this, &ReleaseFormModel::optionsChanged);
+        } catch (const std::exception &) {
+            _genres.reset(); // no suggestions then
+            _styles.reset();
+        }
+        startLoad();
+    }
+    emit copiesChanged();
+    emit optionsChanged();
+    emit changed();
+}
+
+// Loading waits for the end of the event that set the properties, so that the edition id and the
+// arguments given together start one load.
+void ReleaseFormModel::startLoad()
+{
+    if (_loadQueued || !providers())
+        return;
+    _loadQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        _loadQueued = false;
+        load();
+    });
+}
+
+QCoro::Task<void> ReleaseFormModel::load()
+{
+    Providers *p = providers();
+    if (!p)
+        co_return;
+    QPointer<ReleaseFormModel> self(this);
+    const int run = ++_loadRun;
+    _loadError.clear();
+    setState(true, _saving);
+
+    std::optional<MetadataRelease> prefill = _args.release;
+    ReleaseFormFields fields;
+    try {
+        if (isEdit()) {
+            auto reading = p->read(collectionRepositoryProvider)->getEditionDetail(_editionId);
+            const std::optional<EditionDetail> stored = co_await std::move(reading);
+            if (!self || run != _loadRun)
+                co_return;
+            if (stored)
+                prefill = metadataFromDetail(*stored);
+        } else {
+            fields.medium = prefill ? prefill->mediaType : parseEnum<MediaType>(p->read(settingsValueProvider)->preferredMedia);
+            fields.format = releaseFormatsForMedia(fields.medium).first();
+        }
+    } catch (const std::exception &e) {
+        if (!self || run != _loadRun)
+            co_return;
+        // Save stays off: an empty form must never be saved over the entry that failed to load.
+        _loadError = textOf(e);
+        setState(false, _saving);
+        co_return;
+    }
+    p = providers();
+    if (!p)
+        co_return;
+    _images = isEdit() ? QList<StoredImage>{} : _args.images;
+    _copy = CopyDraft{};
+    _copy.currency = *p->read(defaultCurrencyProvider);
+    if (const auto last = p->read(lastCompartmentProvider); last && last->value())
+        _copy.compartmentId = *last->value();
+    _loaded = prefill;
+    _errors = {};
+    setFields(prefill ? formFieldsFrom(*prefill) : fields);
+    emit imagesChanged();
+    setState(false, _saving);
+}
+
+void ReleaseFormModel::setState(bool loading, bool saving)
+{
+    _loading = loading;
+    _saving = saving;
+    emit stateChanged();
+}
+
+void ReleaseFormModel::setFields(const ReleaseFormFields &fields)
+{
+    _fields = fields;
+    emit fieldsChanged();
+}
+
+QString ReleaseFormModel::state() const
+{
+    if (!_loadError.isEmpty())
+        return QStringLiteral("error");
+    return _loading ? QStringLiteral("loading") : QStringLiteral("ready");
+}
+
+QVariantMap ReleaseFormModel::fields() const
+{
+    QVariantMap map;
+    for (const ReleaseFormText &text : releaseFormTexts())
+        map.insert(QString::fromLatin1(text.key), _fields.*text.field);
+    return map;
+}
+
+QVariantMap ReleaseFormModel::errors() const
+{
+    return {{QStringLiteral("title"), _errors.title},
+            {QStringLiteral("originalYear"), _errors.originalYear},
+            {QStringLiteral("pressingYear"), _errors.pressingYear}};
+}
+
+QVariantList ReleaseFormModel::formatChoices() const
+{
+    QVariantList choices;
+    for (ReleaseFormat format : releaseFormatsForMedia(_fields.medium))
+        choices.append(QVariantMap{{QStringLiteral("value"), enumName(format)},
+                                   {QStringLiteral("label"), labelIn(format, currentL10n())}});
+    return choices;
+}
+
+int ReleaseFormModel::formatIndex() const
+{
+    return int(releaseFormatsForMedia(_fields.medium).indexOf(_fields.format));
+}
+
+QVariantList ReleaseFormModel::images() const
+{
+    QVariantList list;
+    for (const StoredImage &image : _images)
+        list.append(QVariantMap{{QStringLiteral("hash"), image.hash}, {QStringLiteral("kind"), enumName(image.kind)}});
+    return list;
+}
+
+QVariantMap ReleaseFormModel::copyDraft() const
+{
+    return copyDraftToMap(_copy);
+}
+
+const EditionDetail *ReleaseFormModel::detail() const
+{
+    const std::shared_ptr<EditionDetailStream> stream = _detail.isSet() ? _detail.value() : nullptr;
+    if (!stream || !stream->value() || !stream->value()->has_value())
+        return nullptr;
+    return &**stream->value();
+}
+
+QVariantList ReleaseFormModel::copies() const
+{
+    QVariantList list;
+    if (const EditionDetail *d = detail()) {
+        for (const CopyWithLocation &entry : d->copies)
+            list.append(copyCard(entry, currentL10n()));
+    }
+    return list;
+}
+
+QString ReleaseFormModel::copiesHeader() const
+{
+    const EditionDetail *d = detail();
+    return currentL10n().releaseCopiesHeader(d ? d->copies.size() : 0);
+}
+
+QStringList ReleaseFormModel::genreOptions() const
+{
+    return _genres && _genres->value() ? *_genres->value() : QStringList();
+}
+
+QStringList ReleaseFormModel::styleOptions() const
+{
+    return _styles && _styles->value() ? *_styles->value() : QStringList();
+}
+
+void ReleaseFormModel::setField(const QString &key, const QString &text)
+{
+    for (const ReleaseFormText &field : releaseFormTexts()) {
+        if (key == QLatin1String(field.key) && _fields.*field.field != text) {
+            _fields.*field.field = text;
+            emit fieldsChanged();
+        }
+    }
+}
+
+void ReleaseFormModel::chooseMedium(const QString &medium)
+{
+    const std::optional<MediaType> chosen = enumByName<MediaType>(medium);
+    if (!chosen || *chosen == _fields.medium)
+        return;
+    _fields.medium = *chosen;
+    _fields.format = releaseFormatsForMedia(*chosen).first();
+    emit fieldsChanged();
+}
+
+void ReleaseFormModel::chooseFormat(const QString &format)
+{
+    const std::optional<ReleaseFormat> chosen = enumByName<ReleaseFormat>(format);
+    if (!chosen)
+        return; // a cleared choice keeps the format
+    _fields.format = *chosen;
+    _fields.discs = QString::number(defaultDiscCount(*chosen));
+    emit fieldsChanged();
+}
+
+void ReleaseFormModel::setCopy(const QVariantMap &draft)
+{
+    _copy = copyDraftFromMap(draft);
+}
+
+// --- photos --------------------------------------------------------------------------------------
+
+void ReleaseFormModel::addPhoto()
+{
+    pickPhotos();
+}
+
+QCoro::Task<void> ReleaseFormModel::pickPhotos()
+{
+    Providers *p = providers();
+    if (!p)
+        co_return;
+    QPointer<ReleaseFormModel> self(this);
+    std::shared_ptr<CaptureService> capture = p->read(captureServiceProvider);
+    std::shared_ptr<ImageStore> store = p->read(imageStoreProvider);
+    // A failure while picking or storing ends the run; images stored before it stay, unannounced.
+    try {
+        auto picking = capture->pickFromLibrary();
+        const QStringList paths = co_await std::move(picking);
+        for (const QString &path : paths) {
+            if (!self)
+                co_return;
+            const ImageKind kind = _images.isEmpty() ? ImageKind::front
+                                   : _images.size() == 1 ? ImageKind::back
+                                                         : ImageKind::other;
+            auto ingesting = store->ingestFile(path, kind, ImageSource::photo);
+            const IngestResult stored = co_await std::move(ingesting);
+            if (!self)
+                co_return;
+            _images.append(stored.image);
+            emit imagesChanged();
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Quorvale: a picked photo was not stored:" << e.what();
+    }
+}
+
+void ReleaseFormModel::removePhoto(int index)
+{
+    if (index < 0 || index >= _images.size())
+        return;
+    _images.removeAt(index);
+    emit imagesChanged();
+}
+
+// --- saving --------------------------------------------------------------------------------------
+
+bool ReleaseFormModel::onSaveKey()
+{
+    if (!canSave())
+        return false;
+    save();
+    return true;
+}
+
+void ReleaseFormModel::save()
+{
+    if (!canSave())
+        return;
+    _errors = validateReleaseForm(_fields, QDate::currentDate().year());
+    emit fieldsChanged();
+    if (!_errors.any())
+        runSave();
+}
+
+QCoro::Task<void> ReleaseFormModel::runSave()
+{
+    Providers *p = providers();
+    if (!p)
+        co_return;
+    QPointer<ReleaseFormModel> self(this);
+    setState(false, true);
+    const AppLocalizations &l10n = currentL10n();
+    try {
+        const MetadataRelease meta = buildMeta(_fields, _loaded);
+        if (!isEdit()) {
+            std::shared_ptr<CatalogService> catalog = p->read(catalogServiceProvider);
+            std::shared_ptr<ShelfRepository> shelves = p->read(shelfRepositoryProvider);
+            std::shared_ptr<WishlistRepository> wishes = p->read(wishlistRepositoryProvider);
+            const CopyDraft copy = _copy;
+            const std::optional<QString> wish = _args.wishlistId;
+            auto adding = catalog->addToCollection(meta, _images, copy);
+            const AddedCopy added = co_await std::move(adding);
+            auto remembering = shelves->rememberCompartment(copy.compartmentId);
+            co_await std::move(remembering);
+            if (wish) {
+                auto removing = wishes->remove(*wish);
+                co_await std::move(removing);
+            }
+            if (self) {
+                emit message(l10n.releaseAddedToCollection(meta.title), false);
+                emit finished(QStringLiteral("/collection/album/") + added.editionId);
+            }
+        } else {
+            auto updating = p->read(collectionRepositoryProvider)->updateEditionAndRelease(_editionId, meta);
+            co_await std::move(updating);
+            if (self) {
+                emit message(l10n.releaseSaved(), false);
+                emit finished(QString());
+            }
+        }
+    } catch (const std::exception &e) {
+        if (self)
+            emit message(l10n.releaseSaveFailed(textOf(e)), true);
+    }
+    if (self)
+        setState(false, false);
+}
+
+// --- copies and the entry ------------------------------------------------------------------------
+
+QVariantMap ReleaseFormModel::copyDraftAt(int index) const
+{
+    const EditionDetail *d = detail();
+    if (!d || index < 0 || index >= d->copies.size())
+        return {};
+    return copyDraftToMap(draftFromRow(d->copies.at(index).copy));
+}
+
+QCoro::Task<void> ReleaseFormModel::write(std::function<QCoro::Task<void>(Providers &)> work)
+{
+    Providers *p = providers();
+    if (!p)
+        co_return;
+    QPointer<ReleaseFormModel> self(this);
+    try {
+        auto running = work(*p);
+        co_await std::move(running);
+    } catch (const std::exception &e) {
+        if (self)
+            emit message(textOf(e), true);
+    }
+}
+
+void ReleaseFormModel::updateCopy(int index, const QVariantMap &draft)
+{
+    const EditionDetail *d = detail();
+    if (!d || index < 0 || index >= d->copies.size())
+        return;
+    const QString copyId = d->copies.at(index).copy.id;
+    const CopyDraft changed = copyDraftFromMap(draft);
+    write([copyId, changed](Providers &p) -> QCoro::Task<void> {
+        auto updating = p.read(collectionRepositoryProvider)->updateCopy(copyId, changed);
+        co_await std::move(updating);
+        auto remembering = p.read(shelfRepositoryProvider)->rememberCompartment(changed.compartmentId);
+        co_await std::move(remembering);
+    });
+}
+
+void ReleaseFormModel::deleteCopy(int index)
+{
+    const EditionDetail *d = detail();
+    // The last copy stays: the entry is deleted as a whole.
+    if (!d || d->copies.size() < 2 || index < 0 || index >= d->copies.size())
+        return;
+    const QString copyId = d->copies.at(index).copy.id;
+    write([copyId](Providers &p) { return p.read(collectionRepositoryProvider)->deleteCopy(copyId); });
+}
+
+void ReleaseFormModel::deleteEntry()
+{
+    askDelete();
+}
+
+QCoro::Task<void> ReleaseFormModel::askDelete()
+{
+    Providers *p = providers();
+    if (!p || !isEdit() || _saving)
+        co_return;
+    QPointer<ReleaseFormModel> self(this);
+    std::optional<EditionDetail> stored;
+    try {
+        auto reading = p->read(collectionRepositoryProvider)->getEditionDetail(_editionId);
+        stored = co_await std::move(reading);
+    } catch (const std::exception &e) {
+        if (self)
+            emit message(textOf(e), true);
+        co_return;
+    }
+    if (!self || !stored)
+        co_return;
+    const AppLocalizations &l10n = currentL10n();
+    emit confirmDelete(l10n.releaseDeleteTitle(), l10n.releaseDeleteMessage(_fields.title, stored->copies.size()));
+}
+
+void ReleaseFormModel::deleteEntryConfirmed()
+{
+    removeEntry();
+}
+
+QCoro::Task<void> ReleaseFormModel::removeEntry()
+{
+    Providers *p = providers();
+    if (!p || !isEdit())
+        co_return;
+    QPointer<ReleaseFormModel> self(this);
+    try {
+        auto deleting = p->read(collectionRepositoryProvider)->deleteEdition(_editionId);
+        co_await std::move(deleting);
+    } catch (const std::exception &e) {
+        if (self)
+            emit message(textOf(e), true);
+        co_return;
+    }
+    if (self)
+        emit finished(QStringLiteral("/collection"));
+}
+
+} // namespace quorvale
