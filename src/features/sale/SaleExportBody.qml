@@ -111,7 +111,7 @@ ColumnLayout {
                 objectName: "sale-basis-" + body.model.basis
                 Layout.fillWidth: true
                 model: body.model.basisLabels
-                currentIndex: body.model.basisNames.indexOf(body.model.basis)
+                currentIndex: body.model.basisIndex
                 Accessible.name: L10n.salePriceLabel
                 onActivated: index => body.model.chooseBasis(body.model.basisNames[index])
             }

@@ -45,7 +45,7 @@ Item {
     Component {
         id: bodyComponent
         SaleExportBody {
-            model: vm
+            model: vm // qmllint disable unqualified
         }
     }
 
@@ -101,7 +101,7 @@ Item {
         objectName: "sale-sheet"
         title: L10n.saleTitle
         // Above the on-screen keyboard where there is one.
-        bottomMargin: Qt.inputMethod.keyboardRectangle.height
+        bottomMargin: Qt.inputMethod.keyboardRectangle.height // qmllint disable
         onClosed: panel.finish()
 
         Flickable {

@@ -21,7 +21,7 @@ namespace quorvale {
 // list as CSV or PDF through the save dialog. Messages appear in the window of the item given.
 //
 // QML: SaleExportModel { app: App; editionIds: [...] }; `finished` asks the panel to close.
-class SaleExportModel : public AppBoundModel {
+class SaleExportModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList editionIds READ editionIds WRITE setEditionIds NOTIFY editionIdsChanged)
@@ -31,6 +31,7 @@ class SaleExportModel : public AppBoundModel {
     Q_PROPERTY(QString contact READ contact WRITE setContact NOTIFY changed)
     // "market", "purchase" or "none".
     Q_PROPERTY(QString basis READ basis NOTIFY changed)
+    Q_PROPERTY(int basisIndex READ basisIndex NOTIFY changed)
     Q_PROPERTY(QStringList basisNames READ basisNames CONSTANT)
     Q_PROPERTY(QStringList basisLabels READ basisLabels NOTIFY changed)
     Q_PROPERTY(int adjustment READ adjustment WRITE setAdjustment NOTIFY changed)
@@ -63,6 +64,7 @@ public:
     QString contact() const { return _contact; }
     void setContact(const QString &contact);
     QString basis() const;
+    int basisIndex() const { return enumIndex(_basis); }
     QStringList basisNames() const;
     QStringList basisLabels() const;
     int adjustment() const { return _adjustment; }
