@@ -69,6 +69,8 @@ Item {
 
     // The location editor for the screens that place copies.
     AlbumEntryPoints {}
+    // The sale list panel for the collection browser.
+    SaleEntryPoints {}
 
     TourController {
         id: tour

@@ -9,12 +9,14 @@ namespace {
 struct FontLicense {
     const char *font;
     const char *asset;
+    const char *spdx;
 };
 
 // The fonts of the application's own assets, in the order the licence page lists them.
 constexpr FontLicense kFontLicenses[] = {
-    {"Source Sans 3", "assets/fonts/SourceSans3_LICENSE.txt"},
-    {"Noto Sans JP", "assets/fonts/NotoSansJP_LICENSE.txt"},
+    {"Source Sans 3", "assets/fonts/SourceSans3_LICENSE.txt", "OFL-1.1"},
+    {"Noto Sans JP", "assets/fonts/NotoSansJP_LICENSE.txt", "OFL-1.1"},
+    {"Roboto", "assets/fonts/Roboto_LICENSE.txt", "Apache-2.0"},
 };
 
 QList<LicenseEntry> fontLicenseEntries()
@@ -23,7 +25,7 @@ QList<LicenseEntry> fontLicenseEntries()
     const auto bundle = rootAssetBundle();
     for (const FontLicense &font : kFontLicenses) {
         const QString text = QString::fromUtf8(bundle->load(QString::fromLatin1(font.asset)));
-        entries.append({QString::fromLatin1(font.font), {}, QStringLiteral("OFL-1.1"), text});
+        entries.append({QString::fromLatin1(font.font), {}, QString::fromLatin1(font.spdx), text});
     }
     return entries;
 }

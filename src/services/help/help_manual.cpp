@@ -108,20 +108,6 @@ void paintFooter(QPainter &painter, const PdfFlow &flow, const Manual &manual, Q
     paragraph->paint(painter, QPointF(page.width() - kFlowMargins.right() - lineWidth, top));
 }
 
-// Latin letters and figures come from Source Sans 3 in every language, Japanese from Noto Sans JP:
-// Noto Sans JP sets figures amid Latin text with glyphs of its own that no character maps to, and
-// such text could not be copied or searched in the written file.
-QStringList fontFamilies(const ManualFonts &fonts)
-{
-    const QString latin = registerPdfFont(fonts.regular);
-    if (registerPdfFont(fonts.bold) != latin)
-        throw std::runtime_error("the regular and bold manual fonts are of different families");
-    const QString japanese = registerPdfFont(fonts.japanese);
-    if (registerPdfFont(fonts.japaneseBold) != japanese)
-        throw std::runtime_error("the regular and bold Japanese fonts are of different families");
-    return {latin, japanese};
-}
-
 // Everything the manual may print, for the text maps of its fonts.
 QString allText(const HelpPack &pack, const ManualTexts &texts)
 {
@@ -135,16 +121,8 @@ QString allText(const HelpPack &pack, const ManualTexts &texts)
 
 ManualFonts ManualFonts::load(const AssetBundle &bundle)
 {
-    return ManualFonts{bundle.load(QStringLiteral("assets/fonts/SourceSans3-Regular.ttf")),
-                       bundle.load(QStringLiteral("assets/fonts/SourceSans3-Bold.ttf")),
-                       bundle.load(QStringLiteral("assets/fonts/NotoSansJP-Regular.ttf")),
-                       bundle.load(QStringLiteral("assets/fonts/NotoSansJP-Bold.ttf"))};
-}
-
-void ManualFonts::prepare() const
-{
-    for (const QByteArray *font : {&regular, &bold, &japanese, &japaneseBold})
-        registerPdfFont(*font);
+    return {PdfFontFiles::load(bundle, QStringLiteral("assets/fonts/SourceSans3-Regular.ttf"),
+                               QStringLiteral("assets/fonts/SourceSans3-Bold.ttf"))};
 }
 
 QString helpManualFileName(const QString &language)
@@ -155,7 +133,10 @@ QString helpManualFileName(const QString &language)
 QByteArray buildHelpManual(const HelpPack &pack, const ManualFonts &fonts, const ManualTexts &texts)
 {
     const Manual manual{pack, texts, {}};
-    const QStringList families = fontFamilies(fonts);
+    // Latin letters and figures come from Source Sans 3 in every language, Japanese from Noto Sans
+    // JP: Noto Sans JP sets figures amid Latin text with glyphs of its own that no character maps
+    // to, and such text could not be copied or searched in the written file.
+    const QStringList families = fonts.families();
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -201,7 +182,7 @@ QByteArray buildHelpManual(const HelpPack &pack, const ManualFonts &fonts, const
     decorations.outline = flow.outline();
     decorations.places = flow.places();
     decorations.links = flow.links();
-    decorations.textFixes = pdfTextFixes({fonts.regular, fonts.bold, fonts.japanese, fonts.japaneseBold}, allText(pack, texts));
+    decorations.textFixes = pdfTextFixes(fonts.all(), allText(pack, texts));
     return decoratePdf(buffer.data(), decorations);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/help/help_pack.h"
+#include "services/pdf/pdf_fonts.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,17 +11,8 @@ namespace quorvale {
 class AssetBundle;
 
 // The manual's font files: Source Sans 3 for Latin text, Noto Sans JP for Japanese.
-struct ManualFonts {
-    QByteArray regular;
-    QByteArray bold;
-    QByteArray japanese;
-    QByteArray japaneseBold;
-
-    // Reads the four font assets; throws when one is missing or unreadable.
+struct ManualFonts : PdfFontFiles {
     static ManualFonts load(const AssetBundle &bundle);
-    // Makes the fonts known to the painter. Called on the UI thread before the manual is built on
-    // a worker: the font database takes new fonts there without waiting on the UI thread.
-    void prepare() const;
 };
 
 // The texts of the cover and the contents page in the manual's language.

@@ -1,5 +1,7 @@
 #include "services/pdf/pdf_fonts.h"
 
+#include "app/platform/asset_bundle.h"
+
 #include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QHash>
@@ -26,6 +28,30 @@ QString registerPdfFont(const QByteArray &bytes)
         throw std::runtime_error("a font file could not be read");
     families.insert(digest, names.first());
     return names.first();
+}
+
+PdfFontFiles PdfFontFiles::load(const AssetBundle &bundle, const QString &regularKey, const QString &boldKey)
+{
+    return PdfFontFiles{bundle.load(regularKey), bundle.load(boldKey),
+                        bundle.load(QStringLiteral("assets/fonts/NotoSansJP-Regular.ttf")),
+                        bundle.load(QStringLiteral("assets/fonts/NotoSansJP-Bold.ttf"))};
+}
+
+void PdfFontFiles::prepare() const
+{
+    for (const QByteArray &font : all())
+        registerPdfFont(font);
+}
+
+QStringList PdfFontFiles::families() const
+{
+    const QString latin = registerPdfFont(regular);
+    if (registerPdfFont(bold) != latin)
+        throw std::runtime_error("the regular and bold fonts are of different families");
+    const QString fallback = registerPdfFont(japanese);
+    if (registerPdfFont(japaneseBold) != fallback)
+        throw std::runtime_error("the regular and bold Japanese fonts are of different families");
+    return {latin, fallback};
 }
 
 QHash<char32_t, char32_t> pdfTextFixes(const QList<QByteArray> &fonts, const QString &text)

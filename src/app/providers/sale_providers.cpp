@@ -1,0 +1,16 @@
+#include "app/providers/sale_providers.h"
+
+#include "app/platform/asset_bundle.h"
+#include "app/providers/app_providers.h"
+#include "app/providers/repository_providers.h"
+#include "services/sale/sale_export_service.h"
+
+namespace quorvale {
+
+const Provider<SaleExportService> saleExportServiceProvider{
+    QStringLiteral("saleExportServiceProvider"), [](ProviderRef &ref) {
+        return std::make_shared<SaleExportService>(ref.watch(collectionRepositoryProvider), ref.watch(imageStoreProvider),
+                                                   rootAssetBundle());
+    }};
+
+} // namespace quorvale

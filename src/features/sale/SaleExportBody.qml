@@ -1,0 +1,215 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// What the sale panel shows: the list's heading, the market fetch, the price basis with its
+// adjustment and rounding, the contact line, the total and the two exports.
+ColumnLayout {
+    id: body
+
+    required property SaleExportModel model
+    readonly property bool priced: model.basis !== "none"
+
+    spacing: 12
+
+    // While the items load.
+    Item {
+        visible: !body.model.loaded
+        Layout.fillWidth: true
+        Layout.preferredHeight: 240
+        BusyIndicator {
+            objectName: "sale-loading"
+            anchors.centerIn: parent
+            running: parent.visible
+        }
+    }
+
+    Label {
+        visible: body.model.loaded && body.model.error !== ""
+        objectName: "sale-error"
+        Layout.fillWidth: true
+        text: body.model.error
+        color: Theme.colors.error
+        wrapMode: Text.Wrap
+    }
+
+    ColumnLayout {
+        visible: body.model.loaded && body.model.error === ""
+        Layout.fillWidth: true
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: L10n.saleIntro(body.model.itemCount) // qmllint disable type
+            font: Theme.type.bodyMedium
+            color: Theme.colors.onSurface
+            wrapMode: Text.Wrap
+        }
+        Label {
+            Layout.fillWidth: true
+            text: L10n.saleTip
+            font.italic: true
+            font.pixelSize: Theme.type.bodySmall.pixelSize
+            color: Theme.colors.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+
+        TextField {
+            objectName: "sale-title"
+            Layout.fillWidth: true
+            placeholderText: L10n.saleHeading
+            Accessible.name: L10n.saleHeading
+            Component.onCompleted: text = body.model.heading
+            onTextEdited: body.model.heading = text
+        }
+
+        ColumnLayout {
+            visible: body.model.missingMarket > 0 && body.model.marketAvailable
+            Layout.fillWidth: true
+            spacing: 2
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                ActionButton {
+                    objectName: "sale-refresh-market"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    kind: "text"
+                    text: body.model.fetching
+                          ? L10n.saleFetchingMarket(body.model.fetchDone, body.model.fetchTotal) // qmllint disable type
+                          : L10n.saleFetchMarket(body.model.missingMarket) // qmllint disable type
+                    enabled: !body.model.fetching && !body.model.busy
+                    onClicked: body.model.fetchMarket(body)
+                }
+                BusyIndicator {
+                    visible: body.model.fetching
+                    running: visible
+                    Layout.preferredWidth: 24
+                    Layout.preferredHeight: 24
+                }
+            }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.saleDiscogsPriceNote
+                font: Theme.type.bodySmall
+                color: Theme.colors.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                text: L10n.salePriceLabel
+                font: Theme.type.labelLarge
+                color: Theme.colors.onSurfaceVariant
+            }
+            ComboBox {
+                objectName: "sale-basis-" + body.model.basis
+                Layout.fillWidth: true
+                model: body.model.basisLabels
+                currentIndex: body.model.basisIndex
+                Accessible.name: L10n.salePriceLabel
+                onActivated: index => body.model.chooseBasis(body.model.basisNames[index])
+            }
+        }
+
+        ColumnLayout {
+            visible: body.priced
+            Layout.fillWidth: true
+            spacing: 4
+            Label {
+                text: L10n.saleAdjustment
+                font: Theme.type.labelLarge
+                color: Theme.colors.onSurfaceVariant
+            }
+            Flow {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: body.model.adjustmentChoices
+                    delegate: ChoiceChip {
+                        required property var modelData
+                        objectName: modelData.key
+                        text: modelData.label
+                        selected: body.model.adjustment === modelData.value
+                        onClicked: body.model.adjustment = modelData.value
+                    }
+                }
+            }
+            Switch {
+                objectName: "sale-round"
+                Layout.fillWidth: true
+                text: L10n.saleRound
+                checked: body.model.roundToHalf
+                onToggled: body.model.roundToHalf = checked
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: 2
+            Label {
+                text: L10n.saleContact
+                font: Theme.type.labelLarge
+                color: Theme.colors.onSurfaceVariant
+            }
+            TextField {
+                objectName: "sale-contact"
+                Layout.fillWidth: true
+                placeholderText: L10n.saleContactHint
+                Accessible.name: L10n.saleContact
+                text: body.model.contact
+                onTextEdited: body.model.contact = text
+            }
+            Label {
+                Layout.fillWidth: true
+                text: L10n.saleContactHelper
+                font: Theme.type.bodySmall
+                color: Theme.colors.onSurfaceVariant
+                wrapMode: Text.Wrap
+            }
+        }
+
+        Label {
+            visible: body.priced
+            objectName: "sale-summary"
+            Layout.fillWidth: true
+            text: body.model.summary
+            font: Theme.type.titleSmall
+            color: Theme.colors.onSurface
+            wrapMode: Text.Wrap
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            ActionButton {
+                objectName: "sale-csv"
+                Layout.fillWidth: true
+                kind: "outlined"
+                text: "CSV"
+                enabled: !body.model.busy && body.model.itemCount > 0
+                onClicked: body.model.exportCsv(body)
+            }
+            ActionButton {
+                objectName: "sale-pdf"
+                Layout.fillWidth: true
+                kind: "filled"
+                text: body.model.busy ? "" : "PDF"
+                enabled: !body.model.busy && body.model.itemCount > 0
+                onClicked: body.model.exportPdf(body)
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    visible: body.model.busy
+                    running: visible
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,357 @@
+#include "features/sale/sale_export_model.h"
+
+#include "app/components/formats.h"
+#include "app/components/messages.h"
+#include "app/platform/file_service.h"
+#include "app/providers/app_providers.h"
+#include "app/providers/catalog_service_providers.h"
+#include "app/providers/providers.h"
+#include "app/providers/sale_providers.h"
+#include "data/db/app_database.h"
+#include "features/sale/sale_panel_rules.h"
+#include "l10n/l10n_lookup.h"
+#include "services/catalog/market_price_service.h"
+#include "services/sale/sale_export_service.h"
+
+namespace quorvale {
+namespace {
+
+const QString contactKey = QStringLiteral("sale.contact");
+
+} // namespace
+
+SaleExportModel::SaleExportModel(QObject *parent) : AppBoundModel(parent)
+{
+    _heading = currentL10n().saleTitle();
+}
+
+SaleExportModel::~SaleExportModel()
+{
+    _closed = true;
+}
+
+void SaleExportModel::setEditionIds(const QStringList &ids)
+{
+    if (_editionIds == ids)
+        return;
+    _editionIds = ids;
+    emit editionIdsChanged();
+    bind();
+}
+
+void SaleExportModel::bind()
+{
+    const int generation = ++_generation;
+    _items.reset();
+    _rates.reset();
+    _error.clear();
+    emit changed();
+    if (providers() && !_closed)
+        load(generation);
+}
+
+QCoro::Task<void> SaleExportModel::load(int generation)
+{
+    QPointer<SaleExportModel> self(this);
+    try {
+        auto service = providers()->read(saleExportServiceProvider);
+        auto database = providers()->read(databaseProvider);
+        auto reading = database->getSetting(contactKey);
+        const std::optional<QString> contact = co_await std::move(reading);
+        auto loading = service->load(_editionIds);
+        QList<SaleItem> items = co_await std::move(loading);
+        if (!self || generation != _generation)
+            co_return;
+        if (contact)
+            _contact = *contact;
+        _basis = SalePanelRules::basisAfterLoad(items, _basis);
+        setItems(std::move(items));
+    } catch (const std::exception &error) {
+        if (!self || generation != _generation)
+            co_return;
+        // Nothing to sell from: the panel shows the reason instead of the list.
+        _error = currentL10n().saleExportFailed(QString::fromUtf8(error.what()));
+        setItems({});
+    }
+}
+
+void SaleExportModel::setItems(QList<SaleItem> items)
+{
+    _items = std::move(items);
+    followRates();
+    emit changed();
+}
+
+void SaleExportModel::followRates()
+{
+    if (_rates || !providers() || !_items || !SaleExportService::ratesNeeded(*_items, currency()))
+        return;
+    try {
+        _rates = providers()->read(exchangeRatesProvider);
+        connect(_rates.get(), &AsyncValueBase::settled, this, &SaleExportModel::changed);
+    } catch (const std::exception &) {
+        _rates.reset(); // items in other currencies then stay without a price
+    }
+}
+
+QString SaleExportModel::currency() const
+{
+    try {
+        if (providers())
+            return *providers()->read(defaultCurrencyProvider);
+    } catch (const std::exception &) {
+        // The euro stands in while the settings cannot be read.
+    }
+    return QStringLiteral("EUR");
+}
+
+void SaleExportModel::setHeading(const QString &heading)
+{
+    if (_heading == heading)
+        return;
+    _heading = heading;
+    emit changed();
+}
+
+void SaleExportModel::setContact(const QString &contact)
+{
+    if (_contact == contact)
+        return;
+    _contact = contact;
+    emit changed();
+}
+
+QString SaleExportModel::basis() const
+{
+    return enumName(_basis);
+}
+
+QStringList SaleExportModel::basisNames() const
+{
+    QStringList names;
+    for (const SalePriceBasis value : enumValues<SalePriceBasis>())
+        names.append(enumName(value));
+    return names;
+}
+
+QStringList SaleExportModel::basisLabels() const
+{
+    const AppLocalizations &l10n = currentL10n();
+    return {l10n.saleExportBasisMarket(), l10n.saleExportBasisPurchase(), l10n.saleExportBasisNone()};
+}
+
+void SaleExportModel::chooseBasis(const QString &name)
+{
+    const auto chosen = enumByName<SalePriceBasis>(name);
+    if (!chosen)
+        return;
+    _basis = *chosen;
+    _basisChosen = true;
+    emit changed();
+}
+
+void SaleExportModel::setAdjustment(int percent)
+{
+    if (_adjustment == percent)
+        return;
+    _adjustment = percent;
+    emit changed();
+}
+
+QVariantList SaleExportModel::adjustmentChoices() const
+{
+    QVariantList choices;
+    for (const int value : SalePanelRules::adjustments()) {
+        choices.append(QVariantMap{{QStringLiteral("value"), value},
+                                   {QStringLiteral("key"), QStringLiteral("sale-adjust-") + QString::number(value)},
+                                   {QStringLiteral("label"), currentL10n().saleAdjustmentPercent(SalePanelRules::adjustmentText(value))}});
+    }
+    return choices;
+}
+
+void SaleExportModel::setRoundToHalf(bool on)
+{
+    if (_roundToHalf == on)
+        return;
+    _roundToHalf = on;
+    emit changed();
+}
+
+int SaleExportModel::missingMarket() const
+{
+    if (!_items)
+        return 0;
+    return int(std::count_if(_items->cbegin(), _items->cend(), [](const SaleItem &item) { return !SalePanelRules::hasMarketValue(item); }));
+}
+
+bool SaleExportModel::marketAvailable() const
+{
+    try {
+        return providers() && providers()->read(marketPriceServiceProvider)->available();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+SaleOptions SaleExportModel::options() const
+{
+    SaleOptions options;
+    const QString heading = _heading.trimmed();
+    options.title = heading.isEmpty() ? currentL10n().saleTitle() : heading;
+    options.basis = _basis;
+    options.adjustment = _adjustment;
+    options.roundToHalf = _roundToHalf;
+    options.currency = currency();
+    if (const QString contact = _contact.trimmed(); !contact.isEmpty())
+        options.contact = contact;
+    if (_items && SaleExportService::ratesNeeded(*_items, options.currency) && _rates && _rates->value())
+        options.rates = **_rates->value();
+    return options;
+}
+
+QString SaleExportModel::summary() const
+{
+    if (!_items)
+        return {};
+    const SaleOptions current = options();
+    double total = 0;
+    int unpriced = 0;
+    for (const SaleItem &item : *_items) {
+        if (const auto price = SaleExportService::salePrice(item, current))
+            total += *price;
+        else
+            ++unpriced;
+    }
+    const AppLocalizations &l10n = currentL10n();
+    QString text = l10n.saleTotal(formatPrice(total, current.currency));
+    if (unpriced > 0)
+        text += QStringLiteral(" \u00B7 ") + l10n.saleWithoutPrice(unpriced);
+    return text;
+}
+
+void SaleExportModel::fetchMarket(QQuickItem *context)
+{
+    if (fetching() || _busy || !_items || !providers())
+        return;
+    fetch(context);
+}
+
+QCoro::Task<void> SaleExportModel::fetch(QPointer<QQuickItem> context)
+{
+    QList<MarketCandidate> candidates;
+    for (const SaleItem &item : *_items) {
+        if (!SalePanelRules::hasMarketValue(item))
+            candidates.append({item.editionId, item.title, item.artist});
+    }
+    if (candidates.isEmpty())
+        co_return;
+    QPointer<SaleExportModel> self(this);
+    _progressTotal = int(candidates.size());
+    _progressDone = 0;
+    emit changed();
+    try {
+        auto service = providers()->read(marketPriceServiceProvider);
+        const auto cancelled = [self] { return !self || self->_closed; };
+        const auto progress = [self](const BulkRefreshProgress &now) {
+            if (!self || self->_closed || !self->_progressTotal)
+                return;
+            self->_progressDone = now.done;
+            self->_progressTotal = now.total;
+            emit self->changed();
+        };
+        auto running = service->run(cancelled, candidates, progress);
+        const BulkRefreshResult result = co_await std::move(running);
+        if (!self || _closed)
+            co_return;
+        co_await reloadItems();
+        if (!self || _closed)
+            co_return;
+        _progressTotal.reset();
+        _basis = SalePanelRules::basisAfterFetch(*_items, _basis, _basisChosen);
+        emit changed();
+        if (result.stop != BulkRefreshStop::finished && result.message && context)
+            Messages::instance()->showMessage(context, *result.message, true);
+    } catch (const std::exception &error) {
+        if (!self || _closed)
+            co_return;
+        _progressTotal.reset();
+        emit changed();
+        if (context)
+            Messages::instance()->showMessage(context, QString::fromUtf8(error.what()), true);
+    }
+}
+
+QCoro::Task<void> SaleExportModel::reloadItems()
+{
+    QPointer<SaleExportModel> self(this);
+    auto service = providers()->read(saleExportServiceProvider);
+    auto loading = service->load(_editionIds);
+    QList<SaleItem> items = co_await std::move(loading);
+    if (self)
+        setItems(std::move(items));
+}
+
+void SaleExportModel::exportCsv(QQuickItem *context)
+{
+    if (!_busy && itemCount() > 0 && providers())
+        save(context, false);
+}
+
+void SaleExportModel::exportPdf(QQuickItem *context)
+{
+    if (!_busy && itemCount() > 0 && providers())
+        save(context, true);
+}
+
+QCoro::Task<void> SaleExportModel::save(QPointer<QQuickItem> context, bool pdf)
+{
+    QPointer<SaleExportModel> self(this);
+    _busy = true;
+    emit changed();
+    const AppLocalizations &l10n = currentL10n();
+    try {
+        const SaleOptions current = options();
+        auto database = providers()->read(databaseProvider);
+        auto service = providers()->read(saleExportServiceProvider);
+        auto files = providers()->read(fileServiceProvider);
+        auto storing = database->setSetting(contactKey, current.contact);
+        co_await std::move(storing);
+        if (!self)
+            co_return;
+        QByteArray bytes;
+        if (pdf) {
+            auto writing = service->pdf(*_items, current);
+            bytes = co_await std::move(writing);
+        } else {
+            bytes = SaleExportService::csv(*_items, current).toUtf8();
+        }
+        const QString name = SaleExportService::fileName(current.title, pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
+        auto saving = files->saveFile(bytes, name, pdf ? QStringLiteral("application/pdf") : QStringLiteral("text/csv"));
+        const std::optional<QString> path = co_await std::move(saving);
+        if (path) {
+            if (context)
+                Messages::instance()->showMessage(context, l10n.saleExported(pdf ? QStringLiteral("PDF") : QStringLiteral("CSV"), *path));
+            if (self) {
+                _busy = false;
+                emit changed();
+                emit finished();
+            }
+            co_return;
+        }
+    } catch (const std::exception &error) {
+        if (context)
+            Messages::instance()->showMessage(context, l10n.saleExportFailed(QString::fromUtf8(error.what())), true);
+    }
+    if (self) {
+        _busy = false;
+        emit changed();
+    }
+}
+
+void SaleExportModel::close()
+{
+    _closed = true;
+    ++_generation;
+}
+
+} // namespace quorvale
