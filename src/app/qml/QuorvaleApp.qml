@@ -67,8 +67,9 @@ Item {
         app: App
     }
 
-    // The location editor for the screens that place copies.
+    // The location editor for the screens that place copies, and the new-shelf dialog for them.
     AlbumEntryPoints {}
+    ShelfEntryPoints {}
 
     TourController {
         id: tour
