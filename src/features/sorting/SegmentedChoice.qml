@@ -20,7 +20,6 @@ Rectangle {
     color: "transparent"
     border.width: 1
     border.color: Theme.colors.outline
-    clip: true
 
     RowLayout {
         id: segments
@@ -42,9 +41,31 @@ Rectangle {
                 Accessible.role: Accessible.RadioButton
                 Accessible.checked: isCurrent
                 Accessible.name: modelData.label
-                background: Rectangle {
-                    color: segment.isCurrent ? Theme.colors.secondaryContainer
-                                             : segment.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
+                // The fill stays inside the outline and keeps the control's round ends on the
+                // outer segments (clipping would cut it square).
+                background: Item {
+                    id: fill
+                    readonly property bool first: segment.index === 0
+                    readonly property bool last: segment.index === control.options.length - 1
+                    readonly property color tint: segment.isCurrent ? Theme.colors.secondaryContainer
+                                                  : segment.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
+                    Rectangle {
+                        x: fill.first ? control.border.width : 0
+                        y: control.border.width
+                        width: parent.width - (fill.first ? control.border.width : 0) - (fill.last ? control.border.width : 0)
+                        height: parent.height - 2 * control.border.width
+                        radius: fill.first || fill.last ? height / 2 : 0
+                        color: fill.tint
+                    }
+                    // Squares the inner side of an outer segment again.
+                    Rectangle {
+                        visible: fill.first !== fill.last
+                        x: fill.first ? parent.width / 2 : 0
+                        y: control.border.width
+                        width: parent.width / 2
+                        height: parent.height - 2 * control.border.width
+                        color: fill.tint
+                    }
                     Rectangle {
                         visible: segment.index > 0
                         width: 1
