@@ -32,6 +32,10 @@ Rectangle {
                 required property var modelData
                 required property int index
                 readonly property bool isCurrent: modelData.value === control.current
+                readonly property bool first: index === 0
+                readonly property bool last: index === control.options.length - 1
+                readonly property color tint: isCurrent ? Theme.colors.secondaryContainer
+                                            : hovered ? Theme.colors.surfaceContainerHigh : "transparent"
                 objectName: control.objectName + "-" + modelData.value
                 Layout.fillWidth: true
                 Layout.fillHeight: true
@@ -44,27 +48,22 @@ Rectangle {
                 // The fill stays inside the outline and keeps the control's round ends on the
                 // outer segments (clipping would cut it square).
                 background: Item {
-                    id: fill
-                    readonly property bool first: segment.index === 0
-                    readonly property bool last: segment.index === control.options.length - 1
-                    readonly property color tint: segment.isCurrent ? Theme.colors.secondaryContainer
-                                                  : segment.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
                     Rectangle {
-                        x: fill.first ? control.border.width : 0
+                        x: segment.first ? control.border.width : 0
                         y: control.border.width
-                        width: parent.width - (fill.first ? control.border.width : 0) - (fill.last ? control.border.width : 0)
+                        width: parent.width - (segment.first ? control.border.width : 0) - (segment.last ? control.border.width : 0)
                         height: parent.height - 2 * control.border.width
-                        radius: fill.first || fill.last ? height / 2 : 0
-                        color: fill.tint
+                        radius: segment.first || segment.last ? height / 2 : 0
+                        color: segment.tint
                     }
                     // Squares the inner side of an outer segment again.
                     Rectangle {
-                        visible: fill.first !== fill.last
-                        x: fill.first ? parent.width / 2 : 0
+                        visible: segment.first !== segment.last
+                        x: segment.first ? parent.width / 2 : 0
                         y: control.border.width
                         width: parent.width / 2
                         height: parent.height - 2 * control.border.width
-                        color: fill.tint
+                        color: segment.tint
                     }
                     Rectangle {
                         visible: segment.index > 0

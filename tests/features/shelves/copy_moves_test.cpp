@@ -7,6 +7,8 @@
 
 #include "support/await.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace quorvale;

@@ -5,6 +5,7 @@
 
 #include "app/providers/repository_providers.h"
 #include "app/providers/shelf_providers.h"
+#include "data/db/app_database.h"
 #include "data/repositories/shelf_repository.h"
 #include "features/shelves/compartment_dialog_model.h"
 #include "features/shelves/copy_moves.h"
@@ -74,7 +75,7 @@ struct ShelfScreenModelsTest : CollectionModelFixture {
             titles.append(model.data(model.index(row), ShelvedCopiesModel::TitleRole).toString());
         return titles;
     }
-    QStringList titlesIn(const QString &compartmentId)
+    QStringList titlesIn(const std::optional<QString> &compartmentId)
     {
         QStringList titles;
         for (const ShelvedCopy &shelved : await(shelves->compartmentContents(compartmentId)))
