@@ -105,7 +105,7 @@ TEST_F(ShelfScreenModelsTest, TheShelfIsFoundWithItsTextsAndOneCompartmentAtATim
     EXPECT_EQ(detail->summaryLine(), "5 records · 0 CDs");
     EXPECT_EQ(detail->compartments()->rowCount(), 3);
     EXPECT_TRUE(detail->expandedCompartmentId().isEmpty()); // several compartments: none opened by itself
-    EXPECT_TRUE(detail->hasUnplaced());
+    waitFor([&] { return detail->hasUnplaced(); });
 
     detail->toggle(k.at(1));
     EXPECT_EQ(detail->expandedCompartmentId(), k.at(1));
