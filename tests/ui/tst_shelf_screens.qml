@@ -193,7 +193,15 @@ Item {
             const badge = findChild(first, "drag-count")
             verify(badge.visible)
             compare(badge.children[0].text, "2")
-            const target = centre(findChild(screen, "compartment-c2"))
+            // Near the panel's top, away from the strip that scrolls the list, and moved onto once
+            // more in case the list scrolled meanwhile.
+            const c2 = findChild(screen, "compartment-c2")
+            let target = c2.mapToItem(root, c2.width / 2, 20)
+            mouseMove(root, target.x, target.y)
+            wait(50)
+            target = c2.mapToItem(root, c2.width / 2, 24)
+            mouseMove(root, target.x, target.y)
+            tryCompare(c2, "highlighted", true, 2000)
             mouseRelease(root, target.x, target.y)
             tryVerify(() => location("loose").indexOf("c2:") === 0 && location("loose2").indexOf("c2:") === 0, 5000)
             tryVerify(() => snack() && snack().visible, 5000)
