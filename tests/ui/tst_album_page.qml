@@ -21,6 +21,10 @@ Item {
         LocationPicker { width: 500 }
     }
     Component {
+        id: shelfEntryPointsComponent
+        ShelfEntryPoints {}
+    }
+    Component {
         id: fieldsComponent
         CopyFields { width: 520 }
     }
@@ -341,6 +345,33 @@ Item {
             findChild(picker, "location-none").clicked()
             compare(changes.length, 1)
             compare(changes[0][0], undefined)
+        }
+
+        function test_theNewShelfChipAppearsWithTheShelvesAndCreatesAShelf() {
+            restart()
+            let picker = createTemporaryObject(pickerComponent, root, {compartmentId: null})
+            tryVerify(() => findChild(picker, "location-none") !== null, 5000)
+            compare(findChild(picker, "location-new-shelf").visible, false)
+            picker.destroy()
+
+            const offered = createTemporaryObject(shelfEntryPointsComponent, root)
+            verify(offered)
+            picker = createTemporaryObject(pickerComponent, root, {compartmentId: null})
+            const chip = findChild(picker, "location-new-shelf")
+            tryCompare(chip, "visible", true)
+            chip.clicked()
+            const dialog = findChild(picker, "shelf-dialog")
+            verify(dialog)
+            tryCompare(dialog, "opened", true)
+            dialog.model.name = "Cellar"
+            findChild(dialog, "shelf-save").clicked()
+            tryCompare(dialog, "opened", false, 5000)
+            tryVerify(() => testSql.text("SELECT id FROM shelves WHERE name = 'Cellar' AND deleted = 0") !== "", 5000)
+            const id = testSql.text("SELECT id FROM shelves WHERE name = 'Cellar'")
+            tryVerify(() => findChild(picker, "location-shelf-" + id) !== null, 5000)
+            // The new shelf is the one shown.
+            tryVerify(() => findChild(picker, "location-diagram-" + id) !== null, 5000)
+            compare(testSql.text("SELECT COUNT(*) FROM compartments WHERE shelf_id = '" + id + "' AND deleted = 0"), "4")
         }
     }
 }

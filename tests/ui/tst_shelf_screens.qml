@@ -2,13 +2,19 @@ import QtQuick
 import QtTest
 import Quorvale
 
-// A shelf's screen on a started application with seeded shelves: the bar that removes locations
-// shows during a drag only while the copies without a location are not shown.
+// A shelf's screen on a started application with seeded shelves (manual order): dragging copies in
+// front of others, into compartments and out of them, the drops that would change nothing, the
+// location menu, scrolling while dragging and to a linked copy, and the shelf dialog.
 Item {
     id: root
     width: 1200
     height: 600
 
+    Component {
+        id: probeComponent
+        // Stands for the thumbnail following the pointer.
+        Item { width: 10; height: 10 }
+    }
     Component {
         id: detailComponent
         ShelfDetailScreen {}
@@ -18,10 +24,19 @@ Item {
         name: "ShelfScreens"
         when: windowShown
 
+        // The running application may hold the database for a moment: try again until it lets go.
+        function sql(statement) {
+            let done = testSql.run(statement)
+            for (let attempt = 0; !done && attempt < 100; ++attempt) {
+                wait(50)
+                done = testSql.run(statement)
+            }
+            verify(done, statement)
+        }
         function row(table, values) {
             const columns = Object.keys(values).concat(["created_at", "updated_at", "deleted"])
             const texts = Object.values(values).map(v => v === null ? "NULL" : typeof v === "number" ? String(v) : "'" + v + "'")
-            verify(testSql.run("INSERT INTO " + table + " (" + columns.join(",") + ") VALUES (" + texts.concat(["1", "1", "0"]).join(",") + ")"))
+            sql("INSERT INTO " + table + " (" + columns.join(",") + ") VALUES (" + texts.concat(["1", "1", "0"]).join(",") + ")")
         }
         function copy(id, compartment, position) {
             row("releases", {id: "r" + id, title: "Title " + id, artist_display: "Artist"})
@@ -39,8 +54,62 @@ Item {
             for (let i = 0; i < 60; ++i)
                 copy("a" + i, "c1", i + 1)
             copy("loose", null, null)
+            copy("loose2", null, null)
+            row("synced_prefs", {id: "shelves.compartmentOrder", value: "manual"})
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
+        }
+        // Every copy back where the seed put it.
+        function init() {
+            sql("UPDATE copies SET compartment_id = 'c1', position = CAST(substr(id, 2) AS INTEGER) + 1 WHERE id LIKE 'a%'")
+            sql("UPDATE copies SET compartment_id = NULL, position = NULL WHERE id LIKE 'loose%'")
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+        }
+        function location(copyId) {
+            return testSql.text("SELECT COALESCE(compartment_id, '-') || ':' || COALESCE(position, '-') FROM copies WHERE id = '" + copyId + "'")
+        }
+        function snack() {
+            const messages = findChild(root.Window.contentItem, "message-host")
+            return messages ? findChild(messages, "snack-bar") : null
+        }
+        function centre(item) {
+            return item.mapToItem(root, item.width / 2, item.height / 2)
+        }
+        // Presses on one item and moves the pointer onto another in steps; released there when asked.
+        function dragOnto(from, to, release) {
+            verify(from)
+            verify(to)
+            const a = centre(from)
+            const b = centre(to)
+            mousePress(root, a.x, a.y)
+            const steps = 12
+            for (let i = 1; i <= steps; ++i) {
+                mouseMove(root, a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps)
+                wait(5)
+            }
+            if (release)
+                mouseRelease(root, b.x, b.y)
+        }
+        // Scrolls the shelf's list so the item stands near its top (as far as the list goes).
+        function reveal(screen, item) {
+            const list = screen.list
+            const y = item.mapToItem(list.contentItem, 0, 0).y - 8
+            list.contentY = Math.max(0, Math.min(list.contentHeight - list.height, y))
+            wait(30)
+        }
+        function menuItem(menu, name) {
+            for (let i = 0; i < menu.count; ++i) {
+                const item = menu.itemAt(i)
+                if (item && item.objectName === name)
+                    return item
+            }
+            return null
+        }
+        function copyIn(screen, id) {
+            let found = null
+            tryVerify(() => (found = findChild(screen, "copy-" + id)) !== null && found.width > 0, 5000)
+            return found
         }
 
         function openScreen(width, height, args) {
@@ -59,7 +128,7 @@ Item {
             screen.dragState.start(1, null)
             compare(bar.visible, false)
             screen.dragState.end()
-            verify(testSql.run("UPDATE copies SET compartment_id = 'c2', position = 1 WHERE id = 'loose'"))
+            sql("UPDATE copies SET compartment_id = 'c2', position = 1 WHERE id LIKE 'loose%'")
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
             const fresh = openScreen(1200, 600, {shelfId: "s1"})
@@ -70,9 +139,145 @@ Item {
             compare(freshBar.visible, true)
             fresh.dragState.end()
             compare(freshBar.visible, false)
-            verify(testSql.run("UPDATE copies SET compartment_id = NULL, position = NULL WHERE id = 'loose'"))
-            App.start()
-            tryCompare(App, "status", App.Ready, 10000)
+        }
+
+        function test_aDraggedCopyLandsInFrontOfTheAnchor() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            reveal(screen, findChild(screen, "compartment-c1"))
+            dragOnto(copyIn(screen, "a5"), findChild(screen, "insert-a2"), true)
+            tryVerify(() => location("a5") === "c1:3", 5000)
+            compare(location("a2"), "c1:4")
+            compare(location("a4"), "c1:6")
+        }
+
+        function test_dropsThatChangeNothingAreRefused() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            const panel = findChild(screen, "compartment-c1")
+            reveal(screen, panel)
+            const dragged = copyIn(screen, "a2")
+            // Onto the copy it stands in front of, then onto itself: no bar, no highlight.
+            dragOnto(dragged, findChild(screen, "insert-a3"), false)
+            verify(screen.dragState.dragging)
+            compare(findChild(findChild(screen, "insert-a3"), "insert-bar").visible, false)
+            compare(panel.highlighted, false)
+            const own = centre(findChild(screen, "insert-a2"))
+            mouseMove(root, own.x, own.y)
+            wait(20)
+            compare(findChild(findChild(screen, "insert-a2"), "insert-bar").visible, false)
+            mouseRelease(root, own.x, own.y)
+            tryCompare(screen.dragState, "dragging", false)
+            wait(200)
+            compare(location("a2"), "c1:3")
+            compare(location("a3"), "c1:4")
+            // The same copy two places on is taken.
+            dragOnto(copyIn(screen, "a2"), findChild(screen, "insert-a4"), false)
+            tryCompare(findChild(findChild(screen, "insert-a4"), "insert-bar"), "visible", true)
+            const end = centre(findChild(screen, "insert-a4"))
+            mouseRelease(root, end.x, end.y)
+            tryVerify(() => location("a2") === "c1:4", 5000)
+        }
+
+        function test_aSelectionDragShowsItsCountAndUndoRestoresTheLocations() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            let panel = null
+            tryVerify(() => (panel = findChild(screen, "unassigned-panel")) !== null && findChild(panel, "unassigned-select") !== null, 5000)
+            findChild(panel, "unassigned-select").clicked()
+            const first = copyIn(panel, "loose")
+            mouseClick(first)
+            mouseClick(copyIn(panel, "loose2"))
+            tryCompare(findChild(panel, "unassigned-title"), "text", "2 selected")
+            reveal(screen, findChild(screen, "compartment-c2"))
+            dragOnto(first, findChild(screen, "compartment-c2"), false)
+            verify(screen.dragState.dragging)
+            compare(screen.dragState.count, 2)
+            const badge = findChild(first, "drag-count")
+            verify(badge.visible)
+            compare(badge.children[0].text, "2")
+            // Near the panel's top, away from the strip that scrolls the list, and moved onto once
+            // more in case the list scrolled meanwhile.
+            const c2 = findChild(screen, "compartment-c2")
+            let target = c2.mapToItem(root, c2.width / 2, 20)
+            mouseMove(root, target.x, target.y)
+            wait(50)
+            target = c2.mapToItem(root, c2.width / 2, 24)
+            mouseMove(root, target.x, target.y)
+            tryCompare(c2, "highlighted", true, 2000)
+            mouseRelease(root, target.x, target.y)
+            tryVerify(() => location("loose").indexOf("c2:") === 0 && location("loose2").indexOf("c2:") === 0, 5000)
+            tryVerify(() => snack() && snack().visible, 5000)
+            compare(findChild(snack(), "snack-bar-text").text, "2 copies → Hall · Bottom")
+            findChild(snack(), "snack-bar-action").clicked()
+            tryVerify(() => location("loose") === "-:-" && location("loose2") === "-:-", 5000)
+        }
+
+        function test_autoScrollStopsAtTheEndOfTheRange() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            screen.model.toggle("c1")
+            const list = screen.list
+            tryVerify(() => list.contentHeight > list.height + 200, 5000)
+            const probe = createTemporaryObject(probeComponent, screen)
+            probe.x = 100
+            probe.y = list.mapToItem(screen, 0, list.height - 10).y
+            screen.dragState.start(1, probe)
+            tryVerify(() => list.contentY > 0, 2000)
+            tryVerify(() => list.contentY === list.contentHeight - list.height, 10000)
+            wait(100)
+            compare(list.contentY, list.contentHeight - list.height)
+            probe.y = list.mapToItem(screen, 0, 10).y
+            tryCompare(list, "contentY", 0, 10000)
+            wait(100)
+            compare(list.contentY, 0)
+            screen.dragState.end()
+        }
+
+        function test_theMenuOpensAtThePointer() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            let panel = null
+            tryVerify(() => (panel = findChild(screen, "unassigned-panel")) !== null, 5000)
+            const tile = copyIn(panel, "loose2")
+            mouseClick(tile, 30, 40, Qt.RightButton)
+            const menu = findChild(panel, "location-menu")
+            tryCompare(menu, "opened", true)
+            const grid = findChild(panel, "unassigned-grid")
+            const expected = tile.mapToItem(grid, 30, 40)
+            verify(Math.abs(menu.x - expected.x) <= 16, menu.x + " / " + expected.x)
+            verify(Math.abs(menu.y - expected.y) <= 16, menu.y + " / " + expected.y)
+            compare(menuItem(menu, "location-menu-caption").label, "Title loose2")
+            const entry = menuItem(menu, "location-menu-c2")
+            verify(entry)
+            entry.triggered()
+            tryVerify(() => location("loose2").indexOf("c2:") === 0, 5000)
+        }
+
+        function test_theDeepLinkScrollsToTheMarkedCopy() {
+            const screen = openScreen(1200, 600, {shelfId: "s1", compartment: "c1", copy: "a50"})
+            const list = screen.list
+            const animation = findChild(screen, "shelf-scroll-animation")
+            tryVerify(() => list.contentY > 0 && !animation.running, 5000)
+            const marked = copyIn(screen, "a50")
+            const y = marked.mapToItem(list, 0, 0).y
+            verify(y >= 0 && y + marked.height <= list.height, "marked copy at " + y + " of " + list.height)
+            compare(screen.model.expandedCompartmentId, "c1")
+        }
+
+        function test_aFailedDialogSaveCanBeRetried() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            findChild(screen, "shelf-edit").clicked()
+            const dialog = findChild(screen, "shelf-dialog")
+            tryCompare(dialog, "opened", true)
+            dialog.model.name = "Corridor"
+            sql("CREATE TRIGGER refuse BEFORE UPDATE ON shelves BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
+            findChild(dialog, "shelf-save").clicked()
+            const error = findChild(dialog, "shelf-save-error")
+            tryCompare(error, "visible", true, 5000)
+            verify(error.text.indexOf("disk is full") >= 0, error.text)
+            verify(dialog.opened)
+            tryCompare(findChild(dialog, "shelf-save"), "enabled", true)
+            sql("DROP TRIGGER refuse")
+            findChild(dialog, "shelf-save").clicked()
+            tryCompare(dialog, "opened", false, 5000)
+            tryCompare(screen.model, "name", "Corridor", 5000)
+            sql("UPDATE shelves SET name = 'Hall' WHERE id = 's1'")
         }
     }
 }

@@ -67,10 +67,11 @@ Item {
         app: App
     }
 
-    // The location editor for the screens that place copies.
+    // The location editor for the screens that place copies, and the new-shelf dialog for them.
     AlbumEntryPoints {}
     // The sale list panel for the collection browser.
     SaleEntryPoints {}
+    ShelfEntryPoints {}
 
     TourController {
         id: tour

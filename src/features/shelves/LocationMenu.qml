@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Quorvale
 
 // The compartments copies can be sent to, under a caption naming the copies: flat under shelf
@@ -46,7 +47,8 @@ Menu {
         onObjectAdded: (index, object) => {
             const entry = object as QtObject
             const made = entry.kind === "caption" ? captionItem.createObject(null, {label: entry.label, shelfColor: entry.shelfColor, objectName: entry.key})
-                       : entry.kind === "submenu" ? subMenu.createObject(null, {title: entry.label, entries: entry.children, objectName: entry.key})
+                       : entry.kind === "submenu" ? subMenu.createObject(null, {title: entry.label, entries: entry.children, shelfColor: entry.shelfColor,
+                                                                      objectName: entry.key})
                        : compartmentItem.createObject(null, {text: entry.label, trailing: entry.trailing, current: entry.current,
                                                              compartmentId: entry.compartmentId, objectName: entry.key})
             entry.item = made
@@ -72,11 +74,39 @@ Menu {
         id: compartmentItem
         LocationMenuItem { onTriggered: menu.chosen(compartmentId) }
     }
+    // A shelf's submenu shows as its name behind a dot in the shelf's colour.
+    delegate: MenuItem {
+        id: shelfEntry
+        readonly property ShelfMenu shelf: shelfEntry.subMenu as ShelfMenu
+        objectName: shelfEntry.shelf ? shelfEntry.shelf.objectName + "-item" : ""
+        contentItem: RowLayout {
+            spacing: 8
+            Rectangle {
+                objectName: "location-menu-shelf-dot"
+                visible: shelfEntry.shelf !== null
+                width: 12
+                height: 12
+                radius: 6
+                color: shelfEntry.shelf ? shelfEntry.shelf.shelfColor : "transparent"
+            }
+            Label {
+                Layout.fillWidth: true
+                text: shelfEntry.text
+                elide: Text.ElideRight
+                color: Theme.colors.onSurface
+            }
+        }
+    }
+
+    component ShelfMenu: Menu {
+        property LocationMenuModel entries
+        property color shelfColor: "transparent"
+    }
+
     Component {
         id: subMenu
-        Menu {
+        ShelfMenu {
             id: shelfMenu
-            property LocationMenuModel entries
             Instantiator {
                 model: shelfMenu.entries
                 delegate: LocationMenuItem {

@@ -116,10 +116,12 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.colors.surface }
 
-    // Any release ends what the screen knows of a drag, also one no drop area heard of.
-    TapHandler {
+    // Any release ends what the screen knows of a drag, also one no drop area heard of. A point
+    // handler only watches: a tap handler here would be cancelled as soon as the pointer moves,
+    // which is when a drag starts.
+    PointHandler {
         acceptedButtons: Qt.AllButtons
-        onCanceled: drag.end()
+        onActiveChanged: if (!active) drag.end()
     }
 
     ToolBar {

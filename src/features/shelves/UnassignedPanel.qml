@@ -225,7 +225,7 @@ Rectangle {
                         artist: tile.artist
                         coverHash: tile.coverHash
                         selectionMark: copies.selecting ? (tile.selected ? 1 : 0) : -1
-                        selection: copies.revision >= 0 && tile.selected ? copies.dragSelectionFor(tile.copyId) : []
+                        selection: copies.revision >= 0 && copies.selectedCount >= 0 && tile.selected ? copies.dragSelectionFor(tile.copyId) : []
                         dimmed: tile.selected && panel.groupDrag
                         ownTap: copies.selecting
                         router: panel.router

@@ -1,5 +1,7 @@
 #include "features/shelves/shelf_dialog_model.h"
 
+#include "app/providers/providers.h"
+#include "app/providers/repository_providers.h"
 #include "data/repositories/shelf_repository.h"
 #include "domain/compartment_names.h"
 #include "features/shelves/shelf_failures.h"
@@ -63,6 +65,13 @@ void ShelfDialogModel::clear()
     _columnsError.clear();
     _saveError.clear();
     setSaving(false);
+}
+
+void ShelfDialogModel::startNewFor(AppStartup *app)
+{
+    const bool ready = app && app->status() == AppStartup::Status::Ready && app->providers();
+    setRepository(ready ? app->providers()->read(shelfRepositoryProvider) : nullptr);
+    startNew();
 }
 
 void ShelfDialogModel::startNew()

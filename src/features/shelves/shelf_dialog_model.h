@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/startup/app_startup.h"
 #include "data/repositories/shelf_stats.h"
 
 #include <QColor>
@@ -54,6 +55,8 @@ public:
 
     // A new shelf: four rows, colour 0xFFE8603C.
     void startNew();
+    // A new shelf written through the running application's shelves (dialogs opened from other screens).
+    Q_INVOKABLE void startNewFor(quorvale::AppStartup *app);
     // An existing shelf with its compartments in shelf order and the medium suggested for each.
     void startEdit(const ShelfRow &shelf, const QList<CompartmentRow> &compartments,
                    const QHash<QString, CompartmentMedia> &suggestedMedia);

@@ -123,20 +123,13 @@ ArtistGenresScreenModel::~ArtistGenresScreenModel() = default;
 
 void ArtistGenresScreenModel::bind(Providers *providers)
 {
-    if (_snapshot)
-        disconnect(_snapshot.get(), nullptr, this, nullptr);
-    _container = providers;
-    _repository = providers ? providers->read(sortingRepositoryProvider) : nullptr;
-    _engineHold = providers ? providers->listen(sortingEngineProvider) : ProviderSubscription();
-    _snapshot = providers ? providers->read(sortingSnapshotProvider) : nullptr;
-    if (_snapshot)
-        connect(_snapshot.get(), &LiveStreamBase::updated, this, &ArtistGenresScreenModel::update, Qt::QueuedConnection);
+    _sorting.bind(providers, this, [this] { update(); });
     update();
 }
 
 void ArtistGenresScreenModel::update()
 {
-    showEngine(_container ? _container->read(sortingEngineProvider) : nullptr);
+    showEngine(_sorting.engine());
 }
 
 void ArtistGenresScreenModel::showEngine(std::shared_ptr<const SortingEngine> engine)
@@ -191,9 +184,9 @@ QVariantMap ArtistGenresScreenModel::choiceFor(int row) const
 void ArtistGenresScreenModel::choose(int row, const QString &value)
 {
     const ArtistGenreInfo *info = _rows->artistAt(row);
-    if (!info || !info->artistId || !_repository)
+    if (!info || !info->artistId || !_sorting.repository())
         return;
-    runReported(this, _repository->setArtistGenre(*info->artistId, value.isEmpty() ? std::nullopt : std::optional(value)),
+    runReported(this, _sorting.repository()->setArtistGenre(*info->artistId, value.isEmpty() ? std::nullopt : std::optional(value)),
                 [this](const QString &text) { emit failed(text); });
 }
 

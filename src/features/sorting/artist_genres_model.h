@@ -2,6 +2,7 @@
 
 #include "app/providers/collection_providers.h"
 #include "features/shelves/shelf_screen_base.h"
+#include "features/sorting/sorting_follower.h"
 #include "services/sorting/artist_genre_info.h"
 
 #include <QAbstractListModel>
@@ -93,10 +94,7 @@ protected:
 private:
     void update();
 
-    Providers *_container = nullptr;
-    std::shared_ptr<SortingRepository> _repository;
-    std::shared_ptr<SortingSnapshotStream> _snapshot;
-    ProviderSubscription _engineHold;
+    SortingFollower _sorting;
     ArtistGenreRows *_rows;
     QString _search;
     bool _mixedOnly = false;

@@ -137,15 +137,7 @@ ShelvingPlanModel::~ShelvingPlanModel() = default;
 
 void ShelvingPlanModel::bind(Providers *providers)
 {
-    if (_snapshot)
-        disconnect(_snapshot.get(), nullptr, this, nullptr);
-    _container = providers;
-    _repository = providers ? providers->read(sortingRepositoryProvider) : nullptr;
-    _engineHold = providers ? providers->listen(sortingEngineProvider) : ProviderSubscription();
-    _snapshot = providers ? providers->read(sortingSnapshotProvider) : nullptr;
-    if (_snapshot)
-        connect(_snapshot.get(), &LiveStreamBase::updated, this, &ShelvingPlanModel::snapshotChanged,
-                Qt::QueuedConnection);
+    _sorting.bind(providers, this, [this] { snapshotChanged(); });
     snapshotChanged();
 }
 
@@ -160,8 +152,8 @@ void ShelvingPlanModel::setView(QQuickItem *view)
 void ShelvingPlanModel::snapshotChanged()
 {
     // Qt's containers are shared on copy: holding the snapshot costs no copy of its copies.
-    showSnapshot(_snapshot && _snapshot->value() ? std::make_shared<const SortingSnapshot>(*_snapshot->value()) : nullptr,
-                 _container ? _container->read(sortingEngineProvider) : nullptr);
+    const SortingSnapshot *snapshot = _sorting.snapshot();
+    showSnapshot(snapshot ? std::make_shared<const SortingSnapshot>(*snapshot) : nullptr, _sorting.engine());
 }
 
 void ShelvingPlanModel::showSnapshot(std::shared_ptr<const SortingSnapshot> snapshot,
@@ -249,12 +241,12 @@ void ShelvingPlanModel::replan()
 
 bool ShelvingPlanModel::loading() const
 {
-    return !_current && (!_snapshot || !_snapshot->error());
+    return !_current && (!_sorting.stream() || !_sorting.stream()->error());
 }
 
 QString ShelvingPlanModel::error() const
 {
-    return _snapshot && _snapshot->error() ? failureText(_snapshot->error()) : QString();
+    return _sorting.stream() && _sorting.stream()->error() ? failureText(_sorting.stream()->error()) : QString();
 }
 
 bool ShelvingPlanModel::hasRules() const
@@ -398,15 +390,15 @@ void ShelvingPlanModel::preparePicker(CompartmentPickerModel *picker, const QStr
 void ShelvingPlanModel::setCompartments(const QString &ruleKey, const QStringList &ids)
 {
     const OverflowGroup *group = overflowGroup(ruleKey);
-    if (!group || !_repository)
+    if (!group || !_sorting.repository())
         return;
-    runReported(this, _repository->setRule(group->rule.target, group->rule.medium, ids),
+    runReported(this, _sorting.repository()->setRule(group->rule.target, group->rule.medium, ids),
                 [this](const QString &text) { emit failed(text); });
 }
 
 void ShelvingPlanModel::apply()
 {
-    if (!canApply() || !_repository)
+    if (!canApply() || !_sorting.repository())
         return;
     _applying = true;
     emit changed();
@@ -421,7 +413,7 @@ void ShelvingPlanModel::apply()
 QCoro::Task<void> ShelvingPlanModel::applyPlan(std::shared_ptr<const ShelvingPlan> plan)
 {
     QPointer<ShelvingPlanModel> self(this);
-    std::shared_ptr<SortingRepository> repository = _repository;
+    std::shared_ptr<SortingRepository> repository = _sorting.repository();
     auto task = repository->apply(*plan);
     QList<PreviousLocation> previous = co_await std::move(task);
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "app/providers/collection_providers.h"
 #include "features/shelves/shelf_screen_base.h"
+#include "features/sorting/sorting_follower.h"
 #include "features/sorting/sorting_dialogs.h"
 #include "services/sorting/shelving_planner.h"
 
@@ -155,11 +156,8 @@ private:
     const OverflowGroup *overflowGroup(const QString &ruleKey) const;
     QCoro::Task<void> applyPlan(std::shared_ptr<const ShelvingPlan> plan);
 
-    Providers *_container = nullptr;
-    std::shared_ptr<SortingRepository> _repository;
-    std::shared_ptr<SortingSnapshotStream> _snapshot;
+    SortingFollower _sorting;
     std::shared_ptr<const SortingSnapshot> _current;
-    ProviderSubscription _engineHold;
     std::shared_ptr<const SortingEngine> _engine;
     int _generation = 0;
     std::array<int, 3> _mediumCounts{};

@@ -48,17 +48,7 @@ SortingScreenModel::~SortingScreenModel() = default;
 
 void SortingScreenModel::bind(Providers *providers)
 {
-    if (_snapshot)
-        disconnect(_snapshot.get(), nullptr, this, nullptr);
-    _container = providers;
-    _repository = providers ? providers->read(sortingRepositoryProvider) : nullptr;
-    _snapshotHold = providers ? providers->listen(sortingSnapshotProvider) : ProviderSubscription();
-    _engineHold = providers ? providers->listen(sortingEngineProvider) : ProviderSubscription();
-    _snapshot = providers ? providers->read(sortingSnapshotProvider) : nullptr;
-    if (_snapshot) {
-        // Queued: the engine provider is dropped by the same signal and built anew on the next read.
-        connect(_snapshot.get(), &LiveStreamBase::updated, this, &SortingScreenModel::update, Qt::QueuedConnection);
-    }
+    _sorting.bind(providers, this, [this] { update(); });
     update();
 }
 
@@ -73,12 +63,12 @@ void SortingScreenModel::setView(QQuickItem *view)
 bool SortingScreenModel::loading() const
 {
     // Until the snapshot's values are derived, whatever the stream holds by then.
-    return !_engine && !(_snapshot && _snapshot->error());
+    return !_engine && !(_sorting.stream() && _sorting.stream()->error());
 }
 
 QString SortingScreenModel::error() const
 {
-    return _snapshot && _snapshot->error() ? failureText(_snapshot->error()) : QString();
+    return _sorting.stream() && _sorting.stream()->error() ? failureText(_sorting.stream()->error()) : QString();
 }
 
 void SortingScreenModel::update()
@@ -87,13 +77,13 @@ void SortingScreenModel::update()
     _allRows.clear();
     _groupCards.clear();
     _overview = {};
-    const SortingSnapshot *snapshot = _snapshot && _snapshot->value() ? &*_snapshot->value() : nullptr;
+    const SortingSnapshot *snapshot = _sorting.snapshot();
     if (!snapshot) {
         _engine.reset();
         emit changed();
         return;
     }
-    _engine = _container ? _container->read(sortingEngineProvider) : nullptr;
+    _engine = _sorting.engine();
     if (!_engine)
         _engine = snapshot->engine();
     _overview = SortingOverview::of(*snapshot, *_engine);
@@ -124,7 +114,7 @@ void SortingScreenModel::update()
 
 bool SortingScreenModel::canPlan() const
 {
-    return _snapshot && _snapshot->value() && !_snapshot->value()->rules.isEmpty();
+    return _sorting.snapshot() && !_sorting.snapshot()->rules.isEmpty();
 }
 
 QString SortingScreenModel::planHint() const
@@ -144,17 +134,17 @@ QString SortingScreenModel::artistsSubtitle() const
 
 bool SortingScreenModel::compilationsSeparate() const
 {
-    return _snapshot && _snapshot->value() && _snapshot->value()->config.compilationMode == CompilationMode::separate;
+    return _sorting.snapshot() && _sorting.snapshot()->config.compilationMode == CompilationMode::separate;
 }
 
 bool SortingScreenModel::soundtracksAsCompilations() const
 {
-    return !_snapshot || !_snapshot->value() || _snapshot->value()->config.soundtracksAsCompilations;
+    return !_sorting.snapshot() || _sorting.snapshot()->config.soundtracksAsCompilations;
 }
 
 bool SortingScreenModel::hasSlots() const
 {
-    return _snapshot && _snapshot->value() && !_snapshot->value()->compartmentSlots.isEmpty();
+    return _sorting.snapshot() && !_sorting.snapshot()->compartmentSlots.isEmpty();
 }
 
 QVariantMap SortingScreenModel::genre(const QString &id) const
@@ -177,19 +167,19 @@ void SortingScreenModel::run(QCoro::Task<void> task)
 void SortingScreenModel::finishGenreDialog(const QString &result, const QString &genreId, const QString &name,
                                            const QString &aliases)
 {
-    if (!_repository)
+    if (!_sorting.repository())
         return;
     run([](std::shared_ptr<SortingRepository> repository, QString result, QString name, QString aliases,
            std::optional<QString> id) -> QCoro::Task<void> {
         auto task = quorvale::finishGenreDialog(std::move(repository), std::move(result), std::move(name),
                                                 std::move(aliases), std::move(id));
         co_await std::move(task);
-    }(_repository, result, name, aliases, genreId.isEmpty() ? std::nullopt : std::optional(genreId)));
+    }(_sorting.repository(), result, name, aliases, genreId.isEmpty() ? std::nullopt : std::optional(genreId)));
 }
 
 void SortingScreenModel::suggest()
 {
-    if (!_repository)
+    if (!_sorting.repository())
         return;
     run([](QPointer<SortingScreenModel> self, std::shared_ptr<SortingRepository> repository) -> QCoro::Task<void> {
         auto task = repository->suggestGenres();
@@ -198,12 +188,12 @@ void SortingScreenModel::suggest()
             co_return;
         const AppLocalizations &l10n = currentL10n();
         emit self->message(added > 0 ? l10n.sortingSuggestDone(added) : l10n.sortingSuggestNone());
-    }(this, _repository));
+    }(this, _sorting.repository()));
 }
 
 void SortingScreenModel::moveGenre(int from, int to)
 {
-    if (!_repository || !_engine)
+    if (!_sorting.repository() || !_engine)
         return;
     QStringList ids;
     for (const MainGenre &genre : _engine->classifier().genres())
@@ -211,19 +201,19 @@ void SortingScreenModel::moveGenre(int from, int to)
     if (from < 0 || from >= ids.size() || to < 0 || to >= ids.size() || from == to)
         return;
     ids.insert(to, ids.takeAt(from));
-    run(_repository->reorderGenres(ids));
+    run(_sorting.repository()->reorderGenres(ids));
 }
 
 void SortingScreenModel::setCompilationsSeparate(bool separate)
 {
-    if (_repository && separate != compilationsSeparate())
-        run(_repository->setCompilationMode(separate ? CompilationMode::separate : CompilationMode::inGenre));
+    if (_sorting.repository() && separate != compilationsSeparate())
+        run(_sorting.repository()->setCompilationMode(separate ? CompilationMode::separate : CompilationMode::inGenre));
 }
 
 void SortingScreenModel::setSoundtracksAsCompilations(bool on)
 {
-    if (_repository && on != soundtracksAsCompilations())
-        run(_repository->setSoundtracksAsCompilations(on));
+    if (_sorting.repository() && on != soundtracksAsCompilations())
+        run(_sorting.repository()->setSoundtracksAsCompilations(on));
 }
 
 QString SortingScreenModel::pickerTitle(const QString &group, const QString &medium) const
@@ -235,9 +225,9 @@ QString SortingScreenModel::pickerTitle(const QString &group, const QString &med
 
 void SortingScreenModel::preparePicker(CompartmentPickerModel *picker, const QString &group, const QString &medium) const
 {
-    if (!picker || !_snapshot || !_snapshot->value())
+    if (!picker || !_sorting.snapshot())
         return;
-    const SortingSnapshot &snapshot = *_snapshot->value();
+    const SortingSnapshot &snapshot = *_sorting.snapshot();
     const SortMedium m = sortMediumNamed(medium);
     const QStringList current = group.isEmpty() ? _overview.allGroupsRow(snapshot, m).compartmentIds
                                                 : ruleIdsOf(snapshot, group, m);
@@ -246,23 +236,23 @@ void SortingScreenModel::preparePicker(CompartmentPickerModel *picker, const QSt
 
 void SortingScreenModel::setRule(const QString &group, const QString &medium, const QStringList &ids)
 {
-    if (_repository)
-        run(_repository->setRule(group, sortMediumNamed(medium), ids));
+    if (_sorting.repository())
+        run(_sorting.repository()->setRule(group, sortMediumNamed(medium), ids));
 }
 
 void SortingScreenModel::setRuleForAll(const QString &medium, const QStringList &ids)
 {
-    if (!_repository || !_snapshot || !_snapshot->value())
+    if (!_sorting.repository() || !_sorting.snapshot())
         return;
     const SortMedium m = sortMediumNamed(medium);
-    const bool same = _overview.allGroupsRow(*_snapshot->value(), m).same;
+    const bool same = _overview.allGroupsRow(*_sorting.snapshot(), m).same;
     run(applyToAll(m, ids, !same, _overview.groups));
 }
 
 QCoro::Task<void> SortingScreenModel::applyToAll(SortMedium medium, QStringList ids, bool ask, QStringList groups)
 {
     QPointer<SortingScreenModel> self(this);
-    std::shared_ptr<SortingRepository> repository = _repository;
+    std::shared_ptr<SortingRepository> repository = _sorting.repository();
     if (ask) {
         const AppLocalizations &l10n = currentL10n();
         const QString title = l10n.sortingApplyToAllTitle();

@@ -2,6 +2,7 @@
 
 #include "app/providers/collection_providers.h"
 #include "features/shelves/shelf_screen_base.h"
+#include "features/sorting/sorting_follower.h"
 #include "features/sorting/sorting_dialogs.h"
 #include "features/sorting/sorting_overview.h"
 
@@ -96,12 +97,8 @@ private:
     void run(QCoro::Task<void> task);
     QCoro::Task<void> applyToAll(SortMedium medium, QStringList ids, bool ask, QStringList groups);
 
-    Providers *_container = nullptr;
-    std::shared_ptr<SortingRepository> _repository;
-    std::shared_ptr<SortingSnapshotStream> _snapshot;
+    SortingFollower _sorting;
     std::shared_ptr<const SortingEngine> _engine;
-    ProviderSubscription _snapshotHold;
-    ProviderSubscription _engineHold;
     SortingOverview _overview;
     QVariantList _genres;
     QVariantList _allRows;
