@@ -1,6 +1,7 @@
 #include "bulk_refresh_fixture.h"
 #include "sync_fixture.h"
 
+#include "linking_fixture.h"
 #include "listening_fakes.h"
 #include "market_fixture.h"
 #include "test_catalog.h"
@@ -339,6 +340,8 @@ public slots:
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ListeningFakes", listening);
             // Left to the process end for the same reason.
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "MarketFixture", new MarketFixture);
+            // Left to the process end for the same reason.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "LinkingFixture", new LinkingFixture);
             return true;
         }();
         Q_UNUSED(registered);
