@@ -2,8 +2,8 @@
 
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/collection_providers.h"
+#include "core/failure_text.h"
 #include "services/catalog/catalog_service.h"
-#include "services/metadata/metadata_exception.h"
 
 #include <QPointer>
 
@@ -93,21 +93,6 @@ QVariantList EditionLinkModel::tilesOf(const QList<IdentifiedCandidate> &candida
     for (const IdentifiedCandidate &candidate : candidates)
         tiles.append(tileOf(candidate));
     return tiles;
-}
-
-QString failureText(std::exception_ptr error)
-{
-    if (!error)
-        return {};
-    try {
-        std::rethrow_exception(error);
-    } catch (const MetadataException &e) {
-        return e.message();
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return {};
-    }
 }
 
 } // namespace quorvale

@@ -3,6 +3,7 @@
 #include "app/providers/async_value.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
+#include "core/failure_text.h"
 #include "data/repositories/collection_repository.h"
 #include "services/scan/scan_evidence.h"
 
@@ -72,8 +73,5 @@ private:
     ProviderWatch<EditionDetailStream> _detail;
     QMetaObject::Connection _detailConnection;
 };
-
-// The failure text of an asynchronous value, or of reading it.
-QString failureText(std::exception_ptr error);
 
 } // namespace quorvale
