@@ -1,4 +1,5 @@
 #include "linking_fixture.h"
+#include "market_fixture.h"
 
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_providers.h"
@@ -78,13 +79,9 @@ void LinkingFixture::install(AppStartup *app)
     Providers *providers = app ? app->providers() : nullptr;
     if (!providers)
         return;
-    auto discogs = std::make_shared<DiscogsProvider>(providers->read(httpClientProvider), nullptr,
-                                                     QStringLiteral("stub-token"), QStringLiteral("QuorvaleTest/1.0"),
-                                                     DiscogsOrigins{_stub.origin(), _stub.origin()});
-    providers->overrideWith(metadataProvidersProvider, std::make_shared<const MetadataProviders>(MetadataProviders{discogs}));
     providers->overrideWith(identificationServiceProvider,
                             std::shared_ptr<IdentificationService>(std::make_shared<ScriptedIdentification>(this)));
-    providers->invalidate(catalogServiceProvider.name);
+    useStubDiscogs(*providers, _stub.origin());
 }
 
 void LinkingFixture::answer(const QVariantList &candidates, const QStringList &errors, int delayMs)

@@ -80,8 +80,12 @@ Item {
             messages.target = found.model
             return found
         }
-        function overlay(name) {
-            return findChild(root.Overlay.overlay, name)
+        // A delegate of a list in a sheet, once the list has made it.
+        function option(sheet, list, name) {
+            const view = findChild(sheet, list)
+            verify(view, list)
+            tryVerify(() => findChild(view, name) !== null, 5000, name)
+            return findChild(view, name)
         }
 
         function test_aLinkedEditionShowsNothingAndAsksNothing_data() {
@@ -109,12 +113,12 @@ Item {
             compare(findChild(c, "enrich-choose").text, "Choose another (3)")
             compare(findChild(screen, "relink").text, L10n.albumRelink)
             mouseClick(findChild(c, "enrich-choose"))
-            const sheet = overlay("enrich-choice")
+            const sheet = findChild(c, "enrich-choice")
             tryCompare(sheet, "opened", true)
             const options = findChild(sheet, "enrich-options")
             tryCompare(options, "count", 4)
-            verify(findChild(sheet, "enrich-option-d4"))
-            verify(!findChild(sheet, "enrich-option-d5"))
+            verify(option(sheet, "enrich-options", "enrich-option-d4"))
+            verify(!findChild(options, "enrich-option-d5"))
             sheet.close()
             tryCompare(sheet, "visible", false)
             compare(LinkingFixture.releaseRequests, 0)
@@ -136,7 +140,7 @@ Item {
             tryCompare(c.model, "variant", "none", 5000)
             mouseClick(findChild(c, "enrich-hide"))
             tryCompare(c.model, "variant", "hidden", 5000)
-            compare(testSql.text("SELECT value FROM settings WHERE key = 'enrich.dismissed.hidden'"), "1")
+            compare(testSql.text("SELECT value FROM app_settings WHERE key = 'enrich.dismissed.hidden'"), "1")
             cleanup()
             restart()
             LinkingFixture.clear()
@@ -181,7 +185,7 @@ Item {
             const button = findChild(screen, "relink")
             messages.target = button.model
             mouseClick(button)
-            const sheet = overlay("relink-sheet")
+            const sheet = findChild(button, "relink-sheet")
             tryCompare(sheet, "opened", true)
             compare(findChild(sheet, "relink-query").text, "Harbour Lights Night Ferry")
             // The first query is searched at once; no threshold applies to the results.
@@ -202,8 +206,8 @@ Item {
             field.forceActiveFocus()
             keyClick(Qt.Key_Return)
             tryCompare(button.model, "state", "results", 5000)
-            mouseClick(findChild(sheet, "relink-option-1234567"))
-            let dialog = overlay("confirm-dialog")
+            mouseClick(option(sheet, "relink-results", "relink-option-1234567"))
+            let dialog = findChild(button, "confirm-dialog")
             tryCompare(dialog, "opened", true)
             compare(dialog.title, "Replace details?")
             verify(dialog.message.indexOf("(Harbour Records)") > 0)
@@ -217,8 +221,8 @@ Item {
             mouseClick(button)
             tryCompare(sheet, "opened", true)
             tryCompare(button.model, "state", "results", 5000)
-            mouseClick(findChild(sheet, "relink-option-1234567"))
-            dialog = overlay("confirm-dialog")
+            mouseClick(option(sheet, "relink-results", "relink-option-1234567"))
+            dialog = findChild(button, "confirm-dialog")
             tryCompare(dialog, "opened", true)
             mouseClick(findChild(dialog.footer, "relink-confirm"))
             tryCompare(messages, "count", 1, 10000)

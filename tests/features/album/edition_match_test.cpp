@@ -47,23 +47,24 @@ QStringList ids(const QList<IdentifiedCandidate> &candidates)
 
 TEST(EditionEvidence, TheArtistLineLeadsTheTitleAndTheEnteredNumberComesFirstOnce)
 {
-    // "AMIGA" in the artist line is a label the parser knows; the synthetic lines name none.
-    EditionDetail detail = edition("Amiga Quartett", "Live SHZE 142", QStringLiteral("SHZE 142"));
+    EditionDetail detail = edition("Harbour Lights", "Live SHZE 142", QStringLiteral("SHZE 142"));
     detail.edition.barcodeNorm = QStringLiteral("4006381333931");
     const ScanEvidence same = editionEvidence(detail);
-    EXPECT_EQ(same.ocr.titleLines, (QStringList{"Amiga Quartett", "Live SHZE 142"}));
+    EXPECT_EQ(same.ocr.titleLines, (QStringList{"Harbour Lights", "Live SHZE 142"}));
     EXPECT_EQ(same.ocr.catalogNumbers, QStringList{"SHZE 142"});
     EXPECT_EQ(same.ocr.label, std::nullopt);
     EXPECT_EQ(same.ocr.lineCount, 2);
     EXPECT_EQ(same.barcode, QStringLiteral("4006381333931"));
     EXPECT_EQ(same.preferredMedia, MediaType::cd);
-    EXPECT_EQ(same.ocr.text, normalizeText("Amiga Quartett Live SHZE 142") + " " + normalizeText("SHZE 142"));
+    EXPECT_EQ(same.ocr.text, normalizeText("Harbour Lights Live SHZE 142") + " " + normalizeText("SHZE 142"));
     EXPECT_FALSE(same.frontPath);
 
-    const ScanEvidence other = editionEvidence(edition("Amiga Quartett", "Live SHZE 142", QStringLiteral("abc 1975")));
+    const ScanEvidence other = editionEvidence(edition("Harbour Lights", "Live SHZE 142", QStringLiteral("abc 1975")));
     EXPECT_EQ(other.ocr.catalogNumbers, (QStringList{"abc 1975", "SHZE 142"}));
 
+    // "AMIGA" is a label the parser knows; the synthetic lines name none.
     const ScanEvidence none = editionEvidence(edition("Amiga Quartett", "Live"));
+    EXPECT_EQ(none.ocr.label, std::nullopt);
     EXPECT_EQ(none.ocr.text, normalizeText("Amiga Quartett Live"));
     EXPECT_FALSE(none.barcode);
 }
