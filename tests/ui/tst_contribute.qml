@@ -61,16 +61,21 @@ Item {
         }
         function init() {
             testCatalog.reset()
+            testCatalog.useMemorySecrets(App)
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
             testCatalog.attach(true)
             OpenedLinks.clear()
             messages.clear()
         }
+        function cleanupTestCase() {
+            testCatalog.useDesktopSecrets()
+        }
         function cleanup() {
             if (screen)
                 screen.destroy()
             screen = null
+            verify(testSql.run("UPDATE editions SET mb_release_id = NULL WHERE id IN ('e1', 'e2')"))
         }
         function open() {
             screen = createTemporaryObject(screenComponent, root)
@@ -98,7 +103,7 @@ Item {
 
         function test_discogsTakesNewRecordsOnlyOnItsSite() {
             open()
-            mouseClick(findChild(screen, "contribute-discogs"))
+            findChild(screen, "contribute-discogs").clicked()
             tryCompare(OpenedLinks.urls, "length", 1)
             compare(OpenedLinks.urls[0], testCatalog.origin() + "/release/add")
         }
@@ -106,8 +111,8 @@ Item {
         function test_aContributionLinksTheEditionToTheNewRelease() {
             editorAnswers("?release_mbid=" + mbid)
             open()
-            mouseClick(findChild(screen, "contribute-e1"))
-            tryVerify(() => testCatalog.bodies("POST", "/release/add").length === 1, 30000, testCatalog.requests())
+            findChild(screen, "contribute-e1").clicked()
+            tryVerify(() => testCatalog.bodies("POST", "/release/add").length === 1, 30000, testCatalog.requests().join(", "))
             const body = testCatalog.bodies("POST", "/release/add")[0]
             verify(body.startsWith("name=Night+Ferry&status=official&type=album&edit_note="), body)
             verify(body.indexOf("&events.0.country=DE&labels.0.name=Amiga&labels.0.catalog_number=8+55+123") > 0, body)
@@ -117,9 +122,8 @@ Item {
             compare(messages.signalArguments[0][0], "Added to MusicBrainz and linked – thank you!")
             // The list is read again without the linked record.
             tryVerify(() => findChild(screen, "contribute-e1") === null, 5000)
-            verify(findChild(screen, "contribute-e2"))
-            verify(!findChild(host, "web-flow").visible)
-            testSql.run("UPDATE editions SET mb_release_id = NULL WHERE id = 'e1'")
+            tryVerify(() => findChild(screen, "contribute-e2") !== null, 5000)
+            tryVerify(() => !findChild(host, "web-flow").visible, 5000)
         }
 
         function test_aClosedFlowOrARedirectWithoutAValidIdLinksNothing_data() {
@@ -134,8 +138,8 @@ Item {
             else
                 editorAnswers(data.query)
             open()
-            mouseClick(findChild(screen, "contribute-e2"))
-            tryVerify(() => testCatalog.requests().indexOf("POST /release/add") >= 0, 30000, testCatalog.requests())
+            findChild(screen, "contribute-e2").clicked()
+            tryVerify(() => testCatalog.requests().indexOf("POST /release/add") >= 0, 30000, testCatalog.requests().join(", "))
             if (data.query === "")
                 keyClick(Qt.Key_Escape)
             tryVerify(() => !findChild(host, "web-flow").visible, 30000)

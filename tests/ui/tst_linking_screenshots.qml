@@ -55,6 +55,7 @@ Rectangle {
         }
         function start(language) {
             testCatalog.reset()
+            testCatalog.useMemorySecrets(App)
             LinkingFixture.clear()
             testFiles.useFreshDataFolder()
             App.start()
@@ -73,6 +74,7 @@ Rectangle {
             row("copies", {id: "c5", edition_id: "e5"})
         }
         function cleanup() {
+            testCatalog.useDesktopSecrets()
             AppLanguage.apply("en")
             root.width = 1360
             root.height = 880
