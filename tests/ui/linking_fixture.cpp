@@ -74,14 +74,15 @@ LinkingFixture::LinkingFixture()
     });
 }
 
-void LinkingFixture::install(AppStartup *app)
+void LinkingFixture::install(AppStartup *app, bool releases)
 {
     Providers *providers = app ? app->providers() : nullptr;
     if (!providers)
         return;
     providers->overrideWith(identificationServiceProvider,
                             std::shared_ptr<IdentificationService>(std::make_shared<ScriptedIdentification>(this)));
-    useStubDiscogs(*providers, _stub.origin());
+    if (releases)
+        useStubDiscogs(*providers, _stub.origin());
 }
 
 void LinkingFixture::answer(const QVariantList &candidates, const QStringList &errors, int delayMs)

@@ -12,8 +12,8 @@ class AppStartup;
 
 // Linking editions without the internet: identification answers what the test scripts, and the
 // Discogs client of the catalogue service asks a local stub for the chosen releases.
-// QML (`import QuorvaleTest`): `LinkingFixture.install(App)` after each start and before the page
-// opens; `answer([{id, title, artist, score, label}], errors, delayMs)` for every identification
+// QML (`import QuorvaleTest`): `LinkingFixture.install(App, releases)` after each start and before
+// the page opens; `answer([{id, title, artist, score, label}], errors, delayMs)` for every identification
 // from then on; `release(id, json)` answers "/releases/<id>" ("" for the full sample release);
 // `queries` lists the title lines of each identification, `numbers` the catalogue numbers of the
 // last; `releaseRequests` counts the release lookups.
@@ -26,7 +26,8 @@ class LinkingFixture : public QObject {
 public:
     LinkingFixture();
 
-    Q_INVOKABLE void install(quorvale::AppStartup *app);
+    // With `releases`, the catalogue service also loads the chosen releases from the stub.
+    Q_INVOKABLE void install(quorvale::AppStartup *app, bool releases = false);
     Q_INVOKABLE void answer(const QVariantList &candidates, const QStringList &errors = {}, int delayMs = 0);
     Q_INVOKABLE void release(const QString &id, const QString &json);
     Q_INVOKABLE void clear();

@@ -38,7 +38,7 @@ Item {
         function restart() {
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
-            LinkingFixture.install(App)
+            LinkingFixture.install(App, true)
         }
         function hit(id, score, extra) {
             return Object.assign({id: id, title: "Night Ferry", artist: "Harbour Lights", score: score}, extra || {})
@@ -182,6 +182,8 @@ Item {
             LinkingFixture.answer([hit("1234567", 0.3, {label: "Harbour Records"}), hit("2", 0.2)])
             LinkingFixture.release("1234567", "")
             open("relink")
+            // The card's own lookup has been made before the sheet asks.
+            tryCompare(card().model, "variant", "none", 5000)
             const button = findChild(screen, "relink")
             messages.target = button.model
             mouseClick(button)
@@ -190,7 +192,7 @@ Item {
             compare(findChild(sheet, "relink-query").text, "Harbour Lights Night Ferry")
             // The first query is searched at once; no threshold applies to the results.
             tryCompare(button.model, "state", "results", 5000)
-            compare(LinkingFixture.queries[LinkingFixture.queries.length - 1], "Harbour Lights Night Ferry")
+            compare(LinkingFixture.queries, ["Harbour Lights / Night Ferry", "Harbour Lights Night Ferry"])
             const asked = LinkingFixture.queries.length
 
             // A blank query asks nothing.

@@ -60,7 +60,7 @@ Rectangle {
             testFiles.useFreshDataFolder()
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
-            LinkingFixture.install(App)
+            LinkingFixture.install(App, true)
             testCatalog.attach(true)
             AppLanguage.apply(language)
             for (const id of ["e1", "e2", "e3", "e4"]) {
