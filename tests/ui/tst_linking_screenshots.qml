@@ -105,12 +105,12 @@ Rectangle {
 
             LinkingFixture.answer(hits(), [], 0)
             const button = createTemporaryObject(relinkComponent, root, {x: 24, y: 24, editionId: "e1"})
-            tryCompare(button, "text", L10n.albumRelink)
+            tryVerify(() => button.model.initialQuery !== "", 5000)
             mouseClick(button)
             tryCompare(button.model, "state", "results", 5000)
             wait(500)
             save(root.Window.contentItem, "relink-sheet-" + lang + ".png")
-            findChild(root.Overlay.overlay, "relink-sheet").close()
+            findChild(button, "relink-sheet").close()
             button.destroy()
 
             for (const size of [[1360, 880], [820, 600]]) {
