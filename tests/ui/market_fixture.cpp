@@ -22,16 +22,19 @@ MarketFixture::MarketFixture()
     });
 }
 
+void useStubDiscogs(Providers &providers, const QUrl &origin)
+{
+    auto discogs = std::make_shared<DiscogsProvider>(providers.read(httpClientProvider), nullptr,
+                                                     QStringLiteral("stub-token"), QStringLiteral("QuorvaleTest/1.0"),
+                                                     DiscogsOrigins{origin, origin});
+    providers.overrideWith(metadataProvidersProvider, std::make_shared<const MetadataProviders>(MetadataProviders{discogs}));
+    providers.invalidate(catalogServiceProvider.name);
+}
+
 void MarketFixture::install(AppStartup *app)
 {
-    Providers *providers = app ? app->providers() : nullptr;
-    if (!providers)
-        return;
-    auto discogs = std::make_shared<DiscogsProvider>(providers->read(httpClientProvider), nullptr,
-                                                     QStringLiteral("stub-token"), QStringLiteral("QuorvaleTest/1.0"),
-                                                     DiscogsOrigins{_stub.origin(), _stub.origin()});
-    providers->overrideWith(metadataProvidersProvider, std::make_shared<const MetadataProviders>(MetadataProviders{discogs}));
-    providers->invalidate(catalogServiceProvider.name);
+    if (Providers *providers = app ? app->providers() : nullptr)
+        useStubDiscogs(*providers, _stub.origin());
 }
 
 void MarketFixture::clear()

@@ -6,7 +6,12 @@
 
 namespace quorvale {
 class AppStartup;
+class Providers;
 }
+
+// Makes a Discogs client with a token on the stub's origin the only active catalogue of a started
+// application, and builds its catalogue service again over it.
+void useStubDiscogs(quorvale::Providers &providers, const QUrl &origin);
 
 // The market price service of a started application pointed at a local catalogue stub with a
 // token set, so the album page's price requests are answered and counted without the internet.

@@ -1,6 +1,7 @@
 #include "bulk_refresh_fixture.h"
 #include "sync_fixture.h"
 
+#include "linking_fixture.h"
 #include "listening_fakes.h"
 #include "camera_fixture.h"
 #include "market_fixture.h"
@@ -346,6 +347,8 @@ public slots:
             // Left to the process end; its pictures lie in the private folder.
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "CameraFixture", new CameraFixture(_home.path()));
             qmlRegisterType<CoverPhotosProbe>("QuorvaleTest", 1, 0, "CoverPhotosProbe");
+            // Left to the process end for the same reason.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "LinkingFixture", new LinkingFixture);
             return true;
         }();
         Q_UNUSED(registered);

@@ -30,6 +30,7 @@ class TestCatalog : public QObject, public quorvale::WebFlow {
     Q_PROPERTY(QStringList flows MEMBER flows NOTIFY changed)
     Q_PROPERTY(bool closeFlows MEMBER closeFlows NOTIFY changed)
     Q_PROPERTY(QString windowFlowResult MEMBER windowFlowResult NOTIFY changed)
+    Q_PROPERTY(int windowFlowEnds MEMBER windowFlowEnds NOTIFY changed)
 
 public:
     // Set by the engine set-up: the application the tests start.
@@ -48,7 +49,8 @@ public:
     {
         quorvale::AppStartup::setSecretStoreForStarts(nullptr);
     }
-    Q_INVOKABLE void attach()
+    // With `windowFlows`, web flows run in the window's own web view over the stub's pages.
+    Q_INVOKABLE void attach(bool windowFlows = false)
     {
         quorvale::Providers *providers = app ? app->providers() : nullptr;
         if (!providers)
@@ -56,8 +58,10 @@ public:
         auto endpoints = std::make_shared<quorvale::CatalogEndpoints>();
         endpoints->discogs.api = stub().origin();
         endpoints->musicBrainz.webService = stub().origin();
+        endpoints->discogs.site = stub().origin();
         providers->overrideWith(quorvale::catalogEndpointsProvider, std::shared_ptr<const quorvale::CatalogEndpoints>(endpoints));
-        providers->overrideWith(quorvale::webFlowProvider,
+        if (!windowFlows)
+            providers->overrideWith(quorvale::webFlowProvider,
                                 std::shared_ptr<const quorvale::WebFlow>(this, [](const quorvale::WebFlow *) {}));
     }
     Q_INVOKABLE void reset()
@@ -75,6 +79,26 @@ public:
         stub().setDefault(method.toUtf8(), path.toUtf8(),
                           quorvale::test::StubResponse::json(body.toUtf8(), status).after(quorvale::Milliseconds(delayMs)));
     }
+    // An HTML page at the path (any method).
+    Q_INVOKABLE void scriptPage(const QString &path, const QString &html, const QString &method = {})
+    {
+        const QList<QByteArray> methods = method.isEmpty() ? QList<QByteArray>{"GET", "POST"} : QList<QByteArray>{method.toUtf8()};
+        for (const QByteArray &verb : methods) {
+            quorvale::test::StubResponse page = quorvale::test::StubResponse::empty(200).header("Content-Type", "text/html; charset=utf-8");
+            page.body = html.toUtf8();
+            stub().setDefault(verb, path.toUtf8(), page);
+        }
+    }
+    // The bodies of the requests so far with that method and path, in order.
+    Q_INVOKABLE QStringList bodies(const QString &method, const QString &path) const
+    {
+        QStringList found;
+        for (const auto &request : stub().requests())
+            if (request.method == method.toUtf8() && request.path == path.toUtf8())
+                found.append(QString::fromUtf8(request.body));
+        return found;
+    }
+    Q_INVOKABLE QString origin() const { return stub().origin().toString(); }
     Q_INVOKABLE void scriptRedirect(const QString &path, const QString &location)
     {
         stub().setDefault("GET", path.toUtf8(), quorvale::test::StubResponse::empty(302).header("Location", location.toUtf8()));
@@ -106,20 +130,33 @@ public:
         script(QStringLiteral("GET"), QStringLiteral("/ws/2/collection"), 200, collections);
     }
 
-    Q_INVOKABLE void openInWindow(const QString &path, const QString &redirectPath)
+    // With `postPath`, `fields` ([[name, value], …]) are posted there once its page has loaded.
+    Q_INVOKABLE void openInWindow(const QString &path, const QString &redirectPath, const QString &postPath = {},
+                                  const QVariantList &fields = {})
     {
         windowFlowResult.clear();
+        windowFlowEnds = 0;
         emit changed();
         quorvale::WebFlowRequest request;
         request.title = QStringLiteral("Stub");
-        request.startUrl = QUrl(stub().origin().toString() + path);
+        request.startUrl = path.contains(QLatin1String("://")) ? QUrl(path) : QUrl(stub().origin().toString() + path);
         request.isRedirect = [redirectPath](const QUrl &url) { return url.path() == redirectPath; };
+        if (!postPath.isEmpty()) {
+            request.postUrl = QUrl(stub().origin().toString() + postPath);
+            quorvale::WebFlowRequest::Fields form;
+            for (const QVariant &field : fields) {
+                const QVariantList pair = field.toList();
+                form.append({pair.value(0).toString(), pair.value(1).toString()});
+            }
+            request.formFields = form;
+        }
         [](QPointer<TestCatalog> self, quorvale::WebFlowRequest flow) -> QCoro::Task<void> {
             auto opening = quorvale::WebViewFlow::instance()->open(std::move(flow));
             const std::optional<QUrl> end = co_await std::move(opening);
             if (!self)
                 co_return;
             self->windowFlowResult = end ? end->toString() : QStringLiteral("none");
+            ++self->windowFlowEnds;
             emit self->changed();
         }(QPointer<TestCatalog>(this), std::move(request));
     }
@@ -152,6 +189,7 @@ public:
     QStringList flows;
     bool closeFlows = false;
     QString windowFlowResult;
+    int windowFlowEnds = 0;
 
 signals:
     void changed();

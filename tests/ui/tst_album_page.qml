@@ -69,6 +69,8 @@ Item {
         function restart() {
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
+            // The unlinked editions' proposals are looked up without the internet.
+            LinkingFixture.install(App)
         }
 
         function initTestCase() {

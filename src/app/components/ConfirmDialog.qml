@@ -12,6 +12,7 @@ Dialog {
     property string message
     property string confirmLabel: L10n.commonDelete
     property bool destructive: true
+    property string confirmKey: "confirm-ok"
 
     signal confirmed()
     signal cancelled()
@@ -43,7 +44,7 @@ Dialog {
             onClicked: { dialog.cancelled(); dialog.close() }
         }
         ActionButton {
-            objectName: "confirm-ok"
+            objectName: dialog.confirmKey
             kind: "filled"
             text: dialog.confirmLabel
             tint: dialog.destructive ? Theme.colors.error : Theme.colors.primary

@@ -2,6 +2,7 @@
 
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_providers.h"
+#include "app/providers/repository_providers.h"
 #include "app/settings/app_settings_state.h"
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_environment.h"
@@ -87,6 +88,9 @@ const Provider<UploadController> uploadProvider{
 
 const Provider<const ContributionService> contributionServiceProvider{
     QStringLiteral("contributionServiceProvider"),
-    [](ProviderRef &ref) { return std::make_shared<const ContributionService>(ref.watch(databaseProvider)); }};
+    [](ProviderRef &ref) {
+        return std::make_shared<const ContributionService>(ref.watch(databaseProvider),
+                                                           ref.watch(collectionRepositoryProvider));
+    }};
 
 } // namespace quorvale

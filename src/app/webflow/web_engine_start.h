@@ -2,6 +2,7 @@
 
 // Header-only: only the programs that show web flow pages link the web engine.
 #include <QtGlobal>
+#include <QtWebEngineCore/QWebEngineUrlScheme>
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 #include <unistd.h>
@@ -15,6 +16,14 @@ inline void startWebEngine()
     // the sandbox stays on.
     if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The application's own addresses (the sign-in's redirect, "quorvale://oauth/…") belong to the
+    // browser: a web flow page ends on them and nothing hands them to the desktop's handler of the
+    // scheme, which would be this very program again. Registered once, before the engine starts.
+    if (QWebEngineUrlScheme::schemeByName("quorvale").name().isEmpty()) {
+        QWebEngineUrlScheme scheme("quorvale");
+        scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        QWebEngineUrlScheme::registerScheme(scheme);
+    }
     QtWebEngineQuick::initialize();
 }
 

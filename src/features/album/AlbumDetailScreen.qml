@@ -30,6 +30,18 @@ Item {
         onMessage: (text, error) => Messages.showMessage(screen, text, error)
     }
 
+    // Adding an edition that no catalogue knows to MusicBrainz.
+    ContributeModel {
+        id: contribution
+        app: App
+        onMessage: (text, error) => Messages.showMessage(screen, text, error)
+    }
+    RelinkModel {
+        id: links
+        app: App
+        editionId: vm.editionId
+    }
+
     ToolBar {
         id: topBar
         width: parent.width
@@ -93,6 +105,13 @@ Item {
             height: visible ? implicitHeight : 0
             text: L10n.albumMenuRefresh
             onTriggered: vm.refresh()
+        }
+        MenuItem {
+            objectName: "album-contribute"
+            visible: vm.state === "ready" && !links.linked
+            height: visible ? implicitHeight : 0
+            text: L10n.albumMenuContribute
+            onTriggered: contribution.contribute(vm.editionId)
         }
         MenuItem {
             objectName: "album-compilation"

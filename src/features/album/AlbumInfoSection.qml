@@ -11,6 +11,10 @@ ColumnLayout {
     spacing: 0
 
     SectionHeader { title: L10n.albumDetailsSection; Layout.fillWidth: true }
+    EnrichCard {
+        editionId: section.vm.editionId
+        Layout.fillWidth: true
+    }
     Rectangle {
         Layout.fillWidth: true
         implicitHeight: table.implicitHeight + 24
@@ -28,6 +32,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.topMargin: 8
         spacing: 8
+        RelinkButton { editionId: section.vm.editionId }
         DiscogsCredit {
             objectName: "album-discogs-credit"
             visible: section.vm.discogsLink !== ""

@@ -1,6 +1,7 @@
 #include "services/contribution/contribution_service.h"
 
 #include "data/db/app_database.h"
+#include "data/repositories/collection_repository.h"
 
 #include <algorithm>
 
@@ -28,7 +29,11 @@ std::optional<QString> optionalText(const QVariant &value)
 
 } // namespace
 
-ContributionService::ContributionService(std::shared_ptr<AppDatabase> database) : _database(std::move(database)) {}
+ContributionService::ContributionService(std::shared_ptr<AppDatabase> database,
+                                         std::shared_ptr<CollectionRepository> collection)
+    : _database(std::move(database)), _collection(std::move(collection))
+{
+}
 
 QCoro::Task<QList<ContributionCandidate>> ContributionService::candidates() const
 {
@@ -50,6 +55,21 @@ QCoro::Task<QList<ContributionCandidate>> ContributionService::candidates() cons
         std::stable_sort(candidates.begin(), candidates.end(), before);
         return candidates;
     });
+}
+
+QCoro::Task<std::optional<ReleaseSeed>> ContributionService::seedFor(QString editionId) const
+{
+    auto reading = _collection->getEditionDetail(std::move(editionId));
+    const std::optional<EditionDetail> detail = co_await std::move(reading);
+    if (!detail)
+        co_return std::nullopt;
+    co_return releaseSeed(*detail);
+}
+
+QCoro::Task<void> ContributionService::link(QString editionId, QString mbReleaseId) const
+{
+    auto linking = _collection->linkMusicBrainzRelease(std::move(editionId), std::move(mbReleaseId));
+    co_await std::move(linking);
 }
 
 } // namespace quorvale

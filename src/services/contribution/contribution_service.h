@@ -1,8 +1,10 @@
 #pragma once
 
 #include "domain/enumerations.h"
+#include "services/contribution/contribution_seed.h"
 
 #include <QCoroTask>
+#include <QUrl>
 #include <QList>
 #include <QString>
 
@@ -12,6 +14,7 @@
 namespace quorvale {
 
 class AppDatabase;
+class CollectionRepository;
 
 // An owned edition that neither catalogue knows.
 struct ContributionCandidate {
@@ -30,14 +33,20 @@ struct ContributionCandidate {
 // The records that could be added to MusicBrainz.
 class ContributionService {
 public:
-    explicit ContributionService(std::shared_ptr<AppDatabase> database);
+    ContributionService(std::shared_ptr<AppDatabase> database, std::shared_ptr<CollectionRepository> collection);
 
     // Live editions with a live copy and neither a MusicBrainz nor a Discogs release id, by artist
     // and then title, without regard to case.
     QCoro::Task<QList<ContributionCandidate>> candidates() const;
+    // The editor's seed of the edition; none when it is missing or deleted.
+    QCoro::Task<std::optional<ReleaseSeed>> seedFor(QString editionId) const;
+    static bool isRedirect(const QUrl &url) { return isContributionRedirect(url); }
+    static std::optional<QString> mbidFrom(const QUrl &url) { return releaseMbidFrom(url); }
+    QCoro::Task<void> link(QString editionId, QString mbReleaseId) const;
 
 private:
     std::shared_ptr<AppDatabase> _database;
+    std::shared_ptr<CollectionRepository> _collection;
 };
 
 } // namespace quorvale

@@ -19,6 +19,7 @@ public:
     static constexpr int maxCandidates = 30;
 
     explicit IdentificationService(MetadataProviders providers) : _providers(std::move(providers)) {}
+    virtual ~IdentificationService() = default;
 
     const MetadataProviders &providers() const { return _providers; }
 
@@ -26,7 +27,7 @@ public:
     // complete one, then the end; a failure other than a catalogue's ends the stream with it.
     IdentificationStream identifyProgressively(ScanEvidence evidence) const;
     // The complete result of a run.
-    QCoro::Task<IdentificationResult> identify(ScanEvidence evidence) const;
+    virtual QCoro::Task<IdentificationResult> identify(ScanEvidence evidence) const;
 
 private:
     MetadataProviders _providers;

@@ -1,0 +1,98 @@
+#include "features/album/edition_link_model.h"
+
+#include "app/providers/catalog_service_providers.h"
+#include "app/providers/collection_providers.h"
+#include "core/failure_text.h"
+#include "services/catalog/catalog_service.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvale {
+
+EditionLinkModel::EditionLinkModel(QObject *parent) : AppBoundModel(parent) {}
+
+void EditionLinkModel::setEditionId(const QString &id)
+{
+    if (_editionId == id)
+        return;
+    _editionId = id;
+    bind();
+}
+
+void EditionLinkModel::bind()
+{
+    disconnect(_detailConnection);
+    _detail.reset();
+    if (providers() && !_editionId.isEmpty()) {
+        const auto followStream = [this] {
+            disconnect(_detailConnection);
+            if (const auto stream = _detail.value())
+                _detailConnection = connect(stream.get(), &LiveStreamBase::updated, this, [this] { follow(); });
+            follow();
+        };
+        _detail.set(providers(), editionDetailProvider(_editionId), this, followStream);
+        followStream();
+        return;
+    }
+    follow();
+}
+
+const EditionDetail *EditionLinkModel::detail() const
+{
+    const auto stream = _detail.isSet() ? _detail.value() : nullptr;
+    if (!stream || !stream->value() || !stream->value()->has_value())
+        return nullptr;
+    return &**stream->value();
+}
+
+bool EditionLinkModel::linked() const
+{
+    const EditionDetail *d = detail();
+    return d && (d->edition.discogsReleaseId || (d->edition.mbReleaseId && !d->edition.mbReleaseId->isEmpty()));
+}
+
+QCoro::Task<QStringList> EditionLinkModel::store(IdentifiedCandidate chosen, bool replace)
+{
+    Providers *container = providers();
+    if (!container)
+        co_return QStringList{};
+    const std::shared_ptr<CatalogService> catalog = container->read(catalogServiceProvider);
+    const QString editionId = _editionId;
+    auto loading = catalog->loadRelease(chosen.candidate);
+    MetadataRelease release = co_await std::move(loading);
+    auto enriching = catalog->enrichEdition(editionId, std::move(release), replace);
+    const QStringList changed = co_await std::move(enriching);
+    co_return changed;
+}
+
+QVariantMap EditionLinkModel::tileOf(const IdentifiedCandidate &found)
+{
+    const MetadataCandidate &c = found.candidate;
+    QStringList facts;
+    if (c.year)
+        facts.append(QString::number(*c.year));
+    for (const auto &text : {c.country, c.label, c.catalogNumber, c.formatText})
+        if (text && !text->trimmed().isEmpty())
+            facts.append(text->trimmed());
+    const double score = std::isfinite(found.score) ? std::clamp(found.score, 0.0, 1.0) : 0.0;
+    return {{QStringLiteral("id"), c.id},
+            {QStringLiteral("title"), c.title},
+            {QStringLiteral("artist"), c.artist},
+            {QStringLiteral("facts"), facts.join(QStringLiteral(" · "))},
+            {QStringLiteral("source"), c.source == MetadataSource::discogs ? QStringLiteral("Discogs")
+                                                                           : QStringLiteral("MusicBrainz")},
+            {QStringLiteral("percent"), qRound(score * 100)}};
+}
+
+QVariantList EditionLinkModel::tilesOf(const QList<IdentifiedCandidate> &candidates)
+{
+    QVariantList tiles;
+    for (const IdentifiedCandidate &candidate : candidates)
+        tiles.append(tileOf(candidate));
+    return tiles;
+}
+
+} // namespace quorvale
