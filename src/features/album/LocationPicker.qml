@@ -26,7 +26,7 @@ ColumnLayout {
         position: picker.position
         preferredShelfId: picker.shelfId
         withPosition: picker.withPosition
-        onChanged: (compartment, position) => picker.changed(compartment, position)
+        onChosen: (compartment, position) => picker.changed(compartment, position)
     }
 
     Flow {
