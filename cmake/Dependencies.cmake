@@ -18,6 +18,7 @@ pkg_check_modules(TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
 pkg_check_modules(MD4C REQUIRED IMPORTED_TARGET md4c)
 pkg_check_modules(QPDF REQUIRED IMPORTED_TARGET libqpdf)
+pkg_check_modules(HEIF REQUIRED IMPORTED_TARGET libheif)
 
 # OpenCV's CMake config ships only with the full -dev package; core and imgproc are enough here.
 find_library(OPENCV_CORE_LIB opencv_core REQUIRED)

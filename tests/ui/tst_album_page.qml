@@ -109,14 +109,29 @@ Item {
             return findChild(root.Overlay.overlay, name)
         }
 
+        // The free room left and right of the laid-out items of a wrapping row (one row here).
+        function margins(row) {
+            const items = Array.from(row.children).filter(item => item.visible && item.width > 0 && item.height > 0)
+            const left = Math.min(...items.map(item => item.x))
+            const right = row.width - Math.max(...items.map(item => item.x + item.width))
+            return {left: left, right: right, count: items.length}
+        }
+
         function test_layoutEitherSideOfTheTwoColumnWidth() {
             const window = root.Window.window
             window.width = 900
             open("e1")
             tryVerify(() => findChild(screen, "album-two-columns") !== null)
+            // Wide: the facts start at the text block's left edge.
+            tryVerify(() => margins(find("album-facts")).count === 4)
+            compare(margins(find("album-facts")).left, 0)
             window.width = 899
             tryVerify(() => findChild(screen, "album-one-column") !== null)
             compare(find("album-title").text, "Night Ferry")
+            // Narrow: the facts stand centred under the centred title.
+            tryVerify(() => margins(find("album-facts")).left > 100)
+            const narrow = margins(find("album-facts"))
+            verify(Math.abs(narrow.left - narrow.right) <= 2, JSON.stringify(narrow))
         }
 
         function test_thePagerFollowsTheImages() {

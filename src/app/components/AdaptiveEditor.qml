@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvale
 
@@ -63,6 +64,8 @@ Item {
         title: editor.title
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         onClosed: editor.finish()
+        // The theme's title bar takes this colour, so it does not stand out from the body.
+        Material.background: Theme.colors.surfaceContainerHigh
 
         background: Rectangle {
             radius: Theme.largeRadius
@@ -74,10 +77,11 @@ Item {
             contentHeight: dialogBody.implicitHeight
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ScrollBar { id: dialogScroll }
             Loader {
                 id: dialogBody
-                width: parent.width
+                // The fields keep clear of the scroll bar when they scroll.
+                width: parent.width - (dialogScroll.size < 1 ? dialogScroll.width : 0)
                 active: editor.mode === "dialog"
                 sourceComponent: editor.body
             }

@@ -247,12 +247,23 @@ Item {
             anchors.fill: parent
             visible: dropZone.containsDrag
             color: Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.12)
-            Label {
+            // On a backing of its own, so the line reads over the page beneath the tint.
+            Rectangle {
                 anchors.centerIn: parent
-                text: L10n.albumDropImagesHere
-                font.pixelSize: 28
-                font.bold: true
-                color: Theme.colors.primary
+                width: dropLabel.implicitWidth + 48
+                height: dropLabel.implicitHeight + 24
+                radius: height / 2
+                color: Theme.colors.surface
+                border.color: Theme.colors.primary
+                border.width: 2
+                Label {
+                    id: dropLabel
+                    anchors.centerIn: parent
+                    text: L10n.albumDropImagesHere
+                    font.pixelSize: 28
+                    font.bold: true
+                    color: Theme.colors.primary
+                }
             }
         }
     }

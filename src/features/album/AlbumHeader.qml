@@ -53,10 +53,11 @@ GridLayout {
             font.weight: Theme.titleWeight
             color: Theme.colors.primary
         }
-        Flow {
+        WrapRow {
+            objectName: "album-facts"
             Layout.fillWidth: true
             spacing: 10
-            layoutDirection: Qt.LeftToRight
+            centered: !header.wide
             MediaBadge {
                 media: header.content.media || "vinyl"
                 format: header.content.format || ""
@@ -82,10 +83,13 @@ GridLayout {
             font: Theme.type.bodySmall
             color: Theme.colors.onSurfaceVariant
         }
-        Flow {
+        WrapRow {
+            objectName: "album-chips"
             visible: (header.content.chips || []).length > 0
             Layout.fillWidth: true
             spacing: 6
+            rowSpacing: 6
+            centered: !header.wide
             Repeater {
                 model: header.content.chips || []
                 delegate: ChipBase {

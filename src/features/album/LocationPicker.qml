@@ -26,7 +26,7 @@ ColumnLayout {
         position: picker.position
         preferredShelfId: picker.shelfId
         withPosition: picker.withPosition
-        onChanged: (compartment, position) => picker.changed(compartment, position)
+        onChosen: (compartment, position) => picker.changed(compartment, position)
     }
 
     Flow {
@@ -94,6 +94,15 @@ ColumnLayout {
         color: vm.statusChosen ? Theme.colors.onSurface : Theme.colors.onSurfaceVariant
     }
 
+    // Names the field once it holds a number and its placeholder is gone.
+    Label {
+        visible: vm.positionOffered && positionField.text !== ""
+        Layout.fillWidth: true
+        Layout.bottomMargin: -12
+        text: L10n.copyLocationPosition
+        font: Theme.type.bodySmall
+        color: Theme.colors.onSurfaceVariant
+    }
     TextField {
         id: positionField
         objectName: "location-position"

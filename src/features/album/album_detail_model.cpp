@@ -47,28 +47,14 @@ QVariantList rowsToList(const QList<AlbumRow> &rows)
 
 } // namespace
 
-AlbumDetailModel::AlbumDetailModel(QObject *parent) : QObject(parent) {}
-
-void AlbumDetailModel::setApp(AppStartup *app)
+AlbumDetailModel::AlbumDetailModel(QObject *parent) : AppBoundModel(parent)
 {
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
-    setProviders(_app ? _app->providers() : nullptr);
-    emit appChanged();
-}
-
-void AlbumDetailModel::setProviders(Providers *providers)
-{
-    if (providers == _providers && providers)
-        return;
-    _providers = providers;
-    bind();
-    emit appChanged();
+    // Every text of the page is in the interface language.
+    connect(this, &AppBoundModel::changed, this, &AlbumDetailModel::detailChanged);
+    connect(this, &AppBoundModel::changed, this, &AlbumDetailModel::shelvesChanged);
+    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::marketChanged);
+    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::sortingChanged);
+    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::quietMarketCheck);
 }
 
 void AlbumDetailModel::setEditionId(const QString &id)
@@ -78,17 +64,16 @@ void AlbumDetailModel::setEditionId(const QString &id)
     _editionId = id;
     _marketChecked = false;
     bind();
-    emit appChanged();
+    emit editionIdChanged();
 }
 
 template<typename T>
-void AlbumDetailModel::watchStream(ProviderWatch<T> &watch, QMetaObject::Connection &connection,
-                                   void (AlbumDetailModel::*signal)())
+void AlbumDetailModel::followStream(ProviderWatch<T> &watch, QMetaObject::Connection &connection,
+                                    void (AlbumDetailModel::*signal)())
 {
     disconnect(connection);
     if (const std::shared_ptr<T> stream = watch.value())
         connection = connect(stream.get(), &LiveStreamBase::updated, this, signal);
-    emit(this->*signal)();
 }
 
 void AlbumDetailModel::bind()
@@ -100,33 +85,31 @@ void AlbumDetailModel::bind()
     _lastCompartment.reset();
     _rates.reset();
     _error.clear();
-    if (_providers && !_editionId.isEmpty()) {
-        _detail.set(_providers, editionDetailProvider(_editionId), this,
-                    [this] { watchStream(_detail, _detailConnection, &AlbumDetailModel::detailChanged); });
-        _snapshot.set(_providers, sortingSnapshotProvider, this, [] {});
+    Providers *running = providers();
+    if (running && !_editionId.isEmpty()) {
+        _detail.set(running, editionDetailProvider(_editionId), this, [this] {
+            followStream(_detail, _detailConnection, &AlbumDetailModel::detailChanged);
+            emit detailChanged();
+        });
+        _snapshot.set(running, sortingSnapshotProvider, this, [] {});
         // The placements are rebuilt after the snapshot they come from: the page follows them, not
         // the snapshot, so it never reads the previous ones.
-        _placements.set(_providers, editionPlacementProvider, this, [this] { emit sortingChanged(); });
-        _shelves.set(_providers, shelvesProvider, this,
-                     [this] { watchStream(_shelves, _shelvesConnection, &AlbumDetailModel::shelvesChanged); });
-        _lastCompartment.set(_providers, lastCompartmentProvider, this, [] {});
+        _placements.set(running, editionPlacementProvider, this, [this] { emit sortingChanged(); });
+        _shelves.set(running, shelvesProvider, this, [this] {
+            followStream(_shelves, _shelvesConnection, &AlbumDetailModel::shelvesChanged);
+            emit shelvesChanged();
+        });
+        _lastCompartment.set(running, lastCompartmentProvider, this, [] {});
         try {
-            _rates = _providers->read(exchangeRatesProvider);
+            _rates = running->read(exchangeRatesProvider);
             connect(_rates.get(), &AsyncValueBase::settled, this, &AlbumDetailModel::marketChanged);
         } catch (const std::exception &) {
             _rates.reset(); // prices then stay in their own currency
         }
     }
-    follow();
-}
-
-void AlbumDetailModel::follow()
-{
-    watchStream(_detail, _detailConnection, &AlbumDetailModel::detailChanged);
-    watchStream(_shelves, _shelvesConnection, &AlbumDetailModel::shelvesChanged);
-    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::marketChanged, Qt::UniqueConnection);
-    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::sortingChanged, Qt::UniqueConnection);
-    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::quietMarketCheck, Qt::UniqueConnection);
+    followStream(_detail, _detailConnection, &AlbumDetailModel::detailChanged);
+    followStream(_shelves, _shelvesConnection, &AlbumDetailModel::shelvesChanged);
+    emit changed();
 }
 
 const EditionDetail *AlbumDetailModel::detail() const
@@ -279,10 +262,10 @@ QVariantList AlbumDetailModel::otherPressings() const
 QString AlbumDetailModel::sortLine() const
 {
     const EditionDetail *d = detail();
-    if (!d || !_providers)
+    if (!d || !providers())
         return {};
-    const std::shared_ptr<const SortingEngine> engine = _providers->read(sortingEngineProvider);
-    const std::shared_ptr<const EditionPlacements> placements = _providers->read(editionPlacementProvider);
+    const std::shared_ptr<const SortingEngine> engine = providers()->read(sortingEngineProvider);
+    const std::shared_ptr<const EditionPlacements> placements = providers()->read(editionPlacementProvider);
     const auto it = placements->constFind(d->edition.id);
     if (!engine || it == placements->cend())
         return {};
@@ -295,9 +278,9 @@ QString AlbumDetailModel::sortLine() const
 bool AlbumDetailModel::compilationChecked() const
 {
     const EditionDetail *d = detail();
-    if (!d || !_providers)
+    if (!d || !providers())
         return false;
-    const std::shared_ptr<const EditionPlacements> placements = _providers->read(editionPlacementProvider);
+    const std::shared_ptr<const EditionPlacements> placements = providers()->read(editionPlacementProvider);
     const auto it = placements->constFind(d->edition.id);
     return effectiveCompilation(it == placements->cend() ? std::nullopt : std::optional<bool>(it->isCompilation),
                                 d->release.compilation);
@@ -306,10 +289,10 @@ bool AlbumDetailModel::compilationChecked() const
 bool AlbumDetailModel::canRefresh() const
 {
     const EditionDetail *d = detail();
-    if (!d || !_providers)
+    if (!d || !providers())
         return false;
     try {
-        return _providers->read(catalogServiceProvider)->canRefresh(d->edition.discogsReleaseId, d->edition.mbReleaseId);
+        return providers()->read(catalogServiceProvider)->canRefresh(d->edition.discogsReleaseId, d->edition.mbReleaseId);
     } catch (const std::exception &) {
         return false;
     }
@@ -317,17 +300,17 @@ bool AlbumDetailModel::canRefresh() const
 
 bool AlbumDetailModel::cameraAvailable() const
 {
-    return _providers && *_providers->read(coverCameraAvailableProvider);
+    return providers() && *providers()->read(coverCameraAvailableProvider);
 }
 
 QVariantMap AlbumDetailModel::market() const
 {
     const EditionDetail *d = detail();
-    if (!d || !_providers)
+    if (!d || !providers())
         return {};
     std::shared_ptr<MarketPriceSource> source;
     try {
-        source = _providers->read(catalogServiceProvider)->marketSource();
+        source = providers()->read(catalogServiceProvider)->marketSource();
     } catch (const std::exception &) {
         source.reset();
     }
@@ -339,7 +322,7 @@ QVariantMap AlbumDetailModel::market() const
         input.hint = currentL10n().marketNeedsDiscogsToken(currentL10n().settingsSectionMetadata());
     const ExchangeRates *rates = _rates && _rates->value() && *_rates->value() ? &**_rates->value() : nullptr;
     const MarketCardContent card = marketCardContent(input, QDateTime::currentDateTimeUtc(),
-                                                     *_providers->read(defaultCurrencyProvider), rates);
+                                                     *providers()->read(defaultCurrencyProvider), rates);
     static const char *const states[] = {"loading", "hint", "stale", "notChecked", "unknown", "price"};
     return {{QStringLiteral("state"), QString::fromLatin1(states[int(card.state)])},
             {QStringLiteral("title"), card.title},
@@ -387,10 +370,10 @@ void AlbumDetailModel::addImages(const QStringList &paths)
 
 QCoro::Task<void> AlbumDetailModel::pickAndIngest()
 {
-    if (!_providers)
+    if (!providers())
         co_return;
     QPointer<AlbumDetailModel> self(this);
-    std::shared_ptr<CaptureService> capture = _providers->read(captureServiceProvider);
+    std::shared_ptr<CaptureService> capture = providers()->read(captureServiceProvider);
     QStringList paths;
     try {
         paths = co_await capture->pickFromLibrary();
@@ -406,10 +389,10 @@ QCoro::Task<void> AlbumDetailModel::pickAndIngest()
 QCoro::Task<void> AlbumDetailModel::photoAndIngest()
 {
     const EditionDetail *d = detail();
-    if (!_providers || !d)
+    if (!providers() || !d)
         co_return;
     QPointer<AlbumDetailModel> self(this);
-    std::shared_ptr<CaptureService> capture = _providers->read(captureServiceProvider);
+    std::shared_ptr<CaptureService> capture = providers()->read(captureServiceProvider);
     const MediaType media = d->mediaType();
     CoverPhotos photos;
     try {
@@ -427,15 +410,15 @@ QCoro::Task<void> AlbumDetailModel::photoAndIngest()
 QCoro::Task<void> AlbumDetailModel::ingest(QStringList paths)
 {
     const EditionDetail *d = detail();
-    if (paths.isEmpty() || !_providers || !d)
+    if (paths.isEmpty() || !providers() || !d)
         co_return;
     QPointer<AlbumDetailModel> self(this);
     // The images as they stand now decide the kinds and where the new ones go.
     const QString editionId = d->edition.id;
     const QList<ImageKind> kinds = kindsForNewImages(d->images, int(paths.size()));
     int sortOrder = int(d->images.size());
-    std::shared_ptr<ImageStore> store = _providers->read(imageStoreProvider);
-    std::shared_ptr<CollectionRepository> repository = _providers->read(collectionRepositoryProvider);
+    std::shared_ptr<ImageStore> store = providers()->read(imageStoreProvider);
+    std::shared_ptr<CollectionRepository> repository = providers()->read(collectionRepositoryProvider);
     try {
         for (qsizetype i = 0; i < paths.size(); ++i) {
             auto ingesting = store->ingestFile(paths.at(i), kinds.at(i), ImageSource::imported);
@@ -455,11 +438,11 @@ QCoro::Task<void> AlbumDetailModel::ingest(QStringList paths)
 
 QCoro::Task<void> AlbumDetailModel::write(std::function<QCoro::Task<void>(Providers &)> work)
 {
-    if (!_providers)
+    if (!providers())
         co_return;
     // The page shows what was stored; a failed write leaves the last stored state in view.
     try {
-        auto running = work(*_providers);
+        auto running = work(*providers());
         co_await std::move(running);
     } catch (const std::exception &e) {
         qDebug().noquote() << "Quorvale: album page write failed:" << e.what();
@@ -500,12 +483,12 @@ void AlbumDetailModel::refresh()
 QCoro::Task<void> AlbumDetailModel::runRefresh()
 {
     const EditionDetail *d = detail();
-    if (!_providers || !d)
+    if (!providers() || !d)
         co_return;
     QPointer<AlbumDetailModel> self(this);
     const QString editionId = d->edition.id;
     try {
-        std::shared_ptr<CatalogService> catalog = _providers->read(catalogServiceProvider);
+        std::shared_ptr<CatalogService> catalog = providers()->read(catalogServiceProvider);
         auto refreshing = catalog->refreshEdition(editionId);
         const QStringList added = co_await std::move(refreshing);
         if (self)
@@ -530,9 +513,9 @@ void AlbumDetailModel::toggleCompilation()
 
 void AlbumDetailModel::openLink(const QString &link)
 {
-    if (!_providers || link.isEmpty())
+    if (!providers() || link.isEmpty())
         return;
-    std::shared_ptr<UrlOpener> opener = _providers->read(urlOpenerProvider);
+    std::shared_ptr<UrlOpener> opener = providers()->read(urlOpenerProvider);
     // Whether it opened is not reported.
     [](std::shared_ptr<UrlOpener> opener, QUrl url) -> QCoro::Task<void> {
         try {
@@ -547,10 +530,10 @@ void AlbumDetailModel::openLink(const QString &link)
 bool AlbumDetailModel::wantsQuietMarketRefresh(const QDateTime &now) const
 {
     const EditionDetail *d = detail();
-    if (!d || !_providers)
+    if (!d || !providers())
         return false;
     try {
-        if (!_providers->read(catalogServiceProvider)->marketSource())
+        if (!providers()->read(catalogServiceProvider)->marketSource())
             return false;
     } catch (const std::exception &) {
         return false;
@@ -576,14 +559,14 @@ void AlbumDetailModel::refreshMarket()
 QCoro::Task<void> AlbumDetailModel::runMarketRefresh(bool quiet)
 {
     const EditionDetail *d = detail();
-    if (!_providers || !d || _marketLoading)
+    if (!providers() || !d || _marketLoading)
         co_return;
     QPointer<AlbumDetailModel> self(this);
     const QString editionId = d->edition.id;
     _marketLoading = true;
     emit marketChanged();
     try {
-        std::shared_ptr<CatalogService> catalog = _providers->read(catalogServiceProvider);
+        std::shared_ptr<CatalogService> catalog = providers()->read(catalogServiceProvider);
         auto refreshing = catalog->refreshMarketPrice(editionId);
         const std::optional<MarketPrice> price = co_await std::move(refreshing);
         if (self && !price && !quiet)

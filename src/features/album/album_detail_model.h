@@ -2,13 +2,12 @@
 
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 #include "features/market/market_display.h"
 #include "features/shelves/location_menu.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QPointer>
 #include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -19,11 +18,10 @@ namespace quorvale {
 // the sorting placement, the shelves and the market settings), every action writes through the
 // repositories and the page follows the stream. Failures and results come back as `message`.
 // QML: AlbumDetailModel { app: App; editionId: ... }
-class AlbumDetailModel : public QObject {
+class AlbumDetailModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
-    Q_PROPERTY(QString editionId READ editionId WRITE setEditionId NOTIFY appChanged)
+    Q_PROPERTY(QString editionId READ editionId WRITE setEditionId NOTIFY editionIdChanged)
     Q_PROPERTY(QString state READ state NOTIFY detailChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY detailChanged)
     Q_PROPERTY(QVariantMap header READ header NOTIFY detailChanged)
@@ -38,7 +36,7 @@ class AlbumDetailModel : public QObject {
     Q_PROPERTY(QString sortLine READ sortLine NOTIFY sortingChanged)
     Q_PROPERTY(bool compilationChecked READ compilationChecked NOTIFY sortingChanged)
     Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY detailChanged)
-    Q_PROPERTY(bool cameraAvailable READ cameraAvailable NOTIFY appChanged)
+    Q_PROPERTY(bool cameraAvailable READ cameraAvailable NOTIFY changed)
     Q_PROPERTY(QVariantMap market READ market NOTIFY marketChanged)
     Q_PROPERTY(bool marketLoading READ marketLoading NOTIFY marketChanged)
     Q_PROPERTY(bool shelvesHaveCompartments READ shelvesHaveCompartments NOTIFY shelvesChanged)
@@ -47,9 +45,6 @@ class AlbumDetailModel : public QObject {
 public:
     explicit AlbumDetailModel(QObject *parent = nullptr);
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
-    void setProviders(Providers *providers);
     QString editionId() const { return _editionId; }
     void setEditionId(const QString &id);
 
@@ -102,18 +97,19 @@ public:
     bool wantsQuietMarketRefresh(const QDateTime &now) const;
 
 signals:
-    void appChanged();
+    void editionIdChanged();
     void detailChanged();
     void sortingChanged();
     void marketChanged();
     void shelvesChanged();
     void message(const QString &text, bool error);
 
+protected:
+    void bind() override;
+
 private:
-    void bind();
-    void follow();
     template<typename T>
-    void watchStream(ProviderWatch<T> &watch, QMetaObject::Connection &connection, void (AlbumDetailModel::*signal)());
+    void followStream(ProviderWatch<T> &watch, QMetaObject::Connection &connection, void (AlbumDetailModel::*signal)());
     const EditionDetail *detail() const;
     const CopyWithLocation *copyAt(int index) const;
     void quietMarketCheck();
@@ -125,8 +121,6 @@ private:
     QCoro::Task<void> runMarketRefresh(bool quiet);
     QCoro::Task<void> write(std::function<QCoro::Task<void>(Providers &)> work);
 
-    QPointer<AppStartup> _app;
-    QPointer<Providers> _providers;
     QString _editionId;
     ProviderWatch<EditionDetailStream> _detail;
     ProviderWatch<SortingSnapshotStream> _snapshot;

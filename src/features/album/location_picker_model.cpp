@@ -48,39 +48,29 @@ LocationPickerView LocationPickerView::of(const QList<ShelfWithStats> &shelves,
     return view;
 }
 
-LocationPickerModel::LocationPickerModel(QObject *parent) : QObject(parent) {}
-
-void LocationPickerModel::setApp(AppStartup *app)
+LocationPickerModel::LocationPickerModel(QObject *parent) : AppBoundModel(parent)
 {
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, [this] { setProviders(_app->providers()); });
-    setProviders(_app ? _app->providers() : nullptr);
-    emit appChanged();
-}
-
-void LocationPickerModel::setProviders(Providers *providers)
-{
-    if (providers == _providers && providers)
-        return;
-    _providers = providers;
-    bind();
+    // The status line is in the interface language.
+    connect(this, &AppBoundModel::changed, this, &LocationPickerModel::viewChanged);
 }
 
 void LocationPickerModel::bind()
 {
     _shelves.reset();
     _order.reset();
-    if (_providers) {
-        _shelves.set(_providers, shelvesProvider, this, [this] { followShelves(); });
-        _order.set(_providers, compartmentOrderProvider, this, [this] { followOrder(); });
+    if (Providers *running = providers()) {
+        _shelves.set(running, shelvesProvider, this, [this] {
+            followShelves();
+            emit viewChanged();
+        });
+        _order.set(running, compartmentOrderProvider, this, [this] {
+            followOrder();
+            emit viewChanged();
+        });
     }
     followShelves();
     followOrder();
+    emit changed();
 }
 
 void LocationPickerModel::followShelves()
@@ -88,7 +78,6 @@ void LocationPickerModel::followShelves()
     disconnect(_shelvesConnection);
     if (const std::shared_ptr<ShelvesStream> stream = _shelves.value())
         _shelvesConnection = connect(stream.get(), &LiveStreamBase::updated, this, &LocationPickerModel::viewChanged);
-    emit viewChanged();
 }
 
 void LocationPickerModel::followOrder()
@@ -96,7 +85,6 @@ void LocationPickerModel::followOrder()
     disconnect(_orderConnection);
     if (const std::shared_ptr<CompartmentOrderStream> stream = _order.value())
         _orderConnection = connect(stream.get(), &LiveStreamBase::updated, this, &LocationPickerModel::viewChanged);
-    emit viewChanged();
 }
 
 const QList<ShelfWithStats> &LocationPickerModel::shelfList() const
@@ -222,7 +210,7 @@ bool LocationPickerModel::positionOffered() const
 
 void LocationPickerModel::report(std::optional<QString> compartmentId, std::optional<int> position)
 {
-    emit changed(compartmentId ? QVariant(*compartmentId) : QVariant(), position ? QVariant(*position) : QVariant());
+    emit chosen(compartmentId ? QVariant(*compartmentId) : QVariant(), position ? QVariant(*position) : QVariant());
 }
 
 void LocationPickerModel::chooseNone()

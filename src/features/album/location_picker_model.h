@@ -2,10 +2,9 @@
 
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -31,12 +30,11 @@ struct LocationPickerView {
 };
 
 // The state behind the location picker: the chosen place comes in from the owner, every choice
-// goes out through `changed` and the owner sets it back.
-// QML: LocationPickerModel { app: App; compartmentId: ...; position: ...; onChanged: (c, p) => ... }
-class LocationPickerModel : public QObject {
+// goes out through `chosen` and the owner sets it back.
+// QML: LocationPickerModel { app: App; compartmentId: ...; position: ...; onChosen: (c, p) => ... }
+class LocationPickerModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QVariant compartmentId READ compartmentId WRITE setCompartmentId NOTIFY choiceChanged)
     Q_PROPERTY(QVariant position READ position WRITE setPosition NOTIFY choiceChanged)
     Q_PROPERTY(QString preferredShelfId READ preferredShelfId WRITE setPreferredShelfId NOTIFY viewChanged)
@@ -55,10 +53,6 @@ class LocationPickerModel : public QObject {
 
 public:
     explicit LocationPickerModel(QObject *parent = nullptr);
-
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
-    void setProviders(Providers *providers);
 
     QVariant compartmentId() const { return _compartmentId ? QVariant(*_compartmentId) : QVariant(); }
     void setCompartmentId(const QVariant &id);
@@ -90,21 +84,20 @@ public:
     Q_INVOKABLE void showShelf(const QString &shelfId);
 
 signals:
-    void appChanged();
     void choiceChanged();
     void viewChanged();
-    void changed(const QVariant &compartmentId, const QVariant &position);
+    void chosen(const QVariant &compartmentId, const QVariant &position);
+
+protected:
+    void bind() override;
 
 private:
-    void bind();
     void followShelves();
     void followOrder();
     LocationPickerView view() const;
     const QList<ShelfWithStats> &shelfList() const;
     void report(std::optional<QString> compartmentId, std::optional<int> position);
 
-    QPointer<AppStartup> _app;
-    QPointer<Providers> _providers;
     ProviderWatch<ShelvesStream> _shelves;
     ProviderWatch<CompartmentOrderStream> _order;
     QMetaObject::Connection _shelvesConnection;

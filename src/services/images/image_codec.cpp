@@ -1,5 +1,6 @@
 #include "services/images/image_codec.h"
 
+#include "services/images/heif_codec.h"
 #include "services/images/image_completeness.h"
 #include "services/images/image_errors.h"
 
@@ -41,6 +42,9 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
     QImageReader reader(&buffer);
     // The format is told by the content alone; asking for it picks the reader that decodes below.
     const QByteArray format = reader.format();
+    // Qt on this platform ships no HEIF reader: HEIC photos are decoded by libheif instead.
+    if (format.isEmpty() && isHeifImage(bytes))
+        return decodeHeif(bytes, orientation, scaled);
     if (!isRasterFormat(format) || !isCompleteImage(bytes, format))
         throw ImageFormatError();
     reader.setAutoTransform(orientation == DecodeOrientation::upright);

@@ -1,5 +1,6 @@
 // The content-addressed store: layout, write-once files, digest checks, lookups and the purge.
 #include "support/await.h"
+#include "heic_fixture.h"
 #include "image_fixtures.h"
 #include "support/test_files.h"
 #include "support/test_folder.h"
@@ -307,4 +308,20 @@ TEST_F(ImageStoreTest, EveryPictureTypeTheAlbumPageAcceptsIsStoredFromItsFile)
         EXPECT_EQ(stored.image.width, 160);
         EXPECT_EQ(stored.image.height, 120);
     }
+}
+
+TEST_F(ImageStoreTest, AHeicPhotoIsStoredFromItsFile)
+{
+    if (!canEncodeHeic())
+        GTEST_SKIP() << "this libheif has no HEVC encoder to make the HEIC fixture";
+    const QByteArray bytes = heic(horizontalGradient(160, 120));
+    ASSERT_FALSE(bytes.isEmpty());
+    ASSERT_TRUE(writeFile(folder.file(QStringLiteral("IMG_0001.HEIC")), bytes));
+    const IngestResult stored = await(
+        store.ingestFile(folder.file(QStringLiteral("IMG_0001.HEIC")), ImageKind::front, ImageSource::imported));
+    EXPECT_EQ(stored.image.width, 160);
+    EXPECT_EQ(stored.image.height, 120);
+    EXPECT_EQ(stored.image.kind, ImageKind::front);
+    // Stored as the JPEG every other picture becomes.
+    EXPECT_TRUE(readFile(store.blobPath(stored.image.hash)).startsWith("\xFF\xD8"));
 }
