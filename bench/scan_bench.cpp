@@ -2,7 +2,8 @@
 // - processPhoto of a 12-megapixel photo with the host's vision plugin under 4 s, with the time of
 //   each step reported (baseline: decoding the same file);
 // - findMatches over 50,000 owned covers carrying feature prints under 500 ms (baseline: reading the
-//   same rows without comparing them);
+//   same rows without comparing them); the features are kept between scans, so a repeated scan
+//   reads them once, and BM_FindMatchesAfterAChange shows a scan that must read them again;
 // - one indexer run over 500 new 1,800-pixel covers in a 5,000-cover store under 25 s (baseline:
 //   decoding the same 500 files).
 #include "app/channel/plugin_registry.h"
@@ -196,12 +197,29 @@ void BM_ReadCoverRows(benchmark::State &state)
     state.counters["covers"] = p.covers;
 }
 
+// A scan after the first, with nothing changed in between.
 void BM_FindMatches(benchmark::State &state)
 {
     PrintedCollection &p = printedCollection(int(state.range(0)));
     CollectionMatcher matcher(p.base->db, p.repository);
     for (auto _ : state)
         benchmark::DoNotOptimize(QCoro::waitFor(matcher.findMatches(p.evidence)).size());
+    state.counters["covers"] = p.covers;
+}
+
+// The same when the features changed since the last scan (a cover indexed meanwhile): the scan
+// reads them again.
+void BM_FindMatchesAfterAChange(benchmark::State &state)
+{
+    PrintedCollection &p = printedCollection(int(state.range(0)));
+    CollectionMatcher matcher(p.base->db, p.repository);
+    qint64 change = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QCoro::waitFor(matcher.saveDhash(QStringLiteral("f").repeated(64), ++change));
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(QCoro::waitFor(matcher.findMatches(p.evidence)).size());
+    }
     state.counters["covers"] = p.covers;
 }
 
@@ -307,6 +325,7 @@ BENCHMARK(BM_DecodePhoto)->Apply(once);
 BENCHMARK(BM_ProcessPhoto)->Apply(once);
 BENCHMARK(BM_ReadCoverRows)->Apply(collectionSizes);
 BENCHMARK(BM_FindMatches)->Apply(collectionSizes);
+BENCHMARK(BM_FindMatchesAfterAChange)->Apply(collectionSizes);
 BENCHMARK(BM_DecodeNewCovers)->Apply(once)->Iterations(1);
 BENCHMARK(BM_IndexerRun)->Apply(once)->Iterations(1);
 

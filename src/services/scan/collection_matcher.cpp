@@ -3,6 +3,7 @@
 #include "core/normalize.h"
 #include "data/db/app_database.h"
 #include "data/repositories/collection_repository.h"
+#include "services/scan/cover_feature_cache.h"
 #include "domain/enumeration_labels.h"
 #include "l10n/l10n_lookup.h"
 
@@ -230,22 +231,21 @@ QCoro::Task<QList<LocalMatch>> CollectionMatcher::findMatches(ScanEvidence evide
     }
 
     if (evidence.featureVector || evidence.dhash) {
-        auto reading = db->select(coverFeaturesSql());
-        const SqlRows rows = co_await std::move(reading);
+        // The features stay beside the connection between scans; only a change to what they come
+        // from makes a scan read them again.
+        auto reading = db->run([](DatabaseConnection &c) { return CoverFeatureCache::of(c); });
+        const std::shared_ptr<const CoverFeatures> rows = co_await std::move(reading);
         QStringList order;
         QHash<QString, double> best;
-        for (const SqlRow &row : rows) {
+        for (const CoverFeature &row : *rows) {
             double s = 0;
-            const QVariant print = row.at(2);
-            const QVariant revision = row.at(3);
-            if (evidence.featureVector && !print.isNull() &&
-                (!evidence.featureRevision || (!revision.isNull() && revision.toLongLong() == *evidence.featureRevision))) {
-                const double d = distance(*evidence.featureVector, print.toByteArray());
+            if (evidence.featureVector && row.hasPrint &&
+                (!evidence.featureRevision || (row.hasRevision && row.revision == *evidence.featureRevision))) {
+                const double d = distance(*evidence.featureVector, row.print);
                 s = std::clamp((0.65 - d) / 0.3, 0.0, 1.0) * 0.9;
             }
-            const QVariant dhash = row.at(1);
-            if (evidence.dhash && !dhash.isNull()) {
-                const int h = std::popcount(quint64(*evidence.dhash ^ dhash.toLongLong()));
+            if (evidence.dhash && row.hasDhash) {
+                const int h = std::popcount(quint64(*evidence.dhash ^ row.dhash));
                 if (h <= 10) {
                     const double s2 = (1 - h / 14.0) * 0.7;
                     if (s2 > s)
@@ -254,7 +254,7 @@ QCoro::Task<QList<LocalMatch>> CollectionMatcher::findMatches(ScanEvidence evide
             }
             if (s <= 0)
                 continue;
-            const QString editionId = row.at(0).toString();
+            const QString &editionId = row.editionId;
             auto it = best.find(editionId);
             if (it == best.end()) {
                 best.insert(editionId, s);

@@ -33,7 +33,8 @@ QByteArray featurePrintBytes(const QList<float> &vector);
 QList<float> featurePrintFromBytes(const QByteArray &bytes);
 
 // Which owned editions a scan shows: by barcode, printed catalogue numbers, the best online
-// candidates, title and artist, and the cover picture. Holds nothing between calls. Also the
+// candidates, title and artist, and the cover picture. The cover features are kept beside the
+// database connection between calls (CoverFeatureCache); nothing else is. Also the
 // keeper of the device's own image features (table image_features, never recorded as changes).
 class CollectionMatcher {
 public:

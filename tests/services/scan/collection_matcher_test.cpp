@@ -1,5 +1,6 @@
 #include "services/scan/collection_matcher.h"
 #include "services/scan/feature_indexer.h"
+#include "services/scan/cover_feature_cache.h"
 
 #include "data/repositories/collection_test_support.h"
 #include "services/images/image_analysis.h"
@@ -221,6 +222,77 @@ TEST_F(CollectionMatcherTest, FeaturesAreKeptPerColumnAsLittleEndianFloats)
     EXPECT_EQ(row.at(3).toLongLong(), 5);
     EXPECT_EQ(featurePrintFromBytes(row.at(1).toByteArray()), (QList<float>{1.0f, -0.5f}));
     EXPECT_TRUE(await(matcher.hashesMissingFeatures(true)).isEmpty());
+}
+
+// The features a scan compares are kept between scans; every write that can change them is seen,
+// whichever way it reached the database, and writes that cannot leave them in place.
+TEST_F(CollectionMatcherTest, KeptCoverFeaturesFollowEveryChangeToWhatTheyComeFrom)
+{
+    const auto kept = [this] { return await(db->run([](DatabaseConnection &c) { return CoverFeatureCache::of(c); })); };
+    const auto readNow = [this] {
+        QStringList lines;
+        for (const SqlRow &row : await(db->select(CollectionMatcher::coverFeaturesSql())))
+            lines.append(QStringList{row.at(0).toString(), row.at(1).isNull() ? "-" : row.at(1).toString(),
+                                     row.at(2).isNull() ? "-" : QString::fromLatin1(row.at(2).toByteArray().toHex()),
+                                     row.at(3).isNull() ? "-" : row.at(3).toString()}
+                             .join(' '));
+        return lines;
+    };
+    const auto linesOf = [](const CoverFeatures &rows) {
+        QStringList lines;
+        for (const CoverFeature &f : rows)
+            lines.append(QStringList{f.editionId, f.hasDhash ? QString::number(f.dhash) : "-",
+                                     f.hasPrint ? QString::fromLatin1(f.print.toHex()) : "-",
+                                     f.hasRevision ? QString::number(f.revision) : "-"}
+                             .join(' '));
+        return lines;
+    };
+
+    const QStringList compartment = shelf("s1", "Shelf", {"A"});
+    const AddedCopy first = add(release("First", {credit("One")}), inCompartment(compartment[0]), {image(hashOf(1))});
+    const AddedCopy second = add(release("Second", {credit("Two")}), inCompartment(compartment[0]), {image(hashOf(2))});
+    await(matcher.saveFeaturePrint(hashOf(1), {0.25f, 0.5f}, 3));
+
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        bool readAgain;
+    };
+    const QList<Case> cases{
+        {"a print saved", [&] { await(matcher.saveFeaturePrint(hashOf(2), {1.0f, 2.0f}, 3)); }, true},
+        {"a dhash saved", [&] { await(matcher.saveDhash(hashOf(1), 99)); }, true},
+        {"the copy's notes", [&] { await(writer.writeFields("copies", first.copyId, {{"notes", "signed"}})); }, false},
+        {"another copy in the compartment, renumbering it",
+         [&] { add(release("Third", {credit("Three")}), inCompartment(compartment[0])); }, true},
+        {"a copy deleted", [&] { await(writer.softDelete("copies", second.copyId)); }, true},
+        {"a cover made a back cover", [&] { await(db->execute("UPDATE images SET kind = 'back' WHERE hash = ?", {hashOf(1)})); }, true},
+        {"a front cover written without a notice",
+         [&] {
+             await(db->execute("INSERT INTO images (id, created_at, updated_at, owner_type, owner_id, hash, kind) "
+                               "VALUES ('raw', 0, 0, 'edition', ?, ?, 'front')",
+                               {first.editionId, hashOf(3)}));
+             await(db->execute("INSERT INTO image_features (hash, dhash) VALUES (?, 5)", {hashOf(3)}));
+         },
+         true},
+        {"a print changed and rolled back",
+         [&] {
+             EXPECT_ANY_THROW(await(db->transaction([&](DatabaseConnection &c) {
+                 c.execute("UPDATE image_features SET feature_print = x'00000000' WHERE hash = ?", {hashOf(2)});
+                 throw std::runtime_error("undone");
+             })));
+         },
+         true},
+        {"the edition deleted", [&] { await(writer.softDelete("editions", first.editionId)); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<const CoverFeatures> before = kept();
+        EXPECT_EQ(linesOf(*before), readNow());
+        c.write();
+        const std::shared_ptr<const CoverFeatures> after = kept();
+        EXPECT_EQ(after != before, c.readAgain);
+        EXPECT_EQ(linesOf(*after), readNow());
+    }
 }
 
 // The indexer over real stored pictures.

@@ -1,0 +1,60 @@
+#include "services/scan/cover_feature_cache.h"
+
+#include "data/db/database_connection.h"
+#include "services/scan/collection_matcher.h"
+
+namespace quorvale {
+
+std::shared_ptr<const CoverFeatures> CoverFeatureCache::of(DatabaseConnection &c)
+{
+    return c.derived<CoverFeatureCache>().rows(c);
+}
+
+QHash<QString, QStringList> CoverFeatureCache::followedColumns() const
+{
+    // Every column the query reads, in its joins and conditions as well as its results.
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("images"), {"id", "owner_id", "kind", "hash", "deleted"}},
+        {QStringLiteral("image_features"), {"hash", "dhash", "feature_print", "feature_revision"}},
+        {QStringLiteral("editions"), {"id", "release_id", "deleted"}},
+        {QStringLiteral("copies"), {"id", "edition_id", "deleted"}},
+    };
+    return columns;
+}
+
+void CoverFeatureCache::rowChanged(const QString &, const QVariantList *before, const QVariantList *after)
+{
+    // Renumbered positions, notes, prices and the like leave the features as they were.
+    if (before && after && *before == *after)
+        return;
+    _rows.reset();
+}
+
+std::shared_ptr<const CoverFeatures> CoverFeatureCache::rows(DatabaseConnection &c)
+{
+    if (c.changedElsewhere(_dataVersion))
+        _rows.reset();
+    if (_rows)
+        return _rows;
+    auto read = std::make_shared<CoverFeatures>();
+    const SqlRows rows = c.select(CollectionMatcher::coverFeaturesSql());
+    read->reserve(size_t(rows.size()));
+    for (const SqlRow &row : rows) {
+        CoverFeature feature;
+        feature.editionId = row.at(0).toString();
+        const QVariant dhash = row.at(1);
+        feature.hasDhash = !dhash.isNull();
+        feature.dhash = dhash.toLongLong();
+        const QVariant print = row.at(2);
+        feature.hasPrint = !print.isNull();
+        feature.print = print.toByteArray();
+        const QVariant revision = row.at(3);
+        feature.hasRevision = !revision.isNull();
+        feature.revision = revision.toLongLong();
+        read->push_back(std::move(feature));
+    }
+    _rows = std::move(read);
+    return _rows;
+}
+
+} // namespace quorvale
