@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -42,6 +41,9 @@ Item {
         clip: true
         ScrollBar.vertical: ScrollBar {}
         model: vm.state === "ready" ? vm.wishes : null
+        // The list is built while the screen is being created; Qt 6.4 cannot create bound header
+        // and tile components then, so they read the screen by its id.
+        // qmllint disable unqualified
         header: Label {
             objectName: "wishlist-heading"
             x: screen.pagePadding
@@ -62,6 +64,7 @@ Item {
             onEdited: dialog.openFor(wishId)
             onBought: screen.bought(wishId)
         }
+        // qmllint enable unqualified
     }
 
     Item {
