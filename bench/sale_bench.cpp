@@ -3,6 +3,7 @@
 // 200 ms, beside the CSV writer given the same cells.
 #include "app/platform/asset_bundle.h"
 #include "l10n/l10n_lookup.h"
+#include "scenes/scene_images.h"
 #include "services/import_export/csv_writer.h"
 #include "services/sale/sale_export_service.h"
 #include "services/sale/sale_pdf.h"
@@ -25,11 +26,7 @@ QByteArray coverBytes(int index)
     QPainter painter(&image);
     painter.fillRect(QRect(40 + index % 50, 60, 120, 90), QColor::fromHsv((index * 91) % 360, 200, 120));
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return scenes::jpegBytes(image, 85);
 }
 
 QList<SaleItem> items(int count)

@@ -1,12 +1,12 @@
 #include "sale_fixture.h"
 
+#include "scenes/scene_images.h"
 #include "services/help/pdf_tools.h"
 #include "services/images/image_hash.h"
 #include "services/sale/sale_pdf.h"
 #include "support/await.h"
 #include "support/test_folder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
@@ -32,11 +32,7 @@ QByteArray jpeg(int width, int height, const QColor &color)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes;
+    return scenes::jpegBytes(image, -1);
 }
 
 // A written sale list read back with the PDF tools.
