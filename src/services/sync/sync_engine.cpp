@@ -11,11 +11,12 @@
 #include "services/sync/change_ranges.h"
 #include "services/sync/device_changes.h"
 #include "services/sync/sync_storage.h"
+#include "services/sync/transfer_queue.h"
+#include "data/db/string_list_converter.h"
 
 #include <QFileInfo>
 
 #include <algorithm>
-#include <deque>
 
 namespace quorvale {
 
@@ -29,8 +30,27 @@ const QString kDeviceId = QStringLiteral("device.id");
 const QSet<QString> kCursorTable{QStringLiteral("sync_cursors")};
 const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 
-// Images stored at the same time while the next ones download.
-constexpr int kStoresInFlight = 8;
+// Images moved at the same time: the HTTP client keeps six connections to one server, and a folder
+// gains from having several files written and flushed at once.
+constexpr int kTransfersAtOnce = 6;
+
+const QString kEntityImages = QStringLiteral("images");
+const QString kEntityWishlistItems = QStringLiteral("wishlist_items");
+
+// Every referenced hash with whether the storage is known to hold it, blob states read by name.
+const QString kReferencedWithStates = QStringLiteral(
+    "SELECT r.hash, b.uploaded FROM (SELECT hash FROM images WHERE deleted = 0 "
+    "UNION SELECT cover_hash FROM wishlist_items WHERE deleted = 0 AND cover_hash IS NOT NULL) AS r "
+    "LEFT JOIN blob_states AS b ON b.hash = r.hash");
+// The references of the given rows.
+const QString kHashesOfImageRows =
+    QStringLiteral("SELECT hash FROM images WHERE deleted = 0 AND id IN (SELECT value FROM json_each(?))");
+const QString kHashesOfWishlistRows = QStringLiteral(
+    "SELECT cover_hash FROM wishlist_items WHERE deleted = 0 AND id IN (SELECT value FROM json_each(?))");
+// Which of the given hashes are still referenced.
+const QString kStillReferenced = QStringLiteral(
+    "SELECT hash FROM images WHERE deleted = 0 AND hash IN (SELECT value FROM json_each(?1)) "
+    "UNION SELECT cover_hash FROM wishlist_items WHERE deleted = 0 AND cover_hash IN (SELECT value FROM json_each(?1))");
 
 // Whether an entry of `folder` is another device's history that this device already has: its stamp
 // names a device other than the folder (a restored device re-sending what it had under its former
@@ -96,16 +116,19 @@ QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
 
     announce(l10n.syncServiceStepUploadingImages());
     QSet<QString> remote = co_await remoteBlobs();
-    co_await uploadBlobs(report, remote);
+    const LocalImages local = co_await localImages();
+    co_await uploadBlobs(report, remote, local);
 
     announce(l10n.syncServiceStepSendingChanges());
     co_await push(report);
 
     announce(l10n.syncServiceStepReceivingChanges());
-    co_await pull(report, deferred);
+    TouchedRows touched;
+    co_await pull(report, deferred, touched);
 
     announce(l10n.syncServiceStepDownloadingImages());
-    co_await downloadBlobs(report, remote);
+    const QStringList missing = co_await missingAfterPull(local, touched);
+    co_await downloadBlobs(report, remote, missing);
 
     if (deferred.first)
         std::rethrow_exception(deferred.first);
@@ -158,33 +181,35 @@ QCoro::Task<void> SyncEngine::registerDevice()
     co_await _transport->write(SyncStorage::deviceFilePath(_deviceId), std::move(file));
 }
 
-QCoro::Task<QStringList> SyncEngine::referencedHashes()
+QCoro::Task<SyncEngine::LocalImages> SyncEngine::localImages()
 {
     auto query = [](DatabaseConnection &c) {
-        QStringList hashes;
-        const SqlRows rows = c.select(QStringLiteral(
-            "SELECT hash FROM images WHERE deleted = 0 "
-            "UNION SELECT cover_hash FROM wishlist_items WHERE deleted = 0 AND cover_hash IS NOT NULL"));
-        for (const SqlRow &row : rows) {
+        LocalImages local;
+        c.scan(kReferencedWithStates, {}, [&local](const SqlCursor &row) {
             // Only a well-formed hash may become part of a path.
-            const QString hash = row.at(0).toString();
-            if (isImageHash(hash))
-                hashes.append(hash);
-        }
-        return hashes;
+            QString hash = row.text(0);
+            if (!isImageHash(hash))
+                return;
+            if (row.integer(1) != 0)
+                local.marked.insert(hash);
+            local.referenced.append(std::move(hash));
+        });
+        return local;
     };
-    co_return co_await _writer.database().run(std::move(query));
+    LocalImages local = co_await _writer.database().run(std::move(query));
+    local.stored = co_await storedHere(local.referenced);
+    co_return local;
 }
 
-QCoro::Task<QStringList> SyncEngine::storedHere(QStringList hashes, bool stored)
+QCoro::Task<QSet<QString>> SyncEngine::storedHere(QStringList hashes)
 {
-    auto check = [hashes = std::move(hashes), stored, this] {
-        QStringList kept;
+    auto check = [hashes = std::move(hashes), this] {
+        QSet<QString> stored;
         for (const QString &hash : hashes) {
-            if (QFileInfo::exists(_images.blobPath(hash)) == stored)
-                kept.append(hash);
+            if (QFileInfo::exists(_images.blobPath(hash)))
+                stored.insert(hash);
         }
-        return kept;
+        return stored;
     };
     co_return co_await runOnWorker(std::move(check));
 }
@@ -215,42 +240,36 @@ QCoro::Task<QSet<QString>> SyncEngine::remoteBlobs()
     co_return hashes;
 }
 
-QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &remote)
+QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &remote, const LocalImages &local)
 {
-    auto uploadedQuery = [](DatabaseConnection &c) {
-        QSet<QString> marked;
-        for (const SqlRow &row : c.select(QStringLiteral("SELECT hash FROM blob_states WHERE uploaded = 1")))
-            marked.insert(row.at(0).toString());
-        return marked;
-    };
-    const QSet<QString> marked = co_await _writer.database().run(std::move(uploadedQuery));
     QStringList toMark;
     QStringList absent;
-    const QStringList referenced = co_await referencedHashes();
-    for (const QString &hash : referenced) {
-        if (!remote.contains(hash))
-            absent.append(hash);
-        else if (!marked.contains(hash))
+    for (const QString &hash : local.referenced) {
+        if (!remote.contains(hash)) {
+            if (local.stored.contains(hash))
+                absent.append(hash);
+        } else if (!local.marked.contains(hash)) {
             toMark.append(hash);
+        }
     }
-    // The next image is read and checked while the current one uploads.
-    const QStringList local = co_await storedHere(std::move(absent), true);
-    std::optional<QCoro::Task<std::optional<QByteArray>>> next;
-    if (!local.isEmpty())
-        next.emplace(soundLocalImage(local.constFirst()));
-    for (qsizetype i = 0; i < local.size(); ++i) {
-        const std::optional<QByteArray> bytes = co_await std::move(*next);
-        if (i + 1 < local.size())
-            next.emplace(soundLocalImage(local.at(i + 1)));
-        if (!bytes)
-            continue;
-        const QString &hash = local.at(i);
-        co_await _transport->write(SyncStorage::blobPath(hash), *bytes);
-        remote.insert(hash);
-        toMark.append(hash);
-        ++report.blobsUploaded;
+    TransferQueue transfers(kTransfersAtOnce);
+    for (const QString &hash : std::as_const(absent)) {
+        co_await transfers.room();
+        transfers.add(uploadBlob(hash, report, remote, toMark));
     }
+    co_await transfers.finish();
     co_await markUploaded(std::move(toMark));
+}
+
+QCoro::Task<void> SyncEngine::uploadBlob(QString hash, SyncReport &report, QSet<QString> &remote, QStringList &uploaded)
+{
+    const std::optional<QByteArray> bytes = co_await soundLocalImage(hash);
+    if (!bytes)
+        co_return;
+    co_await _transport->write(SyncStorage::blobPath(hash), *bytes);
+    remote.insert(hash);
+    uploaded.append(hash);
+    ++report.blobsUploaded;
 }
 
 QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
@@ -348,7 +367,7 @@ QCoro::Task<void> SyncEngine::refreshDeviceNames(DeferredError &deferred)
     co_await _writer.database().run(std::move(store));
 }
 
-QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
+QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched)
 {
     co_await _writer.loadSeen();
     const SeenMap cursors = _writer.seen();
@@ -388,6 +407,10 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred)
         if (next) {
             Received received{next->take(), false};
             received.resent = alreadyHeld(received.change, _deviceId, taken);
+            if (!received.resent && received.change.entity == kEntityImages)
+                touched.images.insert(received.change.row);
+            else if (!received.resent && received.change.entity == kEntityWishlistItems)
+                touched.wishlistItems.insert(received.change.row);
             qint64 &last = taken[received.change.device];
             last = std::max(last, received.change.seq);
             slice.append(std::move(received));
@@ -448,43 +471,79 @@ QCoro::Task<int> SyncEngine::applySlice(QList<Received> slice)
     co_return co_await _writer.run(std::move(apply));
 }
 
-QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote)
+QCoro::Task<QStringList> SyncEngine::missingAfterPull(const LocalImages &local, const TouchedRows &touched)
 {
-    QStringList referenced = co_await referencedHashes();
-    const QStringList missing = co_await storedHere(std::move(referenced), false);
-
-    // Images are fetched one at a time; storing one (its check and thumbnail) runs beside the next
-    // downloads.
-    std::deque<std::pair<QString, QCoro::Task<bool>>> storing;
-    QStringList stored;
-    auto settle = [&](std::pair<QString, QCoro::Task<bool>> &entry) -> QCoro::Task<void> {
-        const bool sound = co_await std::move(entry.second);
-        if (sound) {
-            stored.append(entry.first);
-            ++report.blobsDownloaded;
-        } else {
-            ++report.blobsMissing;
+    QStringList missing;
+    for (const QString &hash : local.referenced) {
+        if (!local.stored.contains(hash))
+            missing.append(hash);
+    }
+    if (touched.isEmpty())
+        co_return missing;
+    auto query = [&touched, &missing](DatabaseConnection &c) {
+        std::pair<QSet<QString>, QSet<QString>> found;
+        found.first = c.selectTexts(kHashesOfImageRows, touched.images);
+        found.first.unite(c.selectTexts(kHashesOfWishlistRows, touched.wishlistItems));
+        if (!missing.isEmpty()) {
+            for (const SqlRow &row : c.select(kStillReferenced, {StringListConverter::toSql(missing)}))
+                found.second.insert(row.at(0).toString());
         }
+        return found;
     };
+    const std::pair<QSet<QString>, QSet<QString>> found = co_await _writer.database().run(std::move(query));
+    const QSet<QString> &referencedByMerged = found.first;
+    const QSet<QString> &stillReferenced = found.second;
+    QStringList kept;
+    for (const QString &hash : std::as_const(missing)) {
+        if (stillReferenced.contains(hash))
+            kept.append(hash);
+    }
+    const QSet<QString> before(missing.cbegin(), missing.cend());
+    QStringList newcomers;
+    for (const QString &hash : referencedByMerged) {
+        if (isImageHash(hash) && !local.stored.contains(hash) && !before.contains(hash))
+            newcomers.append(hash);
+    }
+    std::sort(newcomers.begin(), newcomers.end());
+    const QSet<QString> arrived = co_await storedHere(newcomers);
+    for (const QString &hash : std::as_const(newcomers)) {
+        if (!arrived.contains(hash))
+            kept.append(hash);
+    }
+    co_return kept;
+}
+
+QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing)
+{
+    // Each transfer stores its image (the check and the thumbnail) before it ends, so storing runs
+    // beside the other downloads.
+    QStringList stored;
+    TransferQueue transfers(kTransfersAtOnce);
     for (const QString &hash : missing) {
-        std::optional<QByteArray> bytes;
-        if (remote.contains(hash))
-            bytes = co_await _transport->read(SyncStorage::blobPath(hash));
-        if (!bytes) {
-            ++report.blobsMissing;
-            continue;
-        }
-        storing.emplace_back(hash, storeDownloaded(hash, std::move(*bytes)));
-        if (storing.size() >= size_t(kStoresInFlight)) {
-            co_await settle(storing.front());
-            storing.pop_front();
-        }
+        co_await transfers.room();
+        transfers.add(downloadBlob(hash, report, remote, stored));
     }
-    while (!storing.empty()) {
-        co_await settle(storing.front());
-        storing.pop_front();
-    }
+    co_await transfers.finish();
     co_await markUploaded(std::move(stored));
+}
+
+QCoro::Task<void> SyncEngine::downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
+                                           QStringList &stored)
+{
+    std::optional<QByteArray> bytes;
+    if (remote.contains(hash))
+        bytes = co_await _transport->read(SyncStorage::blobPath(hash));
+    if (!bytes) {
+        ++report.blobsMissing;
+        co_return;
+    }
+    const bool sound = co_await storeDownloaded(hash, std::move(*bytes));
+    if (!sound) {
+        ++report.blobsMissing;
+        co_return;
+    }
+    stored.append(hash);
+    ++report.blobsDownloaded;
 }
 
 QCoro::Task<bool> SyncEngine::storeDownloaded(QString hash, QByteArray bytes)

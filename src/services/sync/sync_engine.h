@@ -74,14 +74,31 @@ private:
         void note(std::exception_ptr error);
     };
 
+    // The images the catalogue refers to, read once per run: in the query's order, those known to
+    // be in the storage, and those whose file is here.
+    struct LocalImages {
+        QStringList referenced;
+        QSet<QString> marked;
+        QSet<QString> stored;
+    };
+    // The ids of the images and wishlist_items rows the pull merged changes into: only their
+    // references can differ from what the run read before it.
+    struct TouchedRows {
+        QSet<QString> images;
+        QSet<QString> wishlistItems;
+        bool isEmpty() const { return images.isEmpty() && wishlistItems.isEmpty(); }
+    };
+
     QCoro::Task<void> ensureLayout();
     QCoro::Task<void> registerDevice();
     QCoro::Task<QSet<QString>> remoteBlobs();
-    QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote);
+    QCoro::Task<LocalImages> localImages();
+    QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote, const LocalImages &local);
+    QCoro::Task<void> uploadBlob(QString hash, SyncReport &report, QSet<QString> &remote, QStringList &uploaded);
     // The bytes of a stored image that match its hash; none for a missing or damaged file.
     QCoro::Task<std::optional<QByteArray>> soundLocalImage(QString hash);
     QCoro::Task<void> push(SyncReport &report);
-    QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred);
+    QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched);
     QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
     // A change as the pull holds it: re-sent history that this device already has is carried only
     // to move its folder's cursor.
@@ -92,13 +109,16 @@ private:
     // Merges the changes and moves the cursors in one transaction; gives the number merged.
     QCoro::Task<int> applySlice(QList<Received> slice);
     QCoro::Task<qint64> conflictCount();
-    QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote);
+    // The referenced images missing here once the pull has merged: those missing before the pull that
+    // are still referenced, and those the merged rows now refer to.
+    QCoro::Task<QStringList> missingAfterPull(const LocalImages &local, const TouchedRows &touched);
+    QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing);
+    QCoro::Task<void> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote, QStringList &stored);
     // Stores a downloaded image; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(QString hash, QByteArray bytes);
-    QCoro::Task<QStringList> referencedHashes();
     QCoro::Task<void> markUploaded(QStringList hashes);
-    // Those of the hashes whose image is stored here (or, with stored false, is not).
-    QCoro::Task<QStringList> storedHere(QStringList hashes, bool stored);
+    // Those of the hashes whose image is stored here.
+    QCoro::Task<QSet<QString>> storedHere(QStringList hashes);
     QCoro::Task<qint64> lastPushedSeq();
     // Throws SyncIdentityException when the stored "device.id" is not the writer's.
     QCoro::Task<void> refuseAnotherIdentity();

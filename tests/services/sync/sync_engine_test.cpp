@@ -383,3 +383,74 @@ TEST_P(SyncEngineTest, ImagesMoveOnceAndOnlyWhenSound)
     EXPECT_EQ(again.blobsMissing, 4); // tried again, still unsound
     EXPECT_EQ(b.device.rows(QStringLiteral("SELECT uploaded FROM blob_states WHERE hash = ?"), {kept}), QStringList{"1"});
 }
+
+// The images fetched are those the catalogue refers to once the received rows are merged: a cover
+// missing here is fetched unless the merge took its reference away, and a merged row's new
+// reference is fetched.
+TEST_P(SyncEngineTest, ImagesAreFetchedForWhatTheMergedRowsReferTo)
+{
+    auto newCover = [](SyncPeer &peer, int seed) {
+        return await(peer.images.ingestBytes(coverJpeg(seed), ImageKind::front, ImageSource::photo)).image.hash;
+    };
+    // Each change runs on the other device and gives the covers it refers to; `held` is the cover
+    // both devices had, whose file this device then lost.
+    struct Case {
+        const char *name;
+        std::function<QStringList(SyncPeer &other, const QString &held)> change;
+    };
+    const QList<Case> cases{
+        {"nothing of the images changes",
+         [](SyncPeer &other, const QString &held) {
+             writeReleases(other, 1);
+             return QStringList{held};
+         }},
+        {"the image row is edited elsewhere",
+         [](SyncPeer &other, const QString &held) {
+             other.device.write(QStringLiteral("images"), QStringLiteral("i1"), {{QStringLiteral("owner_id"), QStringLiteral("e2")}});
+             return QStringList{held};
+         }},
+        {"the image row is deleted",
+         [](SyncPeer &other, const QString &) {
+             other.device.write(QStringLiteral("images"), QStringLiteral("i1"), {{QStringLiteral("deleted"), 1}});
+             return QStringList();
+         }},
+        {"the image row takes another cover",
+         [&](SyncPeer &other, const QString &) {
+             const QString replaced = newCover(other, 2);
+             other.device.write(QStringLiteral("images"), QStringLiteral("i1"), {{QStringLiteral("hash"), replaced}});
+             return QStringList{replaced};
+         }},
+        {"another cover and a wished cover are added",
+         [&](SyncPeer &other, const QString &held) {
+             const QString added = other.attachCover(QStringLiteral("i2"), QStringLiteral("e1"), 3);
+             const QString wished = newCover(other, 4);
+             other.device.write(QStringLiteral("wishlist_items"), QStringLiteral("w1"),
+                                {{QStringLiteral("title"), QStringLiteral("Wish")}, {QStringLiteral("cover_hash"), wished}});
+             return QStringList{held, added, wished};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedStorage shared(GetParam());
+        SyncPeer a(A, shared.transport());
+        SyncPeer b(B, shared.transport());
+        const QString held = a.attachCover(QStringLiteral("i1"), QStringLiteral("e1"), 1);
+        a.sync();
+        ASSERT_EQ(b.sync().blobsDownloaded, 1);
+        QFile::remove(b.images.blobPath(held));
+
+        QStringList expected = c.change(a, held);
+        a.sync();
+        const SyncReport report = b.sync();
+        QStringList fetched;
+        for (const QString &hash : QStringList{held} + expected) {
+            if (b.hasBlob(hash) && !fetched.contains(hash))
+                fetched.append(hash);
+        }
+        fetched.sort();
+        expected.sort();
+        EXPECT_EQ(fetched, expected);
+        EXPECT_EQ(report.blobsDownloaded, expected.size());
+        EXPECT_EQ(report.blobsMissing, 0);
+    }
+}
