@@ -283,18 +283,22 @@ Covers &covers()
     return shared;
 }
 
-// Runs curl once over a list of transfers, reusing its connection as a client would.
-void curl(const QStringList &config)
+// Runs curl once over a list of transfers, reusing its connections as a client would, with
+// `atOnce` transfers under way together (1: one after the other on one connection).
+void curl(const QStringList &config, int atOnce)
 {
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("transfers.txt")));
     file.open(QIODevice::WriteOnly);
     file.write(config.join(QLatin1Char('\n')).toUtf8());
     file.close();
+    QStringList arguments{QStringLiteral("--silent"), QStringLiteral("--fail"), QStringLiteral("--user"),
+                          test::WebDavServer::user + QLatin1Char(':') + test::WebDavServer::password,
+                          QStringLiteral("--config"), file.fileName()};
+    if (atOnce > 1)
+        arguments << QStringLiteral("--parallel") << QStringLiteral("--parallel-max") << QString::number(atOnce);
     QProcess process;
-    process.start(QStringLiteral("curl"), {QStringLiteral("--silent"), QStringLiteral("--fail"), QStringLiteral("--user"),
-                                           test::WebDavServer::user + QLatin1Char(':') + test::WebDavServer::password,
-                                           QStringLiteral("--config"), file.fileName()});
+    process.start(QStringLiteral("curl"), arguments);
     process.waitForFinished(600000);
 }
 
@@ -327,7 +331,7 @@ void BM_CurlUp(benchmark::State &state)
             config << QStringLiteral("upload-file = \"%1\"").arg(c.device.images.blobPath(hash))
                    << QStringLiteral("url = \"%1/blobs/%2.jpg\"").arg(server().dav.url(storage), hash);
         state.ResumeTiming();
-        curl(config);
+        curl(config, int(state.range(0)));
     }
 }
 
@@ -362,7 +366,7 @@ void BM_CurlDown(benchmark::State &state)
             config << QStringLiteral("url = \"%1/blobs/%2.jpg\"").arg(server().dav.url(c.uploaded), hash)
                    << QStringLiteral("output = \"%1/%2.jpg\"").arg(target.path(), hash);
         state.ResumeTiming();
-        curl(config);
+        curl(config, int(state.range(0)));
     }
 }
 
@@ -425,6 +429,14 @@ void coverRuns(benchmark::internal::Benchmark *b)
     b->Iterations(bench::smokeRun() ? 1 : 3);
 }
 
+// The curl baselines: /1 one transfer after the other on one connection, /6 six at once, as many
+// as the engine moves together.
+void curlRuns(benchmark::internal::Benchmark *b)
+{
+    coverRuns(b);
+    b->Arg(1)->Arg(6);
+}
+
 } // namespace
 
 BENCHMARK(BM_FirstPush)->Apply(collectionSizes);
@@ -432,8 +444,8 @@ BENCHMARK(BM_FirstPull)->Apply(collectionSizes);
 BENCHMARK(BM_ApplyDirectly)->Apply(collectionSizes);
 BENCHMARK(BM_IncrementalRun)->Apply(collectionSizes);
 BENCHMARK(BM_CoversUp)->Apply(coverRuns);
-BENCHMARK(BM_CurlUp)->Apply(coverRuns);
+BENCHMARK(BM_CurlUp)->Apply(curlRuns);
 BENCHMARK(BM_CoversDown)->Apply(coverRuns);
-BENCHMARK(BM_CurlDown)->Apply(coverRuns);
+BENCHMARK(BM_CurlDown)->Apply(curlRuns);
 
 QUORVALE_BENCHMARK_MAIN();
