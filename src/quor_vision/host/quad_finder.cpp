@@ -305,11 +305,33 @@ RectangleObservation observation(const Quad &q, cv::Point2d offset, double scale
 
 } // namespace
 
+struct QuadFinder::Analysed {
+    cv::Mat source; // held, so no other picture can take its place at the same address
+    cv::Rect area;
+    Analysis analysis;
+    std::vector<Quad> quads;
+};
+
+std::shared_ptr<const QuadFinder::Analysed> QuadFinder::analyse(const cv::Mat &rgb, const cv::Rect &area)
+{
+    if (_analysed && _analysed->source.data == rgb.data && _analysed->source.size() == rgb.size()
+        && _analysed->source.step == rgb.step && _analysed->area == area)
+        return _analysed;
+    auto made = std::make_shared<Analysed>();
+    made->source = rgb;
+    made->area = area;
+    made->analysis = reduce(rgb(area));
+    made->quads = quadrilaterals(made->analysis.small);
+    _analysed = made;
+    return made;
+}
+
 std::vector<RectangleObservation> QuadFinder::documents(const cv::Mat &rgb)
 {
-    const Analysis analysis = reduce(rgb);
+    const std::shared_ptr<const Analysed> analysed = analyse(rgb, cv::Rect(0, 0, rgb.cols, rgb.rows));
+    const Analysis &analysis = analysed->analysis;
     const double area = double(analysis.small.cols) * analysis.small.rows;
-    for (const Quad &quad : quadrilaterals(analysis.small)) {
+    for (const Quad &quad : analysed->quads) {
         const std::array<double, 4> corners = angles(quad);
         const bool squareEnough = std::all_of(corners.begin(), corners.end(), [](double a) {
             return std::abs(a - 90.0) <= kDocumentAngleTolerance;
@@ -331,10 +353,11 @@ std::vector<RectangleObservation> QuadFinder::rectangles(const cv::Mat &rgb, con
         if (area.width < 8 || area.height < 8)
             return {};
     }
-    const Analysis analysis = reduce(rgb(area));
+    const std::shared_ptr<const Analysed> analysed = analyse(rgb, area);
+    const Analysis &analysis = analysed->analysis;
     const double shorter = std::min(analysis.small.cols, analysis.small.rows);
     std::vector<RectangleObservation> found;
-    for (const Quad &quad : quadrilaterals(analysis.small)) {
+    for (const Quad &quad : analysed->quads) {
         const double w = sideWidth(quad), h = sideHeight(quad);
         const double aspect = std::min(w, h) / std::max(w, h);
         const std::array<double, 4> corners = angles(quad);
