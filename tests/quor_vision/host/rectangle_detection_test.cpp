@@ -173,3 +173,14 @@ TEST_F(RectangleDetectionTest, CornersBeyondThePixelLimitFailBeforeAllocating)
                   .first,
               "vision_error");
 }
+
+// Covers on wood grain whose outline the grain's own edges run into, or whose artwork splits them
+// into parts of different brightness (several were missed before the surface's colour was used).
+TEST_F(RectangleDetectionTest, CoversOnWoodGrainAreFoundWhole)
+{
+    for (const quint32 seed : {20u, 22u, 32u, 40u, 41u, 45u, 53u, 55u}) {
+        SCOPED_TRACE(seed);
+        const Scene scene = coverOnTable({1800, 1350}, {800, 800}, kTilted, seed);
+        expectCorners(call("detectRectangle", {{"path", save(scene.photo, QStringLiteral("wood-%1.jpg").arg(seed))}}), scene);
+    }
+}
