@@ -62,8 +62,9 @@ const Pictures &pictures()
 
 void BM_DecodeCameraPicture(benchmark::State &state)
 {
+    const QString photo = pictures().photo; // the scene is made before the timing starts
     for (auto _ : state)
-        benchmark::DoNotOptimize(decodeImageFile(pictures().photo, DecodeOrientation::upright).data);
+        benchmark::DoNotOptimize(decodeImageFile(photo, DecodeOrientation::upright).data);
 }
 
 void BM_ProcessCameraPicture(benchmark::State &state)

@@ -202,6 +202,7 @@ void BM_FindMatches(benchmark::State &state)
 {
     PrintedCollection &p = printedCollection(int(state.range(0)));
     CollectionMatcher matcher(p.base->db, p.repository);
+    QCoro::waitFor(matcher.findMatches(p.evidence)); // the first scan reads what later ones keep
     for (auto _ : state)
         benchmark::DoNotOptimize(QCoro::waitFor(matcher.findMatches(p.evidence)).size());
     state.counters["covers"] = p.covers;

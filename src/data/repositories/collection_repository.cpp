@@ -6,6 +6,7 @@
 #include "data/repositories/collection_entries.h"
 #include "data/repositories/collection_overview.h"
 #include "data/repositories/compartment_positions.h"
+#include "data/repositories/owned_title_index_cache.h"
 #include "data/sync/sync_writer.h"
 
 namespace quorvale {
@@ -322,7 +323,8 @@ QCoro::Task<QList<EditionRow>> CollectionRepository::findOwnedByMaster(std::opti
 
 QCoro::Task<QList<TitleIndexEntry>> CollectionRepository::ownedTitleIndex()
 {
-    return _db->run([](DatabaseConnection &c) { return OwnershipLookups::ownedTitleIndex(c); });
+    // Shared, not copied: the kept index stays as it is while the caller reads it.
+    return _db->run([](DatabaseConnection &c) { return *OwnedTitleIndexCache::of(c); });
 }
 
 QCoro::Task<QList<RefreshCandidate>> CollectionRepository::refreshCandidates(bool includeMissingFront)

@@ -18,6 +18,10 @@ constexpr double kBorderMargin = 0.012;      // a side this close to the edge is
 constexpr int kSupportSamples = 40;
 constexpr double kEdgeThreshold = 40.0;     // gradient magnitude that counts as an edge
 constexpr double kSpurWidth = 0.02;          // of the reduced copy's shorter side
+constexpr double kGrainWidth = 0.012;        // blur that evens out a surface's grain, of the shorter side
+constexpr double kSurfaceBand = 0.03;        // border band whose colours stand for the surface
+constexpr double kChromaNoise = 0.004;       // colour share differences too small to count
+constexpr double kSurfaceDistance = 4.0;     // in standard deviations of the surface's colours
 
 // A quadrilateral in pixels of the reduced copy: top left, top right, bottom right, bottom left.
 struct Quad {
@@ -226,6 +230,55 @@ Analysis reduce(const cv::Mat &rgb)
     return a;
 }
 
+// Where the picture's colour differs from the surface along its border, which is what a cover
+// lies on. On a patterned surface (wood grain) the pattern's own edges run into a cover's outline
+// and its artwork splits it into parts of different brightness, so neither the edge nor the
+// brightness maps may trace the whole cover; here it is one solid shape. Colour is compared by its
+// shares of red, green and blue, which a soft shadow beside the cover leaves as they are, after a
+// blur about as wide as the grain, which evens out its stripes.
+cv::Mat apartFromTheSurface(const cv::Mat &small)
+{
+    const int shorter = std::min(small.cols, small.rows);
+    cv::Mat smooth;
+    cv::GaussianBlur(small, smooth, cv::Size(), std::max(1.0, kGrainWidth * shorter));
+    cv::Mat shares(small.size(), CV_32FC2);
+    for (int y = 0; y < smooth.rows; ++y) {
+        const auto *in = smooth.ptr<cv::Vec3b>(y);
+        auto *out = shares.ptr<cv::Vec2f>(y);
+        for (int x = 0; x < smooth.cols; ++x) {
+            const float sum = float(in[x][0]) + float(in[x][1]) + float(in[x][2]) + 30.f; // dark pixels stay near grey
+            out[x] = cv::Vec2f((float(in[x][0]) + 10.f) / sum, (float(in[x][1]) + 10.f) / sum);
+        }
+    }
+    const int band = std::max(2, int(std::lround(kSurfaceBand * shorter)));
+    std::vector<cv::Vec2f> surface;
+    for (int y = 0; y < shares.rows; ++y)
+        for (int x = 0; x < shares.cols; ++x)
+            if (y < band || y >= shares.rows - band || x < band || x >= shares.cols - band)
+                surface.push_back(shares.at<cv::Vec2f>(y, x));
+    cv::Mat samples(int(surface.size()), 2, CV_32F, surface.data());
+    cv::Mat covariance, mean;
+    cv::calcCovarMatrix(samples, covariance, mean, cv::COVAR_NORMAL | cv::COVAR_ROWS | cv::COVAR_SCALE, CV_64F);
+    covariance += cv::Mat::eye(2, 2, CV_64F) * (kChromaNoise * kChromaNoise);
+    const cv::Mat inverse = covariance.inv(cv::DECOMP_SVD);
+    const double m0 = mean.at<double>(0), m1 = mean.at<double>(1);
+    const double a = inverse.at<double>(0, 0), b = inverse.at<double>(0, 1), d = inverse.at<double>(1, 1);
+    cv::Mat apart(small.size(), CV_8U);
+    for (int y = 0; y < shares.rows; ++y) {
+        const auto *in = shares.ptr<cv::Vec2f>(y);
+        auto *out = apart.ptr<uchar>(y);
+        for (int x = 0; x < shares.cols; ++x) {
+            const double u = in[x][0] - m0, v = in[x][1] - m1;
+            out[x] = a * u * u + 2 * b * u * v + d * v * v > kSurfaceDistance * kSurfaceDistance ? 255 : 0;
+        }
+    }
+    const int width = std::max(3, int(std::lround(kSpurWidth * shorter))) | 1;
+    const cv::Mat disc = cv::getStructuringElement(cv::MORPH_ELLIPSE, cv::Size(width, width));
+    cv::morphologyEx(apart, apart, cv::MORPH_OPEN, disc);
+    cv::morphologyEx(apart, apart, cv::MORPH_CLOSE, disc);
+    return apart;
+}
+
 // Every convex quadrilateral outline in the picture, scored and without near duplicates.
 std::vector<Quad> quadrilaterals(const cv::Mat &small)
 {
@@ -264,6 +317,7 @@ std::vector<Quad> quadrilaterals(const cv::Mat &small)
     cv::threshold(grey, light, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
     maps.push_back(light);
     maps.push_back(255 - light);
+    maps.push_back(apartFromTheSurface(small));
 
     const double area = double(small.cols) * small.rows;
     const int spur = std::max(3, int(std::lround(kSpurWidth * std::min(small.cols, small.rows)))) | 1;
@@ -305,11 +359,33 @@ RectangleObservation observation(const Quad &q, cv::Point2d offset, double scale
 
 } // namespace
 
+struct QuadFinder::Analysed {
+    cv::Mat source; // held, so no other picture can take its place at the same address
+    cv::Rect area;
+    Analysis analysis;
+    std::vector<Quad> quads;
+};
+
+std::shared_ptr<const QuadFinder::Analysed> QuadFinder::analyse(const cv::Mat &rgb, const cv::Rect &area)
+{
+    if (_analysed && _analysed->source.data == rgb.data && _analysed->source.size() == rgb.size()
+        && _analysed->source.step == rgb.step && _analysed->area == area)
+        return _analysed;
+    auto made = std::make_shared<Analysed>();
+    made->source = rgb;
+    made->area = area;
+    made->analysis = reduce(rgb(area));
+    made->quads = quadrilaterals(made->analysis.small);
+    _analysed = made;
+    return made;
+}
+
 std::vector<RectangleObservation> QuadFinder::documents(const cv::Mat &rgb)
 {
-    const Analysis analysis = reduce(rgb);
+    const std::shared_ptr<const Analysed> analysed = analyse(rgb, cv::Rect(0, 0, rgb.cols, rgb.rows));
+    const Analysis &analysis = analysed->analysis;
     const double area = double(analysis.small.cols) * analysis.small.rows;
-    for (const Quad &quad : quadrilaterals(analysis.small)) {
+    for (const Quad &quad : analysed->quads) {
         const std::array<double, 4> corners = angles(quad);
         const bool squareEnough = std::all_of(corners.begin(), corners.end(), [](double a) {
             return std::abs(a - 90.0) <= kDocumentAngleTolerance;
@@ -331,10 +407,11 @@ std::vector<RectangleObservation> QuadFinder::rectangles(const cv::Mat &rgb, con
         if (area.width < 8 || area.height < 8)
             return {};
     }
-    const Analysis analysis = reduce(rgb(area));
+    const std::shared_ptr<const Analysed> analysed = analyse(rgb, area);
+    const Analysis &analysis = analysed->analysis;
     const double shorter = std::min(analysis.small.cols, analysis.small.rows);
     std::vector<RectangleObservation> found;
-    for (const Quad &quad : quadrilaterals(analysis.small)) {
+    for (const Quad &quad : analysed->quads) {
         const double w = sideWidth(quad), h = sideHeight(quad);
         const double aspect = std::min(w, h) / std::max(w, h);
         const std::array<double, 4> corners = angles(quad);

@@ -2,6 +2,8 @@
 
 #include "quor_vision/host/rectangle_search.h"
 
+#include <memory>
+
 namespace quorvale::host {
 
 // Finds covers as large convex quadrilaterals: outlines traced in edge and brightness maps of a
@@ -14,6 +16,14 @@ public:
     // Quadrilaterals meeting the settings, most convincing first; inside the region when given.
     std::vector<RectangleObservation> rectangles(const cv::Mat &rgb, const RectangleSettings &settings,
                                                  const std::optional<NormalRect> &region) override;
+    void searchEnded() override { _analysed.reset(); }
+
+private:
+    struct Analysed;
+    // The quadrilaterals of one area of one picture, made once for all passes over that area.
+    std::shared_ptr<const Analysed> analyse(const cv::Mat &rgb, const cv::Rect &area);
+
+    std::shared_ptr<const Analysed> _analysed; // the area analysed last in this search
 };
 
 } // namespace quorvale::host

@@ -1,6 +1,7 @@
 #include "quor_vision/host/rectangle_search.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace quorvale::host {
 namespace {
@@ -107,6 +108,8 @@ std::optional<RectangleObservation> findRectangle(const cv::Mat &rgb, const std:
                                                   RectangleFinder &finder)
 {
     const std::optional<NormalRect> guide = usableGuideRegion(region);
+    const std::unique_ptr<RectangleFinder, void (*)(RectangleFinder *)> ending(&finder,
+                                                                               [](RectangleFinder *f) { f->searchEnded(); });
     std::vector<RectangleObservation> candidates;
     collect(candidates, [&] {
         std::vector<RectangleObservation> documents = finder.documents(rgb);

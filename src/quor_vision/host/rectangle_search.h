@@ -50,6 +50,8 @@ public:
     virtual std::vector<RectangleObservation> documents(const cv::Mat &rgb) = 0;
     virtual std::vector<RectangleObservation> rectangles(const cv::Mat &rgb, const RectangleSettings &settings,
                                                          const std::optional<NormalRect> &region) = 0;
+    // The search's passes are over: what the finder kept to share between them may go.
+    virtual void searchEnded() {}
 };
 
 // Inside a guide region: a higher minimum size, so the cover in the frame wins over the rest.

@@ -11,11 +11,29 @@
 #include <QVariantMap>
 
 #include <cmath>
+#include <future>
 
 namespace quorvale::host {
 namespace {
 
 constexpr double kDefaultQuality = 0.9;
+// Longer side of the copy a large photo is searched in: the rectangle finder reduces far below it
+// anyway, a guide region of a third of the picture still has more pixels than the finder uses, and
+// the bars of a product code filling a tenth of the width are still several pixels wide.
+constexpr int kSearchSide = 1800;
+
+// The size to decode a picture at for a search in it, when smaller than its own.
+std::optional<QSize> searchSize(const QString &path)
+{
+    return reducedDecodeSize(path, kSearchSide);
+}
+
+// The picture decoded only as large as a search in it needs.
+cv::Mat loadForSearch(const QString &path)
+{
+    const std::optional<QSize> reduced = searchSize(path);
+    return reduced ? loadImageScaled(path, *reduced) : loadImage(path);
+}
 
 QVariantList cornerList(const std::array<QPointF, 4> &corners)
 {
@@ -52,9 +70,16 @@ QVariant VisionAnalyses::recognizeText(const VisionArguments &arguments)
 
 QVariant VisionAnalyses::detectBarcodes(const VisionArguments &arguments)
 {
-    const cv::Mat image = loadImage(arguments.path());
+    const QString path = arguments.path();
+    std::vector<ReadBarcode> found;
+    // A large photo is read at a reduced size first; only when no code is found there is the whole
+    // picture read as well, so fine print the reduction blurs is still found.
+    if (const std::optional<QSize> reduced = searchSize(path))
+        found = readBarcodes(loadImageScaled(path, *reduced));
+    if (found.empty())
+        found = readBarcodes(loadImage(path));
     QVariantList codes;
-    for (const ReadBarcode &code : readBarcodes(image)) {
+    for (const ReadBarcode &code : found) {
         codes.append(QVariantMap{{QStringLiteral("payload"), code.payload},
                                  {QStringLiteral("symbology"), code.symbology},
                                  {QStringLiteral("confidence"), 1.0}});
@@ -64,7 +89,7 @@ QVariant VisionAnalyses::detectBarcodes(const VisionArguments &arguments)
 
 QVariant VisionAnalyses::detectRectangle(const VisionArguments &arguments)
 {
-    const cv::Mat image = loadImage(arguments.path());
+    const cv::Mat image = loadForSearch(arguments.path());
     const std::optional<RectangleObservation> found =
         findRectangle(image, arguments.numbers(QStringLiteral("region")), *_finder);
     if (!found)
@@ -75,10 +100,15 @@ QVariant VisionAnalyses::detectRectangle(const VisionArguments &arguments)
 
 QVariant VisionAnalyses::cropPerspective(const VisionArguments &arguments)
 {
-    const cv::Mat image = loadImage(arguments.path());
+    const QString path = arguments.path();
+    // The whole picture is decoded for the crop while the cover is searched in a reduced copy; the
+    // corners are normalised, so they hold for both.
+    const std::shared_future<cv::Mat> whole = std::async(std::launch::async, [path] { return loadImage(path); }).share();
     const std::optional<QString> outPath = arguments.text(QStringLiteral("outPath"));
-    if (!outPath)
+    if (!outPath) {
+        whole.get(); // an unreadable picture is reported first
         throw VisionPluginError(QStringLiteral("bad_args"), QStringLiteral("Missing 'outPath'"));
+    }
     const double quality = arguments.number(QStringLiteral("quality")).value_or(kDefaultQuality);
 
     std::optional<std::array<QPointF, 4>> quad;
@@ -86,9 +116,13 @@ QVariant VisionAnalyses::cropPerspective(const VisionArguments &arguments)
     if (corners && corners->size() == 8) {
         quad = {QPointF(corners->at(0), corners->at(1)), QPointF(corners->at(2), corners->at(3)),
                 QPointF(corners->at(4), corners->at(5)), QPointF(corners->at(6), corners->at(7))};
-    } else if (const auto found = findRectangle(image, arguments.numbers(QStringLiteral("region")), *_finder)) {
-        quad = found->corners;
+    } else {
+        const std::optional<QSize> reduced = searchSize(path);
+        if (const auto found = findRectangle(reduced ? loadImageScaled(path, *reduced) : whole.get(),
+                                             arguments.numbers(QStringLiteral("region")), *_finder))
+            quad = found->corners;
     }
+    const cv::Mat &image = whole.get();
     const cv::Mat result = quad ? straighten(image, *quad) : image;
     writeJpegFile(*outPath, result, std::isfinite(quality) ? quality : kDefaultQuality);
     return QVariantMap{{QStringLiteral("path"), *outPath},

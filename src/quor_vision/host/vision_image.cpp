@@ -4,6 +4,8 @@
 #include "services/images/image_codec.h"
 #include "services/images/image_errors.h"
 
+#include <QImageReader>
+
 namespace quorvale::host {
 namespace {
 
@@ -26,6 +28,20 @@ cv::Mat loadImage(const QString &path)
 cv::Mat loadImageScaled(const QString &path, QSize size)
 {
     return load(path, size);
+}
+
+std::optional<QSize> reducedDecodeSize(const QString &path, int minimumSide)
+{
+    // The size as stored, before the orientation tag turns it: the size decoding scales.
+    const QSize stored = QImageReader(path).size();
+    if (!stored.isValid())
+        return std::nullopt;
+    int divisor = 1;
+    while (divisor < 8 && std::max(stored.width(), stored.height()) / (2 * divisor) >= minimumSide)
+        divisor *= 2;
+    if (divisor == 1)
+        return std::nullopt;
+    return QSize((stored.width() + divisor - 1) / divisor, (stored.height() + divisor - 1) / divisor);
 }
 
 } // namespace quorvale::host

@@ -5,6 +5,8 @@
 
 #include <opencv2/core.hpp>
 
+#include <optional>
+
 namespace quorvale::host {
 
 // The picture in the file at path as every analysis sees it: upright (its orientation tag
@@ -14,5 +16,10 @@ namespace quorvale::host {
 cv::Mat loadImage(const QString &path);
 // The same scaled to exactly `size` (aspect ignored) while it is decoded.
 cv::Mat loadImageScaled(const QString &path, QSize size);
+// For analyses that work on a reduced copy anyway: the size as stored to decode the picture at
+// instead of its own, a half, a quarter or an eighth of it (sizes JPEG decodes at a fraction of
+// the full cost), the smallest whose longer side is still at least `minimumSide`. None when the
+// picture is not twice that long, or its header does not tell its size.
+std::optional<QSize> reducedDecodeSize(const QString &path, int minimumSide);
 
 } // namespace quorvale::host

@@ -9,11 +9,13 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <opencv2/core/utility.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <chrono>
+#include <future>
 
 namespace quorvale {
 namespace {
@@ -176,39 +178,52 @@ cv::Mat mergeWithoutGlare(const std::vector<cv::Mat> &images)
     }
     cv::Mat output(size, CV_8UC3);
     const size_t n = same.size();
-    std::vector<cv::Vec3b> pixels(n);
-    std::vector<double> lum(n);
-    std::vector<size_t> free;
-    free.reserve(n);
-    for (int y = 0; y < size.height; ++y) {
-        auto *out = output.ptr<cv::Vec3b>(y);
-        for (int x = 0; x < size.width; ++x) {
-            free.clear();
-            size_t darkest = 0;
-            for (size_t i = 0; i < n; ++i) {
-                pixels[i] = same[i].ptr<cv::Vec3b>(y)[x];
-                lum[i] = luminance(pixels[i]);
-                if (!isGlare(pixels[i]))
-                    free.push_back(i);
-                if (lum[i] < lum[darkest])
-                    darkest = i;
+    // Rows are independent, so bands of them run side by side; each pixel's choice is the same
+    // wherever it is made.
+    cv::parallel_for_(cv::Range(0, size.height), [&](const cv::Range &rows) {
+        std::vector<const cv::Vec3b *> in(n);
+        std::vector<cv::Vec3b> pixels(n);
+        std::vector<double> lum(n);
+        std::vector<size_t> free(n);
+        for (int y = rows.start; y < rows.end; ++y) {
+            for (size_t i = 0; i < n; ++i)
+                in[i] = same[i].ptr<cv::Vec3b>(y);
+            auto *out = output.ptr<cv::Vec3b>(y);
+            for (int x = 0; x < size.width; ++x) {
+                size_t kept = 0;
+                size_t darkest = 0;
+                for (size_t i = 0; i < n; ++i) {
+                    pixels[i] = in[i][x];
+                    lum[i] = luminance(pixels[i]);
+                    if (lum[i] < lum[darkest])
+                        darkest = i;
+                    if (isGlare(pixels[i]))
+                        continue;
+                    // Insertion keeps equal luminances in shot order, as a stable sort would.
+                    size_t at = kept++;
+                    for (; at > 0 && lum[free[at - 1]] > lum[i]; --at)
+                        free[at] = free[at - 1];
+                    free[at] = i;
+                }
+                out[x] = kept == 0 ? pixels[darkest] : pixels[free[(kept - 1) / 2]];
             }
-            if (free.empty()) {
-                out[x] = pixels[darkest];
-                continue;
-            }
-            std::stable_sort(free.begin(), free.end(), [&](size_t a, size_t b) { return lum[a] < lum[b]; });
-            out[x] = pixels[free[(free.size() - 1) / 2]];
         }
-    }
+    });
     return output;
 }
 
 double mergeShotFiles(const QStringList &paths, const QString &outPath)
 {
-    std::vector<cv::Mat> images;
+    // The shots are decoded side by side; the first unreadable one in their order is reported, as
+    // if they were read one after the other (the others are still waited for).
+    std::vector<std::future<cv::Mat>> decoding;
     for (const QString &path : paths)
-        images.push_back(decodeOrFail(path, kUnreadable + QStringLiteral(": ") + path));
+        decoding.push_back(std::async(std::launch::async, [path] {
+            return decodeOrFail(path, kUnreadable + QStringLiteral(": ") + path);
+        }));
+    std::vector<cv::Mat> images;
+    for (std::future<cv::Mat> &shot : decoding)
+        images.push_back(shot.get());
     const cv::Mat merged = mergeWithoutGlare(images);
     writeJpeg(merged, outPath, 90);
     return detectGlare(merged).share;

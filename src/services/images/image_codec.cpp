@@ -11,6 +11,8 @@
 #include <QImageReader>
 #include <QImageWriter>
 
+#include <opencv2/imgproc.hpp>
+
 #include <stdexcept>
 
 namespace quorvale {
@@ -58,6 +60,14 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
     QImage image;
     if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
         throw ImageFormatError();
+    if (image.format() == QImage::Format_RGB32 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        // What the JPEG reader gives: B, G, R, 0xff in memory. One pass straight into the result
+        // instead of a converted copy and then a copy of that.
+        const cv::Mat bgra(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
+        cv::Mat rgb;
+        cv::cvtColor(bgra, rgb, cv::COLOR_BGRA2RGB);
+        return rgb;
+    }
     if (image.format() != QImage::Format_RGB888)
         image.convertTo(QImage::Format_RGB888);
     return cv::Mat(image.height(), image.width(), CV_8UC3, image.bits(), size_t(image.bytesPerLine())).clone();

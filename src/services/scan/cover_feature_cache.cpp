@@ -5,40 +5,13 @@
 
 namespace quorvale {
 
-std::shared_ptr<const CoverFeatures> CoverFeatureCache::of(DatabaseConnection &c)
-{
-    return c.derived<CoverFeatureCache>().rows(c);
-}
+namespace {
 
-QHash<QString, QStringList> CoverFeatureCache::followedColumns() const
+CoverFeatures readCoverFeatures(DatabaseConnection &c)
 {
-    // Every column the query reads, in its joins and conditions as well as its results.
-    static const QHash<QString, QStringList> columns{
-        {QStringLiteral("images"), {"id", "owner_id", "kind", "hash", "deleted"}},
-        {QStringLiteral("image_features"), {"hash", "dhash", "feature_print", "feature_revision"}},
-        {QStringLiteral("editions"), {"id", "release_id", "deleted"}},
-        {QStringLiteral("copies"), {"id", "edition_id", "deleted"}},
-    };
-    return columns;
-}
-
-void CoverFeatureCache::rowChanged(const QString &, const QVariantList *before, const QVariantList *after)
-{
-    // Renumbered positions, notes, prices and the like leave the features as they were.
-    if (before && after && *before == *after)
-        return;
-    _rows.reset();
-}
-
-std::shared_ptr<const CoverFeatures> CoverFeatureCache::rows(DatabaseConnection &c)
-{
-    if (c.changedElsewhere(_dataVersion))
-        _rows.reset();
-    if (_rows)
-        return _rows;
-    auto read = std::make_shared<CoverFeatures>();
+    CoverFeatures read;
     const SqlRows rows = c.select(CollectionMatcher::coverFeaturesSql());
-    read->reserve(size_t(rows.size()));
+    read.reserve(size_t(rows.size()));
     for (const SqlRow &row : rows) {
         CoverFeature feature;
         feature.editionId = row.at(0).toString();
@@ -51,10 +24,28 @@ std::shared_ptr<const CoverFeatures> CoverFeatureCache::rows(DatabaseConnection 
         const QVariant revision = row.at(3);
         feature.hasRevision = !revision.isNull();
         feature.revision = revision.toLongLong();
-        read->push_back(std::move(feature));
+        read.push_back(std::move(feature));
     }
-    _rows = std::move(read);
-    return _rows;
+    return read;
+}
+
+} // namespace
+
+std::shared_ptr<const CoverFeatures> CoverFeatureCache::of(DatabaseConnection &c)
+{
+    return c.derived<CoverFeatureCache>().kept(c, readCoverFeatures);
+}
+
+QHash<QString, QStringList> CoverFeatureCache::followedColumns() const
+{
+    // Every column the query reads, in its joins and conditions as well as its results.
+    static const QHash<QString, QStringList> columns{
+        {QStringLiteral("images"), {"id", "owner_id", "kind", "hash", "deleted"}},
+        {QStringLiteral("image_features"), {"hash", "dhash", "feature_print", "feature_revision"}},
+        {QStringLiteral("editions"), {"id", "release_id", "deleted"}},
+        {QStringLiteral("copies"), {"id", "edition_id", "deleted"}},
+    };
+    return columns;
 }
 
 } // namespace quorvale

@@ -79,3 +79,23 @@ TEST_F(BarcodeDetectionTest, NoCodesIsAnEmptyList)
     EXPECT_EQ(answer.typeId(), QMetaType::QVariantList);
     EXPECT_TRUE(answer.toList().isEmpty());
 }
+
+// A 12-megapixel photo is searched at a reduced size first; a code too fine to survive the
+// reduction is still read from the whole picture.
+TEST_F(BarcodeDetectionTest, ALargePhotoIsReadAlsoWhereOnlyTheWholePictureShowsTheCode)
+{
+    const struct {
+        const char *name;
+        int module;
+    } cases[] = {{"bars five pixels wide", 5}, {"bars two pixels wide", 2}};
+    for (const auto &c : cases) {
+        QImage photo(4000, 3000, QImage::Format_RGB32);
+        photo.fill(QColor(214, 206, 190));
+        {
+            QPainter painter(&photo);
+            painter.drawImage(QPoint(1700, 1300), scenes::barcodeImage(ZXing::BarcodeFormat::EAN13, "4006381333931", c.module, 60 * c.module));
+        }
+        const QString path = save(photo, QStringLiteral("photo-%1.jpg").arg(c.module));
+        EXPECT_EQ(barcodes(call("detectBarcodes", {{"path", path}})), QVariantList({code("4006381333931", "EAN13")})) << c.name;
+    }
+}

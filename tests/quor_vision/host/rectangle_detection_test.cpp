@@ -85,6 +85,21 @@ TEST_F(RectangleDetectionTest, CoverOnATexturedTableIsFoundWithAndWithoutRegion)
     }
 }
 
+// A 12-megapixel photo is searched in a reduced copy, but the cover is cut from the whole picture.
+TEST_F(RectangleDetectionTest, ALargePhotoIsSearchedReducedAndCutAtFullSize)
+{
+    const scenes::Corners corners = {QPointF(1150, 520), QPointF(2950, 620), QPointF(2870, 2480), QPointF(1060, 2380)};
+    const Scene scene = coverOnTable({4000, 3000}, {1800, 1800}, corners, 7);
+    const QString path = save(scene.photo, "photo.jpg");
+    expectCorners(call("detectRectangle", {{"path", path}}), scene);
+    expectCorners(call("detectRectangle", {{"path", path}, {"region", widenedFrame(scene)}}), scene);
+    const QVariantMap cut = call("cropPerspective", {{"path", path}, {"outPath", folder.file("cover.jpg")}}).toMap();
+    EXPECT_TRUE(cut.value("corrected").toBool());
+    EXPECT_NEAR(cut.value("width").toDouble(), 1813, 36); // the longer of the top and bottom edges
+    EXPECT_NEAR(cut.value("height").toDouble(), 1862, 36);
+    EXPECT_LT(meanDifference(scene.cover, QImage(folder.file("cover.jpg"))), 18.0);
+}
+
 TEST_F(RectangleDetectionTest, GuideRegionAwayFromTheCoverFindsNothing)
 {
     const Scene scene = coverOnTable({1800, 1350}, {800, 800}, kTilted, 14);
@@ -157,4 +172,15 @@ TEST_F(RectangleDetectionTest, CornersBeyondThePixelLimitFailBeforeAllocating)
                                           {"corners", QVariantList{0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}}})
                   .first,
               "vision_error");
+}
+
+// Covers on wood grain whose outline the grain's own edges run into, or whose artwork splits them
+// into parts of different brightness (several were missed before the surface's colour was used).
+TEST_F(RectangleDetectionTest, CoversOnWoodGrainAreFoundWhole)
+{
+    for (const quint32 seed : {20u, 22u, 32u, 40u, 41u, 45u, 53u, 55u}) {
+        SCOPED_TRACE(seed);
+        const Scene scene = coverOnTable({1800, 1350}, {800, 800}, kTilted, seed);
+        expectCorners(call("detectRectangle", {{"path", save(scene.photo, QStringLiteral("wood-%1.jpg").arg(seed))}}), scene);
+    }
 }

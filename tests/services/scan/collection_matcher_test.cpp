@@ -3,6 +3,7 @@
 #include "services/scan/cover_feature_cache.h"
 
 #include "data/repositories/collection_test_support.h"
+#include "data/repositories/owned_title_index_cache.h"
 #include "services/images/image_analysis.h"
 #include "services/images/image_store.h"
 #include "services/scan/scan_fakes.h"
@@ -292,6 +293,70 @@ TEST_F(CollectionMatcherTest, KeptCoverFeaturesFollowEveryChangeToWhatTheyComeFr
         const std::shared_ptr<const CoverFeatures> after = kept();
         EXPECT_EQ(after != before, c.readAgain);
         EXPECT_EQ(linesOf(*after), readNow());
+    }
+}
+
+// The owned title index is kept between scans too; a change to a title or to what is owned is seen
+// by the next scan, however it was written, and writes that touch neither leave the index in place.
+TEST_F(CollectionMatcherTest, KeptTitleIndexFollowsEveryChangeToWhatItComesFrom)
+{
+    const auto kept = [this] { return await(db->run([](DatabaseConnection &c) { return OwnedTitleIndexCache::of(c); })); };
+    const auto readNow = [this] { return await(db->run([](DatabaseConnection &c) { return OwnershipLookups::ownedTitleIndex(c); })); };
+    const auto scanFor = [this](const QStringList &lines) {
+        ScanEvidence evidence;
+        QList<OcrLine> ocr;
+        for (const QString &line : lines)
+            ocr.append(OcrLine{line, 0.9, 0.1, 0.1 + 0.2 * double(ocr.size())});
+        evidence.ocr = analyzeOcr(ocr);
+        QStringList found;
+        for (const LocalMatch &m : find(evidence))
+            found.append(m.editionId);
+        return found;
+    };
+
+    const AddedCopy ferry = add(release("Night Ferry", {credit("The Lanterns")}), {});
+    const AddedCopy train = add(release("Morning Train", {credit("Station Band")}), {});
+    const QString trainRelease = await(db->select("SELECT release_id FROM editions WHERE id = ?", {train.editionId}))[0].at(0).toString();
+    ASSERT_EQ(scanFor({"Night Ferry", "The Lanterns"}), QStringList{ferry.editionId});
+
+    struct Case {
+        const char *name;
+        std::function<void()> write;
+        bool readAgain;
+        QStringList scannedLines;
+        QStringList found;
+    };
+    const QList<Case> cases{
+        {"the copy's notes", [&] { await(writer.writeFields("copies", ferry.copyId, {{"notes", "signed"}})); }, false,
+         {"Night Ferry", "The Lanterns"}, {ferry.editionId}},
+        {"the title edited",
+         [&] { await(repository->updateEditionAndRelease(ferry.editionId, release("Harbour Lights", {credit("The Lanterns")}))); },
+         true, {"Harbour Lights", "The Lanterns"}, {ferry.editionId}},
+        {"the old title is gone", [] {}, false, {"Night Ferry", "The Lanterns"}, {}},
+        {"a title written without a notice",
+         [&] { await(db->execute("UPDATE releases SET title_norm = 'evening bus' WHERE id = ?", {trainRelease})); }, true,
+         {"Evening Bus", "Station Band"}, {train.editionId}},
+        {"a title changed and rolled back",
+         [&] {
+             EXPECT_ANY_THROW(await(db->transaction([&](DatabaseConnection &c) {
+                 c.execute("UPDATE releases SET title_norm = 'night owl' WHERE id = ?", {trainRelease});
+                 throw std::runtime_error("undone");
+             })));
+         },
+         true, {"Evening Bus", "Station Band"}, {train.editionId}},
+        {"another edition owned", [&] { add(release("Night Owl", {credit("Owls")}), {}); }, true, {"Harbour Lights", "The Lanterns"},
+         {ferry.editionId}},
+        {"the only copy deleted", [&] { await(writer.softDelete("copies", ferry.copyId)); }, true, {"Harbour Lights", "The Lanterns"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::shared_ptr<const QList<TitleIndexEntry>> before = kept();
+        EXPECT_EQ(*before, readNow());
+        c.write();
+        EXPECT_EQ(scanFor(c.scannedLines), c.found);
+        const std::shared_ptr<const QList<TitleIndexEntry>> after = kept();
+        EXPECT_EQ(after != before, c.readAgain);
+        EXPECT_EQ(*after, readNow());
     }
 }
 
