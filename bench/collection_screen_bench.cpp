@@ -9,6 +9,7 @@
 #include "app/startup/app_environment.h"
 #include "core/hlc.h"
 #include "data/db/app_database.h"
+#include "data/db/database_connection.h"
 #include "data/sync/sync_writer.h"
 #include "features/collection/collection_screen_model.h"
 #include "support/bench_main.h"
@@ -108,6 +109,14 @@ void BM_ScreenNewList(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1/%2").arg(QLatin1String(shape.view), QLatin1String(shape.sort)).toStdString());
 }
 
+// Every load queued on the database thread has run, and the events they posted with it.
+void waitUntilIdle(Screen &s)
+{
+    QCoreApplication::processEvents();
+    QCoro::waitFor(s.base->db->run([](DatabaseConnection &) {}));
+    QCoreApplication::processEvents();
+}
+
 double percentile95(std::vector<double> values)
 {
     if (values.empty())
@@ -145,6 +154,9 @@ void BM_SearchAsYouType(benchmark::State &state)
         if (const int pass = int(next / texts.size()) + round * 1000; pass > 0)
             text = text.left(length - 1) + QString::number(pass % 10);
         ++next;
+        // Typing starts on a quiet database: what an earlier round left queued (a list's load,
+        // the release of the previous hits) is not this round's cost.
+        waitUntilIdle(s);
         QElapsedTimer timer;
         timer.start();
         const std::shared_ptr<AsyncValue<QStringList>> hits = s.providers.read(searchResultsProvider(text));
@@ -180,6 +192,11 @@ void sizesAnd(benchmark::internal::Benchmark *b, std::vector<int64_t> values)
 } // namespace
 
 BENCHMARK(BM_ScreenNewList)->Apply([](auto *b) { sizesAnd(b, {0, 1, 2, 3}); })->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SearchAsYouType)->Apply([](auto *b) { sizesAnd(b, {2, 3, 5}); })->UseManualTime()->Unit(benchmark::kMillisecond);
+// Forty texts of each length, so the 95th percentile is a measured time and not the slowest one.
+BENCHMARK(BM_SearchAsYouType)->Apply([](auto *b) {
+    sizesAnd(b, {2, 3, 5});
+    if (!bench::smokeRun())
+        b->Iterations(40);
+})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 QUORVALE_BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace quorvale {
@@ -46,6 +47,24 @@ QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys 
 
 // The first entry of each release, in result order.
 QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items);
+
+// firstOfEachRelease of the latest result, kept while the result is the very same list: the
+// albums overview then hands on the same first entries, which compare equal at once.
+class FirstsOfReleases {
+public:
+    const QList<CollectionItem> &of(const QList<CollectionItem> &items)
+    {
+        if (!_from || !_from->isSharedWith(items)) {
+            _firsts = firstOfEachRelease(items);
+            _from = items;
+        }
+        return _firsts;
+    }
+
+private:
+    std::optional<QList<CollectionItem>> _from;
+    QList<CollectionItem> _firsts;
+};
 
 // Where each placed edition stands in the shelf order, as one number: placements are compared
 // once when they change, so each new list is ordered by integers.

@@ -487,8 +487,11 @@ void CollectionScreenModel::takeItems()
     if (!stream)
         return;
     _itemsTaken = stream->emissions();
-    if (stream->value()) {
-        _result = stream->value();
+    if (const std::optional<QList<CollectionItem>> &list = stream->value()) {
+        // A list equal to the one held (a write to something no entry shows) keeps the one held:
+        // everything built from it is then known to be unchanged without another comparison.
+        if (!_result || *_result != *list)
+            _result = list;
         _error.clear();
     } else if (stream->error()) {
         _result.reset();
@@ -544,11 +547,14 @@ void CollectionScreenModel::recompute()
             content.showsArtists = true;
             content.artists = groupByArtist(items, _artistKeys);
         } else {
-            _state.shown = _state.albumsOverview() ? firstOfEachRelease(items) : items;
-            _shownIndex.clear();
-            _shownIndex.reserve(_state.shown.size());
-            for (qsizetype i = 0; i < _state.shown.size(); ++i)
-                _shownIndex.insert(_state.shown.at(i).editionId, i);
+            const QList<CollectionItem> shown = _state.albumsOverview() ? _firsts.of(items) : items;
+            if (!shown.isSharedWith(_state.shown) || _shownIndex.size() != shown.size()) {
+                _state.shown = shown;
+                _shownIndex.clear();
+                _shownIndex.reserve(_state.shown.size());
+                for (qsizetype i = 0; i < _state.shown.size(); ++i)
+                    _shownIndex.insert(_state.shown.at(i).editionId, i);
+            }
             content.tiles = _state.shown;
             if (_state.sort == CollectionSort::genre)
                 content.sections = sectionsOf(content.tiles);

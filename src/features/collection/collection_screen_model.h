@@ -209,6 +209,7 @@ private:
     QString _error;
     QStringList _resultIds;
     QHash<QString, qsizetype> _shownIndex;
+    FirstsOfReleases _firsts;
     std::optional<QList<GenreGroup>> _genreGroups;
     std::shared_ptr<const EditionPlacements> _placementsSeen;
     std::unique_ptr<PlacementOrder> _placementOrder;

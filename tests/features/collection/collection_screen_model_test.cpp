@@ -1,5 +1,6 @@
 #include "collection_model_fixture.h"
 
+#include "data/sync/sync_writer.h"
 #include "features/collection/collection_screen_model.h"
 #include "l10n/l10n_lookup.h"
 
@@ -166,6 +167,53 @@ TEST_F(CollectionScreenModelTest, AlbumsOverviewCountsEveryEntryAndDrillsIntoPre
     model.endSelection();
     EXPECT_TRUE(model.selectShown());
     EXPECT_EQ(model.selectedCount(), 2);
+}
+
+// The overview keeps what it built while a new list equals the old one; every other list builds
+// it again: the tiles, and which edition each tile stands for.
+TEST_F(CollectionScreenModelTest, AlbumsOverviewFollowsEachNewListOfItsResult)
+{
+    const QString beatles = QStringLiteral("The Beatles");
+    const AddedCopy revolver = add(QStringLiteral("Revolver"), {beatles}, 1966, {}, std::nullopt, 11);
+    const AddedCopy repress = add(QStringLiteral("Revolver"), {beatles}, 1966, {}, std::nullopt, 12);
+    const AddedCopy help = add(QStringLiteral("Help!"), {beatles}, 1965, {}, std::nullopt, 13);
+    open(QStringLiteral("albums"));
+    const std::shared_ptr<CollectionItemsStream> stream = providers.read(collectionItemsProvider(model.query()));
+    const QStringList both{QStringLiteral("Help!"), QStringLiteral("Revolver")};
+
+    struct Step {
+        const char *write;
+        std::function<void()> run;
+        QStringList tiles;
+        QString revolverTile; // the edition the Revolver tile opens, when it holds one pressing
+    };
+    const Step steps[] = {
+        {"a copy's notes, which no tile shows",
+         [&] {
+             await(providers.read(syncWriterProvider)
+                       ->writeFields(QStringLiteral("copies"), help.copyId, {{QStringLiteral("notes"), QStringLiteral("signed")}}));
+         },
+         both, {}},
+        {"a second copy of Help!", [&] { add(QStringLiteral("Help!"), {beatles}, 1965, {}, help.editionId); }, both, {}},
+        {"the first Revolver pressing's only copy deleted", [&] { await(repository->deleteCopy(revolver.copyId)); }, both,
+         repress.editionId},
+        {"Help!'s edition deleted", [&] { await(repository->deleteEdition(help.editionId)); }, {QStringLiteral("Revolver")},
+         repress.editionId},
+    };
+    for (const Step &step : steps) {
+        const int seen = stream->emissions();
+        step.run();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return stream->emissions() > seen && model.isSettled(); }, 10000)) << step.write;
+        EXPECT_EQ(shown(), step.tiles) << step.write;
+        if (step.revolverTile.isEmpty())
+            continue;
+        QStringList opened;
+        const QMetaObject::Connection opening =
+            QObject::connect(&model, &CollectionScreenModel::openAlbum, [&](const QString &id) { opened.append(id); });
+        model.tapTile(step.revolverTile);
+        QObject::disconnect(opening);
+        EXPECT_EQ(opened, QStringList{step.revolverTile}) << step.write << ": the tile stands for the pressing left";
+    }
 }
 
 TEST_F(CollectionScreenModelTest, GenreFiltersFollowTheirGroupsAndAVanishedGroupIncludesNothing)
