@@ -9,6 +9,7 @@
 #include "data/repositories/shelf_repository.h"
 #include "data/sync/sync_writer.h"
 #include "support/bench_main.h"
+#include "support/shelf_seed.h"
 #include "support/synthetic_collection.h"
 
 #include <QCoroTask>
@@ -36,14 +37,6 @@ struct Shelves {
     QStringList sourceCopies;
 };
 
-QStringList texts(const SqlRows &rows)
-{
-    QStringList values;
-    for (const SqlRow &row : rows)
-        values.append(row.at(0).toString());
-    return values;
-}
-
 Shelves &shelves(int copies)
 {
     static std::map<int, std::unique_ptr<Shelves>> built;
@@ -53,31 +46,13 @@ Shelves &shelves(int copies)
     entry = std::make_unique<Shelves>();
     Shelves &s = *entry;
     s.db = bench::syntheticDatabase(copies).db;
-    const QStringList busiest = texts(QCoro::waitFor(s.db->select(QStringLiteral(
-        "SELECT compartment_id FROM copies WHERE deleted = 0 AND compartment_id IS NOT NULL "
-        "GROUP BY compartment_id ORDER BY COUNT(*) DESC, compartment_id LIMIT 2"))));
-    s.target = busiest.at(0);
-    s.source = busiest.at(1);
     const int fill = std::min(kTargetCopies, copies / 2);
-    // Set up once as plain rows: the target gets 1,000 copies from elsewhere, numbered in id order.
-    QCoro::waitFor(s.db->execute(
-        QStringLiteral("UPDATE copies SET compartment_id = ?1 WHERE id IN (SELECT id FROM copies WHERE deleted = 0 "
-                       "AND (compartment_id IS NULL OR compartment_id NOT IN (?1, ?2)) ORDER BY id LIMIT "
-                       "MAX(0, ?3 - (SELECT COUNT(*) FROM copies WHERE compartment_id = ?1 AND deleted = 0)))"),
-        {s.target, s.source, fill}, {QStringLiteral("copies")}));
-    for (const QString &compartment : {s.target, s.source})
-        QCoro::waitFor(s.db->execute(
-            QStringLiteral("UPDATE copies SET position = (SELECT n FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY id) AS n "
-                           "FROM copies WHERE compartment_id = ?1 AND deleted = 0) AS o WHERE o.id = copies.id) "
-                           "WHERE compartment_id = ?1 AND deleted = 0"),
-            {compartment}, {QStringLiteral("copies")}));
-    QCoro::waitFor(s.db->execute(
-        QStringLiteral("INSERT OR REPLACE INTO synced_prefs (id, value, created_at, updated_at, deleted) "
-                       "VALUES ('shelves.compartmentOrder', 'manual', 1, 1, 0)"),
-        {}, {QStringLiteral("synced_prefs")}));
-    const QString ordered = QStringLiteral("SELECT id FROM copies WHERE compartment_id = ? AND deleted = 0 ORDER BY position");
-    s.targetCopies = texts(QCoro::waitFor(s.db->select(ordered, {s.target})));
-    s.sourceCopies = texts(QCoro::waitFor(s.db->select(ordered, {s.source})));
+    auto seed = [fill](DatabaseConnection &c) { return bench::fillBusiestCompartment(c, fill); };
+    const bench::BusiestCompartments busiest = QCoro::waitFor(s.db->run(std::move(seed)));
+    s.target = busiest.target;
+    s.source = busiest.source;
+    s.targetCopies = busiest.targetCopies;
+    s.sourceCopies = busiest.sourceCopies;
     s.writer = std::make_unique<SyncWriter>(std::make_shared<HlcClock>(QStringLiteral("bench")), s.db,
                                             QStringLiteral("bench"));
     QCoro::waitFor(s.writer->loadSeen());

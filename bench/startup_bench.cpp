@@ -8,6 +8,7 @@
 #include "app/app_entry.h"
 #include "data/db/app_database.h"
 #include "data/sync/stamp_high_water.h"
+#include "support/app_home.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
 
@@ -35,29 +36,11 @@ const QString kDevice = QStringLiteral("bench0device0000");
 
 void prepare()
 {
-    static const bool done = [] {
-        AppEntry::prepareProcess();
-        // No session bus: the keychain answers at once instead of waiting for one.
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvale-bench-bus");
-        return true;
-    }();
-    (void)done;
+    bench::prepareApplicationProcess();
 }
 
-// The folders a start reads and writes, all below one home.
-void useHome(const QString &home)
-{
-    qputenv("XDG_DATA_HOME", QDir(home).filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CONFIG_HOME", QDir(home).filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_CACHE_HOME", QDir(home).filePath(QStringLiteral("cache")).toUtf8());
-}
-
-QString databaseIn(const QString &home)
-{
-    const QString folder = QDir(home).filePath(QStringLiteral("data/quorvale"));
-    QDir().mkpath(folder);
-    return QDir(folder).filePath(QStringLiteral("quorvale.sqlite"));
-}
+using bench::databaseIn;
+using bench::useHome;
 
 // Loads the root and gives the milliseconds until a frame had been rendered whose scene held the
 // object named `shown` (any first frame when none is named); nothing when that did not happen in

@@ -22,6 +22,23 @@ Item {
         }
     }
 
+    // The editors on their own below 700 px, where they are bottom sheets: the application window
+    // keeps to its minimum width, so they open over a bare surface of the test window instead.
+    Component {
+        id: copyEditorComponent
+        CopyEditor {}
+    }
+    Component {
+        id: locationEditorComponent
+        LocationEditor {}
+    }
+    Rectangle {
+        id: sheetBackdrop
+        anchors.fill: parent
+        visible: false
+        color: Theme.colors.surface
+    }
+
     // An internal drag held over the page, as a file dragged in from the desktop would be.
     Item {
         id: dragged
@@ -181,6 +198,47 @@ Item {
                 app.destroy()
                 wait(0)
             }
+            resize(1360, 880)
+        }
+
+        // The copy editor and the location editor as bottom sheets in a 600 × 820 window.
+        function test_sheetPictures_data() {
+            return [{tag: "en", language: "en"}, {tag: "de", language: "de"}, {tag: "ja", language: "ja"}]
+        }
+        function test_sheetPictures(data) {
+            if (TestEnvironment.screenshotDir === "")
+                skip("no picture folder given")
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+            AppLanguage.apply(data.language)
+            resize(600, 820)
+            sheetBackdrop.visible = true
+
+            const draft = {currency: "EUR", purchasePrice: 24, rating: 4, mediaCondition: "nearMint",
+                           sleeveCondition: "veryGoodPlus", seller: "Plattenladen", compartmentId: compartmentId,
+                           position: 2}
+            const copyEditor = createTemporaryObject(copyEditorComponent, host, {title: L10n.copyEdit, draft: draft})
+            copyEditor.open()
+            compare(copyEditor.mode, "sheet")
+            tryVerify(() => overlayChild("copy-save") !== null && overlayChild("copy-save").visible, 5000)
+            tryCompare(findChild(copyEditor, "copy-save-sheet"), "position", 1, 5000)
+            save("album-copy-editor-sheet", data.language)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => overlayChild("copy-save") === null || !overlayChild("copy-save").visible, 5000)
+            copyEditor.destroy()
+
+            const locationEditor = createTemporaryObject(locationEditorComponent, host,
+                                                         {title: L10n.copyLocation, compartmentId: compartmentId, position: 2})
+            locationEditor.open()
+            tryVerify(() => overlayChild("location-save") !== null && overlayChild("location-save").visible, 5000)
+            tryCompare(findChild(locationEditor, "location-save-sheet"), "position", 1, 5000)
+            save("album-location-editor-sheet", data.language)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => overlayChild("location-save") === null || !overlayChild("location-save").visible, 5000)
+            locationEditor.destroy()
+
+            sheetBackdrop.visible = false
+            AppLanguage.apply("en")
             resize(1360, 880)
         }
     }

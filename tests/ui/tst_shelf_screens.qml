@@ -112,9 +112,14 @@ Item {
             return found
         }
 
+        // Opens the screen at its size: the window takes the size first, since the screen's
+        // arrangement follows the window's width, not its own.
         function openScreen(width, height, args) {
+            root.Window.window.width = width
+            root.Window.window.height = height
             root.width = width
             root.height = height
+            tryCompare(root.Window.window, "width", width)
             const screen = createTemporaryObject(detailComponent, root, {width: width, height: height, routeArgs: args})
             verify(screen)
             tryCompare(screen.model, "found", true, 5000)
@@ -139,6 +144,37 @@ Item {
             compare(freshBar.visible, true)
             fresh.dragState.end()
             compare(freshBar.visible, false)
+        }
+
+        // The copies without a location stand beside the list from 1000 px and below it under that.
+        function test_layoutEitherSideOfTheWidthThreshold_data() {
+            return [
+                {tag: "1000 wide", width: 1000, wide: true},
+                {tag: "999 narrow", width: 999, wide: false},
+            ]
+        }
+        function test_layoutEitherSideOfTheWidthThreshold(data) {
+            const screen = openScreen(data.width, 600, {shelfId: "s1"})
+            compare(screen.wide, data.wide)
+            tryCompare(screen.model, "hasUnplaced", true, 5000)
+            let panel = null
+            tryVerify(() => (panel = findChild(screen, "unassigned-panel")) !== null && panel.width > 0, 5000)
+            copyIn(panel, "loose")
+            const list = screen.list
+            const atScreen = panel.mapToItem(screen, 0, 0)
+            if (data.wide) {
+                compare(list.width, data.width - 341)
+                compare(panel.width, 340)
+                verify(atScreen.x > list.width, atScreen.x + " / " + list.width)
+            } else {
+                compare(list.width, data.width)
+                compare(panel.height, 380)
+                // Inside the list, below the last compartment and the add button.
+                const add = findChild(screen, "compartment-add")
+                const inList = panel.mapToItem(list.contentItem, 0, 0)
+                verify(inList.y > add.mapToItem(list.contentItem, 0, 0).y, inList.y)
+                verify(atScreen.x < list.width)
+            }
         }
 
         function test_aDraggedCopyLandsInFrontOfTheAnchor() {

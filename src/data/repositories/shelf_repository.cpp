@@ -5,7 +5,7 @@
 #include "data/db/column_codec.h"
 #include "data/db/tables.h"
 #include "data/repositories/copy_locations.h"
-#include "data/repositories/cover_hash_sql.h"
+#include "data/repositories/shelf_spine_cache.h"
 #include "data/sync/sync_writer.h"
 #include "l10n/l10n_lookup.h"
 
@@ -24,21 +24,6 @@ std::optional<qint64> optional64(std::optional<int> value)
 {
     return value ? std::optional<qint64>(*value) : std::nullopt;
 }
-
-const QString countsSql = QStringLiteral(
-    "SELECT c.compartment_id AS cid, SUM(CASE WHEN e.media_type = 'vinyl' THEN 1 ELSE 0 END) AS vinyl, "
-    "SUM(CASE WHEN e.media_type = 'cd' THEN 1 ELSE 0 END) AS cd "
-    "FROM copies c JOIN editions e ON e.id = c.edition_id AND e.deleted = 0 "
-    "WHERE c.deleted = 0 AND c.compartment_id IS NOT NULL GROUP BY c.compartment_id");
-
-const QString spinesSql = QStringLiteral(
-    "SELECT c.id AS copy_id, c.compartment_id AS cid, e.media_type, e.format, e.disc_count, ")
-    + coverHashSql + QStringLiteral(" "
-    "FROM copies c JOIN editions e ON e.id = c.edition_id AND e.deleted = 0 "
-    "JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
-    "WHERE c.deleted = 0 AND c.compartment_id IS NOT NULL "
-    "ORDER BY c.compartment_id, c.position IS NULL, c.position, r.artist_norm, COALESCE(r.original_year, e.year), "
-    "r.title_norm, c.created_at, c.id");
 
 const QString lastCompartmentSql = QStringLiteral(
     "SELECT k.id FROM app_settings a JOIN compartments k ON k.id = a.value AND k.deleted = 0 "
@@ -215,31 +200,16 @@ QList<ShelfLayout> ShelfRepository::layout(DatabaseConnection &c)
 
 QList<ShelfWithStats> ShelfRepository::shelves(DatabaseConnection &c)
 {
-    QHash<QString, std::pair<int, int>> counts;
-    for (const SqlRow &row : c.select(countsSql))
-        counts.insert(row.value(QStringLiteral("cid")).toString(),
-                      {int(row.value(QStringLiteral("vinyl")).toLongLong()), int(row.value(QStringLiteral("cd")).toLongLong())});
-    QHash<QString, qint64> colours;
-    for (const SqlRow &row : c.select(QStringLiteral("SELECT hash, color FROM image_features WHERE color IS NOT NULL")))
-        colours.insert(row.at(0).toString(), row.at(1).toLongLong());
-    QHash<QString, QList<Spine>> spines;
-    for (const SqlRow &row : c.select(spinesSql)) {
-        Spine spine;
-        spine.copyId = row.value(QStringLiteral("copy_id")).toString();
-        spine.mediaType = parseEnum<MediaType>(row.value(QStringLiteral("media_type")).toString());
-        spine.format = parseReleaseFormat(row.value(QStringLiteral("format")).toString(), spine.mediaType);
-        spine.discCount = int(row.value(QStringLiteral("disc_count")).toLongLong());
-        const QVariant hash = row.value(QStringLiteral("cover_hash"));
-        if (!hash.isNull() && colours.contains(hash.toString()))
-            spine.color = colours.value(hash.toString());
-        spines[row.value(QStringLiteral("cid")).toString()].append(spine);
-    }
+    const ShelfSpineCache &standing = ShelfSpineCache::of(c);
     QList<ShelfWithStats> result;
     for (const ShelfLayout &entry : layout(c)) {
         ShelfWithStats stats{entry.shelf, {}};
         for (const CompartmentRow &compartment : entry.compartments) {
-            const auto [vinyl, cd] = counts.value(compartment.id, {0, 0});
-            stats.compartments.append({compartment, vinyl, cd, spines.value(compartment.id)});
+            const auto found = standing.compartments().constFind(compartment.id);
+            if (found == standing.compartments().cend())
+                stats.compartments.append({compartment, 0, 0, {}});
+            else
+                stats.compartments.append({compartment, found->vinyl, found->cd, found->spines});
         }
         result.append(stats);
     }

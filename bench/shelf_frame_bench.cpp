@@ -1,0 +1,212 @@
+// A shelf opened in the running application until the first frame that shows its expanded
+// compartment: one whose compartment holds 1,000 copies (all drawn, the compartment expanded),
+// beside the same shelf with the same compartments empty, alternating in one process on a
+// 50,000-copy collection. Timed from asking the router for the shelf's address to the frame
+// swapped with the compartment's last copy (or its empty hint) in the scene.
+// Target: the full shelf under 500 ms.
+#include "app/app_entry.h"
+#include "app/routing/router.h"
+#include "data/db/app_database.h"
+#include "data/db/database_connection.h"
+#include "support/app_home.h"
+#include "support/bench_main.h"
+#include "support/shelf_seed.h"
+#include "support/synthetic_collection.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace quorvale;
+
+namespace {
+
+constexpr int kTimeoutMs = 30000;
+constexpr int kFill = 1000;
+const QString kEmptyShelf = QStringLiteral("bench-empty-shelf");
+
+struct Home {
+    QTemporaryDir dir;
+    QString fullLocation;  // the full shelf, its busiest compartment expanded
+    QString fullMarker;    // its last copy
+    QString emptyLocation; // the twin shelf, the same compartment expanded
+    QString emptyMarker;   // its empty hint
+};
+
+// A twin of the target's shelf: the same shelf and compartments under new ids, holding nothing.
+void addEmptyTwin(DatabaseConnection &c, const QString &shelfId)
+{
+    c.execute(QStringLiteral("INSERT INTO shelves (id, name, description, room, color, sort_order, columns, created_at, "
+                             "updated_at, deleted) SELECT ?1, name, description, room, color, sort_order + 1, columns, "
+                             "created_at, updated_at, 0 FROM shelves WHERE id = ?2"),
+              {kEmptyShelf, shelfId}, {QStringLiteral("shelves")});
+    c.execute(QStringLiteral("INSERT INTO compartments (id, shelf_id, name, description, capacity, sort_order, width_mm, "
+                             "height_mm, depth_mm, media, created_at, updated_at, deleted) SELECT 'empty-' || id, ?1, "
+                             "name, description, capacity, sort_order, width_mm, height_mm, depth_mm, media, created_at, "
+                             "updated_at, 0 FROM compartments WHERE shelf_id = ?2 AND deleted = 0"),
+              {kEmptyShelf, shelfId}, {QStringLiteral("compartments")});
+}
+
+const Home &home(int copies)
+{
+    static std::map<int, std::unique_ptr<Home>> homes;
+    std::unique_ptr<Home> &made = homes[copies];
+    if (made)
+        return *made;
+    made = std::make_unique<Home>();
+    std::shared_ptr<AppDatabase> db = AppDatabase::open(bench::databaseIn(made->dir.path()));
+    auto fill = [copies, &home = *made](DatabaseConnection &c) {
+        bench::fillSyntheticCollection(c, copies);
+        const bench::BusiestCompartments busiest = bench::fillBusiestCompartment(c, std::min(kFill, copies / 2));
+        const QString shelf = c.selectValue(QStringLiteral("SELECT shelf_id FROM compartments WHERE id = ?"),
+                                            {busiest.target}).toString();
+        addEmptyTwin(c, shelf);
+        home.fullLocation = Router::shelfLocation(shelf, busiest.target);
+        home.fullMarker = QStringLiteral("copy-") + busiest.targetCopies.constLast();
+        home.emptyLocation = Router::shelfLocation(kEmptyShelf, QStringLiteral("empty-") + busiest.target);
+        home.emptyMarker = QStringLiteral("compartment-empty-empty-") + busiest.target;
+    };
+    QCoro::waitFor(db->run(std::move(fill)));
+    QCoro::waitFor(db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    return *made;
+}
+
+// The visible item of that name anywhere in the scene.
+bool showsItem(const QQuickItem *item, const QString &name)
+{
+    if (item->objectName() == name)
+        return item->isVisible();
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children) {
+        if (child->isVisible() && showsItem(child, name))
+            return true;
+    }
+    return false;
+}
+
+// The started application: its window and router.
+class RunningApp {
+public:
+    explicit RunningApp(const QString &homePath)
+    {
+        bench::prepareApplicationProcess();
+        bench::useHome(homePath);
+        AppEntry::prepareEngine(_engine);
+        _engine.load(AppEntry::rootComponent());
+        _window = qobject_cast<QQuickWindow *>(_engine.rootObjects().value(0));
+        if (!_window)
+            return;
+        _window->resize(1360, 880);
+        _window->show();
+        // The shell, and the router in it, come once the start has opened the collection.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(_router = _window->findChild<Router *>()) && waited.elapsed() < kTimeoutMs)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+
+    bool ready() const { return _window && _router; }
+
+    // Milliseconds from asking for the address to the first frame swapped whose scene showed the
+    // named item; nothing when that did not happen in time.
+    std::optional<double> open(const QString &location, const QString &marker)
+    {
+        // From the shelves' overview each time, so the shelf's screen is made anew.
+        _router->go(QStringLiteral("/shelves"));
+        if (!frameWhere([&] { return !showsItem(_window->contentItem(), marker); }))
+            return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        _router->go(location);
+        if (!frameWhere([&] { return showsItem(_window->contentItem(), marker); }))
+            return std::nullopt;
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+private:
+    // Runs until a frame has been swapped whose scene, when synchronised, met the condition.
+    template<typename Condition>
+    bool frameWhere(Condition condition)
+    {
+        std::atomic<bool> met{false};
+        bool swapped = false;
+        QEventLoop loop;
+        // Looked at while the scene is synchronised for a frame (the interface thread waits), so
+        // the frame that follows shows it.
+        const auto sync = QObject::connect(_window, &QQuickWindow::beforeSynchronizing, _window, [&] {
+            if (!met && condition())
+                met = true;
+        }, Qt::DirectConnection);
+        const auto swap = QObject::connect(_window, &QQuickWindow::frameSwapped, &loop, [&] {
+            if (met) {
+                swapped = true;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(kTimeoutMs, &loop, &QEventLoop::quit);
+        _window->update();
+        loop.exec();
+        QObject::disconnect(sync);
+        QObject::disconnect(swap);
+        return swapped;
+    }
+
+    QQmlApplicationEngine _engine;
+    QQuickWindow *_window = nullptr;
+    Router *_router = nullptr;
+};
+
+// The full shelf (the time reported) and, in every iteration, the empty twin (its mean in
+// "empty_ms"; "ratio" = full / empty), which one first alternating.
+void BM_ShelfWithFullCompartmentToFirstFrame(benchmark::State &state)
+{
+    const Home &prepared = home(int(state.range(0)));
+    RunningApp app(prepared.dir.path());
+    if (!app.ready()) {
+        state.SkipWithError("the application did not start");
+        return;
+    }
+    double fullMs = 0;
+    double emptyMs = 0;
+    qint64 runs = 0;
+    for (auto _ : state) {
+        const bool fullFirst = runs % 2 == 0;
+        std::optional<double> empty = fullFirst ? std::optional<double>(0.0) : app.open(prepared.emptyLocation, prepared.emptyMarker);
+        const std::optional<double> full = app.open(prepared.fullLocation, prepared.fullMarker);
+        if (fullFirst)
+            empty = app.open(prepared.emptyLocation, prepared.emptyMarker);
+        if (!full || !empty) {
+            state.SkipWithError("the shelf did not show in time");
+            break;
+        }
+        state.SetIterationTime(*full / 1000);
+        fullMs += *full;
+        emptyMs += *empty;
+        ++runs;
+    }
+    if (runs > 0) {
+        state.counters["empty_ms"] = emptyMs / double(runs);
+        state.counters["ratio"] = fullMs / emptyMs;
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ShelfWithFullCompartmentToFirstFrame)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Arg(bench::smokeRun() ? 200 : 50000)
+    ->Iterations(bench::smokeRun() ? 1 : 10);
+
+QUORVALE_BENCHMARK_MAIN()
