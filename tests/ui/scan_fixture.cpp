@@ -143,8 +143,15 @@ void ScanFixture::install(AppStartup *app)
 
 void ScanFixture::reset()
 {
-    _discogs = std::make_shared<test::FakeCatalog>(MetadataSource::discogs);
-    _musicBrainz = std::make_shared<test::FakeCatalog>(MetadataSource::musicBrainz);
+    // The identification service keeps the catalogues it was installed with: clear them in place.
+    if (!_discogs)
+        _discogs = std::make_shared<test::FakeCatalog>(MetadataSource::discogs);
+    if (!_musicBrainz)
+        _musicBrainz = std::make_shared<test::FakeCatalog>(MetadataSource::musicBrainz);
+    for (const auto &catalog : {_discogs, _musicBrainz}) {
+        catalog->script.clear();
+        catalog->calls.clear();
+    }
     photoText.clear();
     photoDelayMs = 0;
     readPhotos = 0;
