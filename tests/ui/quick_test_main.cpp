@@ -2,7 +2,7 @@
 #include "sync_fixture.h"
 
 #include "linking_fixture.h"
-#include "scan_catalog_fixture.h"
+#include "scan_fixture.h"
 #include "listening_fakes.h"
 #include "camera_fixture.h"
 #include "market_fixture.h"
@@ -350,7 +350,8 @@ public slots:
             qmlRegisterType<CoverPhotosProbe>("QuorvaleTest", 1, 0, "CoverPhotosProbe");
             // Left to the process end for the same reason.
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "LinkingFixture", new LinkingFixture);
-            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ScanCatalogFixture", new ScanCatalogFixture);
+            // Left to the process end for the same reason.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ScanFixture", new ScanFixture);
             return true;
         }();
         Q_UNUSED(registered);

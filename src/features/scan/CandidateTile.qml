@@ -1,24 +1,38 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvale
 
-// One catalogue hit as a list card: title, artist, a line of facts, the catalogue and how sure
-// the identification is. A tap acts on it.
+// One ranked catalogue hit as a card: cover, title, artist, facts, chips, how sure the
+// identification is and why, and its actions. The whole card is one tap target; it takes the
+// primary container colour while selected.
 ItemDelegate {
     id: tile
 
-    // {id, title, artist, facts, source, percent}
+    // A candidate's tile data (candidateTileData): id, key, sourceName, source, title, artist,
+    // facts, media, format, thumbnail, score, percent, scoreColor, confidence, reasons, discogsId,
+    // and owned ({exact, text, color}) when the collection holds it.
     property var candidate: ({})
     property bool selected: false
+    // Without a tap action the card is inert.
+    property bool tappable: true
+    // The label of the adopt button; none without one.
+    property string adoptLabel
+    // Shows the listen button: it opens the listen sheet for the hit and emits `listen`.
+    property bool listenable: false
+
+    readonly property string idSuffix: (candidate.sourceName || "") + "-" + (candidate.id || "")
+    readonly property color scoreInk: candidate.scoreColor !== undefined ? candidate.scoreColor : "#8A8A93"
 
     signal tapped()
+    signal listen()
 
     horizontalPadding: 12
     verticalPadding: 10
-    focusPolicy: Qt.StrongFocus
+    enabled: true
+    hoverEnabled: tappable
+    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
     Accessible.name: (candidate.artist ? candidate.artist + " – " : "") + (candidate.title || "")
-    onClicked: tile.tapped()
+    onClicked: if (tappable) tile.tapped()
 
     background: Rectangle {
         radius: Theme.radius
@@ -26,63 +40,6 @@ ItemDelegate {
                              : tile.hovered ? Theme.colors.surfaceContainerHighest : Theme.colors.surfaceContainerHigh
     }
 
-    contentItem: RowLayout {
-        spacing: 12
-        Icon {
-            name: "album"
-            color: Theme.colors.onSurfaceVariant
-            Layout.alignment: Qt.AlignTop
-        }
-        ColumnLayout {
-            spacing: 2
-            Layout.fillWidth: true
-            Label {
-                text: tile.candidate.title || ""
-                font.pixelSize: 15
-                font.weight: Theme.headingWeight
-                color: Theme.colors.onSurface
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            Label {
-                text: tile.candidate.artist || ""
-                visible: text !== ""
-                color: Theme.colors.onSurfaceVariant
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            Label {
-                text: tile.candidate.facts || ""
-                visible: text !== ""
-                font.pixelSize: 12
-                color: Theme.colors.onSurfaceVariant
-                wrapMode: Text.Wrap
-                maximumLineCount: 2
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-        }
-        ColumnLayout {
-            spacing: 2
-            Layout.alignment: Qt.AlignTop
-            Label {
-                text: tile.candidate.source || ""
-                font.pixelSize: 12
-                color: Theme.colors.onSurfaceVariant
-                Layout.alignment: Qt.AlignRight
-            }
-            Label {
-                text: (tile.candidate.percent !== undefined ? tile.candidate.percent : 0) + " %"
-                font.pixelSize: 12
-                font.weight: Theme.headingWeight
-                color: Theme.colors.primary
-                Layout.alignment: Qt.AlignRight
-            }
-        }
-    }
+    contentItem: CandidateTileContent { tile: tile }
     FocusRing {}
 }
