@@ -35,10 +35,10 @@ Item {
             testFiles.useFreshDataFolder()
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
-            ScanCatalogFixture.install(App)
+            ScanFixture.install(App)
         }
         function init() {
-            ScanCatalogFixture.clear()
+            ScanFixture.reset()
             screen = createTemporaryObject(screenComponent, root)
             verify(screen)
             tryCompare(screen.model, "phase", "ready")
@@ -46,6 +46,10 @@ Item {
         function typeText(text) {
             for (const ch of text)
                 keyClick(ch)
+        }
+        // How often Discogs was asked the question.
+        function searches(question) {
+            return ScanFixture.calls.filter(call => call === "discogs " + question).length
         }
         function find(name) {
             return findChild(screen, name)
@@ -69,7 +73,7 @@ Item {
         }
 
         function test_keysDecideEachItemAndTheFocusReturnsToTheBarcodeField() {
-            ScanCatalogFixture.hits("barcode:" + code, hits(3))
+            ScanFixture.hits("discogs", "barcode:" + code, hits(3))
             scan(code)
             const panel = find("batch-choose")
             tryVerify(() => panel.activeFocus, 3000, "the choose panel takes the keys")
@@ -125,8 +129,8 @@ Item {
         }
 
         function test_confirmIsOffWhileTheFilterHidesTheSelection() {
-            ScanCatalogFixture.hits("barcode:" + other, hits(1))
-            ScanCatalogFixture.hits("barcode:" + code, hits(2))
+            ScanFixture.hits("discogs", "barcode:" + other, hits(1))
+            ScanFixture.hits("discogs", "barcode:" + code, hits(2))
             scan(other)
             verify(!shown("candidate-filter"), "a single candidate has no filter")
             keyClick(Qt.Key_Escape)
@@ -149,13 +153,13 @@ Item {
         }
 
         function test_theLiveCameraTakesACodeOnlyOnceWithinFourSeconds() {
-            ScanCatalogFixture.hits("barcode:" + code, hits(1))
-            ScanCatalogFixture.hits("barcode:" + other, hits(1))
+            ScanFixture.hits("discogs", "barcode:" + code, hits(1))
+            ScanFixture.hits("discogs", "barcode:" + other, hits(1))
             const camera = find("live-barcode-scanner")
             verify(camera, "the live scanner is offered")
             camera.codeDetected(code)
             tryCompare(screen.model, "phase", "choose", 5000)
-            compare(ScanCatalogFixture.searches("barcode:" + code), 1)
+            compare(searches("barcode:" + code), 1)
             keyClick(Qt.Key_Escape)
             tryCompare(screen.model, "phase", "ready")
 
@@ -165,11 +169,11 @@ Item {
             again.codeDetected(code)
             wait(50)
             compare(screen.model.phase, "ready")
-            compare(ScanCatalogFixture.searches("barcode:" + code), 1)
+            compare(searches("barcode:" + code), 1)
 
             again.codeDetected(other)
             tryCompare(screen.model, "phase", "choose", 5000)
-            compare(ScanCatalogFixture.searches("barcode:" + other), 1, "another record is read at once")
+            compare(searches("barcode:" + other), 1, "another record is read at once")
         }
 
         function test_theMediumIsChosenOnlyWhileWaiting() {
@@ -177,7 +181,7 @@ Item {
             verify(cd)
             mouseClick(cd)
             compare(screen.model.media, "cd")
-            ScanCatalogFixture.hits("barcode:" + code, hits(1))
+            ScanFixture.hits("discogs", "barcode:" + code, hits(1))
             scan(code)
             verify(!find("batch-media").enabled)
             mouseClick(find("batch-media-vinyl"))
@@ -188,19 +192,20 @@ Item {
             compare(screen.model.media, "vinyl")
         }
 
-        function test_anInvalidBarcodeShowsItsErrorAndNothingWhenNothingIsFound() {
+        function test_anInvalidBarcodeShowsItsErrorAndAnUnknownOneNotRecognized() {
             barcodeField().forceActiveFocus()
             typeText("12a")
             keyClick(Qt.Key_Return)
             tryVerify(() => shown("batch-error"))
             compare(screen.model.phase, "ready")
 
-            ScanCatalogFixture.fail("barcode:" + code, "Discogs refused the token")
             scan(code)
             compare(find("batch-choose-title").text, "Not recognized")
             verify(shown("batch-no-match"))
-            verify(shown("batch-online-unavailable"))
+            verify(!shown("batch-online-unavailable"), "every catalogue answered")
             verify(!find("batch-confirm").enabled)
+            keyClick(Qt.Key_Escape)
+            tryCompare(screen.model, "phase", "ready")
         }
     }
 }

@@ -62,14 +62,14 @@ Rectangle {
             testFiles.useFreshDataFolder()
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
-            ScanCatalogFixture.clear()
-            ScanCatalogFixture.install(App)
+            ScanFixture.reset()
+            ScanFixture.install(App)
             AppLanguage.apply(lang)
-            ScanCatalogFixture.hits("barcode:" + code, [
+            ScanFixture.hits("discogs", "barcode:" + code, [
                 {id: "1234567", title: "Night Ferry", artist: "Harbour Lights", year: 1977, label: "Harbour Records"},
                 {id: "2", title: "Night Ferry", artist: "Harbour Lights", year: 1981},
                 {id: "3", title: "Night Ferry (Remastered)", artist: "Harbour Lights", year: 2009}])
-            ScanCatalogFixture.hits("barcode:5012345678900", [{id: "9", title: "Blue Hours", artist: "Anna Vale"}])
+            ScanFixture.hits("discogs", "barcode:5012345678900", [{id: "9", title: "Blue Hours", artist: "Anna Vale"}])
 
             for (const size of [[1360, 880], [820, 600]]) {
                 resize(size)
@@ -84,12 +84,12 @@ Rectangle {
                 scan(screen, "5012345678900")
                 keyClick(Qt.Key_Escape)
                 tryCompare(screen.model, "phase", "ready")
-                ScanCatalogFixture.slowMusicBrainz("barcode:" + code, 60000)
+                ScanFixture.hits("musicBrainz", "barcode:" + code, [], 60000)
                 scan(screen, code)
                 tryVerify(() => findChild(screen, "batch-duplicate").visible, 5000)
                 save(screen, "batch-choose-" + lang + "-" + size[0] + ".png")
                 screen.destroy()
-                ScanCatalogFixture.slowMusicBrainz("barcode:" + code, 0)
+                ScanFixture.hits("musicBrainz", "barcode:" + code, [], 0)
             }
         }
     }

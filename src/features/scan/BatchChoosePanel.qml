@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -140,7 +141,6 @@ FocusScope {
                 selected: position === panel.vm.selected
                 listenable: true
                 onTapped: panel.vm.select(position)
-                onListen: Listen.showListenSheet(tile, panel.vm.listenQuery(position))
                 Icon {
                     objectName: "batch-selected"
                     visible: tile.selected

@@ -11,6 +11,11 @@ ColumnLayout {
 
     required property BatchScanModel vm
 
+    function focusBarcode() {
+        if (barcode)
+            barcode.forceActiveFocus()
+    }
+
     function searchTitle() {
         const text = titleField.text
         titleField.text = ""
@@ -18,6 +23,9 @@ ColumnLayout {
     }
 
     spacing: 12
+    // The field's own autofocus may come before the panel is shown; once it is, the focus goes
+    // there for sure.
+    Component.onCompleted: Qt.callLater(panel.focusBarcode) // qmllint disable type
 
     Rectangle {
         objectName: "batch-camera"
@@ -85,6 +93,7 @@ ColumnLayout {
     }
 
     BarcodeInput {
+        id: barcode
         Layout.fillWidth: true
         autofocus: true
         onSubmitted: code => panel.vm.scanBarcode(code)

@@ -18,6 +18,12 @@ Item {
 
     objectName: "batch-screen"
 
+    function focusChoosePanel() {
+        const panel = chooseLoader.item as BatchChoosePanel
+        if (panel)
+            panel.forceActiveFocus()
+    }
+
     function close() {
         if (router)
             router.pop()
@@ -30,7 +36,7 @@ Item {
         onBackCoverAsked: path => backPrompt.ask("file://" + path)
         // Choosing acts on the keys at once; waiting for the next item gives the barcode field
         // the focus through the ready panel, which is made anew each time.
-        onPhaseChanged: if (vm.phase === "choose") Qt.callLater(() => { if (chooseLoader.item) chooseLoader.item.forceActiveFocus() })
+        onPhaseChanged: if (vm.phase === "choose") Qt.callLater(screen.focusChoosePanel) // qmllint disable type
     }
 
     BackCoverPrompt {

@@ -5,8 +5,7 @@
 #include "app/providers/camera_providers.h"
 #include "app/providers/scan_providers.h"
 #include "core/normalize.h"
-#include "features/album/edition_link_model.h"
-#include "features/listen/listen_query_qml.h"
+#include "features/scan/scan_components.h"
 #include "features/shelves/shelf_failures.h"
 #include "l10n/l10n_lookup.h"
 
@@ -37,14 +36,6 @@ QString phaseName(BatchPhase phase)
         return QStringLiteral("choose");
     }
     return {};
-}
-
-QVariantMap ownershipMap(const Ownership &owned)
-{
-    return {{QStringLiteral("exact"), owned.exact},
-            {QStringLiteral("copies"), owned.copies},
-            {QStringLiteral("mediaType"), enumName(owned.mediaType)},
-            {QStringLiteral("location"), owned.location ? QVariant(*owned.location) : QVariant()}};
 }
 
 qint64 steadyMs()
@@ -85,14 +76,20 @@ QVariant BatchCandidateRows::data(const QModelIndex &index, int role) const
     case KeyRole:
         return found.candidate.key();
     case CandidateRole:
-        return EditionLinkModel::tileOf(found);
+        return candidateTileData(found, ownershipOf(found));
     case OwnershipRole: {
-        const auto owned = _ownership.constFind(found.candidate.key());
-        return owned == _ownership.cend() ? QVariant() : QVariant(ownershipMap(*owned));
+        const std::optional<Ownership> owned = ownershipOf(found);
+        return owned ? QVariant(ownershipBadgeData(*owned)) : QVariant();
     }
     default:
         return {};
     }
+}
+
+std::optional<Ownership> BatchCandidateRows::ownershipOf(const IdentifiedCandidate &found) const
+{
+    const auto owned = _ownership.constFind(found.candidate.key());
+    return owned == _ownership.cend() ? std::nullopt : std::optional(*owned);
 }
 
 QHash<int, QByteArray> BatchCandidateRows::roleNames() const
@@ -328,13 +325,6 @@ void BatchScanModel::select(int index)
 {
     if (_controller)
         _controller->select(index);
-}
-
-QVariantMap BatchScanModel::listenQuery(int position) const
-{
-    if (position < 0 || position >= state().candidates.size())
-        return {};
-    return listenQueryToMap(listenQueryFor(state().candidates.at(position).candidate));
 }
 
 void BatchScanModel::step(int delta)

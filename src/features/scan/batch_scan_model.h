@@ -16,7 +16,8 @@
 namespace quorvale {
 
 // The candidates of the current item that pass the filter, in candidate order: {position (in the
-// full list), key, candidate (the tile's value), ownership (or null)}.
+// full list), key, candidate (the tile's value, ownership included), ownership (the badge's value,
+// or null)}.
 class BatchCandidateRows : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -33,6 +34,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
 private:
+    std::optional<Ownership> ownershipOf(const IdentifiedCandidate &found) const;
+
     QList<IdentifiedCandidate> _candidates;
     QHash<QString, Ownership> _ownership;
     QList<int> _visible;
@@ -143,8 +146,6 @@ public:
     Q_INVOKABLE void searchText(const QString &text);
     Q_INVOKABLE void liveCode(const QString &raw);
     Q_INVOKABLE void select(int index);
-    // What the listen sheet looks for: {artist, title, barcode} of the candidate at the position.
-    Q_INVOKABLE QVariantMap listenQuery(int position) const;
     Q_INVOKABLE void step(int delta);
     Q_INVOKABLE void setFilter(const QString &text);
     Q_INVOKABLE void confirm();

@@ -184,6 +184,7 @@ TEST_F(BatchScanModelTest, TheRunListHeaderCountsSavedAndSkippedItemsAndSortingW
     EXPECT_EQ(model.confirmText(), "Another copy");
     BatchCandidateRows *candidates = model.candidates();
     EXPECT_TRUE(candidates->data(candidates->index(0), BatchCandidateRows::OwnershipRole).toMap().value("exact").toBool());
+    EXPECT_TRUE(candidates->data(candidates->index(0), BatchCandidateRows::CandidateRole).toMap().contains("owned"));
     EXPECT_FALSE(candidates->data(candidates->index(1), BatchCandidateRows::OwnershipRole).isValid());
     model.confirm();
     ASSERT_TRUE(waitFor([&] { return model.entryCount() == 2 && model.phase() == "ready"; }));
@@ -231,7 +232,9 @@ TEST_F(BatchScanModelTest, TheFilterNarrowsTheRowsAndHidingTheSelectionDisablesC
     EXPECT_EQ(model.filterEmptyText(), "");
     model.step(-1);
     EXPECT_EQ(model.selected(), 1);
-    EXPECT_EQ(model.listenQuery(1).value("title").toString(), "Night Ferry 1");
+    const QVariantMap tile = rows->data(rows->index(1), BatchCandidateRows::CandidateRole).toMap();
+    EXPECT_EQ(tile.value("title").toString(), "Night Ferry 1");
+    EXPECT_EQ(tile.value("listenQuery").toMap().value("title").toString(), "Night Ferry 1");
 }
 
 TEST_F(BatchScanModelTest, WithoutCandidatesTheFailedCataloguesOrTheNoMatchLineShow)
