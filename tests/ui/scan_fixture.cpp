@@ -164,7 +164,7 @@ void ScanFixture::install(AppStartup *app)
 
 void ScanFixture::reset()
 {
-    // Emptied in place: the application's services hold these catalogues until the next install.
+    // The identification service keeps the catalogues it was installed with: clear them in place.
     if (!_discogs)
         _discogs = std::make_shared<test::FakeCatalog>(MetadataSource::discogs);
     if (!_musicBrainz)

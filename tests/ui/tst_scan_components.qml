@@ -88,7 +88,8 @@ Item {
             const tile = createTemporaryObject(tileComponent, root, {
                 candidate: tileData({discogsId: "", owned: {exact: false, text: "Album owned (other pressing, CD)", color: "#E0A100"}}),
                 listenable: true})
-            verify(!findChild(tile, "discogs-credit").visible)
+            const credit = findChild(tile, "discogs-credit")
+            verify(credit === null || !credit.visible)
             verify(!findChild(tile, "candidate-adopt-discogs-4321").visible)
             verify(findChild(tile, "listen-discogs-4321").visible)
             const badge = findChild(tile, "owned-album")

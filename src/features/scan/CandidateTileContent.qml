@@ -7,7 +7,8 @@ import Quorvale
 ColumnLayout {
     id: content
 
-    required property CandidateTile tile
+    // The CandidateTile it belongs to.
+    required property var tile
     spacing: 8
     RowLayout {
         spacing: 12

@@ -26,35 +26,32 @@ Pane {
                 name: "smartphone"
                 size: 28
                 color: Theme.colors.onPrimaryContainer
-                Layout.alignment: Qt.AlignTop
             }
-            ColumnLayout {
-                spacing: 4
+            Label {
+                text: L10n.mobileAppsTitle
+                font.pixelSize: 16
+                font.weight: Theme.headingWeight
+                color: Theme.colors.onPrimaryContainer
+                wrapMode: Text.Wrap
                 Layout.fillWidth: true
-                Label {
-                    text: L10n.mobileAppsTitle
-                    font.pixelSize: 16
-                    font.weight: Theme.headingWeight
-                    color: Theme.colors.onPrimaryContainer
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                }
-                Label {
-                    text: L10n.mobileAppsBody
-                    color: Theme.colors.onPrimaryContainer
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                }
-                Label {
-                    objectName: "mobile-apps-qr-hint"
-                    visible: vm.anyLink
-                    text: L10n.mobileAppsQrHint
-                    font.weight: Font.DemiBold
-                    color: Theme.colors.onPrimaryContainer
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                }
             }
+        }
+        Label {
+            text: L10n.mobileAppsBody
+            color: Theme.colors.onPrimaryContainer
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 40
+        }
+        Label {
+            objectName: "mobile-apps-qr-hint"
+            visible: vm.anyLink
+            text: L10n.mobileAppsQrHint
+            font.weight: Font.DemiBold
+            color: Theme.colors.onPrimaryContainer
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+            Layout.leftMargin: 40
         }
 
         Flow {
@@ -62,12 +59,11 @@ Pane {
             Layout.fillWidth: true
             Repeater {
                 model: vm.stores
-                delegate: Flow {
+                delegate: Row {
                     id: entry
                     required property var modelData
                     readonly property bool linked: modelData.link !== ""
                     spacing: 10
-                    width: Math.min(implicitWidth, card.availableWidth)
 
                     QrCodeImage {
                         objectName: "mobile-app-qr-" + entry.modelData.id

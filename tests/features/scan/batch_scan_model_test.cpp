@@ -132,7 +132,7 @@ TEST_F(BatchScanModelTest, DecidingABarcodeItemHoldsItsCodeBackForFourSeconds)
     EXPECT_EQ(searches(first), 1) << "the skipped record is not read again";
     now = start + 5000;
     model.liveCode(first);
-    EXPECT_EQ(searches(first), 2);
+    EXPECT_TRUE(waitFor([&] { return searches(first) == 2; }));
 
     ASSERT_TRUE(settled());
     now = start + 6000;
@@ -155,7 +155,7 @@ TEST_F(BatchScanModelTest, DecidingABarcodeItemHoldsItsCodeBackForFourSeconds)
     model.controller()->skip();
     now = start + 14000;
     model.liveCode(first);
-    EXPECT_EQ(searches(first), 4);
+    EXPECT_TRUE(waitFor([&] { return searches(first) == 4; }));
 }
 
 TEST_F(BatchScanModelTest, TheRunListHeaderCountsSavedAndSkippedItemsAndSortingWaitsForReady)
