@@ -117,7 +117,7 @@ Item {
                 active: vm.phase === "ready"
                 visible: active
                 sourceComponent: Component {
-                    BatchReadyPanel { vm: vm }
+                    BatchReadyPanel { vm: screen.model }
                 }
             }
 
@@ -147,13 +147,13 @@ Item {
                 active: vm.phase === "choose"
                 visible: active
                 sourceComponent: Component {
-                    BatchChoosePanel { vm: vm }
+                    BatchChoosePanel { vm: screen.model }
                 }
             }
 
             BatchRunList {
                 Layout.fillWidth: true
-                vm: vm
+                vm: screen.model
                 onSortChosen: if (screen.router) screen.router.go("/shelves/sorting")
             }
 
