@@ -46,6 +46,7 @@ Rectangle {
             typeText(barcode)
             keyClick(Qt.Key_Return)
             tryCompare(screen.model, "phase", "choose", 5000)
+            tryVerify(() => findChild(screen, "batch-choose").activeFocus, 3000)
         }
         function cleanup() {
             AppLanguage.apply("en")
@@ -86,7 +87,6 @@ Rectangle {
                 tryCompare(screen.model, "phase", "ready")
                 ScanFixture.hits("musicBrainz", "barcode:" + code, [], 60000)
                 scan(screen, code)
-                tryVerify(() => findChild(screen, "batch-duplicate").visible, 5000)
                 save(screen, "batch-choose-" + lang + "-" + size[0] + ".png")
                 screen.destroy()
                 ScanFixture.hits("musicBrainz", "barcode:" + code, [], 0)
