@@ -3,6 +3,7 @@
 #include "app/camera/camera_list_watch.h"
 #include "app/platform/capture_service.h"
 #include "app/providers/app_providers.h"
+#include "app/providers/catalog_providers.h"
 #include "app/providers/camera_providers.h"
 #include "app/providers/providers.h"
 #include "app/providers/scan_providers.h"
@@ -40,6 +41,23 @@ MetadataCandidate candidateOf(MetadataSource source, const QVariantMap &map)
         c.barcodes = {map.value("barcode").toString()};
     c.score = map.value("score", 0.9).toDouble();
     return c;
+}
+
+// The release a catalogue gives for its hit.
+MetadataRelease releaseOf(const MetadataCandidate &hit)
+{
+    MetadataRelease release;
+    release.source = hit.source;
+    release.id = hit.id;
+    release.title = hit.title;
+    release.artists = {ArtistCredit{.name = hit.artist}};
+    release.year = hit.year;
+    release.label = hit.label;
+    if (hit.source == MetadataSource::discogs)
+        release.discogsReleaseId = hit.id.toLongLong();
+    else
+        release.mbReleaseId = hit.id;
+    return release;
 }
 
 // The picture reader of the fixture: the scripted text for every photo, after the scripted delay.
@@ -123,6 +141,9 @@ void ScanFixture::install(AppStartup *app)
     QPointer<ScanFixture> self(this);
     providers->overrideWith(identificationServiceProvider,
                             std::make_shared<IdentificationService>(MetadataProviders{_discogs, _musicBrainz}));
+    // The catalogue service loads the chosen releases from the same catalogues.
+    providers->overrideWith(metadataProvidersProvider,
+                            std::make_shared<const MetadataProviders>(MetadataProviders{_discogs, _musicBrainz}));
     providers->overrideWith(scanPipelineProvider,
                             std::make_shared<ScanPipeline>(std::make_shared<ScriptedVision>(self),
                                                            providers->read(imageStoreProvider),
@@ -150,6 +171,7 @@ void ScanFixture::reset()
         _musicBrainz = std::make_shared<test::FakeCatalog>(MetadataSource::musicBrainz);
     for (const auto &catalog : {_discogs, _musicBrainz}) {
         catalog->script.clear();
+        catalog->releases.clear();
         catalog->calls.clear();
     }
     photoText.clear();
@@ -166,8 +188,11 @@ void ScanFixture::hits(const QString &source, const QString &question, const QVa
 {
     const MetadataSource from = source == QLatin1String("musicBrainz") ? MetadataSource::musicBrainz : MetadataSource::discogs;
     QList<MetadataCandidate> list;
-    for (const QVariant &entry : candidates)
+    const std::shared_ptr<test::FakeCatalog> &catalog = from == MetadataSource::discogs ? _discogs : _musicBrainz;
+    for (const QVariant &entry : candidates) {
         list.append(candidateOf(from, entry.toMap()));
+        catalog->releases.insert(list.last().id, releaseOf(list.last()));
+    }
     (from == MetadataSource::discogs ? _discogs : _musicBrainz)->script.insert(
         question, test::Answer::hits(list, std::chrono::milliseconds(delayMs)));
 }

@@ -21,7 +21,9 @@ class FakeCatalog;
 // between tests, then:
 // - `hits(source, question, [{id, title, artist, year, label, catno, country, media, format, score}],
 //   delayMs)` scripts one question of the "discogs" or "musicBrainz" catalogue ("barcode:<code>",
-//   "catno:<number>", "text:<line>"); `calls` lists the questions both were asked, in order;
+//   "catno:<number>", "text:<line>") and gives those hits as releases when they are loaded (the
+//   catalogue service of the application asks these catalogues too); `calls` lists the questions
+//   both were asked, in order;
 // - `photoText` the text lines the next photos read (one list for all), `photoDelayMs` how long
 //   each step of reading a photo takes; `readPhotos` counts the photos read;
 // - `cameras`: "none", "one" or "loading" (the camera list never arrives);

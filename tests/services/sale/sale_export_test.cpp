@@ -195,7 +195,9 @@ TEST_F(SaleTest, LoadMakesOneItemPerOwnedEditionWithItsFirstCopysFactsInSaleOrde
     await(shop.collection->deleteEdition(goneId));
     const QString copylessId = shop.addEdition(saleRelease(QStringLiteral("Empty"), QStringLiteral("No copy")));
     const std::optional<EditionDetail> copyless = await(shop.collection->getEditionDetail(copylessId));
-    for (const CopyWithLocation &copy : copyless->copies)
+    // A copy of the list: GCC 12 takes a loop over the optional's member for a dangling temporary.
+    const QList<CopyWithLocation> copylessCopies = copyless->copies;
+    for (const CopyWithLocation &copy : copylessCopies)
         await(shop.collection->deleteCopy(copy.copy.id));
 
     const QList<SaleItem> items = await(shop.service->load(
