@@ -2,7 +2,7 @@
 #include "sync_fixture.h"
 
 #include "linking_fixture.h"
-#include "scan_screens_fixture.h"
+#include "scan_fixture.h"
 #include "listening_fakes.h"
 #include "camera_fixture.h"
 #include "market_fixture.h"
@@ -350,8 +350,8 @@ public slots:
             qmlRegisterType<CoverPhotosProbe>("QuorvaleTest", 1, 0, "CoverPhotosProbe");
             // Left to the process end for the same reason.
             qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "LinkingFixture", new LinkingFixture);
-            // Left to the process end: the application's catalogue list holds its scripted clients.
-            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ScanScreensFixture", new ScanScreensFixture);
+            // Left to the process end for the same reason.
+            qmlRegisterSingletonInstance("QuorvaleTest", 1, 0, "ScanFixture", new ScanFixture);
             return true;
         }();
         Q_UNUSED(registered);

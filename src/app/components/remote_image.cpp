@@ -1,6 +1,7 @@
 #include "app/components/remote_image.h"
 
 #include "app/providers/app_providers.h"
+#include "app/providers/catalog_providers.h"
 #include "app/providers/providers.h"
 #include "app/startup/app_startup.h"
 #include "services/metadata/image_fetch.h"
@@ -46,6 +47,15 @@ void RemoteImage::setUrl(const QString &url)
     load();
 }
 
+void RemoteImage::setCatalogSource(const QString &source)
+{
+    if (source == _catalogSource)
+        return;
+    _catalogSource = source;
+    emit catalogSourceChanged();
+    load();
+}
+
 void RemoteImage::load()
 {
     if (!isComponentComplete())
@@ -62,6 +72,15 @@ QCoro::Task<void> RemoteImage::fetch(QString url, int width, int generation)
     auto http = _app->providers()->read(httpClientProvider);
     ImageFetch request;
     request.url = QUrl(url);
+    if (!_catalogSource.isEmpty()) {
+        const auto clients = _app->providers()->read(metadataProvidersProvider);
+        for (const std::shared_ptr<MetadataProvider> &client : *clients) {
+            if (enumName(client->source()) == _catalogSource) {
+                request.headers = imageHeadersOf(client);
+                break;
+            }
+        }
+    }
     auto fetching = fetchImage(http, request);
     const std::optional<QByteArray> bytes = co_await std::move(fetching);
     if (!self || generation != _generation || !bytes)

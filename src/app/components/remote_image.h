@@ -14,12 +14,16 @@ namespace quorvale {
 // application's HTTP client by the one image download (http and https only, size-capped) and
 // decoded only as JPEG, PNG or WebP. `ready` stays false while it loads and when it cannot be had.
 //
+// With `catalogSource` (a catalogue's source name, "discogs"), the request carries the image
+// headers of that catalogue's active client, which decides per address what it may see.
+//
 // QML: RemoteImage { app: App; url: "https://..."; radius: 8; decodeWidth: 112 }
 class RemoteImage : public quorvale::RoundedImage {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged)
+    Q_PROPERTY(QString catalogSource READ catalogSource WRITE setCatalogSource NOTIFY catalogSourceChanged)
 
 public:
     explicit RemoteImage(QQuickItem *parent = nullptr);
@@ -28,10 +32,13 @@ public:
     void setApp(AppStartup *app);
     QString url() const { return _url; }
     void setUrl(const QString &url);
+    QString catalogSource() const { return _catalogSource; }
+    void setCatalogSource(const QString &source);
 
 signals:
     void appChanged();
     void urlChanged();
+    void catalogSourceChanged();
 
 protected:
     void load() override;
@@ -41,6 +48,7 @@ private:
 
     QPointer<AppStartup> _app;
     QString _url;
+    QString _catalogSource;
     int _generation = 0;
 };
 

@@ -136,7 +136,7 @@ const Provider<QList<MobileStore>> mobileStoresProvider{
     QStringLiteral("mobileStoresProvider"), [](ProviderRef &) {
         return value(QList<MobileStore>{
             {QStringLiteral("app-store"), QStringLiteral("App Store"), QStringLiteral("iPhone · iPad"),
-             QStringLiteral("https://apps.apple.com/app/quorvale/id6740000000"), true},
+             BuildInfo::mobileEditionPage, true},
             {QStringLiteral("google-play"), QStringLiteral("Google Play"), QStringLiteral("Android"), std::nullopt, false},
         });
     }};

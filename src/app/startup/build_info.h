@@ -12,6 +12,8 @@ struct BuildInfo {
     static inline const QString distributionChannel = QStringLiteral("direct");
     static inline const QString supportAddress = QStringLiteral("support@quorvale.app");
     static inline const QString website = QStringLiteral("https://quorvale.app");
+    // Where the phone edition can be had; the mobile apps card links it and shows it as a QR code.
+    static inline const QString mobileEditionPage = QStringLiteral("https://quorvale.app/mobile");
     static inline const QString platform = QStringLiteral("linux");
 
     // Short commit of the sources, seven hexadecimal characters.

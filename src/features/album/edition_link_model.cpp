@@ -3,12 +3,11 @@
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/collection_providers.h"
 #include "core/failure_text.h"
+#include "features/scan/scan_components.h"
 #include "services/catalog/catalog_service.h"
 
 #include <QPointer>
 
-#include <algorithm>
-#include <cmath>
 
 namespace quorvale {
 
@@ -70,21 +69,7 @@ QCoro::Task<QStringList> EditionLinkModel::store(IdentifiedCandidate chosen, boo
 
 QVariantMap EditionLinkModel::tileOf(const IdentifiedCandidate &found)
 {
-    const MetadataCandidate &c = found.candidate;
-    QStringList facts;
-    if (c.year)
-        facts.append(QString::number(*c.year));
-    for (const auto &text : {c.country, c.label, c.catalogNumber, c.formatText})
-        if (text && !text->trimmed().isEmpty())
-            facts.append(text->trimmed());
-    const double score = std::isfinite(found.score) ? std::clamp(found.score, 0.0, 1.0) : 0.0;
-    return {{QStringLiteral("id"), c.id},
-            {QStringLiteral("title"), c.title},
-            {QStringLiteral("artist"), c.artist},
-            {QStringLiteral("facts"), facts.join(QStringLiteral(" · "))},
-            {QStringLiteral("source"), c.source == MetadataSource::discogs ? QStringLiteral("Discogs")
-                                                                           : QStringLiteral("MusicBrainz")},
-            {QStringLiteral("percent"), qRound(score * 100)}};
+    return candidateTileData(found);
 }
 
 QVariantList EditionLinkModel::tilesOf(const QList<IdentifiedCandidate> &candidates)

@@ -30,7 +30,7 @@ public:
     void setEditionId(const QString &id);
     bool linked() const;
 
-    // The tile of a candidate: "id", "title", "artist", "facts", "source", "percent".
+    // The tile of a candidate (candidateTileData, without ownership).
     static QVariantMap tileOf(const IdentifiedCandidate &candidate);
     static QVariantList tilesOf(const QList<IdentifiedCandidate> &candidates);
 

@@ -29,6 +29,7 @@ ScanSessionState ScanSessionState::copyWith(const ScanSessionChange &c) const
     take(next.busy, c.busy);
     take(next.searching, c.searching);
     next.step = c.step;
+    next.stepKind = c.stepKind;
     take(next.evidence, c.evidence);
     take(next.identification, c.identification);
     take(next.localMatches, c.localMatches);
@@ -122,7 +123,7 @@ QCoro::Task<bool> ScanSession::addPhotos(QStringList paths, bool cropped)
     QPointer<ScanSession> self(this);
     const quint64 generation = _searchGeneration;
     ++_photoCalls;
-    apply({.busy = true, .step = currentL10n().scanStepAnalyzing(), .clearError = true});
+    apply({.busy = true, .step = currentL10n().scanStepAnalyzing(), .stepKind = ScanStep::analyzing, .clearError = true});
     auto outcome = std::make_shared<bool>(false);
     SerialQueue::Step step = [self, paths, cropped, generation, outcome]() -> QCoro::Task<void> {
         if (!self)
@@ -145,7 +146,7 @@ QCoro::Task<bool> ScanSession::processPhotos(QStringList paths, bool cropped, qu
     const auto current = [self, generation] { return self && self->searchCurrent(generation); };
     if (!current())
         co_return false;
-    apply({.busy = true, .step = currentL10n().scanStepAnalyzing()});
+    apply({.busy = true, .step = currentL10n().scanStepAnalyzing(), .stepKind = ScanStep::analyzing});
     try {
         for (const QString &path : paths) {
             const ImageKind kind = _state.front ? ImageKind::back : ImageKind::front;
@@ -184,7 +185,7 @@ QCoro::Task<bool> ScanSession::identify()
 {
     QPointer<ScanSession> self(this);
     const quint64 generation = ++_searchGeneration;
-    apply({.busy = true, .searching = false, .step = searchStep(), .clearSelected = true, .clearRelease = true,
+    apply({.busy = true, .searching = false, .step = searchStep(), .stepKind = ScanStep::searching, .clearSelected = true, .clearRelease = true,
            .clearError = true});
     const ScanEvidence scan = evidence();
     if (scan.isEmpty()) {
@@ -211,7 +212,7 @@ QCoro::Task<void> ScanSession::search(ScanEvidence scan, quint64 generation, Res
         auto matching = matcher->findMatches(scan);
         const QList<LocalMatch> local = co_await std::move(matching);
         if (current())
-            apply({.busy = true, .step = searchStep(), .evidence = scan, .localMatches = local});
+            apply({.busy = true, .step = searchStep(), .stepKind = ScanStep::searching, .evidence = scan, .localMatches = local});
         IdentificationStream stream = identification->identifyProgressively(scan);
         while (true) {
             auto next = stream.next();
@@ -258,7 +259,7 @@ QCoro::Task<void> ScanSession::selectCandidate(IdentifiedCandidate candidate)
     const quint64 selection = ++_selectionGeneration;
     ++_marketGeneration;
     const auto current = [self, selection] { return self && self->_selectionGeneration == selection; };
-    apply({.busy = true, .step = currentL10n().scanStepLoadingDetails(), .selected = candidate, .marketLoading = false,
+    apply({.busy = true, .step = currentL10n().scanStepLoadingDetails(), .stepKind = ScanStep::loadingDetails, .selected = candidate, .marketLoading = false,
            .clearRelease = true, .clearError = true, .clearMarketPrice = true});
     const std::shared_ptr<CatalogService> catalog = _services.catalog();
     MetadataRelease release;
@@ -317,7 +318,7 @@ QCoro::Task<std::optional<QString>> ScanSession::save(CopyDraft copy, std::optio
     if (!_state.release)
         co_return std::nullopt;
     QPointer<ScanSession> self(this);
-    apply({.busy = true, .step = currentL10n().scanStepSaving(), .clearError = true});
+    apply({.busy = true, .step = currentL10n().scanStepSaving(), .stepKind = ScanStep::saving, .clearError = true});
     const std::shared_ptr<CatalogService> catalog = _services.catalog();
     try {
         auto adding = catalog->addToCollection(*_state.release, _state.photos(), copy, existingEditionId, _state.marketPrice);

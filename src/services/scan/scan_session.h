@@ -24,7 +24,11 @@ class CollectionRepository;
 class IdentificationService;
 class WishlistRepository;
 
-// The fields a change sets; what it leaves out stays, except `step`, which is never carried over.
+// Which step runs, whatever language its text was built in.
+enum class ScanStep { none, analyzing, searching, loadingDetails, saving };
+
+// The fields a change sets; what it leaves out stays, except `step` and `stepKind`, which are never
+// carried over.
 // A clear flag wins over a value given for the same field.
 struct ScanSessionChange {
     std::optional<MediaType> media{};
@@ -35,6 +39,7 @@ struct ScanSessionChange {
     std::optional<bool> busy{};
     std::optional<bool> searching{};
     std::optional<QString> step{};
+    ScanStep stepKind = ScanStep::none;
     std::optional<ScanEvidence> evidence{};
     std::optional<IdentificationResult> identification{};
     std::optional<QList<LocalMatch>> localMatches{};
@@ -61,6 +66,7 @@ struct ScanSessionState {
     bool busy = false;
     bool searching = false;
     std::optional<QString> step{};
+    ScanStep stepKind = ScanStep::none;
     std::optional<ScanEvidence> evidence{};
     std::optional<IdentificationResult> identification{};
     QList<LocalMatch> localMatches{};

@@ -1,0 +1,150 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Quorvale
+
+// Scanning is easier with the phone: one entry per mobile store, a QR code of the store page
+// where the edition can be had and a "Coming soon" badge where it cannot yet.
+Pane {
+    id: card
+
+    objectName: "mobile-apps-card"
+    padding: 16
+    background: Rectangle { radius: 16; color: Theme.colors.primaryContainer }
+
+    MobileAppsModel { id: vm; app: App }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: 14
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+            Icon {
+                name: "smartphone"
+                size: 28
+                color: Theme.colors.onPrimaryContainer
+                Layout.alignment: Qt.AlignTop
+            }
+            ColumnLayout {
+                spacing: 4
+                Layout.fillWidth: true
+                Label {
+                    text: L10n.mobileAppsTitle
+                    font.pixelSize: 16
+                    font.weight: Theme.headingWeight
+                    color: Theme.colors.onPrimaryContainer
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: L10n.mobileAppsBody
+                    color: Theme.colors.onPrimaryContainer
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Label {
+                    objectName: "mobile-apps-qr-hint"
+                    visible: vm.anyLink
+                    text: L10n.mobileAppsQrHint
+                    font.weight: Font.DemiBold
+                    color: Theme.colors.onPrimaryContainer
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        Flow {
+            spacing: 20
+            Layout.fillWidth: true
+            Repeater {
+                model: vm.stores
+                delegate: Flow {
+                    id: entry
+                    required property var modelData
+                    readonly property bool linked: modelData.link !== ""
+                    spacing: 10
+                    width: Math.min(implicitWidth, card.availableWidth)
+
+                    QrCodeImage {
+                        objectName: "mobile-app-qr-" + entry.modelData.id
+                        visible: entry.linked
+                        text: entry.modelData.link
+                        label: L10n.mobileAppsQrLabel(entry.modelData.name) // qmllint disable type
+                    }
+                    // The top margin leaves room for the badge that overhangs the tile.
+                    Item {
+                        implicitWidth: storeButton.implicitWidth + (entry.linked ? 0 : 6)
+                        implicitHeight: storeButton.implicitHeight + (entry.linked ? 0 : 10)
+                        width: implicitWidth
+                        height: implicitHeight
+                        AbstractButton {
+                            id: storeButton
+                            objectName: "mobile-app-" + entry.modelData.id
+                            y: entry.linked ? 0 : 10
+                            enabled: entry.linked
+                            padding: 12
+                            rightPadding: entry.linked ? 16 : 16 + 28
+                            focusPolicy: entry.linked ? Qt.StrongFocus : Qt.NoFocus
+                            Accessible.role: Accessible.Button
+                            Accessible.name: entry.linked ? entry.modelData.name + ", " + entry.modelData.platforms
+                                : entry.modelData.name + ", " + entry.modelData.platforms + ": " + L10n.mobileAppsComingSoon
+                            background: Rectangle {
+                                radius: 12
+                                color: storeButton.hovered ? Theme.colors.surfaceContainerHigh : Theme.colors.surface
+                            }
+                            contentItem: RowLayout {
+                                spacing: 10
+                                opacity: entry.linked ? 1 : 0.5
+                                Icon {
+                                    name: entry.modelData.id === "app-store" ? "smartphone" : "shop"
+                                    size: 28
+                                    color: Theme.colors.onSurface
+                                }
+                                ColumnLayout {
+                                    spacing: 0
+                                    Label {
+                                        text: entry.modelData.name
+                                        font.weight: Font.DemiBold
+                                        color: Theme.colors.onSurface
+                                        Accessible.ignored: !entry.linked
+                                    }
+                                    Label {
+                                        text: entry.modelData.platforms
+                                        font.pixelSize: 12
+                                        color: Theme.colors.onSurfaceVariant
+                                        Accessible.ignored: !entry.linked
+                                    }
+                                }
+                            }
+                            onClicked: Links.open(entry.modelData.link)
+                            FocusRing {}
+                        }
+                        Rectangle {
+                            objectName: "mobile-app-soon-" + entry.modelData.id
+                            visible: !entry.linked
+                            anchors.right: parent.right
+                            y: 0
+                            width: soon.implicitWidth + 16
+                            height: soon.implicitHeight + 6
+                            radius: height / 2
+                            color: Theme.colors.primary
+                            Label {
+                                id: soon
+                                anchors.centerIn: parent
+                                text: L10n.mobileAppsComingSoon
+                                font.pixelSize: 11
+                                font.bold: true
+                                color: Theme.colors.onPrimary
+                                Accessible.ignored: true
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,189 @@
+#include "scan_fixture.h"
+
+#include "app/camera/camera_list_watch.h"
+#include "app/platform/capture_service.h"
+#include "app/providers/app_providers.h"
+#include "app/providers/camera_providers.h"
+#include "app/providers/providers.h"
+#include "app/providers/scan_providers.h"
+#include "app/startup/app_environment.h"
+#include "app/startup/app_startup.h"
+#include "services/scan/identification_service.h"
+#include "services/scan/scan_pipeline.h"
+#include "services/scan/scan_fakes.h"
+
+#include <QCoroTimer>
+#include <QImage>
+#include <QUrl>
+
+using namespace quorvale;
+
+namespace {
+
+MetadataCandidate candidateOf(MetadataSource source, const QVariantMap &map)
+{
+    MetadataCandidate c = test::hit(source, map.value("id").toString(), map.value("title").toString(),
+                                    map.value("artist").toString());
+    if (map.contains("year"))
+        c.year = map.value("year").toInt();
+    if (map.contains("label"))
+        c.label = map.value("label").toString();
+    if (map.contains("catno"))
+        c.catalogNumber = map.value("catno").toString();
+    if (map.contains("country"))
+        c.country = map.value("country").toString();
+    if (map.contains("media"))
+        c.mediaType = enumByName<MediaType>(map.value("media").toString());
+    if (map.contains("format"))
+        c.format = enumByName<ReleaseFormat>(map.value("format").toString());
+    if (map.contains("barcode"))
+        c.barcodes = {map.value("barcode").toString()};
+    c.score = map.value("score", 0.9).toDouble();
+    return c;
+}
+
+// The picture reader of the fixture: the scripted text for every photo, after the scripted delay.
+class ScriptedVision final : public VisionService {
+public:
+    explicit ScriptedVision(QPointer<ScanFixture> fixture) : _fixture(std::move(fixture)) {}
+
+    QCoro::Task<VisionCapabilities> capabilities() override { co_return VisionCapabilities{true, true, true, false}; }
+    QCoro::Task<QList<OcrLine>> recognizeText(QString) override
+    {
+        co_await pause();
+        if (_fixture) {
+            ++_fixture->readPhotos;
+            emit _fixture->changed();
+        }
+        co_return _fixture ? test::linesOf(_fixture->photoText) : QList<OcrLine>();
+    }
+    QCoro::Task<QStringList> detectBarcodes(QString) override
+    {
+        co_await pause();
+        co_return QStringList();
+    }
+    QCoro::Task<CropResult> cropCover(QString path, QString outPath, std::optional<QList<double>>) override
+    {
+        co_await pause();
+        QFile::copy(path, outPath);
+        co_return CropResult{outPath, true};
+    }
+    QCoro::Task<std::optional<QList<double>>> detectCover(QString, QList<double>) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<FeaturePrintPair>> featurePrint(QString) override { co_return std::nullopt; }
+
+private:
+    QCoro::Task<void> pause()
+    {
+        const int delay = _fixture ? _fixture->photoDelayMs : 0;
+        if (delay > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+    }
+
+    QPointer<ScanFixture> _fixture;
+};
+
+// The cover camera and file dialog of the fixture: as many pictures as scripted.
+class ScriptedCapture final : public CaptureService {
+public:
+    explicit ScriptedCapture(QPointer<ScanFixture> fixture) : _fixture(std::move(fixture)) {}
+
+    QCoro::Task<CoverPhotos> takeCoverPhotos(MediaType, std::optional<QString> title) override
+    {
+        if (!_fixture)
+            co_return CoverPhotos{};
+        _fixture->shotTitles.append(title.value_or(QString()));
+        emit _fixture->changed();
+        co_return CoverPhotos{true, paths(_fixture->shots)};
+    }
+    QCoro::Task<QStringList> pickFromLibrary() override { co_return _fixture ? paths(_fixture->picks) : QStringList(); }
+
+private:
+    QStringList paths(int count) const
+    {
+        QStringList files;
+        for (const QVariant &url : _fixture->pictures(count))
+            files.append(url.toUrl().toLocalFile());
+        return files;
+    }
+
+    QPointer<ScanFixture> _fixture;
+};
+
+} // namespace
+
+ScanFixture::ScanFixture() = default;
+ScanFixture::~ScanFixture() = default;
+
+void ScanFixture::install(AppStartup *app)
+{
+    Providers *providers = app ? app->providers() : nullptr;
+    if (!providers)
+        return;
+    reset();
+    QPointer<ScanFixture> self(this);
+    providers->overrideWith(identificationServiceProvider,
+                            std::make_shared<IdentificationService>(MetadataProviders{_discogs, _musicBrainz}));
+    providers->overrideWith(scanPipelineProvider,
+                            std::make_shared<ScanPipeline>(std::make_shared<ScriptedVision>(self),
+                                                           providers->read(imageStoreProvider),
+                                                           providers->read(environmentProvider)->tempDir));
+    providers->overrideWith(captureServiceProvider, std::shared_ptr<CaptureService>(std::make_shared<ScriptedCapture>(self)));
+    providers->overrideWith(desktopCamerasProvider, std::make_shared<HeldWhileWatched<CameraListWatch>>([self] {
+        const CameraLister lister = [self]() -> QCoro::Task<QList<CameraDevice>> {
+            const QString mode = self ? self->cameras : QString();
+            if (mode == QLatin1String("loading"))
+                co_await QCoro::sleepFor(std::chrono::hours(1));
+            if (mode == QLatin1String("one"))
+                co_return QList<CameraDevice>{{QStringLiteral("cam-1"), QStringLiteral("Desk camera")}};
+            co_return QList<CameraDevice>();
+        };
+        return std::make_shared<CameraListWatch>(lister);
+    }));
+}
+
+void ScanFixture::reset()
+{
+    _discogs = std::make_shared<test::FakeCatalog>(MetadataSource::discogs);
+    _musicBrainz = std::make_shared<test::FakeCatalog>(MetadataSource::musicBrainz);
+    photoText.clear();
+    photoDelayMs = 0;
+    readPhotos = 0;
+    cameras = QStringLiteral("none");
+    shots = 1;
+    shotTitles.clear();
+    picks = 1;
+    emit changed();
+}
+
+void ScanFixture::hits(const QString &source, const QString &question, const QVariantList &candidates, int delayMs)
+{
+    const MetadataSource from = source == QLatin1String("musicBrainz") ? MetadataSource::musicBrainz : MetadataSource::discogs;
+    QList<MetadataCandidate> list;
+    for (const QVariant &entry : candidates)
+        list.append(candidateOf(from, entry.toMap()));
+    (from == MetadataSource::discogs ? _discogs : _musicBrainz)->script.insert(
+        question, test::Answer::hits(list, std::chrono::milliseconds(delayMs)));
+}
+
+QVariantList ScanFixture::pictures(int count)
+{
+    QVariantList urls;
+    for (int i = 0; i < count; ++i) {
+        QImage image(320, 320, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv((++_pictureCount * 47) % 360, 160, 200));
+        const QString path = _folder.filePath(QStringLiteral("cover-%1.jpg").arg(_pictureCount));
+        image.save(path, "JPEG", 90);
+        urls.append(QUrl::fromLocalFile(path));
+    }
+    return urls;
+}
+
+QStringList ScanFixture::calls() const
+{
+    QStringList all;
+    for (const auto &catalog : {_discogs, _musicBrainz})
+        if (catalog)
+            for (const QString &call : catalog->calls)
+                all.append(enumName(catalog->source()) + QLatin1Char(' ') + call);
+    return all;
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantList>
+
+#include <memory>
+
+namespace quorvale {
+class AppStartup;
+namespace test {
+class FakeCatalog;
+class FakeVision;
+}
+}
+
+// A real scan session over scripted catalogues and a scripted picture reader, for the scan screens.
+// QML (`import QuorvaleTest`): `ScanFixture.install(App)` after each start; `ScanFixture.reset()`
+// between tests, then:
+// - `hits(source, question, [{id, title, artist, year, label, catno, country, media, format, score}],
+//   delayMs)` scripts one question of the "discogs" or "musicBrainz" catalogue ("barcode:<code>",
+//   "catno:<number>", "text:<line>"); `calls` lists the questions both were asked, in order;
+// - `photoText` the text lines the next photos read (one list for all), `photoDelayMs` how long
+//   each step of reading a photo takes; `readPhotos` counts the photos read;
+// - `cameras`: "none", "one" or "loading" (the camera list never arrives);
+// - `shots`: how many pictures the cover camera hands back (0: cancelled), `shotTitles` the titles
+//   it was opened with; `picks` how many files the file dialog hands back;
+// - `pictures(n)` makes n image files and gives their file URLs.
+class ScanFixture : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList calls READ calls NOTIFY changed)
+    Q_PROPERTY(QStringList photoText MEMBER photoText NOTIFY changed)
+    Q_PROPERTY(int photoDelayMs MEMBER photoDelayMs NOTIFY changed)
+    Q_PROPERTY(int readPhotos MEMBER readPhotos NOTIFY changed)
+    Q_PROPERTY(QString cameras MEMBER cameras NOTIFY changed)
+    Q_PROPERTY(int shots MEMBER shots NOTIFY changed)
+    Q_PROPERTY(QStringList shotTitles MEMBER shotTitles NOTIFY changed)
+    Q_PROPERTY(int picks MEMBER picks NOTIFY changed)
+
+public:
+    ScanFixture();
+    ~ScanFixture() override;
+
+    Q_INVOKABLE void install(quorvale::AppStartup *app);
+    Q_INVOKABLE void reset();
+    Q_INVOKABLE void hits(const QString &source, const QString &question, const QVariantList &candidates,
+                          int delayMs = 0);
+    Q_INVOKABLE QVariantList pictures(int count);
+
+    QStringList calls() const;
+
+    QStringList photoText;
+    int photoDelayMs = 0;
+    int readPhotos = 0; // photos whose text was read
+    QString cameras = QStringLiteral("none");
+    int shots = 1;
+    QStringList shotTitles;
+    int picks = 1;
+
+signals:
+    void changed();
+
+private:
+    QTemporaryDir _folder;
+    int _pictureCount = 0;
+    std::shared_ptr<quorvale::test::FakeCatalog> _discogs;
+    std::shared_ptr<quorvale::test::FakeCatalog> _musicBrainz;
+    std::shared_ptr<quorvale::test::FakeVision> _vision;
+};
