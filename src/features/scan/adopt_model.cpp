@@ -16,6 +16,7 @@
 #include "features/listen/listen_query_qml.h"
 #include "features/market/market_card_map.h"
 #include "features/scan/adopt_content.h"
+#include "features/scan/scan_components.h"
 #include "l10n/app_localizations.h"
 #include "services/catalog/catalog_service.h"
 #include "services/scan/scan_failure.h"
@@ -80,6 +81,7 @@ void AdoptModel::setSession(ScanSession *session)
     _session = session;
     if (session) {
         _sessionConnection = connect(session, &ScanSession::stateChanged, this, [this] {
+            startCheck(); // once, as soon as there is a release
             emit sessionChanged();
             emit marketChanged();
             emit storePriceChanged();
@@ -154,6 +156,7 @@ QVariantMap AdoptModel::release() const
             {QStringLiteral("barcode"), r.barcode && !r.barcode->isEmpty() ? QVariant(l10n.adoptBarcode(*r.barcode)) : QVariant()},
             {QStringLiteral("formatDetails"), optionalText(r.formatDetails)},
             {QStringLiteral("source"), enumName(r.source)},
+            {QStringLiteral("attribution"), sourceAttribution(r.source)},
             {QStringLiteral("discogsPage"), r.source == MetadataSource::discogs ? optionalText(r.pageUrl) : QVariant()},
             {QStringLiteral("thumbUrl"), r.thumbnailUrl && !r.thumbnailUrl->isEmpty() ? optionalText(r.thumbnailUrl)
                                                                                      : optionalText(r.coverUrl)},

@@ -31,7 +31,8 @@ class AdoptModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString step READ step NOTIFY sessionChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
     Q_PROPERTY(bool saveKeyActive READ saveKeyActive NOTIFY sessionChanged)
-    // {title, artist, facts, barcode, formatDetails, source, discogsPage, thumbUrl, frontHash, hasTracks}
+    // {title, artist, facts, barcode, formatDetails, source, attribution, discogsPage, thumbUrl,
+    // frontHash, hasTracks}
     Q_PROPERTY(QVariantMap release READ release NOTIFY sessionChanged)
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY sessionChanged)
     Q_PROPERTY(QVariantMap listenQuery READ listenQuery NOTIFY sessionChanged)

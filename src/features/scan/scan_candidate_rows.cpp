@@ -1,54 +1,8 @@
 #include "features/scan/scan_candidate_rows.h"
 
-#include "domain/enumeration_labels.h"
-
-#include <QVariantMap>
-
-#include <cmath>
+#include "features/scan/scan_components.h"
 
 namespace quorvale {
-namespace {
-
-QVariant text(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-// What a candidate tile is given of one hit.
-QVariantMap tileData(const IdentifiedCandidate &hit)
-{
-    const MetadataCandidate &c = hit.candidate;
-    QVariantMap map{{QStringLiteral("key"), c.key()},
-                    {QStringLiteral("id"), c.id},
-                    {QStringLiteral("source"), enumName(c.source)},
-                    {QStringLiteral("sourceLabel"), label(c.source)},
-                    {QStringLiteral("title"), c.title},
-                    {QStringLiteral("artist"), c.artist},
-                    {QStringLiteral("year"), c.year ? QVariant(*c.year) : QVariant()},
-                    {QStringLiteral("country"), text(c.country)},
-                    {QStringLiteral("label"), text(c.label)},
-                    {QStringLiteral("catalogNumber"), text(c.catalogNumber)},
-                    {QStringLiteral("formatText"), text(c.formatText)},
-                    {QStringLiteral("mediaType"), c.mediaType ? QVariant(enumName(*c.mediaType)) : QVariant()},
-                    {QStringLiteral("format"), c.format ? QVariant(enumName(*c.format)) : QVariant()},
-                    {QStringLiteral("thumbUrl"), text(c.thumbUrl)},
-                    {QStringLiteral("barcodes"), c.barcodes},
-                    {QStringLiteral("score"), hit.score},
-                    {QStringLiteral("reasons"), hit.reasons}};
-    return map;
-}
-
-QVariant ownershipData(const std::optional<Ownership> &owned)
-{
-    if (!owned)
-        return {};
-    return QVariantMap{{QStringLiteral("exact"), owned->exact},
-                       {QStringLiteral("copies"), owned->copies},
-                       {QStringLiteral("mediaType"), enumName(owned->mediaType)},
-                       {QStringLiteral("location"), text(owned->location)}};
-}
-
-} // namespace
 
 void ScanCandidateRows::show(const QList<IdentifiedCandidate> &ranked, const QList<int> &positions,
                              const QHash<QString, Ownership> &ownership)
@@ -105,9 +59,7 @@ QVariant ScanCandidateRows::data(const QModelIndex &index, int role) const
     case KeyRole:
         return row.hit.candidate.key();
     case CandidateRole:
-        return tileData(row.hit);
-    case OwnershipRole:
-        return ownershipData(row.ownership);
+        return candidateTileData(row.hit, row.ownership);
     default:
         return {};
     }
@@ -115,8 +67,7 @@ QVariant ScanCandidateRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ScanCandidateRows::roleNames() const
 {
-    return {{PositionRole, "position"}, {KeyRole, "candidateKey"}, {CandidateRole, "candidate"},
-            {OwnershipRole, "ownership"}};
+    return {{PositionRole, "position"}, {KeyRole, "candidateKey"}, {CandidateRole, "candidate"}};
 }
 
 } // namespace quorvale

@@ -21,7 +21,8 @@ class ScanCandidateRows : public QAbstractListModel {
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
-    enum Role { PositionRole = Qt::UserRole + 1, KeyRole, CandidateRole, OwnershipRole };
+    // `candidate` is the tile data (`candidateTileData`), with what the collection says of the hit.
+    enum Role { PositionRole = Qt::UserRole + 1, KeyRole, CandidateRole };
 
     struct Row {
         int position = 0;

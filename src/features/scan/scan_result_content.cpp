@@ -1,6 +1,7 @@
 #include "features/scan/scan_result_content.h"
 
 #include "l10n/app_localizations.h"
+#include "l10n/l10n_lookup.h"
 #include "services/scan/candidate_filter.h"
 
 namespace quorvale {

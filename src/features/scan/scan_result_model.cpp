@@ -7,8 +7,8 @@
 #include "domain/enumeration_labels.h"
 #include "features/album/release_form_args.h"
 #include "features/listen/listen_query_qml.h"
+#include "features/scan/scan_components.h"
 #include "l10n/app_localizations.h"
-#include "services/images/image_quality.h"
 #include "services/scan/scan_failure.h"
 
 namespace quorvale {
@@ -17,18 +17,6 @@ namespace {
 QVariant optionalText(const std::optional<QString> &value)
 {
     return value ? QVariant(*value) : QVariant();
-}
-
-QVariant photoData(const std::optional<ProcessedPhoto> &photo)
-{
-    if (!photo)
-        return {};
-    QStringList issues;
-    for (QualityIssue issue : photo->quality.issues())
-        issues.append(message(issue));
-    return QVariantMap{{QStringLiteral("path"), photo->path},
-                       {QStringLiteral("cropped"), photo->cropped},
-                       {QStringLiteral("issues"), issues}};
 }
 
 } // namespace
@@ -119,12 +107,12 @@ QVariantMap ScanResultModel::facts() const
 
 QVariant ScanResultModel::front() const
 {
-    return state() ? photoData(state()->front) : QVariant();
+    return state() ? (state()->front ? QVariant(photoPreviewData(*state()->front)) : QVariant()) : QVariant();
 }
 
 QVariant ScanResultModel::back() const
 {
-    return state() ? photoData(state()->back) : QVariant();
+    return state() ? (state()->back ? QVariant(photoPreviewData(*state()->back)) : QVariant()) : QVariant();
 }
 
 void ScanResultModel::followDuplicate()

@@ -29,7 +29,7 @@ class ScanResultModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
     // {barcode, titleLines, catalogNumbers, label, textQuery, nothingRecognized, adoptAsIs, addBack}
     Q_PROPERTY(QVariantMap facts READ facts NOTIFY sessionChanged)
-    // {path, cropped, issues: [texts]} or null.
+    // photoPreviewData of the photo, or null.
     Q_PROPERTY(QVariant front READ front NOTIFY sessionChanged)
     Q_PROPERTY(QVariant back READ back NOTIFY sessionChanged)
     Q_PROPERTY(QString serviceTitle READ serviceTitle NOTIFY sessionChanged)

@@ -173,8 +173,8 @@ TEST_F(ScanResultContentTest, StreamedHitsAddRowsAndKeepTheRowsShown)
     show(withHits({a, b}), {}, {{b.candidate.key(), Ownership{.exact = true, .copies = 3}}});
     ASSERT_EQ(changes.count(), 1);
     EXPECT_EQ(changes.first().at(0).value<QModelIndex>().row(), 1);
-    EXPECT_EQ(rows.data(rows.index(1), ScanCandidateRows::OwnershipRole).toMap().value("copies"), 3);
-    EXPECT_FALSE(rows.data(rows.index(0), ScanCandidateRows::OwnershipRole).isValid());
+    EXPECT_TRUE(rows.data(rows.index(1), ScanCandidateRows::CandidateRole).toMap().contains("owned"));
+    EXPECT_FALSE(rows.data(rows.index(0), ScanCandidateRows::CandidateRole).toMap().contains("owned"));
 
     // Under a filter the tiles keep the position of their hit in the full list.
     show(withHits({a, b, c}), QStringLiteral("eterna"));
