@@ -13,7 +13,6 @@ namespace quorvale {
 class AppStartup;
 namespace test {
 class FakeCatalog;
-class FakeVision;
 }
 }
 
@@ -83,5 +82,4 @@ private:
     int _pictureCount = 0;
     std::shared_ptr<quorvale::test::FakeCatalog> _discogs;
     std::shared_ptr<quorvale::test::FakeCatalog> _musicBrainz;
-    std::shared_ptr<quorvale::test::FakeVision> _vision;
 };

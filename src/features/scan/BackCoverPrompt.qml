@@ -37,7 +37,8 @@ Dialog {
     padding: 24
     onClosed: answer(false)
 
-    contentItem: ColumnLayout {
+    ColumnLayout {
+        width: parent.width
         spacing: 14
         Item {
             Layout.preferredWidth: 96

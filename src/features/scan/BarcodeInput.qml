@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvale
 
 // A field for a barcode, typed or sent by a scanner that types like a keyboard. Enter and the

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Quorvale
 
 // The live barcode scanner over the whole window. The first valid GTIN read while the page is on
@@ -44,13 +43,19 @@ Popup {
     modal: true
     focus: true
     padding: 0
-    closePolicy: Popup.NoAutoClose
+    closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: "black" }
+
+    // Escape closes it like the close button.
+    onClosed: if (!gate.done) {
+        gate.close()
+        page.dismissed()
+    }
 
     BarcodeScanGate { id: gate }
 
-    contentItem: Item {
-        Keys.onEscapePressed: page.dismiss()
+    Item {
+        anchors.fill: parent
 
         Loader {
             id: scanner

@@ -28,7 +28,7 @@ Item {
     }
     // Right after the page is built, not while it is: an earlier scan's photos, code, text and
     // results go; the medium stays. Coming back from the result page does not build it again.
-    Component.onCompleted: Qt.callLater(vm.reset)
+    Component.onCompleted: Qt.callLater(() => vm.reset()) // qmllint disable type
 
     BackCoverPrompt {
         id: backPrompt
@@ -38,15 +38,18 @@ Item {
     Component {
         id: scannerPage
         BarcodeScannerPage {
-            onCodeAccepted: code => { vm.submitBarcode(code); destroy() }
-            onDismissed: destroy()
+            id: scannerInstance
+            Component.onCompleted: open()
+            onCodeAccepted: code => {
+                vm.submitBarcode(code)
+                Qt.callLater(() => scannerInstance.destroy()) // qmllint disable type
+            }
+            onDismissed: Qt.callLater(() => scannerInstance.destroy()) // qmllint disable type
         }
     }
 
     function openScanner() {
-        const page = scannerPage.createObject(screen)
-        if (page)
-            page.open()
+        scannerPage.createObject(screen)
     }
 
     ToolBar {
