@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -115,7 +116,7 @@ Item {
                         }
                         Label {
                             Layout.fillWidth: true
-                            text: vm.serviceErrors.join("\n")
+                            text: vm.serviceDetails
                             font: Theme.type.bodySmall
                             color: Theme.colors.onSurfaceVariant
                             wrapMode: Text.Wrap
@@ -177,7 +178,6 @@ Item {
                     adoptLabel: L10n.scanAdoptPressing
                     listenable: true
                     onTapped: vm.select(position)
-                    onListen: Listen.showListenSheet(screen, vm.listenQuery(position))
                 }
             }
 

@@ -6,7 +6,6 @@
 #include "core/detached_task.h"
 #include "domain/enumeration_labels.h"
 #include "features/album/release_form_args.h"
-#include "features/listen/listen_query_qml.h"
 #include "features/scan/scan_components.h"
 #include "l10n/app_localizations.h"
 #include "services/scan/scan_failure.h"
@@ -237,14 +236,6 @@ QVariant ScanResultModel::manualArgs() const
     if (!_session)
         return {};
     return QVariant::fromValue(ReleaseFormArgs{_session->manualPrefill(), _session->state().photos(), std::nullopt});
-}
-
-QVariantMap ScanResultModel::listenQuery(int position) const
-{
-    const ScanSessionState *now = state();
-    if (!now || !now->identification || position < 0 || position >= now->identification->candidates.size())
-        return {};
-    return listenQueryToMap(listenQueryFor(now->identification->candidates.at(position).candidate));
 }
 
 } // namespace quorvale

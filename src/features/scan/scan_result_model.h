@@ -33,7 +33,8 @@ class ScanResultModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QVariant front READ front NOTIFY sessionChanged)
     Q_PROPERTY(QVariant back READ back NOTIFY sessionChanged)
     Q_PROPERTY(QString serviceTitle READ serviceTitle NOTIFY sessionChanged)
-    Q_PROPERTY(QStringList serviceErrors READ serviceErrors NOTIFY sessionChanged)
+    // The failed catalogues' messages, one a line.
+    Q_PROPERTY(QString serviceDetails READ serviceDetails NOTIFY sessionChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY sessionChanged)
     Q_PROPERTY(int total READ total NOTIFY sessionChanged)
     Q_PROPERTY(bool filterShown READ filterShown NOTIFY sessionChanged)
@@ -57,7 +58,7 @@ public:
     QVariant front() const;
     QVariant back() const;
     QString serviceTitle() const { return _content.serviceTitle; }
-    QStringList serviceErrors() const { return _content.serviceErrors; }
+    QString serviceDetails() const { return _content.serviceErrors.join(QLatin1Char('\n')); }
     QString heading() const { return _content.heading; }
     int total() const { return _content.total; }
     bool filterShown() const { return _content.filterShown; }
@@ -72,8 +73,6 @@ public:
     Q_INVOKABLE void addBackCover();
     // The "/add" argument: the release made of what was recognised, with the scan's photos.
     Q_INVOKABLE QVariant manualArgs() const;
-    // {artist, title, barcode} of the hit at `position`.
-    Q_INVOKABLE QVariantMap listenQuery(int position) const;
 
     // The session shown (tests and measurements hand one in; the screen uses the application's).
     void setSession(ScanSession *session);
