@@ -190,7 +190,7 @@ Item {
 
         function test_cdSwitchesTheFormatsOnOffer() {
             start()
-            const screen = openAdopt({title: "Night Ferry", media: "vinyl", format: "single7", discogsId: 21}, false)
+            const screen = openAdopt({title: "Night Ferry", media: "vinyl", format: "inch7", discogsId: 21}, false)
             verify(findChild(screen, "adopt-format-vinyl"))
             mouseClick(find(screen, "adopt-media-cd"))
             tryVerify(() => findChild(screen, "adopt-format-cd") !== null)
@@ -198,7 +198,7 @@ Item {
             compare(formats.currentIndex, 0)
             compare(screen.model.formatChoices.length, formats.count)
             for (let i = 0; i < formats.count; ++i)
-                verify(screen.model.formatChoices[i].value !== "lp" && screen.model.formatChoices[i].value !== "single7")
+                verify(screen.model.formatChoices[i].value !== "lp" && screen.model.formatChoices[i].value !== "inch7")
         }
 
         function test_theStorePriceAgainstTheMarketValueAndBuyWithoutAPrice() {

@@ -86,7 +86,7 @@ TEST_F(AdoptTest, SaveKeyMediumFormatAndTheBoughtCopy)
     }
 
     MetadataRelease single = fetched(QStringLiteral("Harbour Lights"));
-    single.format = ReleaseFormat::single7;
+    single.format = ReleaseFormat::inch7;
     const MetadataRelease cd = onMedium(single, MediaType::cd);
     EXPECT_EQ(cd.mediaType, MediaType::cd);
     EXPECT_EQ(cd.format, releaseFormatsForMedia(MediaType::cd).first());
@@ -94,7 +94,7 @@ TEST_F(AdoptTest, SaveKeyMediumFormatAndTheBoughtCopy)
     MetadataRelease stray = single;
     stray.format = ReleaseFormat::cd; // a format of the other medium
     EXPECT_EQ(shownFormat(stray), ReleaseFormat::lp);
-    EXPECT_EQ(shownFormat(single), ReleaseFormat::single7);
+    EXPECT_EQ(shownFormat(single), ReleaseFormat::inch7);
 
     const CopyDraft empty = boughtCopy(QString(), QStringLiteral("CHF"), QDate(2026, 12, 17));
     EXPECT_EQ(empty.purchasePrice, std::nullopt);
