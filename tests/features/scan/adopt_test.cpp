@@ -64,7 +64,8 @@ TEST_F(AdoptTest, TheStorePriceAgainstTheMarketValue)
         {"above", "23", market(20, 15), &rates, PriceComparison{false, "€3 above market value"}},
         {"below the lowest when nothing is suggested", "12", market(std::nullopt, 15), &rates,
          PriceComparison{true, "€3 below market value"}},
-        {"another currency, converted", "12", market(20, 15, "USD"), &rates, PriceComparison{true, "Close to market value"}},
+        {"another currency, converted (20 USD = 10 EUR)", "12", market(20, 15, "USD"), &rates,
+         PriceComparison{false, "€2 above market value"}},
         {"another currency without rates", "12", market(20, 15, "USD"), nullptr, std::nullopt},
         {"a currency the rates lack", "12", market(20, 15, "THB"), &rates, std::nullopt},
     };
