@@ -5,12 +5,17 @@
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_providers.h"
 #include "app/providers/camera_providers.h"
+#include "app/providers/catalog_service_providers.h"
+#include "app/providers/repository_providers.h"
 #include "app/providers/providers.h"
 #include "app/providers/scan_providers.h"
 #include "app/startup/app_environment.h"
 #include "app/startup/app_startup.h"
+#include "core/detached_task.h"
+#include "data/repositories/collection_repository.h"
 #include "services/scan/identification_service.h"
 #include "services/scan/scan_pipeline.h"
+#include "services/scan/scan_session.h"
 #include "services/scan/scan_fakes.h"
 
 #include <QCoroTimer>
@@ -58,6 +63,65 @@ MetadataRelease releaseOf(const MetadataCandidate &hit)
     else
         release.mbReleaseId = hit.id;
     return release;
+}
+
+std::optional<QString> textOf(const QVariantMap &map, const char *key)
+{
+    const QString value = map.value(QString::fromLatin1(key)).toString();
+    return value.isEmpty() ? std::nullopt : std::optional(value);
+}
+
+MetadataRelease releaseOf(MetadataSource source, const QVariantMap &map)
+{
+    MetadataRelease r;
+    r.source = source;
+    r.title = map.value("title").toString();
+    r.artists = {ArtistCredit{.name = map.value("artist", QStringLiteral("Harbour Lights")).toString()}};
+    r.mediaType = enumByName<MediaType>(map.value("media", QStringLiteral("vinyl")).toString()).value_or(MediaType::vinyl);
+    r.format = enumByName<ReleaseFormat>(map.value("format").toString()).value_or(releaseFormatsForMedia(r.mediaType).first());
+    r.barcode = textOf(map, "barcode");
+    r.label = textOf(map, "label");
+    r.catalogNumber = textOf(map, "catno");
+    r.country = textOf(map, "country");
+    if (map.contains("year"))
+        r.year = map.value("year").toInt();
+    if (map.contains("discogsId")) {
+        r.discogsReleaseId = map.value("discogsId").toLongLong();
+        r.id = QString::number(*r.discogsReleaseId);
+        r.pageUrl = QStringLiteral("https://www.discogs.com/release/%1").arg(*r.discogsReleaseId);
+    }
+    for (int n = 1; n <= map.value("tracks").toInt(); ++n)
+        r.tracks.append(TrackInfo{QStringLiteral("A%1").arg(n), QStringLiteral("Track %1").arg(n), 180 + 17 * n, std::nullopt});
+    return r;
+}
+
+// A fake catalogue without its market prices.
+class PlainCatalogue final : public MetadataProvider {
+public:
+    explicit PlainCatalogue(std::shared_ptr<test::FakeCatalog> inner) : _inner(std::move(inner)) {}
+
+    MetadataSource source() const override { return _inner->source(); }
+    bool isConfigured() const override { return _inner->isConfigured(); }
+    QCoro::Task<QList<MetadataCandidate>> searchByBarcode(QString code) const override { return _inner->searchByBarcode(code); }
+    QCoro::Task<QList<MetadataCandidate>> searchByCatalogNumber(QString number) const override
+    {
+        return _inner->searchByCatalogNumber(number);
+    }
+    QCoro::Task<QList<MetadataCandidate>> searchByText(QString text, std::optional<QString> label) const override
+    {
+        return _inner->searchByText(text, label);
+    }
+    QCoro::Task<MetadataRelease> fetchRelease(QString id) const override { return _inner->fetchRelease(id); }
+    HttpHeaders imageHeaders(const QUrl &url) const override { return _inner->imageHeaders(url); }
+
+private:
+    std::shared_ptr<test::FakeCatalog> _inner;
+};
+
+std::shared_ptr<ScanSession> sessionOf(AppStartup *app)
+{
+    Providers *providers = app ? app->providers() : nullptr;
+    return providers ? providers->read(scanSessionProvider) : nullptr;
 }
 
 // The picture reader of the fixture: the scripted text for every photo, after the scripted delay.
@@ -218,4 +282,85 @@ QStringList ScanFixture::calls() const
             for (const QString &call : catalog->calls)
                 all.append(enumName(catalog->source()) + QLatin1Char(' ') + call);
     return all;
+}
+
+void ScanFixture::useCatalogues(AppStartup *app, bool market)
+{
+    Providers *providers = app ? app->providers() : nullptr;
+    if (!providers)
+        return;
+    MetadataProviders clients{_discogs, _musicBrainz};
+    if (!market)
+        clients = {std::make_shared<PlainCatalogue>(_discogs), std::make_shared<PlainCatalogue>(_musicBrainz)};
+    providers->overrideWith(metadataProvidersProvider, std::make_shared<const MetadataProviders>(clients));
+    providers->invalidate(catalogServiceProvider.name);
+}
+
+void ScanFixture::release(const QString &source, const QString &id, const QVariantMap &fields)
+{
+    const MetadataSource from = source == QLatin1String("musicBrainz") ? MetadataSource::musicBrainz : MetadataSource::discogs;
+    (from == MetadataSource::discogs ? _discogs : _musicBrainz)->releases.insert(id, releaseOf(from, fields));
+}
+
+void ScanFixture::price(AppStartup *app, double amount)
+{
+    Providers *providers = app ? app->providers() : nullptr;
+    MarketPrice p;
+    p.price = amount;
+    p.lowest = amount * 0.75;
+    p.numForSale = 4;
+    p.currency = providers ? *providers->read(defaultCurrencyProvider) : QStringLiteral("EUR");
+    p.checkedAt = QDateTime::currentDateTimeUtc();
+    _discogs->price = p;
+}
+
+void ScanFixture::own(AppStartup *app, const QVariantMap &fields)
+{
+    Providers *providers = app ? app->providers() : nullptr;
+    if (providers)
+        QCoro::waitFor(providers->read(collectionRepositoryProvider)->addToCollection(releaseOf(MetadataSource::discogs, fields),
+                                                                                    CopyDraft{}, {}));
+}
+
+void ScanFixture::scan(AppStartup *app, const QString &barcode)
+{
+    if (const std::shared_ptr<ScanSession> session = sessionOf(app)) {
+        session->setBarcode(barcode);
+        runDetached([](std::shared_ptr<ScanSession> held) -> QCoro::Task<void> {
+            auto identifying = held->identify();
+            co_await std::move(identifying);
+        }(session), "the fixture's scan");
+    }
+}
+
+void ScanFixture::photo(AppStartup *app)
+{
+    if (const std::shared_ptr<ScanSession> session = sessionOf(app)) {
+        const QString path = pictures(1).first().toUrl().toLocalFile();
+        runDetached([](std::shared_ptr<ScanSession> held, QString file) -> QCoro::Task<void> {
+            auto adding = held->addPhotos({file});
+            const bool added = co_await std::move(adding);
+            if (!added)
+                co_return;
+            auto identifying = held->identify();
+            co_await std::move(identifying);
+        }(session, path), "the fixture's photo");
+    }
+}
+
+void ScanFixture::select(AppStartup *app, int position)
+{
+    const std::shared_ptr<ScanSession> session = sessionOf(app);
+    if (!session || !session->state().identification || position >= session->state().identification->candidates.size())
+        return;
+    runDetached([](std::shared_ptr<ScanSession> held, IdentifiedCandidate hit) -> QCoro::Task<void> {
+        auto selecting = held->selectCandidate(hit);
+        co_await std::move(selecting);
+    }(session, session->state().identification->candidates.at(position)), "the fixture's pick");
+}
+
+void ScanFixture::storeMode(AppStartup *app, bool on)
+{
+    if (const std::shared_ptr<ScanSession> session = sessionOf(app))
+        session->reset(on);
 }

@@ -29,7 +29,14 @@ class FakeCatalog;
 // - `cameras`: "none", "one" or "loading" (the camera list never arrives);
 // - `shots`: how many pictures the cover camera hands back (0: cancelled), `shotTitles` the titles
 //   it was opened with; `picks` how many files the file dialog hands back;
-// - `pictures(n)` makes n image files and gives their file URLs.
+// - `pictures(n)` makes n image files and gives their file URLs;
+// - `useCatalogues(App, market)` makes the fake catalogues the catalogue service's clients too (the
+//   Discogs one with market prices unless `market` is false); `release(source, id, {title, artist,
+//   media, format, barcode, year, label, catno, country, tracks, discogsId})` is what loading that
+//   hit gives; `price(App, amount)` the market price in the default currency;
+// - `own(App, fields)` adds a copy of such a release to the collection; `scan(App, barcode)`,
+//   `photo(App)` (a generated picture, then the search), `select(App, position)` and
+//   `storeMode(App, on)` do to the session what the capture and result pages would.
 class ScanFixture : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList calls READ calls NOTIFY changed)
@@ -50,6 +57,14 @@ public:
     Q_INVOKABLE void hits(const QString &source, const QString &question, const QVariantList &candidates,
                           int delayMs = 0);
     Q_INVOKABLE QVariantList pictures(int count);
+    Q_INVOKABLE void useCatalogues(quorvale::AppStartup *app, bool market = true);
+    Q_INVOKABLE void release(const QString &source, const QString &id, const QVariantMap &fields);
+    Q_INVOKABLE void price(quorvale::AppStartup *app, double amount);
+    Q_INVOKABLE void own(quorvale::AppStartup *app, const QVariantMap &fields);
+    Q_INVOKABLE void scan(quorvale::AppStartup *app, const QString &barcode);
+    Q_INVOKABLE void photo(quorvale::AppStartup *app);
+    Q_INVOKABLE void select(quorvale::AppStartup *app, int position);
+    Q_INVOKABLE void storeMode(quorvale::AppStartup *app, bool on);
 
     QStringList calls() const;
 

@@ -1,5 +1,7 @@
 #include "features/album/album_detail_model.h"
 
+#include "features/market/market_card_map.h"
+
 #include "app/platform/capture_service.h"
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
@@ -323,13 +325,7 @@ QVariantMap AlbumDetailModel::market() const
     const ExchangeRates *rates = _rates && _rates->value() && *_rates->value() ? &**_rates->value() : nullptr;
     const MarketCardContent card = marketCardContent(input, QDateTime::currentDateTimeUtc(),
                                                      *providers()->read(defaultCurrencyProvider), rates);
-    static const char *const states[] = {"loading", "hint", "stale", "notChecked", "unknown", "price"};
-    return {{QStringLiteral("state"), QString::fromLatin1(states[int(card.state)])},
-            {QStringLiteral("title"), card.title},
-            {QStringLiteral("detail"), card.detail},
-            {QStringLiteral("headline"), card.headline},
-            {QStringLiteral("creditReleaseId"), optionalNumber(card.creditReleaseId)},
-            {QStringLiteral("refresh"), card.refresh}};
+    return marketCardMap(card);
 }
 
 bool AlbumDetailModel::shelvesHaveCompartments() const
