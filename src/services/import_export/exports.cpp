@@ -160,59 +160,20 @@ void appendValue(QByteArray &out, const SqlCursor &row, int column)
     }
 }
 
-// The document as it is written: pieces of about kPiece bytes, each reserved once, joined at the
-// end. One growing array of the whole would be copied over and over as it outgrows its block, and
-// at this size that copying costs more than writing the document.
-class DocumentPieces {
-public:
-    static constexpr qsizetype kPiece = qsizetype(1) << 20;
-
-    DocumentPieces() { _current.reserve(2 * kPiece); }
-    QByteArray &current() { return _current; }
-    // Starts a new piece once the current one is full; called between rows.
-    void settle()
-    {
-        if (_current.size() < kPiece)
-            return;
-        _total += _current.size();
-        _full.append(std::move(_current));
-        _current = QByteArray();
-        _current.reserve(2 * kPiece);
-    }
-    QByteArray joined()
-    {
-        if (_full.isEmpty())
-            return std::move(_current);
-        QByteArray whole;
-        whole.reserve(_total + _current.size());
-        for (const QByteArray &piece : std::as_const(_full))
-            whole += piece;
-        whole += _current;
-        return whole;
-    }
-
-private:
-    QByteArrayList _full;
-    QByteArray _current;
-    qsizetype _total = 0;
-};
-
 // The document is written row by row as the library would write the whole object with an indent of
-// two: building every row as a JSON value first would hold the collection several times over.
-void appendTable(DocumentPieces &pieces, DatabaseConnection &c, const QString &table)
+// two: building every row as a JSON value first would hold the collection several times over. It
+// grows as bytes, which the allocator can enlarge in place, and is saved as it stands.
+void appendTable(QByteArray &out, DatabaseConnection &c, const QString &table)
 {
-    QByteArray &head = pieces.current();
-    head += "  ";
-    head += Json(table.toStdString()).dump().c_str();
-    head += ": [";
+    out += "  ";
+    out += Json(table.toStdString()).dump().c_str();
+    out += ": [";
     // The columns in the order the table has them, as its rows list them.
     QByteArrayList keys;
     for (const SqlRow &column : c.select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
         keys.append("      " + QByteArray::fromStdString(Json(column.at(0).toString().toStdString()).dump()) + ": ");
     bool first = true;
     c.scan(QStringLiteral("SELECT * FROM %1 WHERE deleted = 0").arg(quoteIdentifier(table)), {}, [&](const SqlCursor &row) {
-        pieces.settle();
-        QByteArray &out = pieces.current();
         out += first ? "\n    {\n" : ",\n    {\n";
         first = false;
         for (qsizetype i = 0; i < keys.size(); ++i) {
@@ -223,7 +184,7 @@ void appendTable(DocumentPieces &pieces, DatabaseConnection &c, const QString &t
         }
         out += "\n    }";
     });
-    pieces.current() += first ? "]" : "\n  ]";
+    out += first ? "]" : "\n  ]";
 }
 
 } // namespace
@@ -267,19 +228,17 @@ const QStringList &Exports::shelvesHeader()
 
 QByteArray Exports::json(DatabaseConnection &c, qint64 exportedAtMicros)
 {
-    DocumentPieces pieces;
-    QByteArray &out = pieces.current();
-    out += "{\n  \"app\": ";
+    QByteArray out = "{\n  \"app\": ";
     out += Json(backup_format::appName.toStdString()).dump().c_str();
     out += ",\n  \"format\": " + QByteArray::number(backup_format::format);
     out += ",\n  \"exportedAt\": ";
     out += Json(backup_format::isoUtc(exportedAtMicros).toStdString()).dump().c_str();
     for (const QString &table : jsonTables()) {
-        pieces.current() += ",\n";
-        appendTable(pieces, c, table);
+        out += ",\n";
+        appendTable(out, c, table);
     }
-    pieces.current() += "\n}";
-    return pieces.joined();
+    out += "\n}";
+    return out;
 }
 
 QString Exports::collectionCsv(DatabaseConnection &c, const AppLocalizations &l10n)
