@@ -162,11 +162,11 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     EXPECT_EQ(columns, CopiesTable::info().columnNames());
 }
 
-TEST_F(Exported, ADocumentLargerThanItsPiecesComesOutWhole)
+TEST_F(Exported, ADocumentWithMegabyteTextsComesOutWhole)
 {
     fill();
-    // Texts of a megabyte and more, in more than one table, so the document is written in several
-    // pieces with row boundaries at their edges.
+    // Texts of a megabyte and more, in more than one table: the document outgrows its buffer many
+    // times over while it is written.
     await(home.device.db->execute(QStringLiteral("UPDATE releases SET title = title || ?"), {QString(1'200'000, QLatin1Char('r'))}));
     await(home.device.db->execute(QStringLiteral("UPDATE copies SET notes = ?"), {QString(2'500'000, QLatin1Char('\n'))}));
     const QByteArray text = await(home.service->exportJson());
