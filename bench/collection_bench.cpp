@@ -11,6 +11,7 @@
 #include "data/db/database_connection.h"
 #include "data/db/tables.h"
 #include "data/repositories/collection_list_sql.h"
+#include "data/repositories/catalogue_additions.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_writer.h"
@@ -87,9 +88,9 @@ void BM_AddToCollectionUnplaced(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// Baseline: the rows an addition writes (artists, release, credits, edition, eight tracks, cover,
-// and the copy in a compartment), inserted plainly, one transaction each: no lookups, no change
-// log, no field clocks, no index, no renumbering.
+// Baseline: the rows an addition writes (artists, release, credits, edition, eight tracks, cover
+// and its features, and the copy in a compartment) with the columns it gives them, inserted plainly,
+// one transaction each: no lookups, no change log, no field clocks, no index, no renumbering.
 void BM_PlainInsertsOfAnAddition(benchmark::State &state)
 {
     Collection &c = collection(int(state.range(0)));
@@ -102,27 +103,53 @@ void BM_PlainInsertsOfAnAddition(benchmark::State &state)
             const qint64 now = 1'700'000'000'000 + n;
             const QString releaseId = QStringLiteral("plain-release-%1").arg(n);
             const QString editionId = QStringLiteral("plain-edition-%1").arg(n);
+            const QString hash = QStringLiteral("add%1").arg(n, 61, 10, QLatin1Char('0'));
             ReleasesCompanion releaseRow = ReleasesCompanion::insert(releaseId, now, now, release.title);
             releaseRow.titleNorm = normalizeText(release.title);
+            releaseRow.artistDisplay = release.artistDisplay();
+            releaseRow.artistNorm = normalizeName(release.artistDisplay());
+            releaseRow.originalYear = release.year ? std::optional<qint64>(*release.year) : std::nullopt;
+            releaseRow.genres = release.genres;
+            releaseRow.discogsMasterId = release.discogsMasterId;
             db.insert(releaseRow);
             for (int a = 0; a < release.artists.size(); ++a) {
                 const QString artistId = QStringLiteral("plain-artist-%1-%2").arg(n).arg(a);
                 ArtistsCompanion artist = ArtistsCompanion::insert(artistId, now, now, release.artists[a].name);
                 artist.nameNorm = normalizeName(release.artists[a].name);
+                artist.discogsId = release.artists[a].discogsId;
                 db.insert(artist);
-                db.insert(ReleaseArtistsCompanion::insert(QStringLiteral("plain-credit-%1-%2").arg(n).arg(a), now, now,
-                                                          releaseId, artistId));
+                ReleaseArtistsCompanion credit = ReleaseArtistsCompanion::insert(
+                    QStringLiteral("plain-credit-%1-%2").arg(n).arg(a), now, now, releaseId, artistId);
+                credit.position = qint64(a);
+                credit.joinPhrase = release.artists[a].joinPhrase;
+                db.insert(credit);
             }
-            EditionsCompanion edition = EditionsCompanion::insert(editionId, now, now, releaseId);
-            edition.label = release.label;
-            edition.catalogNumber = release.catalogNumber;
+            EditionsCompanion edition = CatalogueAdditions::editionCompanion(editionId, releaseId, release, true);
+            edition.createdAt = now;
+            edition.updatedAt = now;
             db.insert(edition);
-            for (int t = 0; t < release.tracks.size(); ++t)
-                db.insert(TracksCompanion::insert(QStringLiteral("plain-track-%1-%2").arg(n).arg(t), now, now, editionId, t,
-                                                  release.tracks[t].title));
-            db.insert(ImagesCompanion::insert(QStringLiteral("plain-image-%1").arg(n), now, now, QStringLiteral("edition"),
-                                              editionId, QStringLiteral("add%1").arg(n, 61, 10, QLatin1Char('0'))));
+            for (int t = 0; t < release.tracks.size(); ++t) {
+                const TrackInfo &info = release.tracks[t];
+                TracksCompanion track = TracksCompanion::insert(QStringLiteral("plain-track-%1-%2").arg(n).arg(t), now, now,
+                                                                editionId, t, info.title);
+                track.position = info.position;
+                track.durationSec = info.durationSec ? std::optional<qint64>(*info.durationSec) : std::nullopt;
+                db.insert(track);
+            }
+            ImagesCompanion image = ImagesCompanion::insert(QStringLiteral("plain-image-%1").arg(n), now, now,
+                                                            QStringLiteral("edition"), editionId, hash);
+            const StoredImage stored; // as the timed additions give their covers
+            image.kind = storedCode(stored.kind);
+            image.width = qint64(stored.width);
+            image.height = qint64(stored.height);
+            image.source = storedCode(stored.source);
+            image.sortOrder = qint64(0);
+            db.insert(image);
+            ImageFeaturesCompanion features = ImageFeaturesCompanion::insert(hash);
+            features.dhash = std::optional<qint64>(n);
+            db.insertOrUpdate(features);
             CopiesCompanion copy = CopiesCompanion::insert(QStringLiteral("plain-copy-%1").arg(n), now, now, editionId);
+            copy.mediaCondition = storedCode(Condition::veryGoodPlus);
             copy.compartmentId = compartment;
             copy.position = qint64(1'000'000 + n);
             db.insert(copy);
@@ -264,9 +291,9 @@ void sizesAndViews(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(BM_AddToCollection)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_AddToCollectionUnplaced)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainInsertsOfAnAddition)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToCollection)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddToCollectionUnplaced)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainInsertsOfAnAddition)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RecordedWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchItemsAfterWrite)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenBySort)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);

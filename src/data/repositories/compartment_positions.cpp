@@ -359,23 +359,17 @@ int CompartmentPositions::renumber(SyncTransaction &t, const QSet<QString> &ids,
     }
     const CompartmentOrdering ordering(engine, order, steps);
     const auto before = [&ordering](const SortableCopy *a, const SortableCopy *b) { return ordering(*a, *b); };
-    return t.run([&](SyncTransaction &inner) {
-        int changed = 0;
-        for (QList<const SortableCopy *> &group : groups) {
-            std::sort(group.begin(), group.end(), before);
-            for (qsizetype i = 0; i < group.size(); ++i) {
-                const int position = int(i + 1);
-                if (group[i]->position == position)
-                    continue;
-                ++changed;
-                CopiesCompanion row;
-                row.id = group[i]->copyId;
-                row.position = std::optional<qint64>(position);
-                inner.upsert(row);
-            }
+    // One insertion shifts every copy after it: the moves are written together, not row by row.
+    QList<std::pair<QString, QVariant>> moved;
+    for (QList<const SortableCopy *> &group : groups) {
+        std::sort(group.begin(), group.end(), before);
+        for (qsizetype i = 0; i < group.size(); ++i) {
+            const int position = int(i + 1);
+            if (group[i]->position != position)
+                moved.append({group[i]->copyId, qint64(position)});
         }
-        return changed;
-    });
+    }
+    return t.run([&](SyncTransaction &inner) { return inner.writeColumn(CopiesTable::name(), QStringLiteral("position"), moved); });
 }
 
 int CompartmentPositions::compareBy(const SortStep &step, const SortingEngine &engine, const SortableCopy &a,

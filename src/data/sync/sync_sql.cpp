@@ -61,6 +61,39 @@ const QString &SyncSql::setClock()
     return sql;
 }
 
+QString SyncSql::selectColumnOfRows(const QString &table, const QString &column)
+{
+    return QStringLiteral("SELECT id, %1 FROM %2 WHERE id IN (SELECT value FROM json_each(?))")
+        .arg(quoteIdentifier(column), quoteIdentifier(table));
+}
+
+QString SyncSql::updateColumnOfRows(const QString &table, const QString &column)
+{
+    return QStringLiteral("UPDATE %1 SET %2 = entry.value ->> 1, updated_at = ? FROM json_each(?) AS entry "
+                          "WHERE %1.id = entry.value ->> 0")
+        .arg(quoteIdentifier(table), quoteIdentifier(column));
+}
+
+const QString &SyncSql::appendEntries()
+{
+    static const QString sql = QStringLiteral(
+        "INSERT INTO change_log (entity, row_id, fields, hlc, seen) "
+        "SELECT ?1, entry.value ->> 0, entry.value ->> 2, entry.value ->> 3, ?2 FROM json_each(?3) AS entry "
+        "ORDER BY entry.key");
+    return sql;
+}
+
+const QString &SyncSql::setClocksOfEntries()
+{
+    static const QString sql = QStringLiteral(
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
+        "SELECT log.entity, log.row_id, field.value, log.hlc, ?1, log.seq, log.seen "
+        "FROM change_log AS log, json_each(?2) AS field WHERE log.seq BETWEEN ?3 AND ?4 "
+        "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
+        "seq = excluded.seq, seen = excluded.seen");
+    return sql;
+}
+
 QString SyncSqlCache::selectRow(const QString &table, const QStringList &columns)
 {
     return text(Shape::Select, table, columns);

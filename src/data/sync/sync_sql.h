@@ -28,6 +28,18 @@ public:
     // Inserts or replaces the field clock of one column: entity, row id, column, stamp, device,
     // sequence number, seen.
     static const QString &setClock();
+
+    // The set-based forms for one column of many rows, each with one parameter that is a JSON
+    // array read with json_each, so a text serves any number of rows.
+    // SELECT id, "c" FROM "t" WHERE id IN (the array's texts).
+    static QString selectColumnOfRows(const QString &table, const QString &column);
+    // Sets "c" and updated_at (the first parameter) from an array of [id, value, ...] entries.
+    static QString updateColumnOfRows(const QString &table, const QString &column);
+    // Appends one entry per [id, value, fields, stamp] element, in array order: entity, seen, array.
+    static const QString &appendEntries();
+    // Sets the field clocks of the entries numbered first..last, one per column of the array:
+    // device, columns, first, last.
+    static const QString &setClocksOfEntries();
 };
 
 // The row statement texts of SyncSql, each made once per table and column list and then reused:

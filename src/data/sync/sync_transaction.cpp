@@ -1,6 +1,7 @@
 #include "data/sync/sync_transaction.h"
 
 #include "data/db/app_database.h"
+#include "data/db/string_list_converter.h"
 #include "data/sync/received_value.h"
 #include "data/sync/remote_merge.h"
 #include "data/sync/stamp_high_water.h"
@@ -8,7 +9,9 @@
 #include "data/sync/synchronised_columns.h"
 #include "data/sync/sync_writer.h"
 
+#include <QHash>
 #include <QMutexLocker>
+#include <QSet>
 
 namespace quorvale {
 
@@ -25,6 +28,13 @@ const TableInfo &knownTable(const QString &table)
 bool isPositiveInteger(const QVariant &value)
 {
     return isSqlInteger(value) && value.toLongLong() > 0;
+}
+
+// Whether a value comes back from JSON as the same SQL value: NULL, integers, reals and texts;
+// bytes would come back as their encoded object.
+bool travelsAsJson(const QVariant &value)
+{
+    return value.isNull() || isSqlInteger(value) || value.typeId() == QMetaType::Double || value.typeId() == QMetaType::QString;
 }
 
 // One field clock per column, all of the same write. One single-row statement per column: SQLite
@@ -130,11 +140,7 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     writeRow(info, id, changed, !current);
 
     const QString stamp = _writer._clock->now().pack();
-    QString seen;
-    {
-        QMutexLocker lock(&_writer._seenLock);
-        seen = _writer._seenText;
-    }
+    const QString seen = seenText();
     _connection.execute(SyncSql::appendEntry(), {table, id, fromJsonString(encodeFields(changed).dump()), stamp, seen},
                         ChangeLogTable::info());
     const qint64 seq = _connection.lastInsertRowId();
@@ -145,6 +151,61 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
     markDirty(table, id, columns);
     return true;
+}
+
+int SyncTransaction::writeColumn(const QString &table, const QString &column, const QList<std::pair<QString, QVariant>> &rows)
+{
+    const TableInfo &info = knownTable(table);
+    QStringList ids;
+    ids.reserve(rows.size());
+    bool carried = info.column(column) && column != synced::id && column != synced::createdAt && column != synced::updatedAt;
+    for (const auto &[id, value] : rows) {
+        ids.append(id);
+        carried = carried && travelsAsJson(toSqlValue(value));
+    }
+    // A row named twice, and values the set-based statements cannot carry, go the general way.
+    if (!carried || QSet<QString>(ids.cbegin(), ids.cend()).size() != ids.size()) {
+        int written = 0;
+        for (const auto &[id, value] : rows)
+            written += writeFields(table, id, {{column, value}}) ? 1 : 0;
+        return written;
+    }
+
+    QHash<QString, QVariant> stored;
+    for (const SqlRow &row : _connection.select(SyncSql::selectColumnOfRows(table, column), {StringListConverter::toSql(ids)}))
+        stored.insert(row.at(0).toString(), row.at(1));
+    const qint64 now = _writer._wallClock();
+    const QStringList columns{column, synced::updatedAt};
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    QList<std::pair<QString, QVariant>> missing;
+    for (const auto &[id, raw] : rows) {
+        const QVariant value = toSqlValue(raw);
+        const auto found = stored.constFind(id);
+        if (found == stored.cend()) {
+            missing.append({id, raw});
+            continue;
+        }
+        if (sqlValueEquals(*found, value))
+            continue;
+        const std::string fields = encodeFields({{column, value}, {synced::updatedAt, now}}).dump();
+        entries.push_back({toJsonString(id), encodeSqlValue(value), fields, toJsonString(_writer._clock->now().pack())});
+        markDirty(table, id, columns);
+    }
+    int written = int(entries.size());
+    if (written > 0) {
+        const QString array = fromJsonString(entries.dump());
+        _connection.execute(SyncSql::updateColumnOfRows(table, column), {now, array}, info);
+        _connection.execute(SyncSql::appendEntries(), {table, seenText(), array}, ChangeLogTable::info());
+        // One statement numbers its rows one after another.
+        const qint64 last = _connection.lastInsertRowId();
+        _connection.execute(SyncSql::setClocksOfEntries(),
+                            {_writer._deviceId, StringListConverter::toSql(columns), last - written + 1, last},
+                            FieldClocksTable::info());
+    }
+    // New rows after the others, so stamps keep following the change numbers.
+    for (const auto &[id, value] : missing)
+        written += writeFields(table, id, {{column, value}}) ? 1 : 0;
+    return written;
 }
 
 bool SyncTransaction::softDelete(const QString &table, const QString &id)
@@ -224,6 +285,12 @@ void SyncTransaction::markDirty(const QString &table, const QString &id, const Q
 std::optional<SqlRow> SyncTransaction::currentRow(const QString &table, const QString &id, const QStringList &columns)
 {
     return _connection.selectOne(_writer._sql.selectRow(table, columns), {id});
+}
+
+QString SyncTransaction::seenText() const
+{
+    QMutexLocker lock(&_writer._seenLock);
+    return _writer._seenText;
 }
 
 void SyncTransaction::writeRow(const TableInfo &table, const QString &id, const ColumnValues &values, bool insert)

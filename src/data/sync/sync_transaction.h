@@ -80,6 +80,13 @@ public:
         return writeFields(table, *id, values);
     }
 
+    // writeFields of one column for each listed row, in list order, recorded exactly as those
+    // calls would record it (one stamp, change-log entry and clock per written column for each row
+    // whose value differs), but written in a few statements over all rows at once: for renumbering,
+    // where one change moves many rows. Rows not there yet are created after the others. Returns
+    // the number of rows written.
+    int writeColumn(const QString &table, const QString &column, const QList<std::pair<QString, QVariant>> &rows);
+
     // Sets deleted = 1; false when the row already is deleted.
     bool softDelete(const QString &table, const QString &id);
 
@@ -133,6 +140,8 @@ private:
 
     // The row's values of these columns, or nothing when there is no row with this id.
     std::optional<SqlRow> currentRow(const QString &table, const QString &id, const QStringList &columns);
+    // The seen map's text, as entries written now carry it.
+    QString seenText() const;
     void writeRow(const TableInfo &table, const QString &id, const ColumnValues &values, bool insert);
     void flushIndex();
     // Keeps the stored highest stamp up with the clock, inside the outermost run's transaction.

@@ -357,3 +357,65 @@ TEST(SyncWriterTest, TheHighestStampIsKeptInTheTransactionOfEachRun)
     d.write(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("B")}});
     EXPECT_EQ(d.clock->last(), last);
 }
+
+// A column written over many rows at once is recorded exactly as the same writes made row by row:
+// peers read the change log and merge by the field clocks, so neither may tell the two apart.
+TEST(SyncWriterTest, AColumnWrittenOverManyRowsIsRecordedAsRowByRowWrites)
+{
+    using Rows = QList<std::pair<QString, QVariant>>;
+    struct Case {
+        const char *name;
+        QString table;
+        QString column;
+        Rows rows;
+    };
+    const QString copies = QStringLiteral("copies");
+    const QList<Case> cases{
+        {"positions, some unchanged", copies, QStringLiteral("position"),
+         {{"c4", 1}, {"c1", 1}, {"c2", 3}, {"c3", 2}}},
+        {"reals", copies, QStringLiteral("purchase_price"), {{"c1", 12.5}, {"c2", 0.1 + 0.2}, {"c3", 3.0}}},
+        {"texts and null", copies, QStringLiteral("notes"),
+         {{"c1", QStringLiteral("na\u00efve \"quoted\"\n\u30ec\u30b3\u30fc\u30c9")}, {"c2", QVariant()}, {"c3", QString()}}},
+        {"a row not there yet is created after the others", QStringLiteral("shelves"), QStringLiteral("name"),
+         {{"new-shelf", QStringLiteral("Attic")}, {"s1", QStringLiteral("Hall")}, {"s2", QStringLiteral("Den")}}},
+        {"bytes", copies, QStringLiteral("notes"), {{"c1", QByteArray("\x00\x01", 2)}, {"c2", QStringLiteral("x")}}},
+        {"a row named twice", copies, QStringLiteral("position"), {{"c2", 9}, {"c1", 7}, {"c2", 10}}},
+        {"nothing changes", copies, QStringLiteral("position"), {{"c1", 1}, {"c2", 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncDevice together(A);
+        SyncDevice oneByOne(A);
+        for (SyncDevice *d : {&together, &oneByOne}) {
+            d->write(QStringLiteral("shelves"), QStringLiteral("s1"), {{QStringLiteral("name"), QStringLiteral("Study")}});
+            d->write(QStringLiteral("shelves"), QStringLiteral("s2"), {{QStringLiteral("name"), QStringLiteral("Den")}});
+            for (int n = 1; n <= 4; ++n)
+                d->write(copies, QStringLiteral("c%1").arg(n),
+                         {{QStringLiteral("edition_id"), QStringLiteral("e1")},
+                          {QStringLiteral("position"), n},
+                          {QStringLiteral("purchase_price"), 3.0},
+                          {QStringLiteral("notes"), QStringLiteral("old")}});
+            d->wall = 2000;
+        }
+        const int written = await(together.writer.run([&c](SyncTransaction &t) { return t.writeColumn(c.table, c.column, c.rows); }));
+        // Rows there already in list order, then the new ones.
+        const int expected = await(oneByOne.writer.run([&c](SyncTransaction &t) {
+            Rows existing;
+            Rows created;
+            for (const auto &entry : c.rows) {
+                const QString sql = QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id = ?").arg(c.table);
+                (t.connection().selectValue(sql, {entry.first}).toInt() > 0 ? existing : created).append(entry);
+            }
+            int n = 0;
+            for (const auto &[id, value] : existing + created)
+                n += t.writeFields(c.table, id, {{c.column, value}}) ? 1 : 0;
+            return n;
+        }));
+        EXPECT_EQ(written, expected);
+        EXPECT_EQ(together.changeLog(), oneByOne.changeLog());
+        EXPECT_EQ(together.fieldClocks(), oneByOne.fieldClocks());
+        EXPECT_EQ(together.synchronisedTables(), oneByOne.synchronisedTables());
+        EXPECT_EQ(together.rows(QStringLiteral("SELECT typeof(%1) FROM %2 ORDER BY id").arg(c.column, c.table)),
+                  oneByOne.rows(QStringLiteral("SELECT typeof(%1) FROM %2 ORDER BY id").arg(c.column, c.table)));
+    }
+}

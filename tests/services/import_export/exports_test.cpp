@@ -162,6 +162,20 @@ TEST_F(Exported, JsonDocumentHoldsTheLiveRowsAsStoredIndentedByTwo)
     EXPECT_EQ(columns, CopiesTable::info().columnNames());
 }
 
+TEST_F(Exported, ADocumentWithMegabyteTextsComesOutWhole)
+{
+    fill();
+    // Texts of a megabyte and more, in more than one table: the document outgrows its buffer many
+    // times over while it is written.
+    await(home.device.db->execute(QStringLiteral("UPDATE releases SET title = title || ?"), {QString(1'200'000, QLatin1Char('r'))}));
+    await(home.device.db->execute(QStringLiteral("UPDATE copies SET notes = ?"), {QString(2'500'000, QLatin1Char('\n'))}));
+    const QByteArray text = await(home.service->exportJson());
+    const nlohmann::ordered_json document = nlohmann::ordered_json::parse(text.toStdString());
+    EXPECT_EQ(QByteArray::fromStdString(document.dump(2)), text);
+    EXPECT_EQ(document["copies"].size(), 2u);
+    EXPECT_EQ(document["copies"][1]["notes"].get<std::string>().size(), 2'500'000u);
+}
+
 TEST_F(Exported, AnEmptyCatalogue)
 {
     const nlohmann::ordered_json document = nlohmann::ordered_json::parse(await(home.service->exportJson()).toStdString());
