@@ -117,7 +117,9 @@ Item {
                 active: vm.phase === "ready"
                 visible: active
                 sourceComponent: Component {
+                    // qmllint disable unqualified
                     BatchReadyPanel { vm: screen.model }
+                    // qmllint enable unqualified
                 }
             }
 
@@ -147,7 +149,9 @@ Item {
                 active: vm.phase === "choose"
                 visible: active
                 sourceComponent: Component {
+                    // qmllint disable unqualified
                     BatchChoosePanel { vm: screen.model }
+                    // qmllint enable unqualified
                 }
             }
 
