@@ -255,7 +255,9 @@ void ScanFixture::hits(const QString &source, const QString &question, const QVa
     const std::shared_ptr<test::FakeCatalog> &catalog = from == MetadataSource::discogs ? _discogs : _musicBrainz;
     for (const QVariant &entry : candidates) {
         list.append(candidateOf(from, entry.toMap()));
-        catalog->releases.insert(list.last().id, releaseOf(list.last()));
+        // A release scripted on its own with `release` keeps its fields.
+        if (!catalog->releases.contains(list.last().id))
+            catalog->releases.insert(list.last().id, releaseOf(list.last()));
     }
     (from == MetadataSource::discogs ? _discogs : _musicBrainz)->script.insert(
         question, test::Answer::hits(list, std::chrono::milliseconds(delayMs)));
@@ -299,7 +301,11 @@ void ScanFixture::useCatalogues(AppStartup *app, bool market)
 void ScanFixture::release(const QString &source, const QString &id, const QVariantMap &fields)
 {
     const MetadataSource from = source == QLatin1String("musicBrainz") ? MetadataSource::musicBrainz : MetadataSource::discogs;
-    (from == MetadataSource::discogs ? _discogs : _musicBrainz)->releases.insert(id, releaseOf(from, fields));
+    auto &releases = (from == MetadataSource::discogs ? _discogs : _musicBrainz)->releases;
+    if (fields.isEmpty())
+        releases.remove(id);
+    else
+        releases.insert(id, releaseOf(from, fields));
 }
 
 void ScanFixture::price(AppStartup *app, double amount)

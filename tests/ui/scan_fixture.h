@@ -33,7 +33,7 @@ class FakeCatalog;
 // - `useCatalogues(App, market)` makes the fake catalogues the catalogue service's clients too (the
 //   Discogs one with market prices unless `market` is false); `release(source, id, {title, artist,
 //   media, format, barcode, year, label, catno, country, tracks, discogsId})` is what loading that
-//   hit gives; `price(App, amount)` the market price in the default currency;
+//   hit gives (an empty map: the hit cannot be loaded); `price(App, amount)` the market price in the default currency;
 // - `own(App, fields)` adds a copy of such a release to the collection; `scan(App, barcode)`,
 //   `photo(App)` (a generated picture, then the search), `select(App, position)` and
 //   `storeMode(App, on)` do to the session what the capture and result pages would.

@@ -160,6 +160,7 @@ Item {
             start()
             ScanFixture.release("discogs", "1", {title: "Night Ferry", discogsId: 1})
             const screen = openResult([hit("1", "Night Ferry", "Amiga"), hit("2", "Night Ferry", "Eterna")])
+            ScanFixture.release("discogs", "2", {})
             mouseClick(find(screen, "candidate-0"))
             tryCompare(router, "location", "/scan/adopt", 5000)
             // A hit whose release cannot be loaded leaves the page with the catalogue's message.
@@ -184,7 +185,10 @@ Item {
             screen = openAdopt({title: "Night Ferry", discogsId: 12}, false)
             tryVerify(() => KeyLayer.hasScreenHandler("save"))
             verify(KeyLayer.runScreenHandler("save"))
-            tryCompare(router, "location", "/collection/album/" + testSql.text("SELECT id FROM editions WHERE discogs_release_id = 12"), 10000)
+            // The edition's id exists only once the save is done, so it is read inside the check.
+            tryVerify(() => router.location === "/collection/album/" + testSql.text("SELECT id FROM editions WHERE discogs_release_id = 12"),
+                      10000)
+            verify(router.location !== "/collection/album/")
             compare(copies("SELECT COUNT(*) FROM copies"), "1")
         }
 

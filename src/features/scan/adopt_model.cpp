@@ -376,8 +376,10 @@ QCoro::Task<void> AdoptModel::runSave(CopyDraft copy, bool buying)
     try {
         auto saving = session->save(copy, _existingEdition);
         edition = co_await std::move(saving);
-        if (edition && !buying && self) {
-            const std::shared_ptr<ShelfRepository> shelves = providers()->read(shelfRepositoryProvider);
+        // A model without the application (as in its tests) has no shelves to remember a place in.
+        Providers *app = self ? self->providers() : nullptr;
+        if (edition && !buying && app) {
+            const std::shared_ptr<ShelfRepository> shelves = app->read(shelfRepositoryProvider);
             auto remembering = shelves->rememberCompartment(copy.compartmentId);
             co_await std::move(remembering);
         }
