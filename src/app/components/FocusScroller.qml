@@ -27,6 +27,16 @@ Item {
             flickable.contentY = Math.max(0, top)
         else if (bottom > flickable.contentY + flickable.height)
             flickable.contentY = Math.min(highest, bottom - flickable.height)
+        // A strip that scrolls sideways shows the focused control the same way.
+        if (flickable.contentWidth <= flickable.width)
+            return
+        const left = box.x - margin
+        const right = box.x + box.width + margin
+        const widest = flickable.contentWidth - flickable.width
+        if (left < flickable.contentX)
+            flickable.contentX = Math.max(0, left)
+        else if (right > flickable.contentX + flickable.width)
+            flickable.contentX = Math.min(widest, right - flickable.width)
     }
 
     Connections {

@@ -5,7 +5,7 @@ import Quorvale
 
 // The overview figures of the desktop collection: label and count of six counters; a tap shows
 // the figure's view (or goes to the shelves). The figure of the view shown is highlighted.
-Flow {
+ChipStrip {
     id: overview
 
     // [{id, label, count, view, highlighted}], always the six in their order

@@ -3,7 +3,7 @@ import QtQuick
 import Quorvale
 
 // One choice chip per view of the collection, in their order; the current one selected.
-Flow {
+ChipStrip {
     id: chips
 
     property string current: "all"
