@@ -50,53 +50,6 @@ qint64 steadyMs()
 
 } // namespace
 
-void BatchCandidateRows::show(const BatchScanState &state)
-{
-    beginResetModel();
-    _candidates = state.candidates;
-    _ownership = state.ownership;
-    _visible = state.visible();
-    endResetModel();
-}
-
-int BatchCandidateRows::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(_visible.size());
-}
-
-QVariant BatchCandidateRows::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= _visible.size())
-        return {};
-    const int position = _visible.at(index.row());
-    const IdentifiedCandidate &found = _candidates.at(position);
-    switch (role) {
-    case PositionRole:
-        return position;
-    case KeyRole:
-        return found.candidate.key();
-    case CandidateRole:
-        return candidateTileData(found, ownershipOf(found));
-    case OwnershipRole: {
-        const std::optional<Ownership> owned = ownershipOf(found);
-        return owned ? QVariant(ownershipBadgeData(*owned)) : QVariant();
-    }
-    default:
-        return {};
-    }
-}
-
-std::optional<Ownership> BatchCandidateRows::ownershipOf(const IdentifiedCandidate &found) const
-{
-    const auto owned = _ownership.constFind(found.candidate.key());
-    return owned == _ownership.cend() ? std::nullopt : std::optional(*owned);
-}
-
-QHash<int, QByteArray> BatchCandidateRows::roleNames() const
-{
-    return {{PositionRole, "position"}, {KeyRole, "key"}, {CandidateRole, "candidate"}, {OwnershipRole, "ownership"}};
-}
-
 void BatchEntryRows::show(const QList<BatchEntry> &entries)
 {
     beginResetModel();
@@ -153,7 +106,7 @@ QHash<int, QByteArray> BatchEntryRows::roleNames() const
 }
 
 BatchScanModel::BatchScanModel(QObject *parent)
-    : AppBoundModel(parent), _candidates(new BatchCandidateRows(this)), _entries(new BatchEntryRows(this)),
+    : AppBoundModel(parent), _candidates(new ScanCandidateRows(this)), _entries(new BatchEntryRows(this)),
       _clock(steadyMs), _lastLiveAt(std::numeric_limits<qint64>::min() / 2)
 {
 }
@@ -192,7 +145,7 @@ const BatchScanState &BatchScanModel::state() const
 void BatchScanModel::refresh()
 {
     const BatchScanState &now = state();
-    _candidates->show(now);
+    _candidates->show(now.candidates, now.visible(), now.ownership);
     if (now.entries != _shownEntries) {
         _shownEntries = now.entries;
         _entries->show(now.entries);

@@ -3,6 +3,7 @@
 #include "app/platform/capture_service.h"
 #include "app/providers/providers.h"
 #include "app/startup/app_bound_model.h"
+#include "features/scan/scan_candidate_rows.h"
 #include "services/scan/batch_scan_controller.h"
 
 #include <QAbstractListModel>
@@ -14,32 +15,6 @@
 #include <memory>
 
 namespace quorvale {
-
-// The candidates of the current item that pass the filter, in candidate order: {position (in the
-// full list), key, candidate (the tile's value, ownership included), ownership (the badge's value,
-// or null)}.
-class BatchCandidateRows : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-
-public:
-    enum Role { PositionRole = Qt::UserRole + 1, KeyRole, CandidateRole, OwnershipRole };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void show(const BatchScanState &state);
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    std::optional<Ownership> ownershipOf(const IdentifiedCandidate &found) const;
-
-    QList<IdentifiedCandidate> _candidates;
-    QHash<QString, Ownership> _ownership;
-    QList<int> _visible;
-};
 
 // The items saved in this run, newest first: {copyId, title, subtitle, coverHash, seed}.
 class BatchEntryRows : public QAbstractListModel {
@@ -90,7 +65,7 @@ class BatchScanModel : public quorvale::AppBoundModel {
     Q_PROPERTY(int totalCount READ totalCount NOTIFY changed)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY changed)
     Q_PROPERTY(QString filterEmptyText READ filterEmptyText NOTIFY changed)
-    Q_PROPERTY(quorvale::BatchCandidateRows *candidates READ candidates CONSTANT)
+    Q_PROPERTY(quorvale::ScanCandidateRows *candidates READ candidates CONSTANT)
     // The position of the selected candidate in the full list.
     Q_PROPERTY(int selected READ selected NOTIFY changed)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
@@ -126,7 +101,7 @@ public:
     int totalCount() const { return int(state().candidates.size()); }
     int visibleCount() const { return int(state().visible().size()); }
     QString filterEmptyText() const;
-    BatchCandidateRows *candidates() const { return _candidates; }
+    ScanCandidateRows *candidates() const { return _candidates; }
     int selected() const { return state().selected; }
     bool canConfirm() const { return state().selectedCandidate() && state().selectedVisible(); }
     QString confirmText() const;
@@ -178,7 +153,7 @@ private:
 
     std::shared_ptr<BatchScanController> _controller;
     ProviderSubscription _hold;
-    BatchCandidateRows *_candidates;
+    ScanCandidateRows *_candidates;
     BatchEntryRows *_entries;
     bool _liveScanner = false;
     bool _coverCamera = false;

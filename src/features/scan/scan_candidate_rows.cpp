@@ -60,6 +60,8 @@ QVariant ScanCandidateRows::data(const QModelIndex &index, int role) const
         return row.hit.candidate.key();
     case CandidateRole:
         return candidateTileData(row.hit, row.ownership);
+    case OwnershipRole:
+        return row.ownership ? QVariant(ownershipBadgeData(*row.ownership)) : QVariant();
     default:
         return {};
     }
@@ -67,7 +69,7 @@ QVariant ScanCandidateRows::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ScanCandidateRows::roleNames() const
 {
-    return {{PositionRole, "position"}, {KeyRole, "candidateKey"}, {CandidateRole, "candidate"}};
+    return {{PositionRole, "position"}, {KeyRole, "candidateKey"}, {CandidateRole, "candidate"}, {OwnershipRole, "ownership"}};
 }
 
 } // namespace quorvale

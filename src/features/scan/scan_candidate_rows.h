@@ -21,8 +21,9 @@ class ScanCandidateRows : public QAbstractListModel {
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
 public:
-    // `candidate` is the tile data (`candidateTileData`), with what the collection says of the hit.
-    enum Role { PositionRole = Qt::UserRole + 1, KeyRole, CandidateRole };
+    // `candidate` is the tile data (`candidateTileData`), with what the collection says of the hit;
+    // `ownership` the owned badge's data (`ownershipBadgeData`), or null when nothing is owned.
+    enum Role { PositionRole = Qt::UserRole + 1, KeyRole, CandidateRole, OwnershipRole };
 
     struct Row {
         int position = 0;

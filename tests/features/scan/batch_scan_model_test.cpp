@@ -182,10 +182,10 @@ TEST_F(BatchScanModelTest, TheRunListHeaderCountsSavedAndSkippedItemsAndSortingW
     EXPECT_FALSE(model.sortShown()) << "not while choosing";
     EXPECT_EQ(model.duplicateTitle(), "Already added a moment ago");
     EXPECT_EQ(model.confirmText(), "Another copy");
-    BatchCandidateRows *candidates = model.candidates();
-    EXPECT_TRUE(candidates->data(candidates->index(0), BatchCandidateRows::OwnershipRole).toMap().value("exact").toBool());
-    EXPECT_TRUE(candidates->data(candidates->index(0), BatchCandidateRows::CandidateRole).toMap().contains("owned"));
-    EXPECT_FALSE(candidates->data(candidates->index(1), BatchCandidateRows::OwnershipRole).isValid());
+    ScanCandidateRows *candidates = model.candidates();
+    EXPECT_TRUE(candidates->data(candidates->index(0), ScanCandidateRows::OwnershipRole).toMap().value("exact").toBool());
+    EXPECT_TRUE(candidates->data(candidates->index(0), ScanCandidateRows::CandidateRole).toMap().contains("owned"));
+    EXPECT_FALSE(candidates->data(candidates->index(1), ScanCandidateRows::OwnershipRole).isValid());
     model.confirm();
     ASSERT_TRUE(waitFor([&] { return model.entryCount() == 2 && model.phase() == "ready"; }));
     BatchEntryRows *rows = model.entries();
@@ -213,10 +213,10 @@ TEST_F(BatchScanModelTest, TheFilterNarrowsTheRowsAndHidingTheSelectionDisablesC
     EXPECT_EQ(model.confirmText(), "Add");
 
     model.setFilter(" Ferry 2 ");
-    BatchCandidateRows *rows = model.candidates();
+    ScanCandidateRows *rows = model.candidates();
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(model.visibleCount(), 1);
-    EXPECT_EQ(rows->data(rows->index(0), BatchCandidateRows::PositionRole).toInt(), 2);
+    EXPECT_EQ(rows->data(rows->index(0), ScanCandidateRows::PositionRole).toInt(), 2);
     EXPECT_EQ(model.selected(), 2) << "the controller moves the selection to the first visible candidate";
 
     model.setFilter("  nowhere ");
@@ -232,7 +232,7 @@ TEST_F(BatchScanModelTest, TheFilterNarrowsTheRowsAndHidingTheSelectionDisablesC
     EXPECT_EQ(model.filterEmptyText(), "");
     model.step(-1);
     EXPECT_EQ(model.selected(), 1);
-    const QVariantMap tile = rows->data(rows->index(1), BatchCandidateRows::CandidateRole).toMap();
+    const QVariantMap tile = rows->data(rows->index(1), ScanCandidateRows::CandidateRole).toMap();
     EXPECT_EQ(tile.value("title").toString(), "Night Ferry 1");
     EXPECT_EQ(tile.value("listenQuery").toMap().value("title").toString(), "Night Ferry 1");
 }
