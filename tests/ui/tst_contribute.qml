@@ -97,7 +97,8 @@ Item {
                 details.push(card.modelData.title + " | " + card.modelData.details)
             }
             // By artist without regard to case: "anna" before "Harbour Lights".
-            verify(findChild(screen, "contribute-card-e2").y < findChild(screen, "contribute-card-e1").y)
+            // The list places its cards after they are made, so the order is read once it has.
+            tryVerify(() => findChild(screen, "contribute-card-e2").y < findChild(screen, "contribute-card-e1").y)
             compare(details, ["anna – Blue | CD · no tracklist", "Harbour Lights – Night Ferry | Vinyl · 1975 · Amiga · 8 55 123 · 2 tracks"])
         }
 
