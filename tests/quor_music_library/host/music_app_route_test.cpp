@@ -200,8 +200,14 @@ TEST_F(MusicAppRouteTest, ALaterPlayReplacesOneWaitingForThePlayer)
     callLogged("play", {{"albumId", album}, {"trackId", ids[0]}});
     callLogged("play", {{"albumId", album}, {"trackId", ids[1]}});
     ASSERT_TRUE(waitForLog(5));
-    EXPECT_EQ(settle(), QStringList({playback(-1, false), playback(-1, false), "answer ", "answer musicApp",
-                                     playback(1, true)}));
+    const QStringList events = settle();
+    // The two calls travel apart, so the first one's answer may come before or after the second
+    // one's stop; what counts is that each call is answered in turn and only the later one is followed.
+    const auto answers = events.filter(QStringLiteral("answer "));
+    EXPECT_EQ(answers, QStringList({"answer ", "answer musicApp"}));
+    EXPECT_EQ(events.count(playback(-1, false)), 2);
+    EXPECT_EQ(events.size(), 5);
+    EXPECT_EQ(events.last(), playback(1, true));
     // The replaced request may have reached the player before it was replaced; the last word is the
     // later one's.
     EXPECT_EQ(player.commands.last(), "OpenUri " + urls[1]);
