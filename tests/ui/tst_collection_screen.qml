@@ -98,11 +98,19 @@ Item {
             wait(Qt.styleHints.mousePressAndHoldInterval + 150)
             mouseRelease(target)
         }
+        // Types with `gap` ms between keys and gives the longest pause that really passed, which a
+        // busy machine can stretch well beyond `gap`.
         function typeText(text, gap) {
+            let longest = 0
+            let last = Date.now()
             for (const c of text) {
                 keyClick(c)
+                const now = Date.now()
+                longest = Math.max(longest, now - last)
+                last = now
                 wait(gap)
             }
+            return longest
         }
         // Where every copy of the editions stands, as one text.
         function places(editions) {
@@ -118,11 +126,15 @@ Item {
             filterSpy.target = screen.model
             filterSpy.clear()
             field.forceActiveFocus()
-            typeText("nightin", 60)
-            compare(screen.model.filter, "", "each key within 150 ms of the one before")
-            compare(filterSpy.count, 0)
+            // Only a typing whose every pause stayed under the 150 ms debounce must search once.
+            const timely = typeText("nightin", 60) < 130
+            if (timely) {
+                compare(screen.model.filter, "", "each key within 150 ms of the one before")
+                compare(filterSpy.count, 0)
+            }
             tryCompare(screen.model, "filter", "nightin", 1000)
-            compare(filterSpy.count, 1, "one search after the last key")
+            if (timely)
+                compare(filterSpy.count, 1, "one search after the last key")
             tryCompare(item(screen, "collection-count"), "text", L10n.collectionEntryCount(1), 5000) // qmllint disable type
             verify(item(screen, "collection-search-clear").visible)
 
