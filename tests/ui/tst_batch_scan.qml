@@ -63,13 +63,15 @@ Item {
             verify(field)
             return field
         }
-        // Types the code as a USB scanner does, Enter included, and waits for the candidates.
+        // Types the code as a USB scanner does, Enter included, and waits for the candidates and for
+        // the choose panel to take the keys (it does so once the phase has changed).
         function scan(barcode) {
             tryVerify(() => barcodeField().activeFocus, 3000, "the barcode field waits for the scanner")
             typeText(barcode)
             keyClick(Qt.Key_Return)
             tryCompare(screen.model, "phase", "choose", 5000)
             tryCompare(screen.model, "searching", false, 5000)
+            tryVerify(() => shown("batch-choose") && find("batch-choose").activeFocus, 3000, "the choose panel takes the keys")
         }
 
         function test_keysDecideEachItemAndTheFocusReturnsToTheBarcodeField() {
