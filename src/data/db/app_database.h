@@ -2,6 +2,7 @@
 
 #include "data/db/database_connection.h"
 #include "data/db/database_worker.h"
+#include "data/db/schema_migrator.h"
 #include "data/db/tables.h"
 
 #include <QCoroTask>
@@ -89,7 +90,7 @@ public:
 
     ~AppDatabase() override;
 
-    static constexpr int schemaVersion() { return 7; }
+    static constexpr int schemaVersion() { return SchemaMigrator::kSchemaVersion; }
     const QString &filePath() const { return _filePath; }
     // Every table's SQL name with the set of its column names (not the full-text table).
     const QHash<QString, QSet<QString>> &columnsByTable() const;

@@ -103,6 +103,12 @@ void SchemaMigrator::upgrade(DatabaseConnection &connection, int from)
         else
             addColumnIfMissing(connection, step.table, step.column);
     }
+    // Indexes hold nothing of their own, so a file of any older version simply gets those it lacks.
+    for (const IndexInfo &index : GeneratedSchema::allIndexes()) {
+        if (connection.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index.name})
+                .toInt() == 0)
+            connection.execute(index.createStatement());
+    }
 }
 
 void SchemaMigrator::addColumnIfMissing(DatabaseConnection &connection, const QString &table, const QString &column)

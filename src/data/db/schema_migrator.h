@@ -10,7 +10,7 @@ class DatabaseConnection;
 // the database thread when the connection first opens the file, before any other statement.
 class SchemaMigrator {
 public:
-    static constexpr int kSchemaVersion = 7;
+    static constexpr int kSchemaVersion = 8;
 
     // Refuses a file written by a newer schema (DatabaseError, file untouched), then sets the
     // connection's pragmas and creates or upgrades the schema in one transaction.

@@ -23,6 +23,8 @@ CREATE TABLE "refresh_log" ("edition_id" TEXT NOT NULL, "attempted_at" INTEGER N
 CREATE INDEX idx_artists_name_norm ON artists (name_norm)
 CREATE INDEX idx_releases_title_norm ON releases (title_norm)
 CREATE INDEX idx_releases_artist_norm ON releases (artist_norm)
+CREATE INDEX idx_releases_discogs_master ON releases (discogs_master_id)
+CREATE INDEX idx_releases_mb_group ON releases (mb_release_group_id)
 CREATE INDEX idx_release_artists_release ON release_artists (release_id)
 CREATE INDEX idx_release_artists_artist ON release_artists (artist_id)
 CREATE INDEX idx_editions_release ON editions (release_id)
