@@ -53,25 +53,36 @@ Item {
                 Accessible.checked: isCurrent
                 Accessible.name: modelData.label
 
-                // The fill keeps the outline's rounded ends: an end segment is a rounded shape whose
-                // inner half is squared off again by a plain rectangle.
+                // The fill keeps the outline's rounded ends: an end segment's outer half is cut from a
+                // rounded shape, its inner half is a plain rectangle. The two never overlap, so a
+                // control drawn half transparent (disabled) shows one even fill.
                 background: Item {
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: segment.first || segment.last ? control.radius : 0
-                        color: segment.fill
+                    id: fillArea
+                    readonly property bool split: segment.first !== segment.last
+                    Item {
+                        x: fillArea.split && segment.last ? fillArea.width / 2 : 0
+                        width: fillArea.split ? fillArea.width / 2 : fillArea.width
+                        height: fillArea.height
+                        clip: fillArea.split
+                        Rectangle {
+                            x: -parent.x
+                            width: fillArea.width
+                            height: fillArea.height
+                            radius: segment.first || segment.last ? control.radius : 0
+                            color: segment.fill
+                        }
                     }
                     Rectangle {
-                        visible: segment.first !== segment.last
-                        x: segment.first ? parent.width / 2 : 0
-                        width: parent.width / 2
-                        height: parent.height
+                        visible: fillArea.split
+                        x: segment.first ? fillArea.width / 2 : 0
+                        width: fillArea.width / 2
+                        height: fillArea.height
                         color: segment.fill
                     }
                     Rectangle {
                         visible: !segment.first
                         width: 1
-                        height: parent.height
+                        height: fillArea.height
                         color: Theme.colors.outline
                     }
                 }
