@@ -221,8 +221,24 @@ Item {
             compare(screen.model.media, "vinyl")
         }
 
+        function test_anInvalidBarcodeShowsItsErrorAndAnUnknownOneNotRecognized() {
+            barcodeField().forceActiveFocus()
+            typeText("12a")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => shown("batch-error"))
+            compare(screen.model.phase, "ready")
+
+            scan(code)
+            compare(find("batch-choose-title").text, "Not recognized")
+            verify(shown("batch-no-match"))
+            verify(!shown("batch-online-unavailable"), "every catalogue answered")
+            verify(!find("batch-confirm").enabled)
+            keyClick(Qt.Key_Escape)
+            tryCompare(screen.model, "phase", "ready")
+        }
+
         // The medium chosen here is stored as the preferred one: after a restart over the same data
-        // folder a new screen starts its run with it.
+        // folder a new screen starts its run with it. Last, as it restarts the application.
         function test_thePreferredMediumSurvivesARestart() {
             const stored = () => testSql.text("SELECT value FROM app_settings WHERE key = 'scan.preferredMedia'")
             mouseClick(find("batch-media-cd"))
@@ -240,22 +256,6 @@ Item {
             // Back to the default for the other tests.
             mouseClick(find("batch-media-vinyl"))
             tryVerify(() => stored() === "vinyl", 5000)
-        }
-
-        function test_anInvalidBarcodeShowsItsErrorAndAnUnknownOneNotRecognized() {
-            barcodeField().forceActiveFocus()
-            typeText("12a")
-            keyClick(Qt.Key_Return)
-            tryVerify(() => shown("batch-error"))
-            compare(screen.model.phase, "ready")
-
-            scan(code)
-            compare(find("batch-choose-title").text, "Not recognized")
-            verify(shown("batch-no-match"))
-            verify(!shown("batch-online-unavailable"), "every catalogue answered")
-            verify(!find("batch-confirm").enabled)
-            keyClick(Qt.Key_Escape)
-            tryCompare(screen.model, "phase", "ready")
         }
     }
 }

@@ -37,6 +37,8 @@ Item {
                 readonly property bool isCurrent: modelData.value === control.current
                 readonly property bool first: index === 0
                 readonly property bool last: index === control.options.length - 1
+                // An end segment of several: its fill is rounded on the outer side only.
+                readonly property bool split: first !== last
                 readonly property string iconName: modelData.icon !== undefined ? modelData.icon : ""
                 readonly property string shownIcon: isCurrent && control.checkMark ? "check" : iconName
                 readonly property color fill: isCurrent ? Theme.colors.primaryContainer
@@ -57,32 +59,30 @@ Item {
                 // rounded shape, its inner half is a plain rectangle. The two never overlap, so a
                 // control drawn half transparent (disabled) shows one even fill.
                 background: Item {
-                    id: fillArea
-                    readonly property bool split: segment.first !== segment.last
                     Item {
-                        x: fillArea.split && segment.last ? fillArea.width / 2 : 0
-                        width: fillArea.split ? fillArea.width / 2 : fillArea.width
-                        height: fillArea.height
-                        clip: fillArea.split
+                        x: segment.split && segment.last ? segment.width / 2 : 0
+                        width: segment.split ? segment.width / 2 : segment.width
+                        height: segment.height
+                        clip: segment.split
                         Rectangle {
                             x: -parent.x
-                            width: fillArea.width
-                            height: fillArea.height
+                            width: segment.width
+                            height: segment.height
                             radius: segment.first || segment.last ? control.radius : 0
                             color: segment.fill
                         }
                     }
                     Rectangle {
-                        visible: fillArea.split
-                        x: segment.first ? fillArea.width / 2 : 0
-                        width: fillArea.width / 2
-                        height: fillArea.height
+                        visible: segment.split
+                        x: segment.first ? segment.width / 2 : 0
+                        width: segment.width / 2
+                        height: segment.height
                         color: segment.fill
                     }
                     Rectangle {
                         visible: !segment.first
                         width: 1
-                        height: fillArea.height
+                        height: segment.height
                         color: Theme.colors.outline
                     }
                 }
