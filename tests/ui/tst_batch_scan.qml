@@ -154,6 +154,33 @@ Item {
             compare(screen.model.entryCount, 0)
         }
 
+        // The keys of the choose panel hold while the filter field has the focus: Enter there adds
+        // the selected candidate as it does anywhere in the panel.
+        function test_enterInTheFilterFieldConfirmsTheSelection_data() {
+            return [{tag: "Enter", key: Qt.Key_Return}, {tag: "keypad Enter", key: Qt.Key_Enter}]
+        }
+        function test_enterInTheFilterFieldConfirmsTheSelection(data) {
+            ScanFixture.hits("discogs", "barcode:" + code, hits(3))
+            scan(code)
+            tryVerify(() => find("batch-choose").activeFocus)
+            keyClick(Qt.Key_Down)
+            compare(screen.model.selected, 1)
+            const filter = find("candidate-filter")
+            filter.forceActiveFocus()
+            typeText("1978")
+            tryCompare(screen.model, "visibleCount", 1)
+            verify(find("batch-confirm").enabled)
+            verify(filter.activeFocus)
+            keyClick(data.key)
+            tryCompare(screen.model, "entryCount", 1, 5000)
+            tryCompare(screen.model, "phase", "ready")
+            compare(testSql.text("SELECT r.title FROM copies c JOIN editions e ON e.id = c.edition_id "
+                                 + "JOIN releases r ON r.id = e.release_id WHERE c.deleted = 0"), "Night Ferry 1")
+            tryVerify(() => barcodeField().activeFocus, 3000)
+            mouseClick(find("batch-undo-0"))
+            tryCompare(screen.model, "entryCount", 0, 5000)
+        }
+
         function test_theLiveCameraTakesACodeOnlyOnceWithinFourSeconds() {
             ScanFixture.hits("discogs", "barcode:" + code, hits(1))
             ScanFixture.hits("discogs", "barcode:" + other, hits(1))
@@ -208,6 +235,27 @@ Item {
             verify(!find("batch-confirm").enabled)
             keyClick(Qt.Key_Escape)
             tryCompare(screen.model, "phase", "ready")
+        }
+
+        // The medium chosen here is stored as the preferred one: after a restart over the same data
+        // folder a new screen starts its run with it. Last, as it restarts the application.
+        function test_thePreferredMediumSurvivesARestart() {
+            const stored = () => testSql.text("SELECT value FROM app_settings WHERE key = 'scan.preferredMedia'")
+            mouseClick(find("batch-media-cd"))
+            compare(screen.model.media, "cd")
+            tryVerify(() => stored() === "cd", 5000, "the choice is stored")
+            screen.destroy()
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+            ScanFixture.install(App)
+            screen = createTemporaryObject(screenComponent, root)
+            tryCompare(screen.model, "phase", "ready")
+            // The settings are read after the start; the run takes the stored medium once they are.
+            tryCompare(screen.model, "media", "cd", 5000)
+            verify(find("batch-media-cd").isCurrent)
+            // Back to the default for the other tests.
+            mouseClick(find("batch-media-vinyl"))
+            tryVerify(() => stored() === "vinyl", 5000)
         }
     }
 }

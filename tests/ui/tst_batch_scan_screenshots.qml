@@ -56,10 +56,9 @@ Rectangle {
         function test_pictures_data() {
             return [{tag: "en", language: "en"}, {tag: "de", language: "de"}, {tag: "ja", language: "ja"}]
         }
-        function test_pictures(data) {
-            if (TestEnvironment.screenshotDir === "")
-                skip("no screenshot folder")
-            const lang = data.language
+        // A fresh run for each window size: the previous size's catalogue answer, held back on
+        // purpose, belongs to the application run that ends here and keeps nothing waiting.
+        function start(lang) {
             testFiles.useFreshDataFolder()
             App.start()
             tryCompare(App, "status", App.Ready, 10000)
@@ -71,13 +70,17 @@ Rectangle {
                 {id: "2", title: "Night Ferry", artist: "Harbour Lights", year: 1981},
                 {id: "3", title: "Night Ferry (Remastered)", artist: "Harbour Lights", year: 2009}])
             ScanFixture.hits("discogs", "barcode:5012345678900", [{id: "9", title: "Blue Hours", artist: "Anna Vale"}])
-
+        }
+        function test_pictures(data) {
+            if (TestEnvironment.screenshotDir === "")
+                skip("no screenshot folder")
+            const lang = data.language
             for (const size of [[1360, 880], [820, 600]]) {
+                start(lang)
                 resize(size)
                 const screen = createTemporaryObject(screenComponent, root, {width: size[0], height: size[1]})
                 tryCompare(screen.model, "phase", "ready")
-                if (size[0] === 1360)
-                    save(screen, "batch-ready-" + lang + "-" + size[0] + ".png")
+                save(screen, "batch-ready-" + lang + "-" + size[0] + ".png")
                 // One record added, one skipped, then the same record again while a catalogue still answers.
                 scan(screen, code)
                 keyClick(Qt.Key_Return)
@@ -88,8 +91,9 @@ Rectangle {
                 ScanFixture.hits("musicBrainz", "barcode:" + code, [], 60000)
                 scan(screen, code)
                 save(screen, "batch-choose-" + lang + "-" + size[0] + ".png")
+                keyClick(Qt.Key_Escape)
+                tryCompare(screen.model, "phase", "ready")
                 screen.destroy()
-                ScanFixture.hits("musicBrainz", "barcode:" + code, [], 0)
             }
         }
     }

@@ -155,6 +155,49 @@ Item {
             verify(ScanFixture.calls.some(c => c.indexOf("text:") >= 0), ScanFixture.calls)
         }
 
+        // The search of a barcode is still out when a cover file is dropped: the photo is read, the
+        // slow answer is overtaken, and one result page opens for a search that includes the photo.
+        function test_aFileDroppedDuringTheSearchIsScannedAfter() {
+            ScanFixture.hits("discogs", "barcode:" + code, [hit("1", "Night Ferry")], 3000)
+            ScanFixture.photoText = ["MIDNIGHT HARBOUR"]
+            ScanFixture.hits("discogs", "text:MIDNIGHT HARBOUR", [hit("2", "Midnight Harbour")])
+            open()
+            submitBarcode(code)
+            tryCompare(screen.model, "step", L10n.scanStepSearching, 3000)
+            tryVerify(() => ScanFixture.calls.indexOf("discogs barcode:" + code) >= 0, 3000, "the first search is out")
+            const asked = ScanFixture.calls.length
+            screen.model.dropFiles(ScanFixture.pictures(1))
+            tryCompare(ScanFixture, "readPhotos", 1, 5000)
+            tryCompare(results, "count", 1, 10000)
+            verify(ScanFixture.calls.length > asked, "a new search ran after the photo: " + ScanFixture.calls)
+            verify(!screen.model.busy)
+            compare(screen.model.error, "")
+            compare(router.location, "/scan/result")
+        }
+
+        // The medium chosen here is stored as the preferred one: after a restart over the same data
+        // folder a new screen starts with it.
+        function test_thePreferredMediumSurvivesARestart() {
+            const stored = () => testSql.text("SELECT value FROM app_settings WHERE key = 'scan.preferredMedia'")
+            open()
+            compare(screen.model.media, "vinyl")
+            mouseClick(findChild(screen, "capture-media-cd"))
+            compare(screen.model.media, "cd")
+            tryVerify(() => stored() === "cd", 5000, "the choice is stored")
+            screen.destroy()
+            screen = null
+            App.start()
+            tryCompare(App, "status", App.Ready, 10000)
+            ScanFixture.install(App)
+            open()
+            // The settings are read after the start; the screen shows the stored medium once they are.
+            tryCompare(screen.model, "media", "cd", 5000)
+            verify(findChild(screen, "capture-media-cd").isCurrent)
+            // Back to the default for the other tests.
+            screen.model.setMedia("vinyl")
+            tryVerify(() => stored() === "vinyl", 5000)
+        }
+
         function test_cancelDuringTheSearchOpensThePrefilledForm() {
             ScanFixture.hits("discogs", "barcode:" + code, [hit("1", "Night Ferry")], 3000)
             open()

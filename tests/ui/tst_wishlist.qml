@@ -137,9 +137,10 @@ Item {
             verify(normal.x < high.x && high.x < top.x)
             // The end segments' fills keep the outline's rounded ends, current or not.
             const segments = inDialog("wish-priority")
-            compare(normal.background.children[0].radius, segments.radius)
-            compare(top.background.children[0].radius, segments.radius)
-            compare(high.background.children[0].radius, 0)
+            // (Each fill's first child holds the rounded shape, cut to the segment's outer half.)
+            compare(normal.background.children[0].children[0].radius, segments.radius)
+            compare(top.background.children[0].children[0].radius, segments.radius)
+            compare(high.background.children[0].children[0].radius, 0)
             verify(normal.background.children[1].visible && normal.background.children[1].x > 0)
 
             inDialog("wish-title").text = "   "

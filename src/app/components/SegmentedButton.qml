@@ -37,6 +37,8 @@ Item {
                 readonly property bool isCurrent: modelData.value === control.current
                 readonly property bool first: index === 0
                 readonly property bool last: index === control.options.length - 1
+                // An end segment of several: its fill is rounded on the outer side only.
+                readonly property bool split: first !== last
                 readonly property string iconName: modelData.icon !== undefined ? modelData.icon : ""
                 readonly property string shownIcon: isCurrent && control.checkMark ? "check" : iconName
                 readonly property color fill: isCurrent ? Theme.colors.primaryContainer
@@ -53,25 +55,34 @@ Item {
                 Accessible.checked: isCurrent
                 Accessible.name: modelData.label
 
-                // The fill keeps the outline's rounded ends: an end segment is a rounded shape whose
-                // inner half is squared off again by a plain rectangle.
+                // The fill keeps the outline's rounded ends: an end segment's outer half is cut from a
+                // rounded shape, its inner half is a plain rectangle. The two never overlap, so a
+                // control drawn half transparent (disabled) shows one even fill.
                 background: Item {
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: segment.first || segment.last ? control.radius : 0
-                        color: segment.fill
+                    Item {
+                        x: segment.split && segment.last ? segment.width / 2 : 0
+                        width: segment.split ? segment.width / 2 : segment.width
+                        height: segment.height
+                        clip: segment.split
+                        Rectangle {
+                            x: -parent.x
+                            width: segment.width
+                            height: segment.height
+                            radius: segment.first || segment.last ? control.radius : 0
+                            color: segment.fill
+                        }
                     }
                     Rectangle {
-                        visible: segment.first !== segment.last
-                        x: segment.first ? parent.width / 2 : 0
-                        width: parent.width / 2
-                        height: parent.height
+                        visible: segment.split
+                        x: segment.first ? segment.width / 2 : 0
+                        width: segment.width / 2
+                        height: segment.height
                         color: segment.fill
                     }
                     Rectangle {
                         visible: !segment.first
                         width: 1
-                        height: parent.height
+                        height: segment.height
                         color: Theme.colors.outline
                     }
                 }

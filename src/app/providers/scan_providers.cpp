@@ -61,6 +61,25 @@ MediaType preferredMedia(ProviderRef &ref)
     return parseEnum<MediaType>(ref.read(settingsValueProvider)->preferredMedia);
 }
 
+// The settings are read from disk after the start: a flow made before they arrive starts with the
+// default medium and takes the stored preferred one once they do.
+template<typename Flow>
+std::shared_ptr<Flow> withPreferredMedia(ProviderRef &ref, std::shared_ptr<Flow> flow)
+{
+    const std::shared_ptr<SettingsController> settings = ref.read(settingsProvider);
+    if (settings->isLoaded())
+        return flow;
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(settings.get(), &SettingsController::stateChanged, flow.get(),
+                                   [flow = flow.get(), from = settings.get(), connection] {
+                                       if (!from->isLoaded())
+                                           return;
+                                       QObject::disconnect(*connection);
+                                       flow->takePreferredMedia(parseEnum<MediaType>(from->state()->preferredMedia));
+                                   });
+    return flow;
+}
+
 } // namespace
 
 const Provider<ScanPipeline> scanPipelineProvider{
@@ -86,13 +105,13 @@ const Provider<FeatureIndexer> featureIndexerProvider{
 
 const Provider<ScanSession> scanSessionProvider{
     QStringLiteral("scanSessionProvider"), [](ProviderRef &ref) {
-        return std::make_shared<ScanSession>(scanServices(ref.container()), preferredMedia(ref));
+        return withPreferredMedia(ref, std::make_shared<ScanSession>(scanServices(ref.container()), preferredMedia(ref)));
     }};
 
 const Provider<BatchScanController> batchScanProvider{
     QStringLiteral("batchScanProvider"),
     [](ProviderRef &ref) {
-        return std::make_shared<BatchScanController>(scanServices(ref.container()), preferredMedia(ref));
+        return withPreferredMedia(ref, std::make_shared<BatchScanController>(scanServices(ref.container()), preferredMedia(ref)));
     },
     true};
 

@@ -85,6 +85,8 @@ RowLayout {
         }
         DiscogsCredit {
             objectName: "adopt-discogs-credit"
+            // The text button's own padding would indent the credit against the facts above it.
+            Layout.leftMargin: -leftPadding
             visible: !!header.release.discogsPage
             url: header.release.discogsPage || ""
         }

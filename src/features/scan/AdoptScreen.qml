@@ -206,16 +206,24 @@ Item {
             Flow {
                 Layout.fillWidth: true
                 spacing: 12
-                SegmentedButton {
-                    objectName: "adopt-media"
+                // As high as the labelled format choice beside it, the selector centred on its box.
+                Item {
                     width: Math.min(280, column.width)
-                    checkMark: false
-                    options: [{value: "vinyl", label: L10n.mediaVinyl, icon: "album"},
-                              {value: "cd", label: L10n.mediaCd, icon: "adjust"}]
-                    current: vm.medium
-                    onChosen: value => vm.chooseMedium(value)
+                    height: formatChoice.implicitHeight
+                    SegmentedButton {
+                        objectName: "adopt-media"
+                        width: parent.width
+                        anchors.bottom: parent.bottom
+                        anchors.bottomMargin: (formatBox.height - height) / 2
+                        checkMark: false
+                        options: [{value: "vinyl", label: L10n.mediaVinyl, icon: "album"},
+                                  {value: "cd", label: L10n.mediaCd, icon: "adjust"}]
+                        current: vm.medium
+                        onChosen: value => vm.chooseMedium(value)
+                    }
                 }
                 ColumnLayout {
+                    id: formatChoice
                     width: Math.min(260, column.width)
                     spacing: 2
                     Label {
@@ -224,6 +232,7 @@ Item {
                         color: Theme.colors.onSurfaceVariant
                     }
                     ComboBox {
+                        id: formatBox
                         objectName: "adopt-format-" + vm.medium
                         Layout.fillWidth: true
                         model: vm.formatChoices

@@ -108,6 +108,12 @@ void BatchScanController::setMedia(MediaType media)
         runDetached(_services.savePreferredMedia(enumName(media)), "saving the preferred medium");
 }
 
+void BatchScanController::takePreferredMedia(MediaType media)
+{
+    if (_state.phase == BatchPhase::ready && _state.media != media)
+        apply({.media = media});
+}
+
 QCoro::Task<void> BatchScanController::scanPhotos(QStringList paths, bool cropped)
 {
     if (_state.phase != BatchPhase::ready || paths.isEmpty())

@@ -98,7 +98,11 @@ public:
 
     const BatchScanState &state() const { return _state; }
 
+    // The user's choice, also stored as the preferred medium.
     void setMedia(MediaType media);
+    // The stored preferred medium arriving after the run was made: shown while no item is under
+    // way, not stored again.
+    void takePreferredMedia(MediaType media);
     QCoro::Task<void> scanPhotos(QStringList paths, bool cropped = false);
     QCoro::Task<void> scanBarcode(QString code);
     QCoro::Task<void> searchText(QString text);

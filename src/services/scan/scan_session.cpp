@@ -101,6 +101,12 @@ void ScanSession::setMedia(MediaType media)
         runDetached(_services.savePreferredMedia(enumName(media)), "saving the preferred medium");
 }
 
+void ScanSession::takePreferredMedia(MediaType media)
+{
+    if (_state.media != media)
+        apply({.media = media});
+}
+
 void ScanSession::setTextQuery(const QString &text)
 {
     apply({.textQuery = text.trimmed(), .clearError = true});

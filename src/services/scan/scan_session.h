@@ -116,7 +116,10 @@ public:
     static QString searchStep();
 
     void reset(std::optional<bool> storeMode = std::nullopt);
+    // The user's choice, also stored as the preferred medium.
     void setMedia(MediaType media);
+    // The stored preferred medium arriving after the session was made: shown, not stored again.
+    void takePreferredMedia(MediaType media);
     void setTextQuery(const QString &text);
     void setBarcode(const QString &text);
     // The first photo fills the front when there is none, the next one the back; processing stops
