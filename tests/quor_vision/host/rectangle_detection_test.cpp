@@ -224,10 +224,12 @@ TEST_F(RectangleDetectionTest, CornersBeyondThePixelLimitFailBeforeAllocating)
 }
 
 // Covers on wood grain whose outline the grain's own edges run into, or whose artwork splits them
-// into parts of different brightness (several were missed before the surface's colour was used).
+// into parts of different brightness (several were missed before the surface's colour was used),
+// or whose colour is near the wood's, so the shape traced by colour lies off their edges.
 TEST_F(RectangleDetectionTest, CoversOnWoodGrainAreFoundWhole)
 {
-    for (const quint32 seed : {20u, 22u, 32u, 40u, 41u, 45u, 53u, 55u}) {
+    for (const quint32 seed : {20u, 22u, 23u, 24u, 32u, 33u, 35u, 37u, 38u, 40u, 41u, 42u, 43u, 45u, 50u, 52u, 53u, 54u,
+                               55u, 58u}) {
         SCOPED_TRACE(seed);
         const Scene scene = coverOnTable({1800, 1350}, {800, 800}, kTilted, seed);
         expectCorners(call("detectRectangle", {{"path", save(scene.photo, QStringLiteral("wood-%1.jpg").arg(seed))}}), scene);
