@@ -126,15 +126,16 @@ QVariant VisionAnalyses::cropPerspective(const VisionArguments &arguments)
             searched = cv::Mat();
     }
     cv::Mat result;
-    const std::optional<QSize> size = searched.empty() ? uprightImageSize(path) : std::nullopt;
     if (!quad) {
         result = searched.empty() ? loadImage(path) : searched;
-    } else if (size) {
+    } else if (!searched.empty()) {
+        result = straighten(searched, *quad);
+    } else if (const std::optional<QSize> size = uprightImageSize(path)) {
         const cv::Size whole(size->width(), size->height());
         const cv::Rect area = sourceArea(whole, *quad) & cv::Rect(cv::Point(0, 0), whole);
         result = straighten(loadImageArea(path, QRect(area.x, area.y, area.width, area.height)), area.tl(), whole, *quad);
     } else {
-        result = straighten(searched.empty() ? loadImage(path) : searched, *quad);
+        result = straighten(loadImage(path), *quad);
     }
     writeJpegFile(*outPath, result, std::isfinite(quality) ? quality : kDefaultQuality);
     return QVariantMap{{QStringLiteral("path"), *outPath},
