@@ -189,6 +189,7 @@ Item {
             camera.codeDetected(code)
             tryCompare(screen.model, "phase", "choose", 5000)
             compare(searches("barcode:" + code), 1)
+            tryVerify(() => find("batch-choose").activeFocus, 3000, "the choose panel takes the keys")
             keyClick(Qt.Key_Escape)
             tryCompare(screen.model, "phase", "ready")
 
@@ -233,6 +234,7 @@ Item {
             verify(shown("batch-no-match"))
             verify(!shown("batch-online-unavailable"), "every catalogue answered")
             verify(!find("batch-confirm").enabled)
+            tryVerify(() => find("batch-choose").activeFocus, 3000, "the choose panel takes the keys")
             keyClick(Qt.Key_Escape)
             tryCompare(screen.model, "phase", "ready")
         }

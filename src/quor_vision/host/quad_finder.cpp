@@ -22,6 +22,9 @@ constexpr double kGrainWidth = 0.012;        // blur that evens out a surface's 
 constexpr double kSurfaceBand = 0.03;        // border band whose colours stand for the surface
 constexpr double kChromaNoise = 0.004;       // colour share differences too small to count
 constexpr double kSurfaceDistance = 4.0;     // in standard deviations of the surface's colours
+constexpr double kSameGround = 0.8;           // overlap of two outlines of one object
+constexpr double kClearlyBetter = 0.4;       // confidence by which the better outline of one object leads
+constexpr double kSnapReach = 0.03;          // how far a side may move onto an edge, of the shorter side
 
 // A quadrilateral in pixels of the reduced copy: top left, top right, bottom right, bottom left.
 struct Quad {
@@ -85,6 +88,17 @@ bool touchesBorder(const Quad &q, cv::Size size)
     return false;
 }
 
+// Where the line through p1 along d1 crosses the line through p2 along d2; none when parallel.
+std::optional<cv::Point2d> crossing(const cv::Point2d &p1, const cv::Point2d &d1, const cv::Point2d &p2,
+                                    const cv::Point2d &d2)
+{
+    const double det = d1.x * d2.y - d1.y * d2.x;
+    if (std::abs(det) < 1e-6)
+        return std::nullopt;
+    const double t = ((p2.x - p1.x) * d2.y - (p2.y - p1.y) * d2.x) / det;
+    return p1 + d1 * t;
+}
+
 // Refits each side as a line through the outline points along it and takes the lines' crossings
 // as corners: far more exact than the polygon approximation's vertices.
 Quad refined(const std::vector<cv::Point> &outline, const std::array<cv::Point2d, 4> &rough)
@@ -111,16 +125,30 @@ Quad refined(const std::vector<cv::Point> &outline, const std::array<cv::Point2d
     Quad quad{rough, 0};
     for (size_t i = 0; i < 4; ++i) {
         const cv::Vec4f &l1 = lines[(i + 3) % 4], &l2 = lines[i];
-        const double det = l1[0] * l2[1] - l1[1] * l2[0];
-        if (std::abs(det) < 1e-6)
+        const std::optional<cv::Point2d> corner = crossing(cv::Point2d(l1[2], l1[3]), cv::Point2d(l1[0], l1[1]),
+                                                           cv::Point2d(l2[2], l2[3]), cv::Point2d(l2[0], l2[1]));
+        if (!corner || length(*corner - rough[i]) > 0.05 * (sideWidth(quad) + sideHeight(quad)))
             return {rough, 0};
-        const double t = ((l2[2] - l1[2]) * l2[1] - (l2[3] - l1[3]) * l2[0]) / det;
-        const cv::Point2d corner(l1[2] + t * l1[0], l1[3] + t * l1[1]);
-        if (length(corner - rough[i]) > 0.05 * (sideWidth(quad) + sideHeight(quad)))
-            return {rough, 0};
-        quad.p[i] = corner;
+        quad.p[i] = *corner;
     }
     return quad;
+}
+
+// How strongly the picture has an edge at `at` running along a line with the given normal: the
+// gradient's magnitude where it is above the threshold and points across the line, else 0.
+double edgeAlong(const cv::Point2d &at, const cv::Point2d &normal, const cv::Mat &gx, const cv::Mat &gy, double threshold)
+{
+    const int x = int(std::lround(at.x)), y = int(std::lround(at.y));
+    if (x < 0 || y < 0 || x >= gx.cols || y >= gx.rows)
+        return 0;
+    const double dx = gx.at<float>(y, x), dy = gy.at<float>(y, x);
+    const double magnitude = std::hypot(dx, dy);
+    return magnitude > threshold && std::abs(dx * normal.x + dy * normal.y) > 0.85 * magnitude ? magnitude : 0;
+}
+
+double alongSide(int sample)
+{
+    return 0.08 + 0.84 * sample / (kSupportSamples - 1);
 }
 
 // The share of the four sides along which the picture has an edge running the same way, weighted
@@ -134,24 +162,72 @@ double edgeSupport(const Quad &q, const cv::Mat &gx, const cv::Mat &gy, double t
         const cv::Point2d normal(-unit.y, unit.x);
         int supported = 0;
         for (int s = 0; s < kSupportSamples; ++s) {
-            const cv::Point2d at = a + (b - a) * (0.08 + 0.84 * s / (kSupportSamples - 1));
-            for (int offset = -2; offset <= 2; ++offset) {
-                const int x = int(std::lround(at.x + offset * normal.x)), y = int(std::lround(at.y + offset * normal.y));
-                if (x < 0 || y < 0 || x >= gx.cols || y >= gx.rows)
-                    continue;
-                const double dx = gx.at<float>(y, x), dy = gy.at<float>(y, x);
-                const double magnitude = std::hypot(dx, dy);
-                if (magnitude > threshold && std::abs(dx * normal.x + dy * normal.y) > 0.85 * magnitude) {
+            const cv::Point2d at = a + (b - a) * alongSide(s);
+            for (int offset = -2; offset <= 2; ++offset)
+                if (edgeAlong(at + normal * double(offset), normal, gx, gy, threshold) > 0) {
                     ++supported;
                     break;
                 }
-            }
         }
         const double share = double(supported) / kSupportSamples;
         sum += share;
         worst = std::min(worst, share);
     }
     return 0.2 * sum / 4 + 0.8 * worst;
+}
+
+// The quadrilateral with each side moved onto the straight edge near it that the picture follows
+// best, each end of a side shifted across it on its own, so the side may also turn a little. A
+// shape traced in a blurred map (the surface colour map) lies several pixels off the cover's
+// true sides, too far for the support test to see them.
+std::optional<Quad> snapped(const Quad &q, const cv::Mat &gx, const cv::Mat &gy, int reach)
+{
+    // The traced shape is wider than the cover (the blur spreads the cover's colour outwards), so
+    // sides move mostly inwards; barely outwards, where the surface's own pattern runs beside them.
+    const int outwards = std::max(1, reach / 6), span = outwards + reach + 1;
+    std::array<std::pair<cv::Point2d, cv::Point2d>, 4> sides; // a point on each and its direction
+    for (size_t i = 0; i < 4; ++i) {
+        const cv::Point2d a = q.p[i], b = q.p[(i + 1) % 4];
+        const cv::Point2d unit = (b - a) * (1.0 / (length(b - a) + 1e-12));
+        const cv::Point2d inwards(-unit.y, unit.x); // corners run clockwise on screen
+        // The edge's strength at each sample and each whole shift across the side.
+        std::vector<double> edge(size_t(kSupportSamples * span));
+        for (int s = 0; s < kSupportSamples; ++s)
+            for (int shift = -outwards; shift <= reach; ++shift)
+                edge[size_t(s * span + shift + outwards)] =
+                    edgeAlong(a + (b - a) * alongSide(s) + inwards * double(shift), inwards, gx, gy, kEdgeThreshold);
+        // Most samples on an edge first, then the strongest edges: the middle of a soft edge.
+        std::pair<int, double> best(-1, 0);
+        int bestA = 0, bestB = 0;
+        for (int shiftA = -outwards; shiftA <= reach; ++shiftA)
+            for (int shiftB = -outwards; shiftB <= reach; ++shiftB) {
+                std::pair<int, double> score(0, 0);
+                for (int s = 0; s < kSupportSamples; ++s) {
+                    const double t = alongSide(s);
+                    const double strength = edge[size_t(s * span + int(std::lround(shiftA * (1 - t) + shiftB * t)) + outwards)];
+                    score.first += strength > 0;
+                    score.second += strength;
+                }
+                if (score > best) {
+                    best = score;
+                    bestA = shiftA;
+                    bestB = shiftB;
+                }
+            }
+        const cv::Point2d from = a + inwards * double(bestA), to = b + inwards * double(bestB);
+        sides[i] = {from, to - from};
+    }
+    Quad moved{q.p, 0};
+    for (size_t i = 0; i < 4; ++i) {
+        const auto &[p1, d1] = sides[(i + 3) % 4];
+        const auto &[p2, d2] = sides[i];
+        const std::optional<cv::Point2d> corner = crossing(p1, d1, p2, d2);
+        if (!corner || length(*corner - q.p[i]) > 3.0 * reach)
+            return std::nullopt;
+        moved.p[i] = *corner;
+    }
+    moved.confidence = edgeSupport(moved, gx, gy, kEdgeThreshold);
+    return moved;
 }
 
 // The outline's filled area opened with a disc a little wider than a scratch or a fibre, so a thin
@@ -172,9 +248,10 @@ std::vector<cv::Point> withoutSpurs(const std::vector<cv::Point> &outline, int w
 }
 
 // The outline as a convex quadrilateral with refitted sides, scored by the edges along them; none
-// when it is too small, not four-sided or lies along the picture's border.
+// when it is too small, not four-sided or lies along the picture's border. An outline traced in a
+// blurred map has its sides moved onto the edges near them when those follow them better.
 std::optional<Quad> quadrilateralOf(const std::vector<cv::Point> &outline, cv::Size size, const cv::Mat &gx,
-                                    const cv::Mat &gy)
+                                    const cv::Mat &gy, bool blurred)
 {
     if (outline.size() < 4)
         return std::nullopt;
@@ -196,7 +273,26 @@ std::optional<Quad> quadrilateralOf(const std::vector<cv::Point> &outline, cv::S
     if (touchesBorder(quad, size))
         return std::nullopt;
     quad.confidence = edgeSupport(quad, gx, gy, kEdgeThreshold);
+    if (!blurred)
+        return quad;
+    const int reach = std::max(2, int(std::lround(kSnapReach * std::min(size.width, size.height))));
+    if (const std::optional<Quad> moved = snapped(quad, gx, gy, reach);
+        moved && moved->confidence > quad.confidence && !touchesBorder(*moved, size))
+        return moved;
     return quad;
+}
+
+// Intersection over union of two convex quadrilaterals.
+double overlap(const Quad &a, const Quad &b)
+{
+    const auto polygon = [](const Quad &q) {
+        return std::vector<cv::Point2f>{cv::Point2f(q.p[0]), cv::Point2f(q.p[1]), cv::Point2f(q.p[2]), cv::Point2f(q.p[3])};
+    };
+    const std::vector<cv::Point2f> pa = polygon(a), pb = polygon(b);
+    std::vector<cv::Point2f> shared;
+    const double common = cv::intersectConvexConvex(pa, pb, shared, true);
+    const double total = cv::contourArea(pa) + cv::contourArea(pb) - common;
+    return total > 0 ? common / total : 0;
 }
 
 // Outlines closer than the tolerance describe one object; the one the edges follow best stands for it.
@@ -303,7 +399,8 @@ std::vector<Quad> quadrilaterals(const cv::Mat &small)
         cy.copyTo(gy, stronger);
     }
 
-    std::vector<cv::Mat> maps;
+    // Each map with whether its shapes are traced in a blurred copy, so lie off the picture's edges.
+    std::vector<std::pair<cv::Mat, bool>> maps;
     cv::Mat edges = cv::Mat::zeros(small.size(), CV_8U);
     for (const cv::Mat &channel : channels) {
         cv::Mat e;
@@ -311,18 +408,18 @@ std::vector<Quad> quadrilaterals(const cv::Mat &small)
         edges |= e;
     }
     cv::dilate(edges, edges, cv::Mat());
-    maps.push_back(edges);
+    maps.emplace_back(edges, false);
     cv::Mat grey, light;
     cv::cvtColor(soft, grey, cv::COLOR_RGB2GRAY);
     cv::threshold(grey, light, 0, 255, cv::THRESH_BINARY | cv::THRESH_OTSU);
-    maps.push_back(light);
-    maps.push_back(255 - light);
-    maps.push_back(apartFromTheSurface(small));
+    maps.emplace_back(light, false);
+    maps.emplace_back(255 - light, false);
+    maps.emplace_back(apartFromTheSurface(small), true);
 
     const double area = double(small.cols) * small.rows;
     const int spur = std::max(3, int(std::lround(kSpurWidth * std::min(small.cols, small.rows)))) | 1;
     std::vector<Quad> found;
-    for (const cv::Mat &map : maps) {
+    for (const auto &[map, blurred] : maps) {
         std::vector<std::vector<cv::Point>> outlines;
         cv::findContours(map, outlines, cv::RETR_LIST, cv::CHAIN_APPROX_NONE);
         for (const std::vector<cv::Point> &traced : outlines) {
@@ -332,7 +429,7 @@ std::vector<Quad> quadrilaterals(const cv::Mat &small)
                 continue;
             // Both forms: opening also eats into a cover's own outline where its edge is faint.
             for (const std::vector<cv::Point> &outline : {traced, withoutSpurs(traced, spur)})
-                if (const std::optional<Quad> quad = quadrilateralOf(outline, small.size(), gx, gy))
+                if (const std::optional<Quad> quad = quadrilateralOf(outline, small.size(), gx, gy, blurred))
                     keep(found, *quad, 0.03 * std::max(small.cols, small.rows));
         }
     }
@@ -341,7 +438,18 @@ std::vector<Quad> quadrilaterals(const cv::Mat &small)
             return a.confidence > b.confidence;
         return sideWidth(a) * sideHeight(a) > sideWidth(b) * sideHeight(b);
     });
-    return found;
+    // A poorly supported outline covering nearly the same ground as a well supported one is the
+    // same object traced worse (a corner cut off, a side across the surface): it must not win by
+    // being a little larger.
+    std::vector<Quad> kept;
+    for (const Quad &quad : found) {
+        const bool worseTrace = std::any_of(kept.begin(), kept.end(), [&quad](const Quad &better) {
+            return better.confidence - quad.confidence >= kClearlyBetter && overlap(better, quad) >= kSameGround;
+        });
+        if (!worseTrace)
+            kept.push_back(quad);
+    }
+    return kept;
 }
 
 // Maps a quadrilateral of an analysed area (offset and scale in source pixels) to normalised

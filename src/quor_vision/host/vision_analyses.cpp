@@ -11,7 +11,6 @@
 #include <QVariantMap>
 
 #include <cmath>
-#include <future>
 
 namespace quorvale::host {
 namespace {
@@ -101,16 +100,18 @@ QVariant VisionAnalyses::detectRectangle(const VisionArguments &arguments)
 QVariant VisionAnalyses::cropPerspective(const VisionArguments &arguments)
 {
     const QString path = arguments.path();
-    // The whole picture is decoded for the crop while the cover is searched in a reduced copy; the
-    // corners are normalised, so they hold for both.
-    const std::shared_future<cv::Mat> whole = std::async(std::launch::async, [path] { return loadImage(path); }).share();
     const std::optional<QString> outPath = arguments.text(QStringLiteral("outPath"));
     if (!outPath) {
-        whole.get(); // an unreadable picture is reported first
+        loadForSearch(path); // an unreadable picture is reported first
         throw VisionPluginError(QStringLiteral("bad_args"), QStringLiteral("Missing 'outPath'"));
     }
     const double quality = arguments.number(QStringLiteral("quality")).value_or(kDefaultQuality);
 
+    // Decoding a large photo whole costs far more than the search and the warp together, above all
+    // in fresh memory for its pixels: the cover is searched in a reduced copy and then only the
+    // part its corners enclose is decoded at full size. The corners are normalised, so they hold
+    // for both.
+    cv::Mat searched; // the picture as searched, when that is the whole of it at full size
     std::optional<std::array<QPointF, 4>> quad;
     const std::optional<QList<double>> corners = arguments.numbers(QStringLiteral("corners"));
     if (corners && corners->size() == 8) {
@@ -118,12 +119,24 @@ QVariant VisionAnalyses::cropPerspective(const VisionArguments &arguments)
                 QPointF(corners->at(4), corners->at(5)), QPointF(corners->at(6), corners->at(7))};
     } else {
         const std::optional<QSize> reduced = searchSize(path);
-        if (const auto found = findRectangle(reduced ? loadImageScaled(path, *reduced) : whole.get(),
-                                             arguments.numbers(QStringLiteral("region")), *_finder))
+        searched = reduced ? loadImageScaled(path, *reduced) : loadImage(path);
+        if (const auto found = findRectangle(searched, arguments.numbers(QStringLiteral("region")), *_finder))
             quad = found->corners;
+        if (reduced)
+            searched = cv::Mat();
     }
-    const cv::Mat &image = whole.get();
-    const cv::Mat result = quad ? straighten(image, *quad) : image;
+    cv::Mat result;
+    if (!quad) {
+        result = searched.empty() ? loadImage(path) : searched;
+    } else if (!searched.empty()) {
+        result = straighten(searched, *quad);
+    } else if (const std::optional<QSize> size = uprightImageSize(path)) {
+        const cv::Size whole(size->width(), size->height());
+        const cv::Rect area = sourceArea(whole, *quad) & cv::Rect(cv::Point(0, 0), whole);
+        result = straighten(loadImageArea(path, QRect(area.x, area.y, area.width, area.height)), area.tl(), whole, *quad);
+    } else {
+        result = straighten(loadImage(path), *quad);
+    }
     writeJpegFile(*outPath, result, std::isfinite(quality) ? quality : kDefaultQuality);
     return QVariantMap{{QStringLiteral("path"), *outPath},
                        {QStringLiteral("width"), result.cols},

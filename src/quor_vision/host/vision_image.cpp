@@ -9,10 +9,11 @@
 namespace quorvale::host {
 namespace {
 
-cv::Mat load(const QString &path, QSize size)
+template <typename Decode>
+cv::Mat load(const QString &path, Decode decode)
 {
     try {
-        return decodeImageFile(path, DecodeOrientation::upright, size);
+        return decode();
     } catch (const ImageFormatError &) {
         throw VisionPluginError(QStringLiteral("bad_image"), QStringLiteral("Cannot read image at ") + path);
     }
@@ -22,12 +23,26 @@ cv::Mat load(const QString &path, QSize size)
 
 cv::Mat loadImage(const QString &path)
 {
-    return load(path, QSize());
+    return load(path, [&path] { return decodeImageFile(path, DecodeOrientation::upright); });
 }
 
 cv::Mat loadImageScaled(const QString &path, QSize size)
 {
-    return load(path, size);
+    return load(path, [&] { return decodeImageFile(path, DecodeOrientation::upright, size); });
+}
+
+cv::Mat loadImageArea(const QString &path, QRect area)
+{
+    return load(path, [&] { return decodeImageFileArea(path, DecodeOrientation::upright, area); });
+}
+
+std::optional<QSize> uprightImageSize(const QString &path)
+{
+    QImageReader reader(path);
+    const QSize stored = reader.size();
+    if (!stored.isValid())
+        return std::nullopt;
+    return reader.transformation() & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
 }
 
 std::optional<QSize> reducedDecodeSize(const QString &path, int minimumSide)

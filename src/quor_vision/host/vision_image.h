@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -16,6 +17,11 @@ namespace quorvale::host {
 cv::Mat loadImage(const QString &path);
 // The same scaled to exactly `size` (aspect ignored) while it is decoded.
 cv::Mat loadImageScaled(const QString &path, QSize size);
+// The part `area` (pixels of the upright picture) at full size, clamped to the picture; a JPEG is
+// decoded only as far as the part needs. The same errors as loadImage.
+cv::Mat loadImageArea(const QString &path, QRect area);
+// The upright picture's size as the file's header tells it; none when it does not.
+std::optional<QSize> uprightImageSize(const QString &path);
 // For analyses that work on a reduced copy anyway: the size as stored to decode the picture at
 // instead of its own, a half, a quarter or an eighth of it (sizes JPEG decodes at a fraction of
 // the full cost), the smallest whose longer side is still at least `minimumSide`. None when the

@@ -10,9 +10,11 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QTransform>
 
 #include <opencv2/imgproc.hpp>
 
+#include <optional>
 #include <stdexcept>
 
 namespace quorvale {
@@ -36,7 +38,37 @@ bool isRasterFormat(const QByteArray &format)
     return formats.contains(format);
 }
 
-cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize scaled)
+// Maps pixels of the picture as stored onto the picture the orientation tag turns it into: a
+// horizontal mirror, a vertical flip, then a quarter turn clockwise, as the reader applies them.
+QTransform uprightFromStored(QSize stored, QImageIOHandler::Transformations turn)
+{
+    QTransform transform;
+    if (turn & QImageIOHandler::TransformationMirror)
+        transform *= QTransform(-1, 0, 0, 1, stored.width(), 0);
+    if (turn & QImageIOHandler::TransformationFlip)
+        transform *= QTransform(1, 0, 0, -1, 0, stored.height());
+    if (turn & QImageIOHandler::TransformationRotate90)
+        transform *= QTransform(0, 1, -1, 0, stored.height(), 0);
+    return transform;
+}
+
+QSize uprightSize(QSize stored, QImageIOHandler::Transformations turn)
+{
+    return turn & QImageIOHandler::TransformationRotate90 ? stored.transposed() : stored;
+}
+
+// The part of the decoded picture `area` asks for (none: all of it), as its own copy.
+cv::Mat cut(const cv::Mat &rgb, const std::optional<QRect> &area)
+{
+    if (!area)
+        return rgb;
+    const cv::Rect part = cv::Rect(area->x(), area->y(), area->width(), area->height()) & cv::Rect(0, 0, rgb.cols, rgb.rows);
+    return part.empty() ? cv::Mat(0, 0, CV_8UC3) : cv::Mat(rgb(part).clone());
+}
+
+// `area`: the part of the picture, as `orientation` turns it, to keep; none for all of it.
+cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize scaled,
+               std::optional<QRect> area = std::nullopt)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -46,7 +78,7 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
     const QByteArray format = reader.format();
     // Qt on this platform ships no HEIF reader: HEIC photos are decoded by libheif instead.
     if (format.isEmpty() && isHeifImage(bytes))
-        return decodeHeif(bytes, orientation, scaled);
+        return cut(decodeHeif(bytes, orientation, scaled), area);
     if (!isRasterFormat(format) || !isCompleteImage(bytes, format))
         throw ImageFormatError();
     reader.setAutoTransform(orientation == DecodeOrientation::upright);
@@ -56,6 +88,17 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
         throw ImageFormatError();
     if (scaled.isValid())
         reader.setScaledSize(scaled);
+    if (area && announced.isValid()) {
+        // The reader clips the picture as stored, before it turns it upright.
+        const QImageIOHandler::Transformations turn =
+            orientation == DecodeOrientation::upright ? reader.transformation() : QImageIOHandler::TransformationNone;
+        const QRect wanted = *area & QRect(QPoint(0, 0), uprightSize(announced, turn));
+        if (wanted.isEmpty())
+            return cv::Mat(0, 0, CV_8UC3);
+        reader.setClipRect(uprightFromStored(announced, turn).inverted().mapRect(QRectF(wanted)).toAlignedRect()
+                           & QRect(QPoint(0, 0), announced));
+        area.reset(); // the reader's result is the part
+    }
 
     QImage image;
     if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
@@ -66,11 +109,12 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
         const cv::Mat bgra(image.height(), image.width(), CV_8UC4, image.bits(), size_t(image.bytesPerLine()));
         cv::Mat rgb;
         cv::cvtColor(bgra, rgb, cv::COLOR_BGRA2RGB);
-        return rgb;
+        return cut(rgb, area);
     }
     if (image.format() != QImage::Format_RGB888)
         image.convertTo(QImage::Format_RGB888);
-    return cv::Mat(image.height(), image.width(), CV_8UC3, image.bits(), size_t(image.bytesPerLine())).clone();
+    const cv::Mat rgb(image.height(), image.width(), CV_8UC3, image.bits(), size_t(image.bytesPerLine()));
+    return area ? cut(rgb, area) : rgb.clone();
 }
 
 } // namespace
@@ -86,6 +130,14 @@ cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSiz
     if (!file.open(QIODevice::ReadOnly))
         throw ImageFormatError();
     return decode(file.readAll(), orientation, scaledTo);
+}
+
+cv::Mat decodeImageFileArea(const QString &path, DecodeOrientation orientation, QRect area)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageFormatError();
+    return decode(file.readAll(), orientation, QSize(), area);
 }
 
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality)

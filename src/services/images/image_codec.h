@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -23,6 +24,11 @@ cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation);
 // out at exactly that size (aspect ignored); a JPEG is then decoded at a fraction of its resolution.
 // A file that cannot be opened is an ImageFormatError too.
 cv::Mat decodeImageFile(const QString &path, DecodeOrientation orientation, QSize scaledTo = QSize());
+// The part `area` of the file's picture at full size, in pixels of the picture as `orientation`
+// turns it, clamped to the picture (empty when they do not meet). Only what the part needs is kept:
+// a JPEG is decoded down to the part's lower edge and only the part's columns are stored, so a cut
+// from a large photo costs a fraction of decoding it whole. The same refusals as decodeImageFile.
+cv::Mat decodeImageFileArea(const QString &path, DecodeOrientation orientation, QRect area);
 
 // Encodes an 8-bit R, G, B picture as a baseline JPEG of the given quality (0 to 100).
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality);

@@ -94,11 +94,20 @@ TEST_F(VisionPluginChannelTest, UnreadableFilesNameTheirPathExactly)
     const QString missing = folder.file("no such cover.jpg");
     const QString huge = folder.file("huge.png");
     scenes::writeFile(huge, pngClaiming(20000, 20000));
+    const QString out = folder.file("cut.jpg");
+    // A cut to given corners reads only part of the picture, searching for them reads all of it.
+    const QVariantList corners{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9};
+    const std::pair<const char *, QVariantMap> calls[] = {
+        {"recognizeText", {}}, {"detectBarcodes", {}}, {"detectRectangle", {}}, {"featurePrint", {}},
+        {"cropPerspective", {{"outPath", out}}}, {"cropPerspective", {{"outPath", out}, {"corners", corners}}}};
     for (const QString &path : {text, missing, huge, folder.path()})
-        for (const char *method : {"recognizeText", "detectBarcodes", "detectRectangle", "featurePrint"})
-            EXPECT_EQ(failure(method, {{"path", path}}), std::make_pair(QStringLiteral("bad_image"),
-                                                                       "Cannot read image at " + path))
-                << method << " " << path.toStdString();
+        for (auto [method, arguments] : calls) {
+            arguments.insert("path", path);
+            EXPECT_EQ(failure(method, arguments), std::make_pair(QStringLiteral("bad_image"),
+                                                                 "Cannot read image at " + path))
+                << method << " " << path.toStdString() << (arguments.contains("corners") ? " with corners" : "");
+        }
+    EXPECT_FALSE(QFile::exists(out));
 }
 
 TEST_F(VisionPluginChannelTest, CropLooksForOutPathOnlyAfterTheImage)

@@ -1,5 +1,7 @@
 #include "vision_channel.h"
 
+#include "quor_vision/host/perspective_crop.h"
+
 #include "scenes/scene_images.h"
 #include "scenes/synthetic_cover.h"
 
@@ -144,6 +146,53 @@ TEST_F(RectangleDetectionTest, CropToGivenCornersUsesThemUnclamped)
     EXPECT_NEAR(searched.value("width").toDouble(), 810, 25);
 }
 
+// Corners of a photo stored turned, with an orientation tag, are corners of its upright picture.
+TEST_F(RectangleDetectionTest, ACutOfATaggedPhotoIsTakenFromItsUprightPicture)
+{
+    const Scene scene = coverOnTable({1800, 1350}, {800, 800}, kTilted, 12);
+    QVariantList corners;
+    for (const QPointF &p : scene.corners)
+        corners << p.x() / scene.photo.width() << p.y() / scene.photo.height();
+    const QVariantMap upright = call("cropPerspective", {{"path", save(scene.photo, "upright.png")},
+                                                         {"outPath", folder.file("upright.jpg")},
+                                                         {"corners", corners}}).toMap();
+    for (const int orientation : {3, 6, 8}) {
+        SCOPED_TRACE(orientation);
+        const QString path = folder.file(QStringLiteral("tagged-%1.jpg").arg(orientation));
+        scenes::writeFile(path, scenes::withExifOrientation(
+                                    scenes::jpegBytes(scenes::storedForOrientation(scene.photo, orientation), 95), orientation));
+        const QString out = folder.file(QStringLiteral("tagged-%1-cut.jpg").arg(orientation));
+        const QVariantMap cut = call("cropPerspective", {{"path", path}, {"outPath", out}, {"corners", corners}}).toMap();
+        EXPECT_EQ(cut.value("width"), upright.value("width"));
+        EXPECT_EQ(cut.value("height"), upright.value("height"));
+        EXPECT_LT(meanDifference(QImage(folder.file("upright.jpg")), QImage(out)), 3.0);
+    }
+}
+
+// Straightening from only the pixels the corners reach gives what the whole picture gives.
+TEST(PerspectiveCrop, APartHoldingTheSourceAreaStraightensLikeTheWholePicture)
+{
+    const cv::Mat whole = scenes::rgbMat(scenes::texturedBackground({1000, 750}, 4));
+    using Corners = std::array<QPointF, 4>;
+    const struct {
+        const char *name;
+        Corners corners;
+    } cases[] = {
+        {"tilted inside", Corners{QPointF(0.3, 0.2), QPointF(0.8, 0.25), QPointF(0.75, 0.9), QPointF(0.25, 0.85)}},
+        {"reaching outside", Corners{QPointF(-0.1, -0.05), QPointF(0.6, 0.0), QPointF(0.55, 0.7), QPointF(-0.05, 0.65)}},
+        {"along the border", Corners{QPointF(0.5, 0.5), QPointF(1.0, 0.5), QPointF(1.0, 1.0), QPointF(0.5, 1.0)}},
+        {"wholly outside", Corners{QPointF(1.2, 1.2), QPointF(1.5, 1.2), QPointF(1.5, 1.4), QPointF(1.2, 1.4)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cv::Rect area = host::sourceArea(whole.size(), c.corners) & cv::Rect(0, 0, whole.cols, whole.rows);
+        const cv::Mat expected = host::straighten(whole, c.corners);
+        const cv::Mat fromPart = host::straighten(whole(area).clone(), area.tl(), whole.size(), c.corners);
+        ASSERT_EQ(fromPart.size(), expected.size());
+        EXPECT_LE(cv::norm(fromPart, expected, cv::NORM_INF), 0.0);
+    }
+}
+
 TEST_F(RectangleDetectionTest, WithoutRectangleTheUprightPhotoIsWritten)
 {
     const QImage table = scenes::texturedBackground({1600, 1200}, 77);
@@ -175,12 +224,15 @@ TEST_F(RectangleDetectionTest, CornersBeyondThePixelLimitFailBeforeAllocating)
 }
 
 // Covers on wood grain whose outline the grain's own edges run into, or whose artwork splits them
-// into parts of different brightness (several were missed before the surface's colour was used).
+// into parts of different brightness (several were missed before the surface's colour was used),
+// or whose colour is near the wood's, so the shape traced by colour lies off their edges.
 TEST_F(RectangleDetectionTest, CoversOnWoodGrainAreFoundWhole)
 {
-    for (const quint32 seed : {20u, 22u, 32u, 40u, 41u, 45u, 53u, 55u}) {
+    for (const quint32 seed : {20u, 22u, 23u, 24u, 32u, 33u, 35u, 37u, 38u, 40u, 41u, 42u, 43u, 45u, 50u, 52u, 53u, 54u,
+                               55u, 58u}) {
         SCOPED_TRACE(seed);
         const Scene scene = coverOnTable({1800, 1350}, {800, 800}, kTilted, seed);
         expectCorners(call("detectRectangle", {{"path", save(scene.photo, QStringLiteral("wood-%1.jpg").arg(seed))}}), scene);
     }
 }
+

@@ -2,9 +2,12 @@
 #include "image_fixtures.h"
 
 #include "services/images/image_analysis.h"
+#include "services/images/image_codec.h"
 #include "services/images/image_errors.h"
 
 #include <gtest/gtest.h>
+
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -135,6 +138,34 @@ TEST(ImageAnalysis, DominantColor)
     };
     for (const Case &c : cases)
         EXPECT_EQ(dominantColor(rgb(c.picture)), c.color) << c.name;
+}
+
+// A part decoded on its own is exactly that part of the whole decoded picture, whatever the
+// orientation tag (the reader cuts the picture as stored, before it is turned upright).
+TEST(ImageAnalysis, APartIsDecodedAsThatPartOfTheWholePicture)
+{
+    QTemporaryDir folder;
+    const QImage stored = pictureOf(120, 80, [](int x, int y) { return QColor(2 * x, 3 * y, (x * y) % 256); });
+    const QRect areas[] = {{13, 7, 31, 22}, {-5, 40, 300, 300}, {0, 0, 1, 1}};
+    for (quint8 orientation = 1; orientation <= 8; ++orientation) {
+        SCOPED_TRACE(orientation);
+        const QString path = folder.filePath(QStringLiteral("%1.jpg").arg(orientation));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(withExifOrientation(jpeg(stored), orientation));
+        file.close();
+        for (const DecodeOrientation turn : {DecodeOrientation::upright, DecodeOrientation::asStored}) {
+            const cv::Mat whole = decodeImageFile(path, turn);
+            for (const QRect &area : areas) {
+                const cv::Rect inside = cv::Rect(area.x(), area.y(), area.width(), area.height())
+                    & cv::Rect(0, 0, whole.cols, whole.rows);
+                const cv::Mat part = decodeImageFileArea(path, turn, area);
+                ASSERT_EQ(part.size(), inside.size()) << area.x() << "," << area.y();
+                EXPECT_EQ(cv::norm(part, whole(inside), cv::NORM_INF), 0.0) << area.x() << "," << area.y();
+            }
+            EXPECT_TRUE(decodeImageFileArea(path, turn, QRect(200, 200, 10, 10)).empty()) << "outside the picture";
+        }
+    }
 }
 
 TEST(ImageAnalysis, UndecodableOrOversizedInputIsRefused)
