@@ -64,8 +64,9 @@ std::pair<int, int> RowWindowModel::wanted() const
     const int rows = _source ? _source->rowCount() : 0;
     int first = std::clamp(_from, 0, rows);
     int end = std::clamp(_to, first, rows);
-    if (_holding && _end > _first && end > first) {
-        first = std::min(first, _first);
+    if (_holding && _end > _first) {
+        // Nothing asked for (a stretch on its way elsewhere) keeps the held one as it is.
+        first = end > first ? std::min(first, _first) : _first;
         end = std::max(end, _end);
     }
     return {first, end};
