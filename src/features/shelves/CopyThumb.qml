@@ -27,35 +27,37 @@ Item {
         seed: thumb.title
     }
     Rectangle {
+        anchors.fill: cover
+        radius: 6
+        visible: thumb.selectionMark === 1
+        color: Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.25)
+    }
+    Rectangle {
         objectName: "copy-marked"
         anchors.fill: cover
         radius: 6
         visible: thumb.marked || thumb.selectionMark === 1
-        color: thumb.selectionMark === 1 ? Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.25)
-                                         : "transparent"
+        color: "transparent"
         border.width: 3
         border.color: Theme.colors.primary
     }
-    // The tick only in selection mode, so grids without one do not make it for every copy.
-    Loader {
-        active: thumb.selectionMark >= 0
+    Rectangle {
+        visible: thumb.selectionMark >= 0
         anchors.top: cover.top
         anchors.right: cover.right
         anchors.margins: 4
-        sourceComponent: Rectangle {
-            width: 22
-            height: 22
-            radius: 11
-            color: thumb.selectionMark === 1 ? Theme.colors.primary : Qt.rgba(0, 0, 0, 0.35)
-            border.width: 1.5
-            border.color: "white"
-            Icon {
-                anchors.centerIn: parent
-                visible: thumb.selectionMark === 1
-                name: "check"
-                size: 16
-                color: Theme.colors.onPrimary
-            }
+        width: 22
+        height: 22
+        radius: 11
+        color: thumb.selectionMark === 1 ? Theme.colors.primary : Qt.rgba(0, 0, 0, 0.35)
+        border.width: 1.5
+        border.color: "white"
+        Icon {
+            anchors.centerIn: parent
+            visible: thumb.selectionMark === 1
+            name: "check"
+            size: 16
+            color: Theme.colors.onPrimary
         }
     }
     Rectangle {

@@ -93,49 +93,43 @@ Item {
         Drag.hotSpot.y: dragHandler.centroid.pressPosition.y
         Drag.keys: ["quorvale/copy"]
 
-        // Made only while the copy is dragged: a grid holds many copies, and few are ever dragged.
-        Loader {
-            active: copy.dragging
-            sourceComponent: Item {
-                Repeater {
-                    model: Math.min(2, Math.max(0, dragged.count - 1))
-                    delegate: Rectangle {
-                        required property int index
-                        x: 7 * (index + 1)
-                        y: 7 * (index + 1)
-                        z: -index - 1
-                        width: 90
-                        height: 90
-                        radius: 6
-                        color: Theme.colors.surfaceContainerHighest
-                        border.color: Theme.colors.outlineVariant
-                    }
-                }
-                CopyThumb {
-                    title: copy.title
-                    artist: copy.artist
-                    coverHash: copy.coverHash
-                }
-                Rectangle {
-                    objectName: "drag-count"
-                    visible: dragged.count > 1
-                    x: 70
-                    y: -8
-                    width: Math.max(26, countLabel.implicitWidth + 12)
-                    height: 24
-                    radius: 12
-                    color: Theme.colors.primary
-                    border.width: 1.5
-                    border.color: "white"
-                    Label {
-                        id: countLabel
-                        anchors.centerIn: parent
-                        text: dragged.count
-                        font.pixelSize: 13
-                        font.bold: true
-                        color: Theme.colors.onPrimary
-                    }
-                }
+        Repeater {
+            model: Math.min(2, Math.max(0, dragged.count - 1))
+            delegate: Rectangle {
+                required property int index
+                x: 7 * (index + 1)
+                y: 7 * (index + 1)
+                z: -index - 1
+                width: 90
+                height: 90
+                radius: 6
+                color: Theme.colors.surfaceContainerHighest
+                border.color: Theme.colors.outlineVariant
+            }
+        }
+        CopyThumb {
+            title: copy.title
+            artist: copy.artist
+            coverHash: copy.coverHash
+        }
+        Rectangle {
+            objectName: "drag-count"
+            visible: dragged.count > 1
+            x: 70
+            y: -8
+            width: Math.max(26, countLabel.implicitWidth + 12)
+            height: 24
+            radius: 12
+            color: Theme.colors.primary
+            border.width: 1.5
+            border.color: "white"
+            Label {
+                id: countLabel
+                anchors.centerIn: parent
+                text: dragged.count
+                font.pixelSize: 13
+                font.bold: true
+                color: Theme.colors.onPrimary
             }
         }
     }
