@@ -1,8 +1,9 @@
 // A shelf opened in the running application until the first frame that shows its expanded
-// compartment: one whose compartment holds 1,000 copies (all drawn, the compartment expanded),
-// beside the same shelf with the same compartments empty, alternating in one process on a
-// 50,000-copy collection. Timed from asking the router for the shelf's address to the frame
-// swapped with the compartment's last copy (or its empty hint) in the scene.
+// compartment: one whose compartment holds 1,000 copies (the compartment expanded), beside the
+// same shelf with the same compartments empty, alternating in one process on a 50,000-copy
+// collection. Timed from asking the router for the shelf's address to the frame swapped with the
+// compartment's first screenful in the scene: its first copy and the copy in the last cell inside
+// the visible part of the shelf's list (or, empty, its hint).
 // Target: the full shelf under 500 ms.
 #include "app/app_entry.h"
 #include "app/routing/router.h"
@@ -13,6 +14,7 @@
 #include "support/shelf_seed.h"
 #include "support/synthetic_collection.h"
 
+#include <QAbstractItemModel>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -23,6 +25,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -39,7 +43,7 @@ const QString kEmptyShelf = QStringLiteral("bench-empty-shelf");
 struct Home {
     QTemporaryDir dir;
     QString fullLocation;  // the full shelf, its busiest compartment expanded
-    QString fullMarker;    // its last copy
+    QString fullCompartment;
     QString emptyLocation; // the twin shelf, the same compartment expanded
     QString emptyMarker;   // its empty hint
 };
@@ -73,7 +77,7 @@ const Home &home(int copies)
                                             {busiest.target}).toString();
         addEmptyTwin(c, shelf);
         home.fullLocation = Router::shelfLocation(shelf, busiest.target);
-        home.fullMarker = QStringLiteral("copy-") + busiest.targetCopies.constLast();
+        home.fullCompartment = busiest.target;
         home.emptyLocation = Router::shelfLocation(kEmptyShelf, QStringLiteral("empty-") + busiest.target);
         home.emptyMarker = QStringLiteral("compartment-empty-empty-") + busiest.target;
     };
@@ -93,6 +97,50 @@ bool showsItem(const QQuickItem *item, const QString &name)
             return true;
     }
     return false;
+}
+
+// The item of that name in the scene below the item, visible or not.
+const QQuickItem *itemNamed(const QQuickItem *item, const QString &name)
+{
+    if (!item || item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children) {
+        if (const QQuickItem *found = itemNamed(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The object's property as an item or a model.
+template<typename T>
+const T *propertyOf(const QObject *object, const char *name)
+{
+    return object ? qobject_cast<T *>(object->property(name).value<QObject *>()) : nullptr;
+}
+
+// Whether the compartment's first screenful shows: its first copy and the copy in the last of its
+// cells inside the visible part of the shelf's list (the first again when none is inside).
+bool showsFirstScreenful(const QQuickItem *root, const QString &compartmentId)
+{
+    const QQuickItem *panel = itemNamed(root, QStringLiteral("compartment-") + compartmentId);
+    const QQuickItem *cells = itemNamed(panel, QStringLiteral("compartment-grid-") + compartmentId);
+    const QQuickItem *list = itemNamed(root, QStringLiteral("shelf-list"));
+    const QAbstractItemModel *copies = propertyOf<QAbstractItemModel>(panel, "copiesModel");
+    if (!panel || !cells || !list || !copies || copies->rowCount() == 0)
+        return false;
+    const int columns = std::max(1, panel->property("columns").toInt());
+    const double cellHeight = panel->property("cellHeight").toDouble();
+    const double visibleBottom = list->height() - cells->mapToItem(list, QPointF(0, 0)).y();
+    const int rows = std::max(1, int(std::ceil(visibleBottom / cellHeight)));
+    const int last = std::min(rows * columns, copies->rowCount()) - 1;
+    const int idRole = copies->roleNames().key("copyId");
+    for (const int row : {0, last}) {
+        const QString id = copies->data(copies->index(row, 0), idRole).toString();
+        if (!showsItem(root, QStringLiteral("copy-") + id))
+            return false;
+    }
+    return true;
 }
 
 // The started application: its window and router.
@@ -118,18 +166,18 @@ public:
 
     bool ready() const { return _window && _router; }
 
-    // Milliseconds from asking for the address to the first frame swapped whose scene showed the
-    // named item; nothing when that did not happen in time.
-    std::optional<double> open(const QString &location, const QString &marker)
+    // Milliseconds from asking for the address to the first frame swapped whose scene met the
+    // condition; nothing when that did not happen in time.
+    std::optional<double> open(const QString &location, const std::function<bool(const QQuickItem *)> &shown)
     {
         // From the shelves' overview each time, so the shelf's screen is made anew.
         _router->go(QStringLiteral("/shelves"));
-        if (!frameWhere([&] { return !showsItem(_window->contentItem(), marker); }))
+        if (!frameWhere([&] { return !shown(_window->contentItem()); }))
             return std::nullopt;
         QElapsedTimer timer;
         timer.start();
         _router->go(location);
-        if (!frameWhere([&] { return showsItem(_window->contentItem(), marker); }))
+        if (!frameWhere([&] { return shown(_window->contentItem()); }))
             return std::nullopt;
         return double(timer.nsecsElapsed()) / 1e6;
     }
@@ -177,22 +225,24 @@ void BM_ShelfWithFullCompartmentToFirstFrame(benchmark::State &state)
         state.SkipWithError("the application did not start");
         return;
     }
+    const auto full = [&prepared](const QQuickItem *root) { return showsFirstScreenful(root, prepared.fullCompartment); };
+    const auto empty = [&prepared](const QQuickItem *root) { return showsItem(root, prepared.emptyMarker); };
     double fullMs = 0;
     double emptyMs = 0;
     qint64 runs = 0;
     for (auto _ : state) {
         const bool fullFirst = runs % 2 == 0;
-        std::optional<double> empty = fullFirst ? std::optional<double>(0.0) : app.open(prepared.emptyLocation, prepared.emptyMarker);
-        const std::optional<double> full = app.open(prepared.fullLocation, prepared.fullMarker);
+        std::optional<double> emptyTime = fullFirst ? std::optional<double>(0.0) : app.open(prepared.emptyLocation, empty);
+        const std::optional<double> fullTime = app.open(prepared.fullLocation, full);
         if (fullFirst)
-            empty = app.open(prepared.emptyLocation, prepared.emptyMarker);
-        if (!full || !empty) {
+            emptyTime = app.open(prepared.emptyLocation, empty);
+        if (!fullTime || !emptyTime) {
             state.SkipWithError("the shelf did not show in time");
             break;
         }
-        state.SetIterationTime(*full / 1000);
-        fullMs += *full;
-        emptyMs += *empty;
+        state.SetIterationTime(*fullTime / 1000);
+        fullMs += *fullTime;
+        emptyMs += *emptyTime;
         ++runs;
     }
     if (runs > 0) {

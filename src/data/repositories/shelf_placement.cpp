@@ -17,15 +17,21 @@ namespace quorvale {
 
 namespace {
 
-const QString contentsSql = QStringLiteral(
-    "SELECT c.id AS copy_id, c.position, c.edition_id, e.media_type, e.format, e.year, r.title, r.artist_display, "
-    "r.original_year, ")
-    + coverHashSql + QStringLiteral(" "
+// A compartment's copies in shelf order (the condition filled in).
+const QString shelfOrderSql = QStringLiteral(
     "FROM copies c JOIN editions e ON e.id = c.edition_id AND e.deleted = 0 "
     "JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
     "WHERE c.deleted = 0 AND %1 "
     "ORDER BY c.position IS NULL, c.position, r.artist_norm, COALESCE(r.original_year, e.year), r.title_norm, "
     "c.created_at, c.id");
+
+const QString contentsSql = QStringLiteral(
+    "SELECT c.id AS copy_id, c.position, c.edition_id, e.media_type, e.format, e.year, r.title, r.artist_display, "
+    "r.original_year, ")
+    + coverHashSql + QLatin1Char(' ') + shelfOrderSql;
+
+// Only what placing needs: no cover look-ups for every copy of the compartment.
+const QString standingSql = QStringLiteral("SELECT c.id, c.position ") + shelfOrderSql;
 
 std::optional<int> optionalInt(const QVariant &value)
 {
@@ -50,6 +56,24 @@ QString placeholders(qsizetype count)
     return QStringList(count, QStringLiteral("?")).join(QLatin1Char(','));
 }
 
+// The query's rows for a compartment's copies; none: the copies without a location.
+SqlRows inCompartment(DatabaseConnection &c, const QString &sql, const std::optional<QString> &compartmentId)
+{
+    return compartmentId ? c.select(sql.arg(QStringLiteral("c.compartment_id = ?")), {*compartmentId})
+                         : c.select(sql.arg(QStringLiteral("c.compartment_id IS NULL")));
+}
+
+// The copies of a compartment where they stand, in shelf order.
+QList<PreviousLocation> standing(DatabaseConnection &c, const std::optional<QString> &compartmentId)
+{
+    const SqlRows rows = inCompartment(c, standingSql, compartmentId);
+    QList<PreviousLocation> copies;
+    copies.reserve(rows.size());
+    for (const SqlRow &row : rows)
+        copies.append({row.at(0).toString(), compartmentId, optionalInt(row.at(1))});
+    return copies;
+}
+
 } // namespace
 
 const QSet<QString> &ShelfRepository::contentsTables()
@@ -61,8 +85,7 @@ const QSet<QString> &ShelfRepository::contentsTables()
 
 QList<ShelvedCopy> ShelfRepository::contents(DatabaseConnection &c, const std::optional<QString> &compartmentId)
 {
-    const SqlRows rows = compartmentId ? c.select(contentsSql.arg(QStringLiteral("c.compartment_id = ?")), {*compartmentId})
-                                       : c.select(contentsSql.arg(QStringLiteral("c.compartment_id IS NULL")));
+    const SqlRows rows = inCompartment(c, contentsSql, compartmentId);
     QList<ShelvedCopy> copies;
     for (const SqlRow &row : rows) {
         ShelvedCopy copy;
@@ -110,13 +133,13 @@ QList<PreviousLocation> ShelfRepository::placeCopies(SyncTransaction &t, const Q
         touched.append(location.compartmentId);
         previous.insert(location.copyId, location);
     }
-    const QList<ShelvedCopy> listed = contents(t.connection(), compartmentId);
-    for (const ShelvedCopy &copy : listed) {
+    const QList<PreviousLocation> listed = standing(t.connection(), compartmentId);
+    for (const PreviousLocation &copy : listed) {
         if (!previous.contains(copy.copyId))
-            previous.insert(copy.copyId, {copy.copyId, compartmentId, copy.position});
+            previous.insert(copy.copyId, copy);
     }
     QStringList order;
-    for (const ShelvedCopy &copy : listed) {
+    for (const PreviousLocation &copy : listed) {
         if (!movingSet.contains(copy.copyId))
             order.append(copy.copyId);
     }

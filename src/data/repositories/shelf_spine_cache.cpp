@@ -63,7 +63,7 @@ void addKey(QSet<QString> &into, const QVariantList *row)
 
 } // namespace
 
-void ShelfSpineCache::Changes::unite(const Changes &other)
+void ShelfSpineChanges::unite(const ShelfSpineChanges &other)
 {
     compartments.unite(other.compartments);
     owners.unite(other.owners);
@@ -112,7 +112,7 @@ void ShelfSpineCache::rowChanged(const QString &table, const QVariantList *befor
 {
     if (before && after && *before == *after)
         return;
-    Changes changed;
+    ShelfSpineChanges changed;
     if (table == copiesTable) {
         addKey(changed.compartments, before);
         addKey(changed.compartments, after);
@@ -123,39 +123,15 @@ void ShelfSpineCache::rowChanged(const QString &table, const QVariantList *befor
         addKey(changed.owners, before);
         addKey(changed.owners, after);
     }
-    _pending.unite(changed);
-    _uncommitted.unite(changed);
+    note(changed);
 }
 
-void ShelfSpineCache::committed()
+bool ShelfSpineCache::update(DatabaseConnection &c, const ShelfSpineChanges &changes)
 {
-    _uncommitted = {};
-    _readUncommitted = false;
-}
-
-void ShelfSpineCache::rolledBack()
-{
-    _pending.unite(_uncommitted);
-    if (_readUncommitted)
-        _loaded = false;
-}
-
-void ShelfSpineCache::lostTrack()
-{
-    _loaded = false;
-}
-
-void ShelfSpineCache::bringUpToDate(DatabaseConnection &c)
-{
-    if (c.changedElsewhere(_dataVersion) || !_loaded)
-        return load(c);
-    if (_pending.isEmpty())
-        return;
-    const Changes changes = std::exchange(_pending, {});
     QSet<QString> compartments = changes.compartments;
     compartments.unite(c.selectTexts(compartmentsOfOwners, changes.owners));
     if (compartments.size() > rereadLimit)
-        return load(c);
+        return false;
     if (changes.colours)
         readColours(c);
     QHash<QString, Contents> fresh = compartments.isEmpty() ? QHash<QString, Contents>() : read(c, compartments);
@@ -172,17 +148,15 @@ void ShelfSpineCache::bringUpToDate(DatabaseConnection &c)
         for (Contents &contents : _contents)
             paint(contents);
     }
+    return true;
 }
 
 void ShelfSpineCache::load(DatabaseConnection &c)
 {
-    _pending = {};
     readColours(c);
     _contents = read(c);
-    _readUncommitted = c.inTransaction();
     for (Contents &contents : _contents)
         paint(contents);
-    _loaded = true;
 }
 
 void ShelfSpineCache::readColours(DatabaseConnection &c)

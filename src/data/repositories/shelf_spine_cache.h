@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db/row_follower.h"
+#include "data/db/change_follower.h"
 #include "data/repositories/shelf_stats.h"
 
 #include <QHash>
@@ -14,11 +14,21 @@ namespace quorvale {
 
 class DatabaseConnection;
 
+// Rows that changed, by what they name.
+struct ShelfSpineChanges {
+    QSet<QString> compartments; // of copies that entered or left them, or changed in them
+    QSet<QString> owners;       // editions and releases whose copies draw differently now
+    bool colours = false;       // cover colours
+
+    void unite(const ShelfSpineChanges &other);
+    bool isEmpty() const { return compartments.isEmpty() && owners.isEmpty() && !colours; }
+};
+
 // What stands in each compartment (counts by media and the spines in shelf order), kept beside
 // the connection. Everything is read once; after that the rows the connection's own writes change
 // name the compartments to read again, so moving a copy reads the two compartments it left and
 // entered instead of every copy on every shelf.
-class ShelfSpineCache final : public RowFollower {
+class ShelfSpineCache final : public ChangeFollower<ShelfSpineChanges> {
 public:
     // What stands in one compartment; the spines' colours come from the cover colours known.
     struct Contents {
@@ -45,31 +55,13 @@ public:
 
     QHash<QString, QStringList> followedColumns() const override;
     void rowChanged(const QString &table, const QVariantList *before, const QVariantList *after) override;
-    void committed() override;
-    void rolledBack() override;
-    void lostTrack() override;
 
 private:
-    // Rows that changed, by what they name.
-    struct Changes {
-        QSet<QString> compartments; // of copies that entered or left them, or changed in them
-        QSet<QString> owners;       // editions and releases whose copies draw differently now
-        bool colours = false;       // cover colours
-
-        void unite(const Changes &other);
-        bool isEmpty() const { return compartments.isEmpty() && owners.isEmpty() && !colours; }
-    };
-
-    void bringUpToDate(DatabaseConnection &c);
-    void load(DatabaseConnection &c);
+    void load(DatabaseConnection &c) override;
+    bool update(DatabaseConnection &c, const ShelfSpineChanges &changes) override;
     void readColours(DatabaseConnection &c);
     void paint(Contents &contents) const;
 
-    bool _loaded = false;
-    bool _readUncommitted = false; // read whole inside a transaction that has not ended yet
-    qint64 _dataVersion = -1;
-    Changes _pending;
-    Changes _uncommitted;
     QHash<QString, Contents> _contents;
     QHash<QString, qint64> _colours; // cover hash → ARGB
 };

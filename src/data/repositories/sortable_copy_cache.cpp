@@ -68,7 +68,7 @@ void removeFrom(QHash<QString, QSet<QString>> &index, const QString &key, const 
 
 } // namespace
 
-void SortableCopyCache::Changes::unite(const Changes &other)
+void SortableCopyChanges::unite(const SortableCopyChanges &other)
 {
     copies.unite(other.copies);
     editions.unite(other.editions);
@@ -76,7 +76,7 @@ void SortableCopyCache::Changes::unite(const Changes &other)
     artists.unite(other.artists);
 }
 
-bool SortableCopyCache::Changes::isEmpty() const
+bool SortableCopyChanges::isEmpty() const
 {
     return copies.isEmpty() && editions.isEmpty() && releases.isEmpty() && artists.isEmpty();
 }
@@ -98,22 +98,21 @@ void SortableCopyCache::rowChanged(const QString &table, const QVariantList *bef
     if (before && after && *before == *after)
         return;
     if (table == CopiesTable::name() && before && after && takePosition(*before, *after)) {
-        addKey(_uncommitted.copies, after, 0);
+        addKey(takenOver().copies, after, 0);
         return;
     }
     // Each table's key column comes first; a credit decides which artist comes first on its release.
-    QSet<QString> Changes::*keys = &Changes::artists;
+    QSet<QString> SortableCopyChanges::*keys = &SortableCopyChanges::artists;
     if (table == CopiesTable::name())
-        keys = &Changes::copies;
+        keys = &SortableCopyChanges::copies;
     else if (table == EditionsTable::name())
-        keys = &Changes::editions;
+        keys = &SortableCopyChanges::editions;
     else if (table == ReleasesTable::name() || table == ReleaseArtistsTable::name())
-        keys = &Changes::releases;
-    Changes changed;
+        keys = &SortableCopyChanges::releases;
+    SortableCopyChanges changed;
     addKey(changed.*keys, before, 0);
     addKey(changed.*keys, after, 0);
-    _pending.unite(changed);
-    _uncommitted.unite(changed);
+    note(changed);
 }
 
 bool SortableCopyCache::takePosition(const QVariantList &before, const QVariantList &after)
@@ -130,42 +129,17 @@ bool SortableCopyCache::takePosition(const QVariantList &before, const QVariantL
     return true;
 }
 
-void SortableCopyCache::committed()
+bool SortableCopyCache::update(DatabaseConnection &c, const SortableCopyChanges &changes)
 {
-    _uncommitted = {};
-    _readUncommitted = false;
-}
-
-void SortableCopyCache::rolledBack()
-{
-    // Whatever was undone is read again; what was not reads the same. A read of everything inside
-    // the transaction also saw rows written before this cache followed them: it is read again.
-    _pending.unite(_uncommitted);
-    if (_readUncommitted)
-        _loaded = false;
-}
-
-void SortableCopyCache::lostTrack()
-{
-    _loaded = false;
-}
-
-void SortableCopyCache::bringUpToDate(DatabaseConnection &c)
-{
-    if (c.changedElsewhere(_dataVersion) || !_loaded)
-        return load(c);
-    if (_pending.isEmpty())
-        return;
-    const Changes changes = std::exchange(_pending, {});
     const QSet<QString> ids = touchedCopies(c, changes);
     if (ids.size() > rereadLimit)
-        return load(c);
+        return false;
     reread(c, ids);
+    return true;
 }
 
 void SortableCopyCache::load(DatabaseConnection &c)
 {
-    _pending = {};
     _copies.clear();
     _byCompartment.clear();
     _byArtistKey.clear();
@@ -174,14 +148,12 @@ void SortableCopyCache::load(DatabaseConnection &c)
     _analysed.clear();
     _analysedAll = false;
     const QList<SortableCopy> copies = SortingReads::sortableCopies(c);
-    _readUncommitted = c.inTransaction();
     _copies.reserve(copies.size());
     for (const SortableCopy &copy : copies)
         insert(copy);
-    _loaded = true;
 }
 
-QSet<QString> SortableCopyCache::touchedCopies(DatabaseConnection &c, const Changes &changes) const
+QSet<QString> SortableCopyCache::touchedCopies(DatabaseConnection &c, const SortableCopyChanges &changes) const
 {
     QSet<QString> ids = changes.copies;
     unite(ids, _byEdition, changes.editions);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db/row_follower.h"
+#include "data/db/change_follower.h"
 #include "services/sorting/artist_genre_info.h"
 #include "services/sorting/sortable_copy.h"
 #include "services/sorting/sorting_config.h"
@@ -16,12 +16,23 @@ namespace quorvale {
 
 class DatabaseConnection;
 
+// Rows whose copies must be read again, by the table that named them.
+struct SortableCopyChanges {
+    QSet<QString> copies;
+    QSet<QString> editions;
+    QSet<QString> releases;
+    QSet<QString> artists;
+
+    void unite(const SortableCopyChanges &other);
+    bool isEmpty() const;
+};
+
 // Every sortable copy of the collection (what SortingReads::sortableCopies reads), kept beside the
 // connection. The whole collection is read once; after that the rows the connection's own writes
 // change say which copies to read again, so renumbering a compartment after one addition reads a
 // copy or two instead of the compartment and every release of its artists. Positions written on
 // their own, as renumbering writes them, are taken over from the row without a read.
-class SortableCopyCache final : public RowFollower {
+class SortableCopyCache final : public ChangeFollower<SortableCopyChanges> {
 public:
     // More copies to read again than this, and the whole collection is read instead.
     static constexpr qsizetype rereadLimit = 2000;
@@ -40,27 +51,13 @@ public:
 
     QHash<QString, QStringList> followedColumns() const override;
     void rowChanged(const QString &table, const QVariantList *before, const QVariantList *after) override;
-    void committed() override;
-    void rolledBack() override;
-    void lostTrack() override;
 
 private:
-    // Rows whose copies must be read again, by the table that named them.
-    struct Changes {
-        QSet<QString> copies;
-        QSet<QString> editions;
-        QSet<QString> releases;
-        QSet<QString> artists;
-
-        void unite(const Changes &other);
-        bool isEmpty() const;
-    };
-
-    void bringUpToDate(DatabaseConnection &c);
-    void load(DatabaseConnection &c);
+    void load(DatabaseConnection &c) override;
+    bool update(DatabaseConnection &c, const SortableCopyChanges &changes) override;
     // The copies these changes can have touched, found in the cache and, for those it may not hold
     // yet (of an edition or release that has just become live), in the database.
-    QSet<QString> touchedCopies(DatabaseConnection &c, const Changes &changes) const;
+    QSet<QString> touchedCopies(DatabaseConnection &c, const SortableCopyChanges &changes) const;
     void reread(DatabaseConnection &c, const QSet<QString> &copyIds);
     void insert(const SortableCopy &copy);
     void remove(const QString &copyId);
@@ -69,11 +66,6 @@ private:
     // One copy of each release of the artist: its copies all say the same of the artist.
     QList<SortableCopy> releasesOf(const QString &artistKey) const;
 
-    bool _loaded = false;
-    bool _readUncommitted = false; // read whole inside a transaction that has not ended yet
-    qint64 _dataVersion = -1; // of the file when last seen
-    Changes _pending;     // handed over, not yet read again
-    Changes _uncommitted; // handed over since the last commit: a rollback sends them back to _pending
     QHash<QString, SortableCopy> _copies;
     QHash<QString, QSet<QString>> _byCompartment;
     QHash<QString, QSet<QString>> _byArtistKey;

@@ -24,11 +24,16 @@ Rectangle {
     property bool expanded: false
     property string linkedCopyId
     property Router router: null
-    readonly property int columns: copies.columnsFor(grid.parent ? grid.parent.width : width)
+    readonly property int columns: Math.max(1, copies.columnsFor(cells.width))
+    // A cover's cell with the gaps after it.
+    readonly property real cellWidth: 98
+    readonly property real cellHeight: 140
+    // The visible part of the page around the panel, in the panel's coordinates; without it
+    // every cover is made.
+    property real viewTop: 0
+    property real viewHeight: 0
     readonly property alias copiesModel: copies
     readonly property bool highlighted: panelDrop.containsDrag
-    // The marked copy's cover when this panel shows it, for scrolling to it.
-    property Item markedItem: null
 
     signal editRequested()
     signal deleteRequested()
@@ -56,9 +61,10 @@ Rectangle {
         }
     }
 
-    // Positions the covers now, for measuring where one of them stands.
-    function settle() {
-        grid.forceLayout()
+    // Where the linked copy's cover stands in the panel, or -1 while it is not among the covers.
+    function markedY() {
+        const row = panel.linkedCopyId === "" ? -1 : copies.rowOf(panel.linkedCopyId)
+        return row < 0 ? -1 : body.y + cells.y + Math.floor(row / panel.columns) * panel.cellHeight
     }
     function place(payload, anchorCopyId) {
         panel.screenModel.place(panel.compartmentId, payload, anchorCopyId)
@@ -222,63 +228,72 @@ Rectangle {
             color: Theme.colors.onSurfaceVariant
         }
 
+        // The covers in rows, a delegate only for the rows near the visible part of the page.
         Item {
+            id: cells
+            objectName: "compartment-grid-" + panel.compartmentId
+            // The rows the model offers, and the place at the end when it shows.
+            readonly property int shown: copies.rowLimit < 0 ? copies.visibleCount : Math.min(copies.rowLimit, copies.visibleCount)
+            readonly property bool endShown: panel.expanded || copies.total < panel.columns
+            readonly property int slots: shown + (endShown ? 1 : 0)
+            // The visible part of the page in these cells' coordinates.
+            readonly property real viewTop: panel.viewTop - body.y - y
             Layout.fillWidth: true
-            implicitHeight: grid.implicitHeight
+            implicitHeight: slots > 0 ? Math.ceil(slots / panel.columns) * panel.cellHeight - 8 : 0
             visible: copies.total > 0 && copies.visibleCount > 0
 
-            Grid {
-                id: grid
-                objectName: "compartment-grid-" + panel.compartmentId
-                x: 6
-                columns: panel.columns
-                columnSpacing: 8
-                rowSpacing: 8
-
-                Repeater {
-                    model: copies
-                    delegate: InsertTarget {
-                        id: cell
-                        required property string copyId
-                        required property string editionId
-                        required property string title
-                        required property string artist
-                        required property string coverHash
-                        required property var position
-                        required property int fullIndex
-                        objectName: "insert-" + copyId
-                        width: 90
-                        height: 132
-                        accepts: payload => copies.acceptsBefore(cell.fullIndex, payload.mainCopyId)
-                        onPlaced: payload => panel.place(payload, cell.copyId)
-
-                        DraggableCopy {
-                            id: thumb
-                            anchors.fill: parent
-                            copyId: cell.copyId
-                            editionId: cell.editionId
-                            title: cell.title
-                            artist: cell.artist
-                            coverHash: cell.coverHash
-                            position: cell.position === undefined || cell.position === null ? -1 : cell.position
-                            sourceCompartmentId: panel.compartmentId
-                            marked: panel.linkedCopyId !== "" && cell.copyId === panel.linkedCopyId
-                            router: panel.router
-                            onMarkedChanged: if (marked) panel.markedItem = thumb
-                            Component.onCompleted: if (marked) panel.markedItem = thumb
-                            onDragStarted: (count, feedback) => panel.dragState.start(count, feedback)
-                            onDragEnded: panel.dragState.end()
-                        }
-                    }
+            Repeater {
+                model: RowWindowModel {
+                    source: copies
+                    // One row more either side, so scrolling finds the next row made.
+                    from: panel.viewHeight > 0 ? Math.max(0, Math.floor(cells.viewTop / panel.cellHeight) - 1) * panel.columns : 0
+                    to: panel.viewHeight > 0 ? (Math.ceil((cells.viewTop + panel.viewHeight) / panel.cellHeight) + 1) * panel.columns
+                                             : cells.shown
+                    holding: panel.dragState.dragging
                 }
-                InsertTarget {
-                    objectName: "insert-end-" + panel.compartmentId
-                    visible: panel.expanded || copies.total < panel.columns
+                delegate: InsertTarget {
+                    id: slot
+                    required property int cell
+                    required property string copyId
+                    required property string editionId
+                    required property string title
+                    required property string artist
+                    required property string coverHash
+                    required property var position
+                    required property int fullIndex
+                    objectName: "insert-" + copyId
+                    x: 6 + (slot.cell % panel.columns) * panel.cellWidth
+                    y: Math.floor(slot.cell / panel.columns) * panel.cellHeight
                     width: 90
                     height: 132
-                    accepts: payload => copies.acceptsAtEnd(payload.mainCopyId)
-                    onPlaced: payload => panel.place(payload, "")
+                    accepts: payload => copies.acceptsBefore(slot.fullIndex, payload.mainCopyId)
+                    onPlaced: payload => panel.place(payload, slot.copyId)
+
+                    DraggableCopy {
+                        anchors.fill: parent
+                        copyId: slot.copyId
+                        editionId: slot.editionId
+                        title: slot.title
+                        artist: slot.artist
+                        coverHash: slot.coverHash
+                        position: slot.position === undefined || slot.position === null ? -1 : slot.position
+                        sourceCompartmentId: panel.compartmentId
+                        marked: panel.linkedCopyId !== "" && slot.copyId === panel.linkedCopyId
+                        router: panel.router
+                        onDragStarted: (count, feedback) => panel.dragState.start(count, feedback)
+                        onDragEnded: panel.dragState.end()
+                    }
                 }
+            }
+            InsertTarget {
+                objectName: "insert-end-" + panel.compartmentId
+                visible: cells.endShown
+                x: 6 + (cells.shown % panel.columns) * panel.cellWidth
+                y: Math.floor(cells.shown / panel.columns) * panel.cellHeight
+                width: 90
+                height: 132
+                accepts: payload => copies.acceptsAtEnd(payload.mainCopyId)
+                onPlaced: payload => panel.place(payload, "")
             }
         }
 

@@ -59,7 +59,8 @@ Item {
         marked: copy.marked
         selectionMark: copy.selectionMark
     }
-    FocusRing {}
+    // Not a control, so the ring follows the keyboard focus itself (a tap gives none).
+    FocusRing { visible: copy.activeFocus }
 
     TapHandler {
         acceptedButtons: Qt.LeftButton

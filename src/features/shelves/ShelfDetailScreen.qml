@@ -46,7 +46,7 @@ Item {
         property bool toMarkedCopy: false
         property int attempts: 0
     }
-    // Scrolls once the frame is laid out; the marked cover may take a few frames more to appear.
+    // Scrolls once the frame is laid out; the marked copy may take a few frames more to be known.
     Timer {
         id: scrollDelay
         interval: 16
@@ -76,15 +76,15 @@ Item {
         const panel = panelOf(scrollTarget.compartmentId)
         if (!panel)
             return
-        if (scrollTarget.toMarkedCopy && !panel.markedItem && ++scrollTarget.attempts < 20) {
+        const marked = scrollTarget.toMarkedCopy ? panel.markedY() : -1
+        if (scrollTarget.toMarkedCopy && marked < 0 && ++scrollTarget.attempts < 20) {
             scrollDelay.restart()
             return
         }
-        panel.settle()
         const end = Math.max(0, list.contentHeight - list.height)
         let y
-        if (scrollTarget.toMarkedCopy && panel.markedItem && panel.markedItem.visible)
-            y = panel.markedItem.mapToItem(list.contentItem, 0, 0).y - 0.3 * list.height
+        if (marked >= 0)
+            y = panel.mapToItem(list.contentItem, 0, marked).y - 0.3 * list.height
         else
             y = panel.mapToItem(list.contentItem, 0, 0).y
         scrollAnimation.to = Math.max(0, Math.min(end, y))
@@ -272,6 +272,8 @@ Item {
                     delegate: CompartmentPanel {
                         required property string name
                         Layout.fillWidth: true
+                        viewTop: list.contentY - column.y - y
+                        viewHeight: list.height
                         screenModel: detail
                         dragState: drag
                         router: screen.router
