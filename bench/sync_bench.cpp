@@ -5,7 +5,9 @@
 // Targets: the first pull into an empty database within 1.25x of applying the same changes through
 // SyncWriter.applyRemote directly; 1,000 covers up and down within 2.5x of curl moving the same files
 // to and from the same server; an incremental run (100 changes out, 100 in, 50,000 image names
-// listed) under 1.5 s. The first push of the whole log is reported on its own.
+// listed) under 1.5 s. The first push of the whole log is reported on its own. curl stores the files it
+// receives and nothing more; a run also checks each image's digest and makes its thumbnail, so
+// TransfersDown gives the run's downloads alone beside it.
 #include "core/gzip.h"
 #include "core/hlc.h"
 #include "data/db/app_database.h"
@@ -17,6 +19,7 @@
 #include "services/images/image_store.h"
 #include "services/sync/sync_engine.h"
 #include "services/sync/sync_storage.h"
+#include "services/sync/transfer_queue.h"
 #include "services/sync/webdav_transport.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
@@ -67,6 +70,14 @@ Server &server()
     return shared;
 }
 
+// Copies a folder's contents into another, keeping the tree (tens of thousands of small files: cp
+// does it in one process).
+void copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from + QStringLiteral("/."), to});
+}
+
 // One device: its own database and writer; its image folder its own unless one is shared.
 struct Device {
     QTemporaryDir dir;
@@ -76,12 +87,20 @@ struct Device {
     std::unique_ptr<SyncWriter> writer;
     ImageStore images;
 
-    explicit Device(QString deviceId, const QString &imageFolder = {})
-        : id(std::move(deviceId)), db(AppDatabase::open(dir.filePath(QStringLiteral("quorvale.sqlite")))),
+    // `seed`, when given, is a prepared home (database and images) copied in before the database opens.
+    explicit Device(QString deviceId, const QString &imageFolder = {}, const QString &seed = {})
+        : id(std::move(deviceId)), db(openSeeded(dir, seed)),
           clock(std::make_shared<HlcClock>(id)), writer(std::make_unique<SyncWriter>(clock, db, id)),
           images(imageFolder.isEmpty() ? dir.filePath(QStringLiteral("images")) : imageFolder)
     {
         QCoro::waitFor(writer->loadSeen());
+    }
+
+    static std::shared_ptr<AppDatabase> openSeeded(const QTemporaryDir &dir, const QString &seed)
+    {
+        if (!seed.isEmpty())
+            copyFolder(seed, dir.path());
+        return AppDatabase::open(dir.filePath(QStringLiteral("quorvale.sqlite")));
     }
 
     SyncReport sync(const QString &collection)
@@ -112,10 +131,46 @@ QStringList referencedHashes(Device &device)
     return hashes;
 }
 
+// Building a large collection through the repository takes many minutes, so once built it is kept
+// under the temporary folder, by size and schema version, and later processes start from a copy of
+// it: the source's home and the storage it pushed into, taken together after the push.
+struct PreparedHome {
+    QString root;
+
+    explicit PreparedHome(int copies)
+        : root(QDir::temp().filePath(QStringLiteral("quorvale-sync-bench/schema%1-copies%2")
+                                         .arg(AppDatabase::schemaVersion())
+                                         .arg(copies)))
+    {
+    }
+    QString source() const { return root + QStringLiteral("/source"); }
+    QString storage() const { return root + QStringLiteral("/storage"); }
+    QString readyMarker() const { return root + QStringLiteral("/ready"); }
+    bool ready() const { return QFileInfo::exists(readyMarker()); }
+
+    // The log size is kept beside the copies, written last: a half-written home is never used.
+    qint64 logEntries() const
+    {
+        QFile file(readyMarker());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toLongLong() : 0;
+    }
+    void keep(Device &source, const QString &storage, qint64 logEntries) const
+    {
+        QDir(root).removeRecursively();
+        QCoro::waitFor(source.db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        copyFolder(source.dir.path(), this->source());
+        copyFolder(storage, this->storage());
+        QFile file(readyMarker());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray::number(logEntries));
+    }
+};
+
 // A source device holding `copies` copies added through the repository, with its covers stored,
 // and a storage into which its whole log was pushed once, with every cover.
 struct Collection {
-    Device source{QStringLiteral("bench0source0000")};
+    PreparedHome home;
+    Device source;
     QString pushed;
     QStringList covers;
     qint64 logEntries = 0;
@@ -125,6 +180,30 @@ struct Collection {
     QStringList copyIds;
 
     explicit Collection(int copies)
+        : home(copies), source(QStringLiteral("bench0source0000"), {}, home.ready() ? home.source() : QString())
+    {
+        pushed = server().freshCollection();
+        if (home.ready()) {
+            copyFolder(home.storage(), server().dav.folder(pushed));
+            logEntries = home.logEntries();
+        } else {
+            build(copies);
+        }
+        releaseIds = firstIds(QStringLiteral("releases"));
+        copyIds = firstIds(QStringLiteral("copies"));
+        covers = referencedHashes(source);
+    }
+
+    QStringList firstIds(const QString &table)
+    {
+        QStringList ids;
+        for (const SqlRow &row : QCoro::waitFor(source.db->select(QStringLiteral("SELECT id FROM %1 ORDER BY id LIMIT ?").arg(table),
+                                                                   {kIncrementalChanges})))
+            ids.append(row.at(0).toString());
+        return ids;
+    }
+
+    void build(int copies)
     {
         bench::SyntheticCollection made;
         made.shelves = std::max(1, copies / 2500);
@@ -143,19 +222,13 @@ struct Collection {
         CollectionRepository repository(source.db, *source.writer);
         bench::addThroughRepository(repository, made, copies);
         logEntries = source.count(QStringLiteral("SELECT COUNT(*) FROM change_log"));
-        for (const SqlRow &row : QCoro::waitFor(source.db->select(QStringLiteral("SELECT id FROM releases ORDER BY id LIMIT ?"),
-                                                                   {kIncrementalChanges})))
-            releaseIds.append(row.at(0).toString());
-        for (const SqlRow &row : QCoro::waitFor(source.db->select(QStringLiteral("SELECT id FROM copies ORDER BY id LIMIT ?"),
-                                                                   {kIncrementalChanges})))
-            copyIds.append(row.at(0).toString());
-        covers = referencedHashes(source);
-        placeholderImages(covers, [this](const QString &hash) { return source.images.blobPath(hash); });
-        pushed = server().freshCollection();
-        placeholderImages(covers, [this](const QString &hash) {
+        const QStringList hashes = referencedHashes(source);
+        placeholderImages(hashes, [this](const QString &hash) { return source.images.blobPath(hash); });
+        placeholderImages(hashes, [this](const QString &hash) {
             return server().dav.folder(pushed) + QLatin1Char('/') + SyncStorage::blobPath(hash);
         });
         source.sync(pushed);
+        home.keep(source, server().dav.folder(pushed), logEntries);
     }
 };
 
@@ -353,6 +426,35 @@ void BM_CoversDown(benchmark::State &state)
     state.counters["downloaded"] = downloaded;
 }
 
+// The engine's downloads without storing: the same requests, six at once, through the transport the
+// run uses, each image's bytes dropped once received. What the curl baselines compare with.
+QCoro::Task<qint64> fetchAll(std::shared_ptr<SyncTransport> transport, QStringList hashes)
+{
+    qint64 bytes = 0;
+    auto fetch = [&](QString hash) -> QCoro::Task<void> {
+        const std::optional<QByteArray> received = co_await transport->read(SyncStorage::blobPath(hash));
+        bytes += received ? received->size() : 0;
+    };
+    TransferQueue transfers(6);
+    for (const QString &hash : std::as_const(hashes)) {
+        co_await transfers.room();
+        transfers.add(fetch(hash));
+    }
+    co_await transfers.finish();
+    co_return bytes;
+}
+
+void BM_TransfersDown(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Covers &c = covers();
+    qint64 bytes = 0;
+    for (auto _ : state)
+        bytes = QCoro::waitFor(fetchAll(server().transport(c.uploaded), c.hashes));
+    state.counters["bytes"] = double(bytes);
+}
+
 void BM_CurlDown(benchmark::State &state)
 {
     if (serverMissing(state))
@@ -446,6 +548,7 @@ BENCHMARK(BM_IncrementalRun)->Apply(collectionSizes);
 BENCHMARK(BM_CoversUp)->Apply(coverRuns);
 BENCHMARK(BM_CurlUp)->Apply(curlRuns);
 BENCHMARK(BM_CoversDown)->Apply(coverRuns);
+BENCHMARK(BM_TransfersDown)->Apply(coverRuns);
 BENCHMARK(BM_CurlDown)->Apply(curlRuns);
 
 QUORVALE_BENCHMARK_MAIN();

@@ -30,14 +30,8 @@ cv::Mat resized(const cv::Mat &picture, int width, int height, int filter)
 // proportion.
 cv::Mat withLongerSide(const cv::Mat &picture, int side, int filter)
 {
-    const int w = picture.cols;
-    const int h = picture.rows;
-    const auto proportional = [side](int other, int longer) {
-        return std::max(1, int(std::lround(double(other) * side / longer)));
-    };
-    if (w < h)
-        return resized(picture, proportional(w, h), side, filter);
-    return resized(picture, side, proportional(h, w), filter);
+    const QSize size = quorvale::withLongerSide(QSize(picture.cols, picture.rows), side);
+    return resized(picture, size.width(), size.height(), filter);
 }
 
 cv::Mat squaredIfNearSquare(const cv::Mat &picture)
@@ -76,7 +70,7 @@ ProcessedImage processImage(const QByteArray &bytes)
 
 QByteArray makeThumbnail(const QByteArray &bytes)
 {
-    return encodeJpeg(thumbnailOf(decodeImage(bytes, DecodeOrientation::asStored)), kThumbnailJpegQuality);
+    return reducedJpeg(bytes, DecodeOrientation::asStored, kThumbnailMaxSide, kThumbnailJpegQuality);
 }
 
 qint64 differenceHash(const cv::Mat &rgb)

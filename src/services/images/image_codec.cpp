@@ -14,6 +14,8 @@
 
 #include <opencv2/imgproc.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
@@ -66,6 +68,33 @@ cv::Mat cut(const cv::Mat &rgb, const std::optional<QRect> &area)
     return part.empty() ? cv::Mat(0, 0, CV_8UC3) : cv::Mat(rgb(part).clone());
 }
 
+// Readies the reader for bytes of a raster format with every check that can be made before the
+// pixels are decoded; false for a HEIF picture, which libheif decodes instead.
+bool readyToRead(QImageReader &reader, const QByteArray &bytes, DecodeOrientation orientation)
+{
+    // The format is told by the content alone; asking for it picks the reader that decodes below.
+    const QByteArray format = reader.format();
+    // Qt on this platform ships no HEIF reader: HEIC photos are decoded by libheif instead.
+    if (format.isEmpty() && isHeifImage(bytes))
+        return false;
+    if (!isRasterFormat(format) || !isCompleteImage(bytes, format))
+        throw ImageFormatError();
+    reader.setAutoTransform(orientation == DecodeOrientation::upright);
+    reader.setAllocationLimit(kAllocationLimitMiB);
+    const QSize announced = reader.size();
+    if (announced.isValid() && tooLarge(announced))
+        throw ImageFormatError();
+    return true;
+}
+
+QImage readChecked(QImageReader &reader)
+{
+    QImage image;
+    if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
+        throw ImageFormatError();
+    return image;
+}
+
 // `area`: the part of the picture, as `orientation` turns it, to keep; none for all of it.
 cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize scaled,
                std::optional<QRect> area = std::nullopt)
@@ -74,20 +103,11 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    // The format is told by the content alone; asking for it picks the reader that decodes below.
-    const QByteArray format = reader.format();
-    // Qt on this platform ships no HEIF reader: HEIC photos are decoded by libheif instead.
-    if (format.isEmpty() && isHeifImage(bytes))
+    if (!readyToRead(reader, bytes, orientation))
         return cut(decodeHeif(bytes, orientation, scaled), area);
-    if (!isRasterFormat(format) || !isCompleteImage(bytes, format))
-        throw ImageFormatError();
-    reader.setAutoTransform(orientation == DecodeOrientation::upright);
-    reader.setAllocationLimit(kAllocationLimitMiB);
-    const QSize announced = reader.size();
-    if (announced.isValid() && tooLarge(announced))
-        throw ImageFormatError();
     if (scaled.isValid())
         reader.setScaledSize(scaled);
+    const QSize announced = reader.size();
     if (area && announced.isValid()) {
         // The reader clips the picture as stored, before it turns it upright.
         const QImageIOHandler::Transformations turn =
@@ -100,9 +120,7 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
         area.reset(); // the reader's result is the part
     }
 
-    QImage image;
-    if (!reader.read(&image) || image.isNull() || tooLarge(image.size()))
-        throw ImageFormatError();
+    QImage image = readChecked(reader);
     if (image.format() == QImage::Format_RGB32 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
         // What the JPEG reader gives: B, G, R, 0xff in memory. One pass straight into the result
         // instead of a converted copy and then a copy of that.
@@ -143,15 +161,42 @@ cv::Mat decodeImageFileArea(const QString &path, DecodeOrientation orientation, 
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality)
 {
     CV_Assert(rgb.type() == CV_8UC3);
-    const QImage view(rgb.data, rgb.cols, rgb.rows, qsizetype(rgb.step), QImage::Format_RGB888);
-    QByteArray encoded;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(quality);
-    if (!writer.write(view))
-        throw std::runtime_error("JPEG encoding failed: " + writer.errorString().toStdString());
-    return encoded;
+    return encodeJpegImage(QImage(rgb.data, rgb.cols, rgb.rows, qsizetype(rgb.step), QImage::Format_RGB888), quality);
+}
+
+QSize withLongerSide(QSize size, int side)
+{
+    const auto proportional = [side](int other, int longer) {
+        return std::max(1, int(std::lround(double(other) * side / longer)));
+    };
+    if (size.width() < size.height())
+        return {proportional(size.width(), size.height()), side};
+    return {side, proportional(size.height(), size.width())};
+}
+
+QByteArray reducedJpeg(const QByteArray &bytes, DecodeOrientation orientation, int longestSide, int quality)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    QImage image;
+    if (readyToRead(reader, bytes, orientation)) {
+        // A JPEG decoder scales while it decodes, so most of the picture's pixels are never made.
+        const QSize announced = reader.size();
+        if (announced.isValid() && std::max(announced.width(), announced.height()) > longestSide)
+            reader.setScaledSize(withLongerSide(announced, longestSide));
+        image = readChecked(reader);
+    } else {
+        const cv::Mat rgb = decodeHeif(bytes, orientation, QSize());
+        image = QImage(rgb.data, rgb.cols, rgb.rows, qsizetype(rgb.step), QImage::Format_RGB888).copy();
+    }
+    if (std::max(image.width(), image.height()) > longestSide)
+        image = image.scaled(withLongerSide(image.size(), longestSide), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Alpha is dropped as decodeImage drops it; the JPEG reader's own format goes to the writer as it is.
+    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_RGB888)
+        image.convertTo(QImage::Format_RGB888);
+    return encodeJpegImage(image, quality);
 }
 
 } // namespace quorvale

@@ -33,4 +33,13 @@ cv::Mat decodeImageFileArea(const QString &path, DecodeOrientation orientation, 
 // Encodes an 8-bit R, G, B picture as a baseline JPEG of the given quality (0 to 100).
 QByteArray encodeJpeg(const cv::Mat &rgb, int quality);
 
+// A size scaled so that its longer side (the height of a portrait, else the width) is `side`, the
+// other in proportion, at least 1.
+QSize withLongerSide(QSize size, int side);
+
+// A picture made smaller, as a JPEG: decoded as decodeImage decodes it (the same formats and
+// refusals), its longer side at most `longestSide`. A JPEG is decoded at a fraction of its resolution,
+// so this costs a fraction of decoding the whole picture.
+QByteArray reducedJpeg(const QByteArray &bytes, DecodeOrientation orientation, int longestSide, int quality);
+
 } // namespace quorvale

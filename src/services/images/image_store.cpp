@@ -26,7 +26,11 @@ QString storedPath(const QString &root, const QString &kind, const QString &hash
 {
     if (!isImageHash(hash))
         throw InvalidImageHashError(hash);
-    return QDir(root).filePath(kind + QLatin1Char('/') + hash.left(2) + QLatin1Char('/') + hash + kExtension);
+    // Joined by hand rather than through QDir: a sync run asks for the paths of every stored image.
+    const QString relative = kind + QLatin1Char('/') + hash.left(2) + QLatin1Char('/') + hash + kExtension;
+    if (root.isEmpty())
+        return relative;
+    return root.endsWith(QLatin1Char('/')) ? root + relative : root + QLatin1Char('/') + relative;
 }
 
 QByteArray readWholeFile(const QString &path)

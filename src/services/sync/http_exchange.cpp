@@ -112,7 +112,7 @@ bool brokeOff(QNetworkReply::NetworkError error)
 } // namespace
 
 QCoro::Task<HttpResponse> exchangeHttp(QNetworkAccessManager &client, QNetworkRequest request, QByteArray method,
-                                       std::optional<QByteArray> body, HttpTimeouts timeouts)
+                                       std::optional<QByteArray> body, HttpTimeouts timeouts, BodySink sink)
 {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     if (body && !body->isEmpty()) {
@@ -137,17 +137,27 @@ QCoro::Task<HttpResponse> exchangeHttp(QNetworkAccessManager &client, QNetworkRe
     }
 
     HttpResponse response;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Whether anything arrived.
+    auto take = [&] {
+        const QByteArray bytes = reply->readAll();
+        if (bytes.isEmpty())
+            return false;
+        if (sink)
+            sink(status, bytes);
+        else
+            response.body += bytes;
+        return true;
+    };
     timer.start(timeouts.bodyStall);
     while (!reply->isFinished()) {
-        const qsizetype before = response.body.size();
-        response.body += reply->readAll();
-        if (response.body.size() > before)
+        if (take())
             timer.start(timeouts.bodyStall);
         co_await events.next();
         if (!timer.isActive() && !reply->isFinished() && reply->bytesAvailable() == 0)
             abandon(QStringLiteral("the response stalled for %1 s").arg(timeouts.bodyStall.count() / 1000.0));
     }
-    response.body += reply->readAll();
+    take();
 
     const QNetworkReply::NetworkError error = reply->error();
     if (!hasHeaders(*reply) || brokeOff(error))

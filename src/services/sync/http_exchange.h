@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 
@@ -35,10 +36,14 @@ struct HttpTimeouts {
     std::chrono::milliseconds bodyStall{std::chrono::seconds(60)};
 };
 
+// Takes the body piece by piece as it arrives, with the response's status, instead of the response
+// keeping it.
+using BodySink = std::function<void(int status, const QByteArray &bytes)>;
+
 // Sends one request and waits for its whole response. Redirects are never followed: a 3xx is
 // returned like any status. Timers bound the wait for the headers and every pause of the body, so
 // a server that stops answering ends the exchange instead of holding it open.
 QCoro::Task<HttpResponse> exchangeHttp(QNetworkAccessManager &client, QNetworkRequest request, QByteArray method,
-                                       std::optional<QByteArray> body, HttpTimeouts timeouts);
+                                       std::optional<QByteArray> body, HttpTimeouts timeouts, BodySink sink = {});
 
 } // namespace quorvale

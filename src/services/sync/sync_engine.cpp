@@ -33,6 +33,9 @@ const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 // Images moved at the same time: the HTTP client keeps six connections to one server, and a folder
 // gains from having several files written and flushed at once.
 constexpr int kTransfersAtOnce = 6;
+// Received images stored at the same time, each on a worker: a decode and two file writes apiece,
+// leaving the rest of the machine's cores to the interface and the database.
+constexpr int kStoresAtOnce = 4;
 
 const QString kEntityImages = QStringLiteral("images");
 const QString kEntityWishlistItems = QStringLiteral("wishlist_items");
@@ -115,8 +118,20 @@ QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
     co_await registerDevice();
 
     announce(l10n.syncServiceStepUploadingImages());
-    QSet<QString> remote = co_await remoteBlobs();
-    const LocalImages local = co_await localImages();
+    // The storage's listing and the local reading (a query and a file check per image) are both long
+    // for a large collection: they run together. The reading uses this engine, so a failed listing
+    // still waits for it before the run ends.
+    QCoro::Task<LocalImages> reading = localImages();
+    QSet<QString> remote;
+    std::exception_ptr listingFailed;
+    try {
+        remote = co_await remoteBlobs();
+    } catch (...) {
+        listingFailed = std::current_exception();
+    }
+    const LocalImages local = co_await std::move(reading);
+    if (listingFailed)
+        std::rethrow_exception(listingFailed);
     co_await uploadBlobs(report, remote, local);
 
     announce(l10n.syncServiceStepSendingChanges());
@@ -515,20 +530,41 @@ QCoro::Task<QStringList> SyncEngine::missingAfterPull(const LocalImages &local, 
 
 QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing)
 {
-    // Each transfer stores its image (the check and the thumbnail) before it ends, so storing runs
-    // beside the other downloads.
+    // Downloading and storing (the digest, a decode for the thumbnail, two files) each have their own
+    // limit, so a download never waits for a store to end. A downloaded image waits in `arrived` until
+    // a store takes it, and no download starts while the stores are full, so only a few are held.
     QStringList stored;
+    QList<Downloaded> arrived;
     TransferQueue transfers(kTransfersAtOnce);
-    for (const QString &hash : missing) {
-        co_await transfers.room();
-        transfers.add(downloadBlob(hash, report, remote, stored));
+    TransferQueue stores(kStoresAtOnce);
+    std::exception_ptr failed;
+    try {
+        for (const QString &hash : missing) {
+            co_await transfers.room();
+            co_await storeArrived(arrived, stores, report, stored);
+            transfers.add(downloadBlob(hash, report, remote, arrived));
+        }
+        co_await transfers.finish();
+        co_await storeArrived(arrived, stores, report, stored);
+    } catch (...) {
+        failed = std::current_exception();
     }
-    co_await transfers.finish();
+    // Whatever failed, nothing this run started is left running when it ends.
+    for (TransferQueue *queue : {&transfers, &stores}) {
+        try {
+            co_await queue->finish();
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    }
+    if (failed)
+        std::rethrow_exception(failed);
     co_await markUploaded(std::move(stored));
 }
 
 QCoro::Task<void> SyncEngine::downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
-                                           QStringList &stored)
+                                           QList<Downloaded> &arrived)
 {
     std::optional<QByteArray> bytes;
     if (remote.contains(hash))
@@ -537,12 +573,26 @@ QCoro::Task<void> SyncEngine::downloadBlob(QString hash, SyncReport &report, con
         ++report.blobsMissing;
         co_return;
     }
-    const bool sound = co_await storeDownloaded(hash, std::move(*bytes));
+    arrived.append(Downloaded{std::move(hash), std::move(*bytes)});
+}
+
+QCoro::Task<void> SyncEngine::storeArrived(QList<Downloaded> &arrived, TransferQueue &stores, SyncReport &report,
+                                           QStringList &stored)
+{
+    while (!arrived.isEmpty()) {
+        co_await stores.room();
+        stores.add(storeBlob(arrived.takeFirst(), report, stored));
+    }
+}
+
+QCoro::Task<void> SyncEngine::storeBlob(Downloaded image, SyncReport &report, QStringList &stored)
+{
+    const bool sound = co_await storeDownloaded(image.hash, std::move(image.bytes));
     if (!sound) {
         ++report.blobsMissing;
         co_return;
     }
-    stored.append(hash);
+    stored.append(image.hash);
     ++report.blobsDownloaded;
 }
 

@@ -20,6 +20,7 @@ namespace quorvale {
 
 class ImageStore;
 class SyncWriter;
+class TransferQueue;
 
 // The writer speaks for another device than the database's stored identity (a restore whose new
 // identity has not reached the writer): a run would write the restored history under the old
@@ -112,8 +113,18 @@ private:
     // The referenced images missing here once the pull has merged: those missing before the pull that
     // are still referenced, and those the merged rows now refer to.
     QCoro::Task<QStringList> missingAfterPull(const LocalImages &local, const TouchedRows &touched);
+    // A downloaded image waiting to be stored.
+    struct Downloaded {
+        QString hash;
+        QByteArray bytes;
+    };
     QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing);
-    QCoro::Task<void> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote, QStringList &stored);
+    QCoro::Task<void> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
+                                   QList<Downloaded> &arrived);
+    // Hands every image in `arrived` to a store as places free up.
+    QCoro::Task<void> storeArrived(QList<Downloaded> &arrived, TransferQueue &stores, SyncReport &report,
+                                   QStringList &stored);
+    QCoro::Task<void> storeBlob(Downloaded image, SyncReport &report, QStringList &stored);
     // Stores a downloaded image; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(QString hash, QByteArray bytes);
     QCoro::Task<void> markUploaded(QStringList hashes);

@@ -1,71 +1,18 @@
 #include "services/sync/webdav_transport.h"
 
-#include "core/format_exception.h"
 #include "l10n/l10n_lookup.h"
 #include "core/rooted_folder.h"
+#include "services/sync/multi_status_reader.h"
 
 #include <QNetworkAccessManager>
-#include <QXmlStreamReader>
 
 namespace quorvale {
 
 namespace {
 
-const QString kDav = QStringLiteral("DAV:");
-
 bool isSuccess(int status)
 {
     return status == 200 || status == 201 || status == 204;
-}
-
-QString withoutTrailingSlash(QString path)
-{
-    if (path.endsWith(QLatin1Char('/')))
-        path.chop(1);
-    return path;
-}
-
-// The path of an href, percent-decoded, whether it is an absolute URL or an absolute path.
-QString hrefPath(const QString &href)
-{
-    const QUrl url(href, QUrl::StrictMode);
-    const QString path = url.isValid() ? url.path(QUrl::FullyEncoded) : href;
-    return withoutTrailingSlash(QUrl::fromPercentEncoding(path.toUtf8()));
-}
-
-// One <response>: its href and whether a <collection/> stands anywhere below it.
-std::optional<RemoteEntry> readResponse(QXmlStreamReader &xml, const QString &self)
-{
-    std::optional<QString> href;
-    bool isDir = false;
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (xml.namespaceUri() == kDav && depth == 1 && xml.name() == QLatin1String("href") && !href) {
-                href = xml.readElementText(QXmlStreamReader::IncludeChildElements).trimmed();
-                break; // readElementText consumed the end element
-            }
-            if (xml.namespaceUri() == kDav && xml.name() == QLatin1String("collection"))
-                isDir = true;
-            ++depth;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (!href)
-        return std::nullopt;
-    const QString path = hrefPath(*href);
-    if (path == self)
-        return std::nullopt;
-    const QString name = path.section(QLatin1Char('/'), -1);
-    if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
-        return std::nullopt;
-    return RemoteEntry{name, isDir};
 }
 
 } // namespace
@@ -85,19 +32,9 @@ WebDavTransport::WebDavTransport(const QString &url, std::shared_ptr<QNetworkAcc
 
 QList<RemoteEntry> WebDavTransport::parseMultiStatus(const QString &body, const QString &requestPath)
 {
-    const QString self = withoutTrailingSlash(QUrl::fromPercentEncoding(requestPath.toUtf8()));
-    QList<RemoteEntry> entries;
-    QXmlStreamReader xml(body);
-    while (!xml.atEnd()) {
-        if (xml.readNext() == QXmlStreamReader::StartElement && xml.namespaceUri() == kDav
-            && xml.name() == QLatin1String("response")) {
-            if (std::optional<RemoteEntry> entry = readResponse(xml, self))
-                entries.append(std::move(*entry));
-        }
-    }
-    if (xml.hasError())
-        throw FormatException(xml.errorString(), body.left(200));
-    return entries;
+    MultiStatusReader reader(requestPath);
+    reader.add(body.toUtf8());
+    return reader.finish();
 }
 
 QUrl WebDavTransport::uri(const QString &path, bool folder, const QString &action) const
@@ -128,7 +65,7 @@ void WebDavTransport::fail(const QString &action, int status) const
 }
 
 QCoro::Task<HttpResponse> WebDavTransport::send(QByteArray method, QUrl url, Headers headers,
-                                                std::optional<QByteArray> body)
+                                                std::optional<QByteArray> body, BodySink sink)
 {
     QNetworkRequest request(url);
     if (!_authorization.isEmpty())
@@ -136,7 +73,8 @@ QCoro::Task<HttpResponse> WebDavTransport::send(QByteArray method, QUrl url, Hea
     for (const auto &[name, value] : std::as_const(headers))
         request.setRawHeader(name, value);
     try {
-        co_return co_await exchangeHttp(*_client, std::move(request), std::move(method), std::move(body), _timeouts);
+        co_return co_await exchangeHttp(*_client, std::move(request), std::move(method), std::move(body), _timeouts,
+                                       std::move(sink));
     } catch (const HttpConnectionError &error) {
         throw SyncTransportException(currentL10n().webdavConnectionFailed(error.text()));
     }
@@ -158,12 +96,18 @@ QCoro::Task<QList<RemoteEntry>> WebDavTransport::list(QString path)
     const QString action = currentL10n().webdavActionList(path);
     const QUrl url = uri(path, true, action);
     Headers headers{{"Depth", "1"}, {"Content-Type", "application/xml; charset=utf-8"}};
-    const HttpResponse response = co_await send("PROPFIND", url, std::move(headers), propfindBody);
+    // A long listing is read while it arrives rather than after.
+    MultiStatusReader reader(url.path(QUrl::FullyEncoded));
+    BodySink sink = [&reader](int status, const QByteArray &bytes) {
+        if (status == 207)
+            reader.add(bytes);
+    };
+    const HttpResponse response = co_await send("PROPFIND", url, std::move(headers), propfindBody, std::move(sink));
     if (response.status == 404)
         co_return QList<RemoteEntry>();
     if (response.status != 207)
         fail(action, response.status);
-    co_return parseMultiStatus(QString::fromUtf8(response.body), url.path(QUrl::FullyEncoded));
+    co_return reader.finish();
 }
 
 QCoro::Task<std::optional<QByteArray>> WebDavTransport::read(QString path)

@@ -48,7 +48,8 @@ public:
 private:
     using Headers = QList<std::pair<QByteArray, QByteArray>>;
 
-    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, Headers headers, std::optional<QByteArray> body);
+    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, Headers headers, std::optional<QByteArray> body,
+                                   BodySink sink = {});
     QCoro::Task<int> put(QUrl url, QByteArray bytes, bool typed);
     // The URL of a path below the base; a folder's ends in "/". Throws for a "." or ".." piece,
     // naming the action.

@@ -72,6 +72,33 @@ TEST(ImageAnalysis, ExifOrientationTurnsThePictureUpright)
     EXPECT_EQ(sizeOf(makeThumbnail(bytes)), QSize(60, 30));
 }
 
+// A thumbnail is decoded at a fraction of the picture's size: it keeps the picture's proportions
+// and what stands where, and a picture already small enough keeps its size.
+TEST(ImageAnalysis, ThumbnailsOfReceivedPicturesKeepProportionsAndContent)
+{
+    const struct {
+        QSize picture;
+        QSize thumbnail;
+    } cases[] = {
+        {{1600, 1000}, {360, 225}}, {{1000, 1600}, {225, 360}}, {{721, 721}, {360, 360}},
+        {{361, 300}, {360, 299}},   {{200, 100}, {200, 100}},
+    };
+    for (const auto &c : cases) {
+        // Left third red, the rest blue.
+        const int edge = c.picture.width() / 3;
+        const QImage picture = pictureOf(c.picture.width(), c.picture.height(), [edge](int x, int) {
+            return x < edge ? QColor(Qt::red) : QColor(Qt::blue);
+        });
+        const QImage thumbnail = QImage::fromData(makeThumbnail(jpeg(picture)));
+        ASSERT_EQ(thumbnail.size(), c.thumbnail) << c.picture.width() << "x" << c.picture.height();
+        const int middle = thumbnail.height() / 2;
+        EXPECT_GT(thumbnail.pixelColor(thumbnail.width() / 6, middle).red(), 200);
+        EXPECT_LT(thumbnail.pixelColor(thumbnail.width() / 6, middle).blue(), 60);
+        EXPECT_GT(thumbnail.pixelColor(thumbnail.width() * 5 / 6, middle).blue(), 200);
+        EXPECT_LT(thumbnail.pixelColor(thumbnail.width() * 5 / 6, middle).red(), 60);
+    }
+}
+
 TEST(ImageAnalysis, TransparentAndGreyPicturesBecomeThreeChannelJpegs)
 {
     QImage transparent(40, 20, QImage::Format_ARGB32);

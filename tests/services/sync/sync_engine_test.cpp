@@ -384,6 +384,35 @@ TEST_P(SyncEngineTest, ImagesMoveOnceAndOnlyWhenSound)
     EXPECT_EQ(b.device.rows(QStringLiteral("SELECT uploaded FROM blob_states WHERE hash = ?"), {kept}), QStringList{"1"});
 }
 
+// Received images are stored beside the downloads, several at once; one that cannot be stored still
+// fails the run, with no image marked as held and no half-written file, and the next run fetches all.
+TEST_P(SyncEngineTest, AnImageThatCannotBeStoredFailsTheRunAndTheNextRunFetchesEveryImage)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    QStringList covers;
+    for (int i = 1; i <= 12; ++i)
+        covers.append(a.attachCover(QStringLiteral("i%1").arg(i), QStringLiteral("e1"), i));
+    EXPECT_EQ(a.sync().blobsUploaded, 12);
+
+    // A file where the image folder would be: no received image can be written.
+    const QString blobsFolder = b.images.root() + QStringLiteral("/blobs");
+    QDir().mkpath(b.images.root());
+    writeFile(blobsFolder, "in the way");
+    EXPECT_THROW(b.sync(), std::runtime_error);
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT hash FROM blob_states")), QStringList());
+    EXPECT_EQ(filesBelow(b.images.root()), QStringList{QStringLiteral("blobs")});
+
+    QFile::remove(blobsFolder);
+    const SyncReport next = b.sync();
+    EXPECT_EQ(next.blobsDownloaded, 12);
+    EXPECT_EQ(next.blobsMissing, 0);
+    for (const QString &cover : std::as_const(covers)) {
+        EXPECT_TRUE(b.hasBlob(cover));
+        EXPECT_TRUE(QFile::exists(b.images.thumbPath(cover)));
+    }
+}
+
 // The images fetched are those the catalogue refers to once the received rows are merged: a cover
 // missing here is fetched unless the merge took its reference away, and a merged row's new
 // reference is fetched.

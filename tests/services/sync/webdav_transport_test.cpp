@@ -2,6 +2,7 @@
 // takes each answer.
 #include "data/sync/sync_test_support.h"
 #include "scripted_http_server.h"
+#include "services/sync/multi_status_reader.h"
 #include "services/sync/webdav_transport.h"
 
 #include <QNetworkAccessManager>
@@ -274,4 +275,29 @@ TEST(WebDavTransportTest, MultiStatusListsTheFolderItems)
 
     EXPECT_THROW(WebDavTransport::parseMultiStatus(QStringLiteral("<html>oops"), self), std::exception);
     EXPECT_THROW(WebDavTransport::parseMultiStatus(QStringLiteral("not xml"), self), std::exception);
+}
+
+TEST(WebDavTransportTest, MultiStatusArrivingInPiecesIsReadAlike)
+{
+    // Pieces ending anywhere: inside a name, an href, a multi-byte character, a tag, an attribute.
+    const QString self = QStringLiteral("/dav/blobs/");
+    const QByteArray body =
+        multistatus({response("/dav/blobs/", true), response("/dav/blobs/a.jpg", false),
+                     response("/dav/blobs/.tmp-1-b.jpg", false), response("http://host/dav/blobs/sub/", true),
+                     response("/dav/blobs/caf%C3%A9", false), response(QString::fromUtf8("/dav/blobs/gr\u00fcn"), false)})
+            .toUtf8();
+    const QList<RemoteEntry> whole = WebDavTransport::parseMultiStatus(QString::fromUtf8(body), self);
+    ASSERT_EQ(whole.size(), 4);
+    for (const qsizetype piece : {1, 2, 3, 7, 64}) {
+        MultiStatusReader reader(self);
+        for (qsizetype at = 0; at < body.size(); at += piece)
+            reader.add(body.mid(at, piece));
+        EXPECT_EQ(reader.finish(), whole) << "pieces of " << piece;
+    }
+    // A body that breaks off is no listing, wherever it ends.
+    for (const qsizetype end : {qsizetype(0), qsizetype(10), body.size() / 2, body.size() - 1}) {
+        MultiStatusReader reader(self);
+        reader.add(body.left(end));
+        EXPECT_THROW(reader.finish(), std::exception) << "cut at " << end;
+    }
 }
