@@ -89,7 +89,7 @@ public:
 
     ~AppDatabase() override;
 
-    static constexpr int schemaVersion() { return 7; }
+    static constexpr int schemaVersion() { return 8; }
     const QString &filePath() const { return _filePath; }
     // Every table's SQL name with the set of its column names (not the full-text table).
     const QHash<QString, QSet<QString>> &columnsByTable() const;

@@ -21,6 +21,14 @@ const QString &nameOf(const std::pair<QString, QVariant> &entry)
     return entry.first;
 }
 
+// The tail of every statement that sets field clocks: a later write of a column replaces its clock
+// whole, so a clock never mixes the stamp of one write with the device or number of another.
+QLatin1String replacingClock()
+{
+    return QLatin1String("ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, "
+                             "device = excluded.device, seq = excluded.seq, seen = excluded.seen");
+}
+
 } // namespace
 
 QString SyncSql::selectRow(const QString &table, const QStringList &columns)
@@ -58,6 +66,16 @@ const QString &SyncSql::setClock()
         "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) "
         "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
         "seq = excluded.seq, seen = excluded.seen");
+    return sql;
+}
+
+const QString &SyncSql::setClocksOfColumns()
+{
+    // "WHERE true" keeps ON CONFLICT from being read as a join's ON.
+    static const QString sql = QStringLiteral(
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
+        "SELECT ?1, ?2, field.value, ?3, ?4, ?5, ?6 FROM json_each(?7) AS field WHERE true ")
+        + replacingClock();
     return sql;
 }
 

@@ -130,7 +130,7 @@ TEST_P(UpgradeFromVersion, EndsInTheCurrentSchemaKeepingEveryRow)
     writeOldFile(path, version);
     opened.db = AppDatabase::open(path);
 
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 8);
     EXPECT_EQ(opened.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'search_index'")).toInt(), 1);
     for (const TableInfo *table : AppDatabase::allTables()) {
         SCOPED_TRACE(table->name().toStdString());
@@ -161,9 +161,13 @@ TEST_P(UpgradeFromVersion, EndsInTheCurrentSchemaKeepingEveryRow)
             EXPECT_EQ(rows.first().value(c.name), expectedValue) << c.name.toStdString();
         }
     }
+    // Rebuilt with its rows (checked above) in the shape a new file gives it.
+    EXPECT_EQ(opened.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'field_clocks'")).toString(),
+              AppDatabase::tableInfo(QStringLiteral("field_clocks"))->createStatement().remove(QLatin1String("IF NOT EXISTS ")).chopped(1));
+    EXPECT_EQ(opened.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%_rebuilt'")).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Migration, UpgradeFromVersion, ::testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Migration, UpgradeFromVersion, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
 
 TEST(Migration, AColumnAddedByAnInterruptedEarlierUpgradeIsKept)
 {
@@ -172,7 +176,7 @@ TEST(Migration, AColumnAddedByAnInterruptedEarlierUpgradeIsKept)
     writeOldFile(path, 5, {QStringLiteral("compartments.media")});
     opened.db = AppDatabase::open(path);
 
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 8);
     EXPECT_EQ(opened.value(QStringLiteral("SELECT media FROM compartments")).toString(), QStringLiteral("v-media"));
     EXPECT_EQ(physicalColumns(opened, QStringLiteral("compartments")).count(QStringLiteral("media")), 1);
 }
@@ -185,7 +189,7 @@ TEST(Migration, AFileOfANewerVersionIsRefusedAndLeftUntouched)
         DatabaseConnection connection(path);
         connection.execute(QStringLiteral("CREATE TABLE future (x TEXT)"));
         connection.execute(QStringLiteral("INSERT INTO future VALUES ('kept')"));
-        connection.execute(QStringLiteral("PRAGMA user_version = 8"));
+        connection.execute(QStringLiteral("PRAGMA user_version = 9"));
     }
     auto bytes = [&] {
         QFile file(path);
@@ -199,7 +203,7 @@ TEST(Migration, AFileOfANewerVersionIsRefusedAndLeftUntouched)
         await(db->select(QStringLiteral("SELECT x FROM future")));
         FAIL() << "a newer file was opened";
     } catch (const DatabaseError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("schema version 8"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("schema version 9"))) << error.what();
     }
     // Every later operation fails the same way; nothing was written.
     EXPECT_THROW(await(db->getSetting(QStringLiteral("device.id"))), DatabaseError);
