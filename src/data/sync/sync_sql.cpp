@@ -63,9 +63,8 @@ const QString &SyncSql::rowClocks()
 const QString &SyncSql::setClock()
 {
     static const QString sql = QStringLiteral(
-        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
-        "seq = excluded.seq, seen = excluded.seen");
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) ")
+        + replacingClock();
     return sql;
 }
 
@@ -106,9 +105,8 @@ const QString &SyncSql::setClocksOfEntries()
     static const QString sql = QStringLiteral(
         "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
         "SELECT log.entity, log.row_id, field.value, log.hlc, ?1, log.seq, log.seen "
-        "FROM change_log AS log, json_each(?2) AS field WHERE log.seq BETWEEN ?3 AND ?4 "
-        "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
-        "seq = excluded.seq, seen = excluded.seen");
+        "FROM change_log AS log, json_each(?2) AS field WHERE log.seq BETWEEN ?3 AND ?4 ")
+        + replacingClock();
     return sql;
 }
 
