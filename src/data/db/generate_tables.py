@@ -68,6 +68,7 @@ class Table:
     row: str
     companion: bool = True
     to_companion: bool = False
+    without_rowid: bool = False
     synced: bool = False
     columns: list = field(default_factory=list)
     key: list = field(default_factory=list)
@@ -103,6 +104,7 @@ def parse(path):
                     current = Table(words[1], words[2])
                     current.companion = "no-companion" not in words[3:]
                     current.to_companion = "to-companion" in words[3:]
+                    current.without_rowid = "without-rowid" in words[3:]
                     tables.append(current)
                 elif words[0] == "index":
                     indexes.append(tuple(words[1:4]))
@@ -284,7 +286,7 @@ def source(tables, indexes):
             "        {",
             *cols,
             "        },",
-            f"        {{{key}}}, {str(t.synced).lower()});",
+            f"        {{{key}}}, {str(t.synced).lower()}, {str(t.without_rowid).lower()});",
             "    return table;",
             "}",
             "",

@@ -7,11 +7,13 @@ namespace quorvale {
 
 namespace {
 
-// One step of an upgrade: add a column (when missing) or create a table (when missing).
+// One step of an upgrade: add a column (when missing), create a table (when missing) or rebuild a
+// table in its declared shape with its rows.
 struct UpgradeStep {
     int version; // the step runs for files older than this version
     QString table;
-    QString column; // empty: create the table
+    QString column; // empty: create or rebuild the table
+    bool rebuild = false;
 };
 
 // Every schema change since version 1, in the order the steps run.
@@ -37,6 +39,7 @@ const QList<UpgradeStep> &upgradeSteps()
         {6, QStringLiteral("compartments"), QStringLiteral("media")},
         {6, QStringLiteral("image_features"), QStringLiteral("color")},
         {7, QStringLiteral("wishlist_items"), QStringLiteral("currency")},
+        {9, QStringLiteral("field_clocks"), {}, true},
     };
     return steps;
 }
@@ -98,7 +101,9 @@ void SchemaMigrator::upgrade(DatabaseConnection &connection, int from)
     for (const UpgradeStep &step : upgradeSteps()) {
         if (from >= step.version)
             continue;
-        if (step.column.isEmpty())
+        if (step.rebuild)
+            rebuild(connection, tableNamed(step.table));
+        else if (step.column.isEmpty())
             connection.execute(tableNamed(step.table).createStatement());
         else
             addColumnIfMissing(connection, step.table, step.column);
@@ -119,6 +124,22 @@ void SchemaMigrator::addColumnIfMissing(DatabaseConnection &connection, const QS
             return;
     }
     connection.execute(tableNamed(table).addColumnStatement(column));
+}
+
+void SchemaMigrator::rebuild(DatabaseConnection &connection, const TableInfo &table)
+{
+    // Every column the declaration has is there by now: the steps before this one added them.
+    const QString rebuilt = table.name() + QLatin1String("_rebuilt");
+    QStringList columns;
+    for (const QString &name : table.columnNames())
+        columns.append(quoteIdentifier(name));
+    const QString list = columns.join(QLatin1String(", "));
+    connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(rebuilt)));
+    connection.execute(table.createStatement(rebuilt));
+    connection.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
+                           .arg(quoteIdentifier(rebuilt), list, quoteIdentifier(table.name())));
+    connection.execute(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(table.name())));
+    connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(rebuilt), quoteIdentifier(table.name())));
 }
 
 void SchemaMigrator::createSearchIndex(DatabaseConnection &connection)

@@ -49,9 +49,10 @@ QString ColumnInfo::definition() const
     return text;
 }
 
-TableInfo::TableInfo(QString name, QList<ColumnInfo> columns, QStringList primaryKey, bool synchronised)
+TableInfo::TableInfo(QString name, QList<ColumnInfo> columns, QStringList primaryKey, bool synchronised,
+                     bool withoutRowid)
     : _name(std::move(name)), _columns(std::move(columns)), _primaryKey(std::move(primaryKey)),
-      _synchronised(synchronised)
+      _synchronised(synchronised), _withoutRowid(withoutRowid)
 {
 }
 
@@ -82,12 +83,12 @@ bool TableInfo::hasAutoIncrement() const
     return false;
 }
 
-QString TableInfo::createStatement() const
+QString TableInfo::createStatement(const QString &as) const
 {
     QStringList parts;
     for (const ColumnInfo &c : _columns)
         parts.append(c.definition());
-    QString text = QLatin1String("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(_name) + QLatin1String(" (")
+    QString text = QLatin1String("CREATE TABLE IF NOT EXISTS ") + quoteIdentifier(as.isEmpty() ? _name : as) + QLatin1String(" (")
         + parts.join(QLatin1String(", "));
     if (!hasAutoIncrement()) {
         QStringList keys;
@@ -95,7 +96,7 @@ QString TableInfo::createStatement() const
             keys.append(quoteIdentifier(k));
         text += QLatin1String(", PRIMARY KEY (") + keys.join(QLatin1String(", ")) + QLatin1Char(')');
     }
-    return text + QLatin1String(");");
+    return text + (_withoutRowid ? QLatin1String(") WITHOUT ROWID;") : QLatin1String(");"));
 }
 
 QString TableInfo::addColumnStatement(const QString &columnName) const

@@ -35,7 +35,8 @@ using ColumnValues = QList<std::pair<QString, QVariant>>;
 
 class TableInfo {
 public:
-    TableInfo(QString name, QList<ColumnInfo> columns, QStringList primaryKey, bool synchronised);
+    TableInfo(QString name, QList<ColumnInfo> columns, QStringList primaryKey, bool synchronised,
+              bool withoutRowid = false);
 
     const QString &name() const { return _name; }
     const QList<ColumnInfo> &columns() const { return _columns; }
@@ -45,8 +46,12 @@ public:
     bool isSynchronised() const { return _synchronised; }
     const ColumnInfo *column(const QString &name) const;
     bool hasAutoIncrement() const;
+    // Stored in its primary key's own B-tree: one seek per written row instead of a row B-tree and
+    // a key index, for tables written far more often than they are read whole.
+    bool isWithoutRowid() const { return _withoutRowid; }
 
-    QString createStatement() const;
+    // Under another name when one is given: a table rebuilt in a new shape is made beside the old one.
+    QString createStatement(const QString &as = {}) const;
     QString addColumnStatement(const QString &column) const;
 
     // The insert/update check: throws InvalidDataError naming every failing field, one per line,
@@ -58,6 +63,7 @@ private:
     QList<ColumnInfo> _columns;
     QStringList _primaryKey;
     bool _synchronised;
+    bool _withoutRowid;
 };
 
 // A plain index on one column.

@@ -21,6 +21,14 @@ const QString &nameOf(const std::pair<QString, QVariant> &entry)
     return entry.first;
 }
 
+// The tail of every statement that sets field clocks: a later write of a column replaces its clock
+// whole, so a clock never mixes the stamp of one write with the device or number of another.
+QLatin1String replacingClock()
+{
+    return QLatin1String("ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, "
+                             "device = excluded.device, seq = excluded.seq, seen = excluded.seen");
+}
+
 } // namespace
 
 QString SyncSql::selectRow(const QString &table, const QStringList &columns)
@@ -55,9 +63,18 @@ const QString &SyncSql::rowClocks()
 const QString &SyncSql::setClock()
 {
     static const QString sql = QStringLiteral(
-        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) "
-        "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
-        "seq = excluded.seq, seen = excluded.seen");
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) VALUES (?, ?, ?, ?, ?, ?, ?) ")
+        + replacingClock();
+    return sql;
+}
+
+const QString &SyncSql::setClocksOfColumns()
+{
+    // "WHERE true" keeps ON CONFLICT from being read as a join's ON.
+    static const QString sql = QStringLiteral(
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
+        "SELECT ?1, ?2, field.value, ?3, ?4, ?5, ?6 FROM json_each(?7) AS field WHERE true ")
+        + replacingClock();
     return sql;
 }
 
@@ -88,9 +105,8 @@ const QString &SyncSql::setClocksOfEntries()
     static const QString sql = QStringLiteral(
         "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq, seen) "
         "SELECT log.entity, log.row_id, field.value, log.hlc, ?1, log.seq, log.seen "
-        "FROM change_log AS log, json_each(?2) AS field WHERE log.seq BETWEEN ?3 AND ?4 "
-        "ON CONFLICT (entity, row_id, field) DO UPDATE SET hlc = excluded.hlc, device = excluded.device, "
-        "seq = excluded.seq, seen = excluded.seen");
+        "FROM change_log AS log, json_each(?2) AS field WHERE log.seq BETWEEN ?3 AND ?4 ")
+        + replacingClock();
     return sql;
 }
 

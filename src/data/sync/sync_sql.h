@@ -28,6 +28,9 @@ public:
     // Inserts or replaces the field clock of one column: entity, row id, column, stamp, device,
     // sequence number, seen.
     static const QString &setClock();
+    // The same for each column named in a JSON array, in one statement: entity, row id, stamp,
+    // device, sequence number, seen, columns.
+    static const QString &setClocksOfColumns();
 
     // The set-based forms for one column of many rows, each with one parameter that is a JSON
     // array read with json_each, so a text serves any number of rows.

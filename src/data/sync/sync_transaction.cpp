@@ -148,7 +148,15 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     columns.reserve(changed.size());
     for (const auto &entry : std::as_const(changed))
         columns.append(entry.first);
-    setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
+    if (current) {
+        setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
+    } else {
+        // A new row sets a clock for each of its many columns: one statement for all of them
+        // outweighs the statement journal it needs.
+        _connection.execute(SyncSql::setClocksOfColumns(),
+                            {table, id, stamp, _writer._deviceId, seq, seen, StringListConverter::toSql(columns)},
+                            FieldClocksTable::info());
+    }
     markDirty(table, id, columns);
     return true;
 }

@@ -160,18 +160,44 @@ void appendValue(QByteArray &out, const SqlCursor &row, int column)
     }
 }
 
+// The key lines of a table's rows, in the order the table has its columns, as its rows list them.
+QByteArrayList keyLines(DatabaseConnection &c, const QString &table)
+{
+    QByteArrayList keys;
+    for (const SqlRow &column : c.select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
+        keys.append("      " + QByteArray::fromStdString(Json(column.at(0).toString().toStdString()).dump()) + ": ");
+    return keys;
+}
+
+// About as much as the document will take or more, from what SQLite knows without reading a row:
+// the key lines of every stored row, and the file's bytes, which hold every value besides the
+// change log, the clocks and the indexes. Reserved once, the document is not moved to a larger block: a
+// regrowth copies everything written so far into fresh memory, and fresh pages are what the
+// export spends most of its time on. Pages beyond the end are never touched, so the excess costs
+// address space, not memory.
+qsizetype documentEstimate(DatabaseConnection &c)
+{
+    constexpr qint64 rowFraming = 16; // the braces, the breaks and the commas of one row
+    constexpr qint64 limit = qint64(1) << 32;
+    qint64 estimate = c.selectValue(QStringLiteral("SELECT page_count * page_size FROM pragma_page_count, pragma_page_size")).toLongLong();
+    for (const QString &table : Exports::jsonTables()) {
+        qint64 keys = rowFraming;
+        for (const QByteArray &key : keyLines(c, table))
+            keys += key.size() + 4; // the comma and break, or a text value's quotes
+        const qint64 rows = c.selectValue(QStringLiteral("SELECT count(*) FROM %1").arg(quoteIdentifier(table))).toLongLong();
+        estimate += rows * keys;
+    }
+    return qsizetype(std::min(estimate, limit));
+}
+
 // The document is written row by row as the library would write the whole object with an indent of
-// two: building every row as a JSON value first would hold the collection several times over. It
-// grows as bytes, which the allocator can enlarge in place, and is saved as it stands.
+// two: building every row as a JSON value first would hold the collection several times over.
 void appendTable(QByteArray &out, DatabaseConnection &c, const QString &table)
 {
     out += "  ";
     out += Json(table.toStdString()).dump().c_str();
     out += ": [";
-    // The columns in the order the table has them, as its rows list them.
-    QByteArrayList keys;
-    for (const SqlRow &column : c.select(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {table}))
-        keys.append("      " + QByteArray::fromStdString(Json(column.at(0).toString().toStdString()).dump()) + ": ");
+    const QByteArrayList keys = keyLines(c, table);
     bool first = true;
     c.scan(QStringLiteral("SELECT * FROM %1 WHERE deleted = 0").arg(quoteIdentifier(table)), {}, [&](const SqlCursor &row) {
         out += first ? "\n    {\n" : ",\n    {\n";
@@ -228,7 +254,9 @@ const QStringList &Exports::shelvesHeader()
 
 QByteArray Exports::json(DatabaseConnection &c, qint64 exportedAtMicros)
 {
-    QByteArray out = "{\n  \"app\": ";
+    QByteArray out;
+    out.reserve(documentEstimate(c));
+    out += "{\n  \"app\": ";
     out += Json(backup_format::appName.toStdString()).dump().c_str();
     out += ",\n  \"format\": " + QByteArray::number(backup_format::format);
     out += ",\n  \"exportedAt\": ";

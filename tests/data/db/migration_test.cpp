@@ -131,7 +131,7 @@ TEST_P(UpgradeFromVersion, EndsInTheCurrentSchemaKeepingEveryRow)
     writeOldFile(path, version);
     opened.db = AppDatabase::open(path);
 
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 8);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 9);
     EXPECT_EQ(opened.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'search_index'")).toInt(), 1);
     // The old file had no index at all; it ends with every declared one.
     for (const IndexInfo &index : GeneratedSchema::allIndexes())
@@ -167,9 +167,13 @@ TEST_P(UpgradeFromVersion, EndsInTheCurrentSchemaKeepingEveryRow)
             EXPECT_EQ(rows.first().value(c.name), expectedValue) << c.name.toStdString();
         }
     }
+    // Rebuilt with its rows (checked above) in the shape a new file gives it.
+    EXPECT_EQ(opened.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'field_clocks'")).toString(),
+              AppDatabase::tableInfo(QStringLiteral("field_clocks"))->createStatement().remove(QLatin1String("IF NOT EXISTS ")).chopped(1));
+    EXPECT_EQ(opened.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%_rebuilt'")).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Migration, UpgradeFromVersion, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
+INSTANTIATE_TEST_SUITE_P(Migration, UpgradeFromVersion, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
 
 TEST(Migration, AColumnAddedByAnInterruptedEarlierUpgradeIsKept)
 {
@@ -178,7 +182,7 @@ TEST(Migration, AColumnAddedByAnInterruptedEarlierUpgradeIsKept)
     writeOldFile(path, 5, {QStringLiteral("compartments.media")});
     opened.db = AppDatabase::open(path);
 
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 8);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 9);
     EXPECT_EQ(opened.value(QStringLiteral("SELECT media FROM compartments")).toString(), QStringLiteral("v-media"));
     EXPECT_EQ(physicalColumns(opened, QStringLiteral("compartments")).count(QStringLiteral("media")), 1);
 }
@@ -191,7 +195,7 @@ TEST(Migration, AFileOfANewerVersionIsRefusedAndLeftUntouched)
         DatabaseConnection connection(path);
         connection.execute(QStringLiteral("CREATE TABLE future (x TEXT)"));
         connection.execute(QStringLiteral("INSERT INTO future VALUES ('kept')"));
-        connection.execute(QStringLiteral("PRAGMA user_version = 9"));
+        connection.execute(QStringLiteral("PRAGMA user_version = 10"));
     }
     auto bytes = [&] {
         QFile file(path);
@@ -205,7 +209,7 @@ TEST(Migration, AFileOfANewerVersionIsRefusedAndLeftUntouched)
         await(db->select(QStringLiteral("SELECT x FROM future")));
         FAIL() << "a newer file was opened";
     } catch (const DatabaseError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("schema version 9"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("schema version 10"))) << error.what();
     }
     // Every later operation fails the same way; nothing was written.
     EXPECT_THROW(await(db->getSetting(QStringLiteral("device.id"))), DatabaseError);

@@ -85,7 +85,7 @@ TEST_F(Backups, ARoundTripIntoAFreshInstallation)
     fill();
     const BackupManifest made = backup();
     EXPECT_EQ(made.images, 2); // the referenced file that is gone is left out
-    EXPECT_EQ(made.schemaVersion, 8);
+    EXPECT_EQ(made.schemaVersion, 9);
     EXPECT_EQ(made.createdAt, QDateTime::fromMSecsSinceEpoch(home.device.wall, Qt::UTC));
     EXPECT_EQ(leftovers(), QStringList());
 
@@ -100,7 +100,7 @@ TEST_F(Backups, ARoundTripIntoAFreshInstallation)
                                   "images/" + covers.at(1) + ".jpg"}));
     EXPECT_EQ(methods, QList<int>({8, 8, 0, 0}));
     EXPECT_EQ(entries.at(0).bytes,
-              QByteArray(R"({"app":"Quorvale","format":1,"createdAt":"2023-11-14T22:13:20.000456Z","schemaVersion":8,"images":3})"));
+              QByteArray(R"({"app":"Quorvale","format":1,"createdAt":"2023-11-14T22:13:20.000456Z","schemaVersion":9,"images":3})"));
     const QString blob = home.images->blobPath(covers.at(0));
     EXPECT_EQ(entries.at(2).bytes, fileBytes(blob));
     const QFile::Permissions userFlags = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
@@ -111,7 +111,7 @@ TEST_F(Backups, ARoundTripIntoAFreshInstallation)
     await(fresh.device.db->setSetting(deviceIdKey, QStringLiteral("fresh")));
     const BackupManifest restored = await(fresh.service->restoreBackup(archive, temp));
     EXPECT_EQ(restored.createdAt, made.createdAt);
-    EXPECT_EQ(restored.schemaVersion, 8);
+    EXPECT_EQ(restored.schemaVersion, 9);
     EXPECT_EQ(restored.images, 2);
     EXPECT_EQ(leftovers(), QStringList());
 
@@ -201,7 +201,7 @@ TEST_F(Backups, ARefusedArchiveChangesNothing)
         {"no manifest", replaced(valid, QStringLiteral("manifest.json"), {}), invalid},
         {"another application", replaced(valid, QStringLiteral("manifest.json"), R"({"app":"Other"})"), invalid},
         {"no database", replaced(valid, QStringLiteral("quorvale.sqlite"), {}), invalid},
-        {"a newer schema", replaced(valid, QStringLiteral("manifest.json"), R"({"app":"Quorvale","schemaVersion":9})"),
+        {"a newer schema", replaced(valid, QStringLiteral("manifest.json"), R"({"app":"Quorvale","schemaVersion":10})"),
          currentL10n().backupNewerVersion()},
         {"a manifest that is no UTF-8", replaced(valid, QStringLiteral("manifest.json"), "{\"app\":\"Quor\xff\"}"),
          QStringLiteral("The backup's manifest is not UTF-8 text")},
