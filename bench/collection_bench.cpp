@@ -22,6 +22,7 @@
 #include <QCoroTask>
 #include <QElapsedTimer>
 
+#include <ctime>
 #include <map>
 
 using namespace quorvale;
@@ -198,21 +199,27 @@ void BM_WatchItemsAfterWrite(benchmark::State &state)
 // Opening the browser: the time from asking for a list to its first emission, which holds the
 // whole list (so the first screenful is there as soon as the list is). Warm: the entries have
 // been read since start; cold: the connection has lost track of them and reads them all first.
+// cpu_ms is the processor time of the whole process (database thread included) per open, which
+// a busy machine disturbs far less than the wall time.
 void openList(benchmark::State &state, const CollectionQuery &query, bool cold)
 {
     Collection &c = collection(int(state.range(0)));
     qsizetype size = 0;
+    double cpu = 0;
     for (auto _ : state) {
         if (cold)
             QCoro::waitFor(c.db->run([](DatabaseConnection &connection) { connection.notifyUpdates({QStringLiteral("copies")}); }));
         QElapsedTimer timer;
+        const std::clock_t started = std::clock();
         timer.start();
         const std::shared_ptr<CollectionItemsStream> stream = c.repo->watchItems(query);
         waitForEmission(*stream, 0);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        cpu += double(std::clock() - started) * 1000.0 / CLOCKS_PER_SEC;
         size = stream->value()->size();
     }
     state.counters["items"] = double(size);
+    state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenBySort(benchmark::State &state)

@@ -1,7 +1,8 @@
 // The collection browser's model over the synthetic collection, through the application's
 // providers. BM_ScreenNewList: after a committed write, the time the repository takes to emit the
 // new list (baseline, counter "emission_ms") beside the screen's own work on it (model fill,
-// artists grouping, albums overview or genre sections; target under 30 ms). BM_SearchAsYouType:
+// artists grouping, albums overview or genre sections; target under 30 ms), for a write that
+// leaves the list equal and, in BM_ScreenChangedList, one that changes an entry. BM_SearchAsYouType:
 // the hits of a 2-, 3- or 5-character text plus the list restricted to them, as the screen asks
 // once the typing rests (target: p95 under 100 ms), beside the hits alone ("hits_p95_ms").
 #include "app/providers/app_providers.h"
@@ -19,6 +20,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 using namespace quorvale;
@@ -64,7 +66,10 @@ struct Shape {
 // The grid by artist, the artists and albums overviews, and the genre sections.
 const Shape shapes[] = {{"all", "artist"}, {"artists", "artist"}, {"albums", "artist"}, {"all", "genre"}};
 
-void BM_ScreenNewList(benchmark::State &state)
+// A committed write for the timed loop, numbered so each one changes the row it writes.
+using TimedWrite = std::function<QCoro::Task<bool>(Screen &, int)>;
+
+void screenNewList(benchmark::State &state, const TimedWrite &timedWrite)
 {
     Screen &s = screen(int(state.range(0)));
     const Shape &shape = shapes[state.range(1)];
@@ -91,12 +96,9 @@ void BM_ScreenNewList(benchmark::State &state)
     QObject::connect(stream.get(), &LiveStreamBase::updated, &probes, [&] { handled = clock.nsecsElapsed(); });
 
     double emission = 0;
-    const QString copy = QStringLiteral("copy-%1").arg(7, 6, 10, QLatin1Char('0'));
     for (auto _ : state) {
         const int seen = stream->emissions();
-        auto write = s.providers.read(syncWriterProvider)
-                         ->writeFields(QStringLiteral("copies"), copy,
-                                       {{QStringLiteral("seller"), QStringLiteral("seller %1").arg(s.nextValue++)}});
+        auto write = timedWrite(s, s.nextValue++);
         QCoro::waitFor(std::move(write));
         clock.start(); // from the commit on
         handled = 0;
@@ -107,6 +109,31 @@ void BM_ScreenNewList(benchmark::State &state)
     state.counters["emission_ms"] = benchmark::Counter(emission, benchmark::Counter::kAvgIterations);
     state.counters["items"] = double(stream->value() ? stream->value()->size() : 0);
     state.SetLabel(QStringLiteral("%1/%2").arg(QLatin1String(shape.view), QLatin1String(shape.sort)).toStdString());
+}
+
+const QString kTimedCopy = QStringLiteral("copy-%1").arg(7, 6, 10, QLatin1Char('0'));
+
+// A copy's seller: the list stays equal, so this is the screen's work on an equal list.
+void BM_ScreenNewList(benchmark::State &state)
+{
+    screenNewList(state, [](Screen &s, int n) {
+        return s.providers.read(syncWriterProvider)
+            ->writeFields(QStringLiteral("copies"), kTimedCopy, {{QStringLiteral("seller"), QStringLiteral("seller %1").arg(n)}});
+    });
+}
+
+// The title of the timed copy's release: one entry of the list changes, its place does not.
+void BM_ScreenChangedList(benchmark::State &state)
+{
+    Screen &s = screen(int(state.range(0)));
+    const QString release = QCoro::waitFor(s.base->db->run([](DatabaseConnection &c) {
+        return c.selectValue(QStringLiteral("SELECT e.release_id FROM copies c JOIN editions e ON e.id = c.edition_id WHERE c.id = ?"),
+                             {kTimedCopy}).toString();
+    }));
+    screenNewList(state, [release](Screen &on, int n) {
+        return on.providers.read(syncWriterProvider)
+            ->writeFields(QStringLiteral("releases"), release, {{QStringLiteral("title"), QStringLiteral("Changed title %1").arg(n)}});
+    });
 }
 
 // Every load queued on the database thread has run, and the events they posted with it.
@@ -192,6 +219,7 @@ void sizesAnd(benchmark::internal::Benchmark *b, std::vector<int64_t> values)
 } // namespace
 
 BENCHMARK(BM_ScreenNewList)->Apply([](auto *b) { sizesAnd(b, {0, 1, 2, 3}); })->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenChangedList)->Apply([](auto *b) { sizesAnd(b, {0, 1, 2, 3}); })->UseManualTime()->Unit(benchmark::kMillisecond);
 // Forty texts of each length, so the 95th percentile is a measured time and not the slowest one.
 BENCHMARK(BM_SearchAsYouType)->Apply([](auto *b) {
     sizesAnd(b, {2, 3, 5});

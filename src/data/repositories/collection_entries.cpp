@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <functional>
+#include <array>
 #include <utility>
 
 namespace quorvale {
@@ -89,20 +89,19 @@ struct ReleaseValues {
 // surrogates, which stand for code points above U+FFFF, go after every other UTF-16 unit.
 int compareText(const QString &a, const QString &b)
 {
+    // The entries of one release share their release's texts, so equal texts are often one.
+    if (a.constData() == b.constData() && a.size() == b.size())
+        return 0;
     const qsizetype n = std::min(a.size(), b.size());
-    const QChar *x = a.constData();
-    const QChar *y = b.constData();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t u = x[i].unicode();
-        const char16_t v = y[i].unicode();
-        if (u == v)
-            continue;
-        const auto rank = [](char16_t unit) {
-            return unit < 0xD800 ? int(unit) : (unit < 0xE000 ? int(unit) + 0x2000 : int(unit) - 0x800);
-        };
-        return threeWay(rank(u), rank(v));
-    }
-    return threeWay(a.size(), b.size());
+    const auto *x = reinterpret_cast<const char16_t *>(a.constData());
+    const auto *y = reinterpret_cast<const char16_t *>(b.constData());
+    const auto [u, v] = std::mismatch(x, x + n, y);
+    if (u == x + n)
+        return threeWay(a.size(), b.size());
+    const auto rank = [](char16_t unit) {
+        return unit < 0xD800 ? int(unit) : (unit < 0xE000 ? int(unit) + 0x2000 : int(unit) - 0x800);
+    };
+    return threeWay(rank(*u), rank(*v));
 }
 
 template<typename T>
@@ -143,7 +142,10 @@ CollectionSort effectiveSort(const CollectionQuery &query)
     return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
 }
 
-std::vector<Term> termsOf(CollectionSort sort)
+// The terms of a sort, ended by the first empty one.
+using Terms = std::array<Term, 3>;
+
+Terms termsOf(CollectionSort sort)
 {
     switch (sort) {
     case CollectionSort::artist:
@@ -162,12 +164,14 @@ std::vector<Term> termsOf(CollectionSort sort)
 }
 
 // Whether one entry comes before another: only the first term follows the direction, the edition
-// id breaks ties.
-std::function<bool(const Entry *, const Entry *)> orderOf(const CollectionQuery &query)
-{
-    const bool descending = CollectionListSql::sortsDescending(query);
-    return [terms = termsOf(effectiveSort(query)), descending](const Entry *a, const Entry *b) {
-        for (std::size_t i = 0; i < terms.size(); ++i) {
+// id breaks ties. A plain object rather than a std::function, so the sort calls it directly.
+struct EntryOrder {
+    Terms terms;
+    bool descending;
+
+    bool operator()(const Entry *a, const Entry *b) const
+    {
+        for (std::size_t i = 0; i < terms.size() && terms[i]; ++i) {
             int result = terms[i](*a, *b);
             if (i == 0 && descending)
                 result = -result;
@@ -175,7 +179,12 @@ std::function<bool(const Entry *, const Entry *)> orderOf(const CollectionQuery 
                 return result < 0;
         }
         return compareText(a->item.editionId, b->item.editionId) < 0;
-    };
+    }
+};
+
+EntryOrder orderOf(const CollectionQuery &query)
+{
+    return {termsOf(effectiveSort(query)), CollectionListSql::sortsDescending(query)};
 }
 
 // A stored enumeration name read in place: the value it names, if any.
@@ -325,13 +334,15 @@ void CollectionEntries::loadAll(DatabaseConnection &c)
     _pending = {};
     _orders.clear();
     _releaseCounts.clear();
-    // Letting go of a whole collection takes a while: it is done beside the database thread.
-    if (!_entries.empty())
-        (void)QtConcurrent::run([old = std::make_shared<std::vector<Entry>>(std::exchange(_entries, {}))] {});
+    // Letting go of a whole collection takes a while: it is done beside the database thread, once
+    // the new one is read, so the two do not contend for the allocator while it is.
+    auto old = std::make_shared<std::vector<Entry>>(std::exchange(_entries, {}));
     _index.clear();
     _places.clear();
     c.scan(kPlaces, {}, [this](const SqlCursor &row) { _places.insert(row.text(0), row.text(1)); });
     read(c, std::nullopt);
+    if (!old->empty())
+        (void)QtConcurrent::run([old = std::move(old)] {});
     _readUncommitted = c.inTransaction();
     _loaded = true;
     _lastRefresh = Refresh::Full;
@@ -355,7 +366,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     const QVariantList ids = some ? QVariantList{StringListConverter::toSql(*editionIds)} : QVariantList{};
 
     const qsizetype first = qsizetype(_entries.size()); // the entries read here follow the others
-    QSet<QString> releaseIds;
+    QSet<QString> releaseIds; // only when reading some: the releases to read
     if (!some) {
         const qsizetype editions = c.selectValue(QStringLiteral("SELECT COUNT(*) FROM editions WHERE deleted = 0")).toLongLong();
         _entries.reserve(std::size_t(editions));
@@ -377,7 +388,8 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         item.label = row.optionalText(5);
         item.catalogNumber = row.optionalText(6);
         entry.catalogNorm = row.optionalText(7);
-        releaseIds.insert(item.releaseId);
+        if (some)
+            releaseIds.insert(item.releaseId);
     });
     const qsizetype end = qsizetype(_entries.size());
     if (first == end)
@@ -389,14 +401,20 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     for (qsizetype i = first; i < end; ++i)
         byId.insert(_entries[std::size_t(i)].item.editionId.toUtf8(), i);
     const auto indexOf = [&](QByteArrayView id) { return byId.value(QByteArray::fromRawData(id.data(), id.size()), -1); };
+    // The place texts by the UTF-8 bytes of their compartment ids, for the same reason.
+    QHash<QByteArray, QString> placeById;
+    placeById.reserve(_places.size());
+    for (auto it = _places.cbegin(); it != _places.cend(); ++it)
+        placeById.insert(it.key().toUtf8(), it.value());
     // What is only needed while reading: the row of the copy the place comes from, the own front.
     std::vector<FirstRow> places(std::size_t(end - first));
     std::vector<FirstRow> fronts(std::size_t(end - first));
 
     std::vector<ReleaseValues> releases;
     QHash<QString, qsizetype> releaseIndex;
-    releases.reserve(std::size_t(releaseIds.size()));
-    releaseIndex.reserve(releaseIds.size());
+    const qsizetype releaseCount = some ? releaseIds.size() : end - first;
+    releases.reserve(std::size_t(releaseCount));
+    releaseIndex.reserve(releaseCount);
     const QVariantList releaseArgs = some ? QVariantList{StringListConverter::toSql(releaseIds.values())} : QVariantList{};
     c.scan(restricted(kReleases, QStringLiteral("r.id"), some), releaseArgs, [&](const SqlCursor &row) {
         ReleaseValues &values = releases.emplace_back();
@@ -424,9 +442,10 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             return;
         }
         // The place of the first located copy (in a live compartment of a live shelf).
-        const auto place = _places.constFind(row.text(2));
+        const QByteArrayView compartment = row.utf8(2);
+        const auto place = placeById.constFind(QByteArray::fromRawData(compartment.data(), compartment.size()));
         FirstRow &located = places[std::size_t(at - first)];
-        if (place != _places.cend() && located.offer(0, row.integer(3)))
+        if (place != placeById.cend() && located.offer(0, row.integer(3)))
             located.take(*place, 0, row.integer(3));
     });
 
@@ -586,16 +605,19 @@ QList<CollectionItem> CollectionEntries::list(const CollectionQuery &query)
         choose(orderFor(query));
     }
 
-    QHash<QString, std::optional<QString>> labels; // each place text is labelled once per list
+    // Each place text is labelled once per list. The entries share the place texts they were read
+    // with, so a text is found by where it is stored; an equal text stored elsewhere is merely
+    // labelled again.
+    QHash<const QChar *, std::optional<QString>> labels;
     QList<CollectionItem> items;
     items.reserve(qsizetype(chosen.size()));
     for (const Entry *entry : chosen) {
         CollectionItem item = entry->item;
         item.releaseEditions = releaseEditions(*entry);
         if (item.location) {
-            auto known = labels.constFind(*item.location);
+            auto known = labels.constFind(item.location->constData());
             if (known == labels.cend())
-                known = labels.insert(*item.location, locationLabel(item.location));
+                known = labels.insert(item.location->constData(), locationLabel(item.location));
             item.location = *known;
         }
         items.append(std::move(item));

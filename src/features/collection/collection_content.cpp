@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <vector>
 
 namespace quorvale {
 
@@ -69,51 +71,69 @@ PlacementOrder::PlacementOrder(const QHash<QString, SortPlacement> &placements)
         return a.placement->key.compare(b.placement->key);
     };
     std::sort(placed.begin(), placed.end(), [&](const Placed &a, const Placed &b) { return compare(a, b) < 0; });
-    _ranks.reserve(qsizetype(placed.size()));
-    _groups.reserve(qsizetype(placed.size()));
+    _places.reserve(qsizetype(placed.size()));
+    QHash<QString, qsizetype> groupIndex;
     qsizetype rank = 0;
     for (std::size_t i = 0; i < placed.size(); ++i) {
         if (i > 0 && compare(placed[i - 1], placed[i]) != 0)
             rank = qsizetype(i);
-        _ranks.insert(*placed[i].edition, rank);
-        _groups.insert(*placed[i].edition, placed[i].placement->group);
+        const QString &group = placed[i].placement->group;
+        auto index = groupIndex.constFind(group);
+        if (index == groupIndex.cend()) {
+            index = groupIndex.insert(group, _groups.size());
+            _groups.append(group);
+        }
+        _places.insert(*placed[i].edition, {rank, *index});
     }
 }
 
 QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
                                  const std::function<QString(const QString &)> &labelOf, const QString &otherLabel)
 {
-    // An entry without a placement sorts after every placed one.
-    std::vector<qsizetype> ranks(std::size_t(tiles.size()));
-    for (qsizetype i = 0; i < tiles.size(); ++i) {
-        const qsizetype rank = order ? order->rankOf(tiles.at(i).editionId) : -1;
-        ranks[std::size_t(i)] = rank < 0 ? std::numeric_limits<qsizetype>::max() : rank;
+    // Each tile's rank and group, looked up once; an entry without a placement sorts after every
+    // placed one and stands under the other label, as does every entry without group labels.
+    constexpr qsizetype unplaced = std::numeric_limits<qsizetype>::max();
+    constexpr qsizetype other = -1;
+    struct Key {
+        qsizetype rank;
+        qsizetype group;
+    };
+    std::vector<Key> keys(std::size_t(tiles.size()), Key{unplaced, other});
+    if (order) {
+        for (qsizetype i = 0; i < tiles.size(); ++i) {
+            if (const PlacementOrder::Place *place = order->placeOf(tiles.at(i).editionId))
+                keys[std::size_t(i)] = {place->rank, labelOf ? place->group : other};
+        }
     }
     std::vector<qsizetype> sorted(std::size_t(tiles.size()));
     std::iota(sorted.begin(), sorted.end(), 0);
     std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](qsizetype a, qsizetype b) { return ranks[std::size_t(a)] < ranks[std::size_t(b)]; });
+                     [&](qsizetype a, qsizetype b) { return keys[std::size_t(a)].rank < keys[std::size_t(b)].rank; });
     if (descending)
         std::reverse(sorted.begin(), sorted.end());
 
+    // Each group's label is made once; a section starts where the label differs from the one
+    // before, so it is compared only where the group does.
+    std::vector<std::optional<QString>> labels(order ? std::size_t(order->groups().size()) : 0);
+    const auto labelOfGroup = [&](qsizetype group) -> const QString & {
+        if (group == other)
+            return otherLabel;
+        std::optional<QString> &label = labels[std::size_t(group)];
+        if (!label)
+            label = labelOf(order->groups().at(group));
+        return *label;
+    };
     QList<CollectionItem> ordered;
     ordered.reserve(tiles.size());
     QList<TileSection> sections;
-    QHash<QString, QString> labels; // by group: each group's label is looked up once
+    qsizetype lastGroup = other;
     for (const qsizetype index : sorted) {
-        const CollectionItem &item = tiles.at(index);
-        QString label = otherLabel;
-        if (ranks[std::size_t(index)] != std::numeric_limits<qsizetype>::max() && labelOf) {
-            const QString group = order->groupOf(item.editionId);
-            auto known = labels.constFind(group);
-            if (known == labels.cend())
-                known = labels.insert(group, labelOf(group));
-            label = *known;
-        }
-        if (sections.isEmpty() || sections.constLast().label != label)
-            sections.append({label, ordered.size(), 0});
+        const qsizetype group = keys[std::size_t(index)].group;
+        if (sections.isEmpty() || (group != lastGroup && sections.constLast().label != labelOfGroup(group)))
+            sections.append({labelOfGroup(group), ordered.size(), 0});
+        lastGroup = group;
         ++sections.last().count;
-        ordered.append(item);
+        ordered.append(tiles.at(index));
     }
     tiles = std::move(ordered);
     return sections;

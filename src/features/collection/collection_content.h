@@ -72,14 +72,24 @@ class PlacementOrder {
 public:
     explicit PlacementOrder(const QHash<QString, SortPlacement> &placements);
 
-    // The rank of the edition's placement (equal placements share one), or -1 without one.
-    qsizetype rankOf(const QString &editionId) const { return _ranks.value(editionId, -1); }
-    // The group of the edition's placement; empty without one.
-    QString groupOf(const QString &editionId) const { return _groups.value(editionId); }
+    // Where a placed edition stands: the rank of its placement (equal placements share one) and
+    // its group as an index into groups().
+    struct Place {
+        qsizetype rank = 0;
+        qsizetype group = 0;
+    };
+
+    // The edition's place; none without a placement.
+    const Place *placeOf(const QString &editionId) const
+    {
+        const auto found = _places.constFind(editionId);
+        return found == _places.cend() ? nullptr : &*found;
+    }
+    const QStringList &groups() const { return _groups; }
 
 private:
-    QHash<QString, qsizetype> _ranks;
-    QHash<QString, QString> _groups;
+    QHash<QString, Place> _places;
+    QStringList _groups; // each group once
 };
 
 // The genre sections of a tile list: placed entries by group rank and sort key, then the unplaced

@@ -574,10 +574,21 @@ QList<TileSection> CollectionScreenModel::sectionsOf(QList<CollectionItem> &tile
         _placementsSeen = placements;
         _placementOrder = placements ? std::make_unique<PlacementOrder>(*placements) : nullptr;
     }
+    const QString &localeName = currentL10n().localeName();
+    const KeptSections *kept = _keptSections ? &*_keptSections : nullptr;
+    if (kept && kept->from.isSharedWith(tiles) && kept->from.size() == tiles.size() && kept->placements == placements
+        && kept->engine == engine && kept->descending == _state.descending && kept->localeName == localeName) {
+        tiles = kept->tiles;
+        return kept->sections;
+    }
     std::function<QString(const QString &)> labelOf;
     if (engine)
         labelOf = [engine](const QString &group) { return SortGroups::label(group, engine->classifier()); };
-    return genreSections(tiles, _placementOrder.get(), _state.descending, labelOf, currentL10n().collectionGroupOther());
+    KeptSections made{tiles, placements, engine, _state.descending, localeName, tiles, {}};
+    made.sections = genreSections(made.tiles, _placementOrder.get(), _state.descending, labelOf, currentL10n().collectionGroupOther());
+    tiles = made.tiles;
+    _keptSections = std::move(made);
+    return _keptSections->sections;
 }
 
 } // namespace quorvale

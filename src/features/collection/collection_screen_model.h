@@ -213,6 +213,18 @@ private:
     std::optional<QList<GenreGroup>> _genreGroups;
     std::shared_ptr<const EditionPlacements> _placementsSeen;
     std::unique_ptr<PlacementOrder> _placementOrder;
+    // The genre sections last made and what they were made of: an equal list hands on the very
+    // same shown list, and then neither needs making again.
+    struct KeptSections {
+        QList<CollectionItem> from;
+        std::shared_ptr<const EditionPlacements> placements;
+        std::shared_ptr<const SortingEngine> engine;
+        bool descending = false;
+        QString localeName;
+        QList<CollectionItem> tiles;
+        QList<TileSection> sections;
+    };
+    std::optional<KeptSections> _keptSections;
     ArtistKeys _artistKeys;
     CollectionRowsModel _rows;
 

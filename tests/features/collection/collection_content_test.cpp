@@ -76,4 +76,11 @@ TEST(CollectionContentTest, GenreSectionsPutUnplacedLastAndDescendingReversesThe
     QList<CollectionItem> tiles{entry("e1", "r"), entry("e2", "r")};
     EXPECT_EQ(genreSections(tiles, &order, false, {}, QStringLiteral("Other")), (QList<TileSection>{{"Other", 0, 2}}));
     EXPECT_EQ(ids(tiles), (QStringList{"e2", "e1"}));
+
+    // Two groups in a row with one label make one section: sections follow the labels.
+    const PlacementOrder twoRocks(QHash<QString, SortPlacement>{{"e1", {"rock", 0, false, "a"}}, {"e2", {"rock2", 1, false, "a"}}});
+    QList<CollectionItem> rocks{entry("e2", "r"), entry("e1", "r"), entry("e3", "r")};
+    EXPECT_EQ(genreSections(rocks, &twoRocks, false, label, QStringLiteral("Other")),
+              (QList<TileSection>{{"Rock", 0, 2}, {"Other", 2, 1}}));
+    EXPECT_EQ(ids(rocks), (QStringList{"e1", "e2", "e3"}));
 }

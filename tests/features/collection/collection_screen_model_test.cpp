@@ -273,6 +273,50 @@ TEST_F(CollectionScreenModelTest, GenreSortGroupsTheTilesUnderSectionHeadings)
     EXPECT_EQ(shown().first().left(2), QStringLiteral("# "));
 }
 
+// The sections are kept while the list is the very same; whatever changes, the screen must show
+// what a screen opened afresh on the same collection and order shows.
+TEST_F(CollectionScreenModelTest, KeptGenreSectionsEqualFreshOnesAfterEveryChange)
+{
+    const AddedCopy paranoid = add(QStringLiteral("Paranoid"), {QStringLiteral("Black Sabbath")}, 1970, {QStringLiteral("Rock")});
+    add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {QStringLiteral("Jazz")});
+    open();
+    model.chooseSort(QStringLiteral("genre"), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.rows()->content().sections.isEmpty(); }, 5000));
+    const std::shared_ptr<CollectionItemsStream> stream = providers.read(collectionItemsProvider(model.query()));
+    const auto write = [&](const QString &table, const QString &id, const ColumnValues &values) {
+        await(providers.read(syncWriterProvider)->writeFields(table, id, values));
+    };
+    const QString release = await(repository->getEditionDetail(paranoid.editionId))->release.id;
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        bool newList; // the stream emits again
+    };
+    const Step steps[] = {
+        {"a copy's notes, which leave the list equal",
+         [&] { write(QStringLiteral("copies"), paranoid.copyId, {{QStringLiteral("notes"), QStringLiteral("signed")}}); }, true},
+        {"a changed title", [&] { write(QStringLiteral("releases"), release, {{QStringLiteral("title"), QStringLiteral("Paranoid!")}}); }, true},
+        {"another record", [&] { add(QStringLiteral("Blue"), {QStringLiteral("Joni Mitchell")}, 1971, {QStringLiteral("Folk")}); }, true},
+        {"the other direction", [&] { model.chooseSort(QStringLiteral("genre"), true); }, false},
+        {"the first direction again", [&] { model.chooseSort(QStringLiteral("genre"), false); }, false},
+    };
+    for (const Step &step : steps) {
+        const int seen = stream->emissions();
+        step.run();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (!step.newList || stream->emissions() > seen) && model.isSettled(); }, 10000))
+            << step.what;
+        CollectionScreenModel fresh;
+        fresh.setRouteView(QVariant());
+        fresh.setProviders(&providers);
+        fresh.chooseSort(QStringLiteral("genre"), model.query().descending);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.isSettled() && !fresh.rows()->content().sections.isEmpty(); }, 5000))
+            << step.what;
+        EXPECT_EQ(model.rows()->content().sections, fresh.rows()->content().sections) << step.what;
+        EXPECT_EQ(model.rows()->content().tiles, fresh.rows()->content().tiles) << step.what;
+    }
+}
+
 TEST_F(CollectionScreenModelTest, GridColumnsChangeAtTheTileWidthSteps)
 {
     add(QStringLiteral("Blue"), {QStringLiteral("Joni Mitchell")}, 1971);
