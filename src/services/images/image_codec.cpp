@@ -135,6 +135,18 @@ cv::Mat decode(const QByteArray &bytes, DecodeOrientation orientation, QSize sca
     return area ? cut(rgb, area) : rgb.clone();
 }
 
+QByteArray encodeJpegImage(const QImage &image, int quality)
+{
+    QByteArray encoded;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(image))
+        throw std::runtime_error("JPEG encoding failed: " + writer.errorString().toStdString());
+    return encoded;
+}
+
 } // namespace
 
 cv::Mat decodeImage(const QByteArray &bytes, DecodeOrientation orientation)
