@@ -177,7 +177,8 @@ Item {
             compare(testSql.text("SELECT r.title FROM copies c JOIN editions e ON e.id = c.edition_id "
                                  + "JOIN releases r ON r.id = e.release_id WHERE c.deleted = 0"), "Night Ferry 1")
             tryVerify(() => barcodeField().activeFocus, 3000)
-            mouseClick(find("batch-undo-0"))
+            // Leaves the collection as the next test expects it; the undo button has its own test.
+            screen.model.undo(testSql.text("SELECT id FROM copies WHERE deleted = 0"))
             tryCompare(screen.model, "entryCount", 0, 5000)
         }
 
