@@ -95,6 +95,11 @@ Item {
             verify(shown(screen, "candidate-filter"))
             verify(shown(screen, "candidate-0"))
             verify(shown(screen, "candidate-1"))
+            // The tile draws its score in the colour its data gives, not the tile's fallback grey.
+            const tile = find(screen, "candidate-0")
+            verify(tile.candidate.scoreColor !== undefined)
+            compare(String(tile.scoreInk), String(tile.candidate.scoreColor))
+            verify(!Qt.colorEqual(tile.scoreInk, "#8A8A93"))
 
             type(find(screen, "candidate-filter"), "eterna")
             tryVerify(() => !shown(screen, "candidate-0"))

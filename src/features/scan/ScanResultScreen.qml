@@ -172,7 +172,7 @@ Item {
                 model: vm.candidates
                 delegate: CandidateTile {
                     required property int position
-                    required property var candidate
+                    required candidate
                     objectName: "candidate-" + position
                     Layout.fillWidth: true
                     adoptLabel: L10n.scanAdoptPressing
