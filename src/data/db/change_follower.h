@@ -38,6 +38,16 @@ protected:
     // everything is read instead.
     virtual bool update(DatabaseConnection &c, const Changes &changes) = 0;
 
+    // The state of type `Kept` beside the connection, brought up to date: what each subclass's
+    // `of` hands out.
+    template<typename Kept>
+    static Kept &keptBeside(DatabaseConnection &c)
+    {
+        Kept &kept = c.derived<Kept>();
+        kept.bringUpToDate(c);
+        return kept;
+    }
+
     // Rows handed over that must be read again.
     void note(const Changes &changed)
     {

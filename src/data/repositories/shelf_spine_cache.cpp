@@ -72,9 +72,7 @@ void ShelfSpineChanges::unite(const ShelfSpineChanges &other)
 
 ShelfSpineCache &ShelfSpineCache::of(DatabaseConnection &c)
 {
-    ShelfSpineCache &cache = c.derived<ShelfSpineCache>();
-    cache.bringUpToDate(c);
-    return cache;
+    return keptBeside<ShelfSpineCache>(c);
 }
 
 QHash<QString, ShelfSpineCache::Contents> ShelfSpineCache::read(DatabaseConnection &c,

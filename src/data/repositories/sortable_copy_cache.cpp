@@ -83,9 +83,7 @@ bool SortableCopyChanges::isEmpty() const
 
 SortableCopyCache &SortableCopyCache::of(DatabaseConnection &c)
 {
-    SortableCopyCache &cache = c.derived<SortableCopyCache>();
-    cache.bringUpToDate(c);
-    return cache;
+    return keptBeside<SortableCopyCache>(c);
 }
 
 QHash<QString, QStringList> SortableCopyCache::followedColumns() const
