@@ -1,8 +1,11 @@
 import QtQuick
+import Quorvale
 
 // Keeps the control with the keyboard focus inside the visible part of a scrolling page: when Tab
 // moves to a row below or above the visible part, the page scrolls just far enough to show it
-// with a little room around it. Place it anywhere in the page:
+// with a little room around it. The focus a page gives itself while it opens (a barcode field
+// waiting for a scanner, say) leaves the page at its top: only focus that moves after the user's
+// own keys, clicks or wheel turns is brought into view. Place it anywhere in the page:
 //     FocusScroller { flickable: list }
 Item {
     id: scroller
@@ -10,9 +13,11 @@ Item {
     required property Flickable flickable
     // Room kept between the focused control and the edge of the visible part.
     property real margin: 16
+    // The user's input count when the page was made; while it has not moved, the page is opening.
+    readonly property real openedAt: UserInput.serial()
 
     function reveal(item: Item) {
-        if (!item || !flickable)
+        if (!item || !flickable || UserInput.serial() === openedAt)
             return
         let inside = item.parent
         while (inside && inside !== flickable.contentItem)
