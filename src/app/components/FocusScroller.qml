@@ -25,23 +25,30 @@ Item {
         if (!inside)
             return
         const box = item.mapToItem(flickable.contentItem, 0, 0, item.width, item.height)
-        const top = box.y - margin
-        const bottom = box.y + box.height + margin
-        const highest = Math.max(0, flickable.contentHeight - flickable.height)
-        if (top < flickable.contentY)
-            flickable.contentY = Math.max(0, top)
-        else if (bottom > flickable.contentY + flickable.height)
-            flickable.contentY = Math.min(highest, bottom - flickable.height)
+        // Set only when it moves: setting the offset stops a flick under way.
+        const y = scroller.shown(box.y, box.height, flickable.contentY, flickable.height, flickable.contentHeight)
+        if (y !== flickable.contentY)
+            flickable.contentY = y
         // A strip that scrolls sideways shows the focused control the same way.
         if (flickable.contentWidth <= flickable.width)
             return
-        const left = box.x - margin
-        const right = box.x + box.width + margin
-        const widest = flickable.contentWidth - flickable.width
-        if (left < flickable.contentX)
-            flickable.contentX = Math.max(0, left)
-        else if (right > flickable.contentX + flickable.width)
-            flickable.contentX = Math.min(widest, right - flickable.width)
+        const x = scroller.shown(box.x, box.width, flickable.contentX, flickable.width, flickable.contentWidth)
+        if (x !== flickable.contentX)
+            flickable.contentX = x
+    }
+
+    // The offset along one axis that shows a control at `start`, `length` long, with the margin
+    // around it, moving the view no further than needed. A control longer than the view (a whole
+    // panel taking the focus) shows its start, where its heading and first rows are.
+    function shown(start: real, length: real, offset: real, view: real, content: real): real {
+        const first = start - margin
+        const last = start + length + margin
+        const furthest = Math.max(0, content - view)
+        if (first < offset || (last - first > view && first > offset))
+            return Math.min(furthest, Math.max(0, first))
+        if (last > offset + view)
+            return Math.min(furthest, last - view)
+        return offset
     }
 
     Connections {
