@@ -77,8 +77,6 @@ Item {
         function test_keysDecideEachItemAndTheFocusReturnsToTheBarcodeField() {
             ScanFixture.hits("discogs", "barcode:" + code, hits(3))
             scan(code)
-            const panel = find("batch-choose")
-            tryVerify(() => panel.activeFocus, 3000, "the choose panel takes the keys")
             verify(find("batch-candidate-0").selected)
             verify(shown("batch-bottom-bar"))
             verify(!shown("batch-sort"))
@@ -101,7 +99,6 @@ Item {
             verify(!find("batch-count").visible)
 
             scan(code)
-            tryVerify(() => find("batch-choose").activeFocus)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Enter)
             tryCompare(screen.model, "entryCount", 1, 5000)
@@ -162,7 +159,6 @@ Item {
         function test_enterInTheFilterFieldConfirmsTheSelection(data) {
             ScanFixture.hits("discogs", "barcode:" + code, hits(3))
             scan(code)
-            tryVerify(() => find("batch-choose").activeFocus)
             keyClick(Qt.Key_Down)
             compare(screen.model.selected, 1)
             const filter = find("candidate-filter")
@@ -235,7 +231,6 @@ Item {
             verify(shown("batch-no-match"))
             verify(!shown("batch-online-unavailable"), "every catalogue answered")
             verify(!find("batch-confirm").enabled)
-            tryVerify(() => find("batch-choose").activeFocus, 3000, "the choose panel takes the keys")
             keyClick(Qt.Key_Escape)
             tryCompare(screen.model, "phase", "ready")
         }

@@ -18,6 +18,15 @@ Item {
         id: captureComponent
         CaptureScreen { anchors.fill: parent }
     }
+    // Stands for the navigator's page, which is given the focus once the page is laid out.
+    Component {
+        id: pageComponent
+        FocusScope {
+            readonly property alias screen: pageScreen
+            anchors.fill: parent
+            CaptureScreen { id: pageScreen; anchors.fill: parent }
+        }
+    }
     Component {
         id: formComponent
         ReleaseFormScreen { anchors.fill: parent }
@@ -47,6 +56,8 @@ Item {
         }
         function cleanup() {
             AppLanguage.apply("en")
+            root.width = 1000
+            root.height = 900
             if (screen)
                 screen.destroy()
             screen = null
@@ -98,6 +109,30 @@ Item {
             verify(shown("capture-batch"))
             verify(!shown("store-intro"))
             compare(findChild(screen, "capture-heading").text, L10n.captureTitle)
+        }
+
+        // The barcode field takes the focus at once, for a scanner, yet the page opens at its top,
+        // also when the page is given the focus after it is laid out; a Tab to a field below the
+        // visible part still brings it into view.
+        function test_thePageOpensAtItsTopAndTabScrollsToAFieldBelow() {
+            root.width = 820
+            root.height = 600
+            const page = createTemporaryObject(pageComponent, root)
+            page.focus = false
+            const list = findChild(page, "capture-list")
+            const barcode = findChild(page, "barcode-input")
+            const text = findChild(page, "capture-text")
+            const bottomInList = item => item.mapToItem(list.contentItem, 0, item.height).y
+            waitForRendering(page)
+            tryVerify(() => bottomInList(barcode) > list.height, 3000, "the field lies below the visible part")
+            page.forceActiveFocus()
+            verify(barcode.activeFocus)
+            wait(100)
+            compare(list.contentY, 0)
+
+            keyClick(Qt.Key_Tab)
+            verify(text.activeFocus)
+            tryVerify(() => bottomInList(text) <= list.contentY + list.height, 3000, "the next field is shown")
         }
 
         function test_storeModeHasItsIntroAndNoBatchOrAppsCard() {

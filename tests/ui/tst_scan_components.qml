@@ -84,6 +84,28 @@ Item {
             compare(spy.count, 2)
         }
 
+        // The source chip shows on the tile whatever colour the tile has: its fill or its
+        // outline stands apart from the tile's background.
+        function test_theSourceChipStandsOutOnTheTile_data() {
+            return [{tag: "unselected", selected: false, hovered: false},
+                    {tag: "unselected, hovered", selected: false, hovered: true},
+                    {tag: "selected", selected: true, hovered: false}]
+        }
+        function test_theSourceChipStandsOutOnTheTile(data) {
+            const tile = createTemporaryObject(tileComponent, root, {candidate: tileData(), selected: data.selected})
+            const chip = findChild(tile, "candidate-source")
+            verify(chip && chip.visible)
+            if (data.hovered)
+                mouseMove(tile, 4, 4)
+            else
+                mouseMove(root, root.width - 2, root.height - 2)
+            tryCompare(tile, "hovered", data.hovered)
+            const background = tile.background.color
+            const apart = (a, b) => Math.max(Math.abs(a.r - b.r), Math.abs(a.g - b.g), Math.abs(a.b - b.b))
+            const edge = Math.max(apart(chip.color, background), chip.border.width > 0 ? apart(chip.border.color, background) : 0)
+            verify(edge >= 0.06, "the chip's edge differs from the tile by " + edge.toFixed(3))
+        }
+
         function test_withoutACreditIdOrAdoptLabelThoseStayAway() {
             const tile = createTemporaryObject(tileComponent, root, {
                 candidate: tileData({discogsId: "", owned: {exact: false, text: "Album owned (other pressing, CD)", color: "#E0A100"}}),

@@ -52,9 +52,56 @@ Item {
         }
     }
 
+    // A page of 300 px showing 2,000: a field near the top, one further down, and a panel taller
+    // than the page, each able to take the focus.
+    Component {
+        id: scrollingPage
+        Flickable {
+            id: page
+            width: 300
+            height: 300
+            contentHeight: 2000
+            FocusScroller { flickable: page }
+            TextField { objectName: "top"; y: 40; width: 200; height: 40 }
+            TextField { objectName: "lower"; y: 500; width: 200; height: 40 }
+            FocusScope { objectName: "panel"; y: 1000; width: 280; height: 600; activeFocusOnTab: true }
+        }
+    }
+
     TestCase {
         name: "SharedViews"
         when: windowShown
+
+        // Once the user has pressed a key, a control that takes the focus is brought into view
+        // with 16 px around it, moving the page no further than needed; a panel taller than the
+        // page shows its top.
+        function test_focusScrollerShowsTheFocusedControl_data() {
+            return [
+                {tag: "below, short", from: 0, target: "lower", to: 500 + 40 + 16 - 300},
+                {tag: "above", from: 800, target: "lower", to: 500 - 16},
+                {tag: "already shown", from: 400, target: "lower", to: 400},
+                {tag: "taller than the page, below", from: 0, target: "panel", to: 1000 - 16},
+                {tag: "taller than the page, its middle shown", from: 1200, target: "panel", to: 1000 - 16},
+                {tag: "back to the top", from: 900, target: "top", to: 40 - 16},
+            ]
+        }
+        function test_focusScrollerShowsTheFocusedControl(data) {
+            const page = createTemporaryObject(scrollingPage, root)
+            page.contentY = data.from
+            keyClick(Qt.Key_Shift)
+            findChild(page, data.target).forceActiveFocus()
+            compare(page.contentY, data.to)
+        }
+
+        // Focus taken while the page opens, before any key or click, leaves the page where it is.
+        function test_focusScrollerLeavesThePageOpeningFocusAlone() {
+            const page = createTemporaryObject(scrollingPage, root)
+            findChild(page, "lower").forceActiveFocus()
+            compare(page.contentY, 0)
+            keyClick(Qt.Key_Tab)
+            verify(findChild(page, "panel").activeFocus)
+            compare(page.contentY, 1000 - 16)
+        }
 
         function test_adaptiveLabelPicksTheFormThatFits() {
             const label = createTemporaryObject(labelComponent, root)

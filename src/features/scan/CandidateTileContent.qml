@@ -88,7 +88,11 @@ ColumnLayout {
                     width: implicitWidth
                     height: implicitHeight
                     radius: 6
-                    color: Theme.colors.surfaceContainerHighest
+                    // Outlined like the other chips, on a fill of its own: the tile's colour
+                    // changes with selection and hover, and the chip must show on each of them.
+                    color: Theme.colors.surfaceContainerLowest
+                    border.width: 1
+                    border.color: Theme.colors.outline
                     Label {
                         id: sourceLabel
                         anchors.centerIn: parent

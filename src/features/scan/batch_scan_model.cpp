@@ -188,6 +188,16 @@ QString BatchScanModel::readyText() const
     return _liveScanner ? currentL10n().batchReadyCamera() : currentL10n().batchReadyDesktop();
 }
 
+QString BatchScanModel::inputText() const
+{
+    // The state's barcode items start with the same prefix in every language, so the screen can
+    // tell them apart; shown, they read in the interface language.
+    const QString input = state().input.value_or(QString());
+    if (input.startsWith(BatchScanController::barcodeInputPrefix))
+        return currentL10n().adoptBarcode(input.mid(BatchScanController::barcodeInputPrefix.size()));
+    return input;
+}
+
 QString BatchScanModel::stepText() const
 {
     return state().step.value_or(currentL10n().scanPleaseWait());

@@ -90,7 +90,7 @@ public:
     bool coverCamera() const { return _coverCamera; }
     QString readyText() const;
     QString stepText() const;
-    QString inputText() const { return state().input.value_or(QString()); }
+    QString inputText() const;
     QString photoPath() const { return state().photo ? state().photo->path : QString(); }
     QString chooseTitle() const;
     QString duplicateTitle() const;

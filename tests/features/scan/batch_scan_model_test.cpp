@@ -3,6 +3,7 @@
 #include "app/providers/app_providers.h"
 #include "app/providers/camera_providers.h"
 #include "app/providers/scan_providers.h"
+#include "l10n/l10n_lookup.h"
 #include "services/scan/scan_fixture.h"
 
 #include <QSignalSpy>
@@ -245,6 +246,10 @@ TEST_F(BatchScanModelTest, WithoutCandidatesTheFailedCataloguesOrTheNoMatchLineS
     EXPECT_TRUE(model.noMatch());
     EXPECT_EQ(model.onlineErrors(), "Discogs refused the token");
     EXPECT_EQ(model.inputText(), "Barcode " + first);
+    const AppLocalizations &before = currentL10n();
+    setCurrentL10n(lookupAppLocalizations("ja"));
+    EXPECT_EQ(model.inputText(), "バーコード " + first) << "the item reads in the interface language";
+    setCurrentL10n(before);
     model.skip();
 
     script(first);
