@@ -23,12 +23,13 @@ Item {
     implicitHeight: size
     height: width
 
+    // Without a shadow it has no size: a painted item is painted even while hidden.
     SoftShadow {
         visible: cover.shadow
         x: -blur
         y: 4 - blur
-        width: cover.width + 2 * blur
-        height: cover.height + 2 * blur
+        width: cover.shadow ? cover.width + 2 * blur : 0
+        height: cover.shadow ? cover.height + 2 * blur : 0
         blur: 10
         radius: cover.radius
         color: Qt.rgba(0, 0, 0, 0.18)
@@ -46,7 +47,8 @@ Item {
 
     CoverPlaceholder {
         objectName: "cover-placeholder"
-        anchors.fill: parent
+        width: visible ? cover.width : 0
+        height: visible ? cover.height : 0
         visible: !image.ready
         radius: cover.radius
         // An unreadable file keeps to the seed alone; without a file the hash stands in for it.

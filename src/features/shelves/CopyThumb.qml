@@ -26,11 +26,17 @@ Item {
         hash: thumb.coverHash
         seed: thumb.title
     }
-    Rectangle {
+    Loader {
+        id: selection
         anchors.fill: cover
-        radius: 6
-        visible: thumb.selectionMark === 1
-        color: Qt.rgba(Theme.colors.primary.r, Theme.colors.primary.g, Theme.colors.primary.b, 0.25)
+        active: thumb.selectionMark >= 0
+        source: "CopySelectionMark.qml"
+    }
+    Binding {
+        target: selection.item
+        property: "selected"
+        value: thumb.selectionMark === 1
+        when: selection.status === Loader.Ready
     }
     Rectangle {
         objectName: "copy-marked"
@@ -40,25 +46,6 @@ Item {
         color: "transparent"
         border.width: 3
         border.color: Theme.colors.primary
-    }
-    Rectangle {
-        visible: thumb.selectionMark >= 0
-        anchors.top: cover.top
-        anchors.right: cover.right
-        anchors.margins: 4
-        width: 22
-        height: 22
-        radius: 11
-        color: thumb.selectionMark === 1 ? Theme.colors.primary : Qt.rgba(0, 0, 0, 0.35)
-        border.width: 1.5
-        border.color: "white"
-        Icon {
-            anchors.centerIn: parent
-            visible: thumb.selectionMark === 1
-            name: "check"
-            size: 16
-            color: Theme.colors.onPrimary
-        }
     }
     Rectangle {
         visible: thumb.position >= 0

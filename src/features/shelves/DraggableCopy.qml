@@ -73,8 +73,7 @@ Item {
         }
     }
 
-    // What follows the pointer: the thumbnail alone, or for several copies the thumbnail with a
-    // count badge and covers stacked behind it.
+    // What follows the pointer; its picture is made when a drag starts.
     Item {
         id: feedback
         // Above everything while it follows the pointer, so no clipping list hides it.
@@ -82,7 +81,7 @@ Item {
         x: copy.dragging ? dragHandler.centroid.scenePosition.x - dragHandler.centroid.pressPosition.x : 0
         y: copy.dragging ? dragHandler.centroid.scenePosition.y - dragHandler.centroid.pressPosition.y : 0
         z: 1000
-        width: 90 + 7 * Math.min(2, Math.max(0, dragged.count - 1))
+        width: picture.width
         height: 132
         opacity: 0.85
         visible: copy.dragging
@@ -93,45 +92,7 @@ Item {
         Drag.hotSpot.y: dragHandler.centroid.pressPosition.y
         Drag.keys: ["quorvale/copy"]
 
-        Repeater {
-            model: Math.min(2, Math.max(0, dragged.count - 1))
-            delegate: Rectangle {
-                required property int index
-                x: 7 * (index + 1)
-                y: 7 * (index + 1)
-                z: -index - 1
-                width: 90
-                height: 90
-                radius: 6
-                color: Theme.colors.surfaceContainerHighest
-                border.color: Theme.colors.outlineVariant
-            }
-        }
-        CopyThumb {
-            title: copy.title
-            artist: copy.artist
-            coverHash: copy.coverHash
-        }
-        Rectangle {
-            objectName: "drag-count"
-            visible: dragged.count > 1
-            x: 70
-            y: -8
-            width: Math.max(26, countLabel.implicitWidth + 12)
-            height: 24
-            radius: 12
-            color: Theme.colors.primary
-            border.width: 1.5
-            border.color: "white"
-            Label {
-                id: countLabel
-                anchors.centerIn: parent
-                text: dragged.count
-                font.pixelSize: 13
-                font.bold: true
-                color: Theme.colors.onPrimary
-            }
-        }
+        Loader { id: picture }
     }
 
     DragHandler {
@@ -143,9 +104,12 @@ Item {
                 dragged.mainTitle = copy.title
                 dragged.sourceCompartmentId = copy.sourceCompartmentId
                 dragged.selection = copy.selection
+                picture.setSource("CopyDragPicture.qml", {title: copy.title, artist: copy.artist, coverHash: copy.coverHash,
+                                                          count: dragged.count})
                 copy.dragStarted(dragged.count, feedback)
             } else {
                 const result = feedback.Drag.drop()
+                picture.source = ""
                 copy.dragEnded(dragged.count, result !== Qt.IgnoreAction)
             }
         }

@@ -13,9 +13,13 @@ Menu {
 
     required property LocationMenuModel entries
     property string caption
+    // The entries are made the first time the menu opens: a screen that never shows it does not
+    // pay for an item per compartment of every shelf.
+    property bool built: false
     signal chosen(string compartmentId)
 
     objectName: "location-menu"
+    onAboutToShow: built = true
 
     function show(anchor, x, y, captionText) {
         caption = captionText
@@ -31,6 +35,7 @@ Menu {
     MenuSeparator { visible: menu.caption !== ""; height: visible ? implicitHeight : 0 }
 
     Instantiator {
+        active: menu.built
         model: menu.entries
         delegate: QtObject {
             id: entry
@@ -107,7 +112,10 @@ Menu {
         id: subMenu
         ShelfMenu {
             id: shelfMenu
+            property bool built: false
+            onAboutToShow: built = true
             Instantiator {
+                active: shelfMenu.built
                 model: shelfMenu.entries
                 delegate: LocationMenuItem {
                     required property string key

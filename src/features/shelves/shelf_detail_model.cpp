@@ -253,7 +253,8 @@ void ShelfDetailModel::watchLinkedContents()
         setLinkScrollPending(false);
         disconnect(_linkedContents.get(), nullptr, this, nullptr);
         _linkedContents.reset();
-        emit scrollRequested(_linkedCompartmentId, true);
+        // Without a copy there is no cover to wait for: the panel's place is known now.
+        emit scrollRequested(_linkedCompartmentId, !_linkedCopyId.isEmpty());
     };
     connect(_linkedContents.get(), &LiveStreamBase::updated, this, arrived);
     // Contents already loaded for a panel arrive with the next turn, after the panels exist.

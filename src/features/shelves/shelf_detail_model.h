@@ -119,7 +119,7 @@ signals:
     void linkScrollPendingChanged();
     void hasUnplacedChanged();
     void locationMenuChanged();
-    // Scroll to the compartment's panel (or to the marked copy's thumbnail, when on screen).
+    // Scroll to the compartment's panel, or with `toMarkedCopy` to the linked copy's thumbnail.
     void scrollRequested(const QString &compartmentId, bool toMarkedCopy);
     void shelfDeleted();
 

@@ -153,11 +153,17 @@ TEST_F(ShelfScreenModelsTest, ADeepLinkExpandsItsCompartmentAndAsksToScrollOnceI
     detail->setLinkedCompartmentId(k.at(0));
     EXPECT_EQ(detail->expandedCompartmentId(), k.at(0));
     waitFor([&] { return scrolls.size() == 2; });
+    EXPECT_TRUE(scrolls.at(1).at(1).toBool());
+    // A link to the compartment alone scrolls to its panel: no cover to wait for.
+    detail->setLinkedCopyId({});
+    waitFor([&] { return scrolls.size() == 3; });
+    EXPECT_EQ(scrolls.at(2).at(0).toString(), k.at(0));
+    EXPECT_FALSE(scrolls.at(2).at(1).toBool());
     detail->setLinkedCompartmentId(atticCompartment);
     EXPECT_EQ(detail->expandedCompartmentId(), k.at(0));
     EXPECT_FALSE(detail->linkScrollPending());
     QTest::qWait(50);
-    EXPECT_EQ(scrolls.size(), 2);
+    EXPECT_EQ(scrolls.size(), 3);
 }
 
 TEST_F(ShelfScreenModelsTest, DropsMoveTheCopiesAndDeletesTellTheirFailures)
