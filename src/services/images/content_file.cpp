@@ -24,13 +24,17 @@ void makeFolderOf(const QString &path)
                               errno ? systemErrorText(errno) : QStringLiteral("mkpath failed"));
 }
 
-// A temporary file of this writer's own beside path, open for writing; it removes itself until
-// told otherwise.
-void openBeside(QTemporaryFile &temporary, const QString &path)
+// Opens a temporary file of this writer's own beside path, creating missing folders; it removes
+// itself until told otherwise. False, opening nothing, when a file is at path already.
+bool openBeside(QTemporaryFile &temporary, const QString &path)
 {
+    if (QFileInfo::exists(path))
+        return false;
+    makeFolderOf(path);
     temporary.setFileTemplate(path + QStringLiteral(".XXXXXX.tmp"));
     if (!temporary.open())
         throw FileSystemError(QStringLiteral("Cannot create file"), temporary.fileTemplate(), temporary.errorString());
+    return true;
 }
 
 // The rename never replaces a file: another writer that got there first wrote the same bytes.
@@ -61,11 +65,9 @@ void syncFileSystemOf(const QString &path)
 
 void writeIfMissing(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo::exists(path))
-        return;
-    makeFolderOf(path);
     QTemporaryFile temporary;
-    openBeside(temporary, path);
+    if (!openBeside(temporary, path))
+        return;
     // Until the rename below, a failure leaves nothing: the temporary file removes itself.
     writeDurably(temporary, bytes);
     temporary.close();
@@ -82,11 +84,9 @@ Batch::~Batch()
 
 void Batch::write(const QString &path, const QByteArray &bytes)
 {
-    if (QFileInfo::exists(path))
-        return;
-    makeFolderOf(path);
     QTemporaryFile temporary;
-    openBeside(temporary, path);
+    if (!openBeside(temporary, path))
+        return;
     writeAll(temporary, bytes);
     // Only a hint to start writing now, so the commit finds the bytes mostly written already.
     ::sync_file_range(temporary.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
