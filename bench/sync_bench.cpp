@@ -7,7 +7,9 @@
 // to and from the same server; an incremental run (100 changes out, 100 in, 50,000 image names
 // listed) under 1.5 s. The first push of the whole log is reported on its own. curl stores the files it
 // receives and nothing more; a run also checks each image's digest and makes its thumbnail, so
-// TransfersDown gives the run's downloads alone beside it.
+// TransfersDown gives the run's downloads alone beside it. curl puts each file straight under its
+// name; a run puts it under a temporary name and moves it there, so CurlUpMoved gives curl making
+// the same two requests per file.
 #include "core/gzip.h"
 #include "core/hlc.h"
 #include "data/db/app_database.h"
@@ -408,6 +410,41 @@ void BM_CurlUp(benchmark::State &state)
     }
 }
 
+// The requests a run makes for each cover, by curl: a PUT under a temporary name and a MOVE onto
+// the cover's name, one after the other on one connection (a MOVE must follow its PUT, so curl's
+// transfers cannot run side by side here).
+void BM_CurlUpMoved(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Covers &c = covers();
+    const QString credentials = test::WebDavServer::user + QLatin1Char(':') + test::WebDavServer::password;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString storage = server().freshCollection();
+        QDir().mkpath(server().dav.folder(storage) + QStringLiteral("/blobs"));
+        QStringList config;
+        for (const QString &hash : std::as_const(c.hashes)) {
+            const QString target = QStringLiteral("%1/blobs/%2.jpg").arg(server().dav.url(storage), hash);
+            const QString temporary = QStringLiteral("%1/blobs/.tmp-1-%2.jpg").arg(server().dav.url(storage), hash);
+            config << QStringLiteral("url = \"%1\"").arg(temporary)
+                   << QStringLiteral("upload-file = \"%1\"").arg(c.device.images.blobPath(hash))
+                   << QStringLiteral("header = \"Content-Type: application/octet-stream\"")
+                   << QStringLiteral("user = \"%1\"").arg(credentials) << QStringLiteral("fail") << QStringLiteral("next")
+                   << QStringLiteral("url = \"%1\"").arg(temporary) << QStringLiteral("request = \"MOVE\"")
+                   << QStringLiteral("header = \"Destination: %1\"").arg(target) << QStringLiteral("header = \"Overwrite: T\"")
+                   << QStringLiteral("user = \"%1\"").arg(credentials) << QStringLiteral("fail") << QStringLiteral("next");
+        }
+        state.ResumeTiming();
+        curl(config, 1);
+        state.PauseTiming();
+        const int moved = int(QDir(server().dav.folder(storage) + QStringLiteral("/blobs")).entryList(QDir::Files).size());
+        if (moved != kCovers)
+            state.SkipWithError("curl did not move every cover");
+        state.ResumeTiming();
+    }
+}
+
 void BM_CoversDown(benchmark::State &state)
 {
     if (serverMissing(state))
@@ -547,6 +584,7 @@ BENCHMARK(BM_ApplyDirectly)->Apply(collectionSizes);
 BENCHMARK(BM_IncrementalRun)->Apply(collectionSizes);
 BENCHMARK(BM_CoversUp)->Apply(coverRuns);
 BENCHMARK(BM_CurlUp)->Apply(curlRuns);
+BENCHMARK(BM_CurlUpMoved)->Apply(coverRuns);
 BENCHMARK(BM_CoversDown)->Apply(coverRuns);
 BENCHMARK(BM_TransfersDown)->Apply(coverRuns);
 BENCHMARK(BM_CurlDown)->Apply(curlRuns);

@@ -62,11 +62,16 @@ QByteArray readRegularFile(const QString &path, qint64 maxBytes)
     return bytes;
 }
 
-void writeDurably(QFileDevice &file, const QByteArray &bytes)
+void writeAll(QFileDevice &file, const QByteArray &bytes)
 {
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush())
         throw FileSystemError(QStringLiteral("Cannot write file"), file.fileName(), failureText(file, errno));
+}
+
+void writeDurably(QFileDevice &file, const QByteArray &bytes)
+{
+    writeAll(file, bytes);
     if (::fsync(file.handle()) != 0)
         throw FileSystemError(QStringLiteral("Cannot write file"), file.fileName(), systemErrorText(errno));
 }

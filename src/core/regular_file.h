@@ -12,6 +12,10 @@ namespace quorvale {
 // never end. Throws FileSystemError.
 QByteArray readRegularFile(const QString &path, qint64 maxBytes);
 
+// Writes all bytes to an open file and hands them to the system. Throws FileSystemError with the
+// system's own reason (a full disk says so).
+void writeAll(QFileDevice &file, const QByteArray &bytes);
+
 // Writes all bytes to an open file, flushes them and waits until they are on the disk. Throws
 // FileSystemError with the system's own reason (a full disk says so).
 void writeDurably(QFileDevice &file, const QByteArray &bytes);

@@ -8,6 +8,7 @@
 #include "services/images/image_codec.h"
 #include "services/images/image_errors.h"
 #include "services/images/image_hash.h"
+#include "services/images/received_images.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -108,21 +109,9 @@ QCoro::Task<IngestResult> ImageStore::ingestFile(QString path, ImageKind kind, I
 
 QCoro::Task<void> ImageStore::put(QString hash, QByteArray bytes)
 {
-    auto work = [root = _root, hash, bytes = std::move(bytes)] {
-        // The digest is checked before the hash is used at all, so an outside text never becomes a path.
-        const QString actual = imageHashOf(bytes);
-        if (actual != hash)
-            throw ImageHashMismatchError(hash, actual);
-        const QString blob = storedPath(root, kBlobs, actual);
-        const QString thumb = storedPath(root, kThumbs, actual);
-        if (QFileInfo::exists(blob) && QFileInfo::exists(thumb))
-            return;
-        // The thumbnail is made first: bytes that do not decode leave no blob without a thumbnail.
-        const QByteArray thumbnail = makeThumbnail(bytes);
-        ContentFile::writeIfMissing(blob, bytes);
-        ContentFile::writeIfMissing(thumb, thumbnail);
-    };
-    co_await runOnWorker(std::move(work));
+    ReceivedImages received(*this);
+    co_await received.add(std::move(hash), std::move(bytes));
+    co_await received.commit();
 }
 
 QCoro::Task<std::optional<QByteArray>> ImageStore::read(QString hash) const

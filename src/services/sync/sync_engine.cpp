@@ -8,6 +8,7 @@
 #include "services/images/image_errors.h"
 #include "services/images/image_hash.h"
 #include "services/images/image_store.h"
+#include "services/images/received_images.h"
 #include "services/sync/change_ranges.h"
 #include "services/sync/device_changes.h"
 #include "services/sync/sync_storage.h"
@@ -33,9 +34,12 @@ const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 // Images moved at the same time: the HTTP client keeps six connections to one server, and a folder
 // gains from having several files written and flushed at once.
 constexpr int kTransfersAtOnce = 6;
-// Received images stored at the same time, each on a worker: a decode and two file writes apiece,
-// leaving the rest of the machine's cores to the interface and the database.
-constexpr int kStoresAtOnce = 4;
+// Received images stored at the same time, each on a worker: a digest, a decode and an encode for
+// the thumbnail, two file writes. As many as the transfers, so the picture work keeps up with them.
+constexpr int kStoresAtOnce = 6;
+// Stored images are put on the disk together, each batch with two waits for the disk: the fewer
+// batches the less waiting, the more the more a run cut short by a crash fetches again.
+constexpr int kImagesPerCommit = 100;
 
 const QString kEntityImages = QStringLiteral("images");
 const QString kEntityWishlistItems = QStringLiteral("wishlist_items");
@@ -535,17 +539,18 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     // a store takes it, and no download starts while the stores are full, so only a few are held.
     QStringList stored;
     QList<Downloaded> arrived;
+    ReceivedImages received(_images);
     TransferQueue transfers(kTransfersAtOnce);
     TransferQueue stores(kStoresAtOnce);
     std::exception_ptr failed;
     try {
         for (const QString &hash : missing) {
             co_await transfers.room();
-            co_await storeArrived(arrived, stores, report, stored);
+            co_await storeArrived(arrived, stores, received, report, stored);
             transfers.add(downloadBlob(hash, report, remote, arrived));
         }
         co_await transfers.finish();
-        co_await storeArrived(arrived, stores, report, stored);
+        co_await storeArrived(arrived, stores, received, report, stored);
     } catch (...) {
         failed = std::current_exception();
     }
@@ -557,6 +562,13 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
             if (!failed)
                 failed = std::current_exception();
         }
+    }
+    // The images stored soundly are kept even when the run fails: the next run need not fetch them.
+    try {
+        co_await received.commit();
+    } catch (...) {
+        if (!failed)
+            failed = std::current_exception();
     }
     if (failed)
         std::rethrow_exception(failed);
@@ -576,18 +588,23 @@ QCoro::Task<void> SyncEngine::downloadBlob(QString hash, SyncReport &report, con
     arrived.append(Downloaded{std::move(hash), std::move(*bytes)});
 }
 
-QCoro::Task<void> SyncEngine::storeArrived(QList<Downloaded> &arrived, TransferQueue &stores, SyncReport &report,
-                                           QStringList &stored)
+QCoro::Task<void> SyncEngine::storeArrived(QList<Downloaded> &arrived, TransferQueue &stores,
+                                           ReceivedImages &received, SyncReport &report, QStringList &stored)
 {
     while (!arrived.isEmpty()) {
         co_await stores.room();
-        stores.add(storeBlob(arrived.takeFirst(), report, stored));
+        stores.add(storeBlob(arrived.takeFirst(), received, report, stored));
+    }
+    if (received.pendingFiles() >= 2 * kImagesPerCommit) {
+        co_await stores.room();
+        stores.add(received.commit());
     }
 }
 
-QCoro::Task<void> SyncEngine::storeBlob(Downloaded image, SyncReport &report, QStringList &stored)
+QCoro::Task<void> SyncEngine::storeBlob(Downloaded image, ReceivedImages &received, SyncReport &report,
+                                        QStringList &stored)
 {
-    const bool sound = co_await storeDownloaded(image.hash, std::move(image.bytes));
+    const bool sound = co_await storeDownloaded(received, image.hash, std::move(image.bytes));
     if (!sound) {
         ++report.blobsMissing;
         co_return;
@@ -596,10 +613,10 @@ QCoro::Task<void> SyncEngine::storeBlob(Downloaded image, SyncReport &report, QS
     ++report.blobsDownloaded;
 }
 
-QCoro::Task<bool> SyncEngine::storeDownloaded(QString hash, QByteArray bytes)
+QCoro::Task<bool> SyncEngine::storeDownloaded(ReceivedImages &received, QString hash, QByteArray bytes)
 {
     try {
-        co_await _images.put(std::move(hash), std::move(bytes));
+        co_await received.add(std::move(hash), std::move(bytes));
     } catch (const ImageHashMismatchError &) {
         co_return false;
     } catch (const ImageFormatError &) {

@@ -19,6 +19,7 @@
 namespace quorvale {
 
 class ImageStore;
+class ReceivedImages;
 class SyncWriter;
 class TransferQueue;
 
@@ -121,12 +122,13 @@ private:
     QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing);
     QCoro::Task<void> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
                                    QList<Downloaded> &arrived);
-    // Hands every image in `arrived` to a store as places free up.
-    QCoro::Task<void> storeArrived(QList<Downloaded> &arrived, TransferQueue &stores, SyncReport &report,
-                                   QStringList &stored);
-    QCoro::Task<void> storeBlob(Downloaded image, SyncReport &report, QStringList &stored);
-    // Stores a downloaded image; false when it does not match its name or does not decode.
-    QCoro::Task<bool> storeDownloaded(QString hash, QByteArray bytes);
+    // Hands every image in `arrived` to a store as places free up, and the stored images to the disk
+    // once enough have gathered.
+    QCoro::Task<void> storeArrived(QList<Downloaded> &arrived, TransferQueue &stores, ReceivedImages &received,
+                                   SyncReport &report, QStringList &stored);
+    QCoro::Task<void> storeBlob(Downloaded image, ReceivedImages &received, SyncReport &report, QStringList &stored);
+    // Adds a downloaded image to those received; false when it does not match its name or does not decode.
+    QCoro::Task<bool> storeDownloaded(ReceivedImages &received, QString hash, QByteArray bytes);
     QCoro::Task<void> markUploaded(QStringList hashes);
     // Those of the hashes whose image is stored here.
     QCoro::Task<QSet<QString>> storedHere(QStringList hashes);

@@ -1,4 +1,5 @@
 // Write-once files: complete or absent, never shared between concurrent writers.
+#include "support/test_files.h"
 #include "support/test_folder.h"
 
 #include "core/file_system_error.h"
@@ -62,6 +63,68 @@ TEST(ContentFile, AFolderThatCannotBeCreatedIsAnError)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_THROW(ContentFile::writeIfMissing(folder.file("blocker/ab/c.jpg"), "bytes"), FileSystemError);
+}
+
+// A batch names nothing before its commit, then every file at once, complete; what it wrote and
+// never committed goes with it.
+TEST(ContentFileBatch, FilesAppearCompleteOnlyOnCommitAndUncommittedOnesLeaveNothing)
+{
+    TestFolder folder;
+    const QByteArray big = randomBytes(1 << 20);
+    ContentFile::writeIfMissing(folder.file("ab/there.jpg"), "first");
+    {
+        ContentFile::Batch batch;
+        QList<QFuture<void>> writers;
+        for (int i = 0; i < 8; ++i)
+            writers.append(QtConcurrent::run([&, i] {
+                batch.write(folder.file(QStringLiteral("%1/f%2.jpg").arg(i % 2 ? "ab" : "cd/ef").arg(i)), big);
+            }));
+        for (auto &writer : writers)
+            writer.waitForFinished();
+        batch.write(folder.file("ab/there.jpg"), "second"); // a file already there is kept
+        EXPECT_EQ(batch.pending(), 8);
+        EXPECT_EQ(filesBelow(folder.path()).filter(QStringLiteral(".jpg.")).size(), 8); // temporary names only
+        EXPECT_FALSE(QFile::exists(folder.file("ab/f1.jpg")));
+
+        batch.commit();
+        EXPECT_EQ(batch.pending(), 0);
+        const QStringList expected{"ab/f1.jpg", "ab/f3.jpg", "ab/f5.jpg", "ab/f7.jpg", "ab/there.jpg",
+                                   "cd/ef/f0.jpg", "cd/ef/f2.jpg", "cd/ef/f4.jpg", "cd/ef/f6.jpg"};
+        EXPECT_EQ(filesBelow(folder.path()), expected);
+        EXPECT_TRUE(readFile(folder.file("cd/ef/f4.jpg")) == big);
+        EXPECT_EQ(readFile(folder.file("ab/there.jpg")), "first");
+
+        batch.write(folder.file("ab/late.jpg"), "never committed");
+        batch.write(folder.file("ab/f1.jpg"), "already named"); // no temporary file at all
+        EXPECT_EQ(batch.pending(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(folder.file("ab/late.jpg")));
+    EXPECT_EQ(filesBelow(folder.path()).size(), 9);
+}
+
+// A name taken between a file's writing and the commit keeps what it holds: the batch's bytes are
+// the same content, and its temporary file goes.
+TEST(ContentFileBatch, ANameTakenBeforeTheCommitIsKept)
+{
+    TestFolder folder;
+    ContentFile::Batch batch;
+    batch.write(folder.file("ab/c.jpg"), "from the batch");
+    ContentFile::writeIfMissing(folder.file("ab/c.jpg"), "from another writer");
+    batch.commit();
+    EXPECT_EQ(readFile(folder.file("ab/c.jpg")), "from another writer");
+    EXPECT_EQ(filesBelow(folder.path()), QStringList{"ab/c.jpg"});
+}
+
+TEST(ContentFileBatch, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothingPending)
+{
+    TestFolder folder;
+    QFile blocker(folder.file("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ContentFile::Batch batch;
+    EXPECT_THROW(batch.write(folder.file("blocker/ab/c.jpg"), "bytes"), FileSystemError);
+    EXPECT_EQ(batch.pending(), 0);
+    EXPECT_NO_THROW(batch.commit());
 }
 
 } // namespace

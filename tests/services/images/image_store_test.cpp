@@ -10,6 +10,7 @@
 #include "services/images/image_errors.h"
 #include "services/images/image_hash.h"
 #include "services/images/image_store.h"
+#include "services/images/received_images.h"
 
 #include <QFile>
 #include <QProcess>
@@ -131,6 +132,38 @@ TEST_F(ImageStoreTest, PutWithAHashThatDoesNotMatchWritesNothing)
         }
     }
     EXPECT_EQ(filesBelow(folder.path()), QStringList{});
+}
+
+// Many received images stored together: none is in the store until the commit, then each with its
+// thumbnail; a refused one writes nothing, and a batch never committed leaves no file behind.
+TEST_F(ImageStoreTest, ReceivedImagesAreStoredTogetherOnCommitAndDroppedWithoutIt)
+{
+    const QByteArray second = jpeg(checkerboard(300, 200, 10, 90, 30));
+    const QString first = imageHashOf(cover);
+    const QString other = imageHashOf(second);
+    {
+        ReceivedImages received(store);
+        await(received.add(first, cover));
+        await(received.add(other, second));
+        EXPECT_THROW(await(received.add(imageHashOf("other bytes"), cover)), ImageHashMismatchError);
+        EXPECT_EQ(received.pendingFiles(), 4);
+        EXPECT_EQ(store.displayFile(first), std::nullopt);
+
+        await(received.commit());
+        EXPECT_EQ(readFile(store.blobPath(first)), cover);
+        EXPECT_EQ(readFile(store.blobPath(other)), second);
+        EXPECT_EQ(sizeOf(readFile(store.thumbPath(first))), QSize(360, 346));
+        EXPECT_EQ(sizeOf(readFile(store.thumbPath(other))), QSize(300, 200));
+    }
+    const QStringList stored = filesBelow(store.root());
+    EXPECT_EQ(stored.size(), 4);
+    {
+        const QByteArray third = jpeg(checkerboard(64, 64, 8, 0, 255));
+        ReceivedImages received(store);
+        await(received.add(imageHashOf(third), third));
+        EXPECT_EQ(received.pendingFiles(), 2);
+    }
+    EXPECT_EQ(filesBelow(store.root()), stored);
 }
 
 TEST_F(ImageStoreTest, PicturesThatCannotBeTrustedAreRefusedByEveryWayInAndLeaveTheStoreAsItWas)

@@ -46,13 +46,19 @@ QStringList changeFiles(const SharedStorage &storage, const QString &device)
     return names;
 }
 
-// Forwards to a real transport and lets a test act after a listing or instead of a read.
+// Forwards to a real transport and lets a test act after a listing or before a read.
 struct HookedTransport : SyncTransport {
     std::shared_ptr<SyncTransport> inner;
     std::function<void(const QString &path)> afterList;
+    std::function<void(const QString &path)> beforeRead;
 
     explicit HookedTransport(std::shared_ptr<SyncTransport> wrapped) : inner(std::move(wrapped)) {}
-    QCoro::Task<std::optional<QByteArray>> read(QString path) override { co_return co_await inner->read(path); }
+    QCoro::Task<std::optional<QByteArray>> read(QString path) override
+    {
+        if (beforeRead)
+            beforeRead(path);
+        co_return co_await inner->read(path);
+    }
     QCoro::Task<void> ensureDir(QString path) override { co_await inner->ensureDir(path); }
     QCoro::Task<void> write(QString path, QByteArray bytes) override { co_await inner->write(path, bytes); }
     QCoro::Task<void> test() override { co_await inner->test(); }
@@ -411,6 +417,48 @@ TEST_P(SyncEngineTest, AnImageThatCannotBeStoredFailsTheRunAndTheNextRunFetchesE
         EXPECT_TRUE(b.hasBlob(cover));
         EXPECT_TRUE(QFile::exists(b.images.thumbPath(cover)));
     }
+}
+
+// A connection lost halfway through the downloads fails the run with no image marked as held, but
+// the images received soundly before it stay stored, whole and with their thumbnails, so the next
+// run fetches only the rest.
+TEST_P(SyncEngineTest, ImagesReceivedBeforeALostConnectionStayAndTheNextRunFetchesOnlyTheRest)
+{
+    auto hooked = std::make_shared<HookedTransport>(nullptr);
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, [&] {
+        hooked->inner = storage.transport()();
+        return hooked;
+    });
+    QStringList covers;
+    for (int i = 1; i <= 20; ++i)
+        covers.append(a.attachCover(QStringLiteral("i%1").arg(i), QStringLiteral("e1"), i));
+    EXPECT_EQ(a.sync().blobsUploaded, 20);
+
+    int blobReads = 0;
+    hooked->beforeRead = [&](const QString &path) {
+        if (path.startsWith(SyncStorage::blobsFolder + QLatin1Char('/')) && ++blobReads == 12)
+            throw SyncTransportException(QStringLiteral("connection lost"));
+    };
+    EXPECT_THROW(b.sync(), SyncTransportException);
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT hash FROM blob_states")), QStringList());
+    QStringList kept;
+    for (const QString &cover : std::as_const(covers)) {
+        if (b.hasBlob(cover)) {
+            kept.append(cover);
+            EXPECT_EQ(readFile(b.images.blobPath(cover)), readFile(a.images.blobPath(cover)));
+            EXPECT_TRUE(QFile::exists(b.images.thumbPath(cover)));
+        }
+    }
+    EXPECT_GE(kept.size(), 11); // every image read before the lost one
+    EXPECT_EQ(filesBelow(b.images.root()).size(), 2 * kept.size()); // and no temporary file
+
+    hooked->beforeRead = nullptr;
+    const SyncReport next = b.sync();
+    EXPECT_EQ(next.blobsDownloaded, 20 - kept.size());
+    for (const QString &cover : std::as_const(covers))
+        EXPECT_TRUE(b.hasBlob(cover));
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT COUNT(*) FROM blob_states")), QStringList{"20"});
 }
 
 // The images fetched are those the catalogue refers to once the received rows are merged: a cover

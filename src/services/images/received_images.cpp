@@ -1,0 +1,43 @@
+#include "services/images/received_images.h"
+
+#include "core/run_on_worker.h"
+#include "services/images/image_analysis.h"
+#include "services/images/image_errors.h"
+#include "services/images/image_hash.h"
+#include "services/images/image_store.h"
+
+#include <QFileInfo>
+
+namespace quorvale {
+
+ReceivedImages::ReceivedImages(const ImageStore &store)
+    : _root(store.root())
+{
+}
+
+QCoro::Task<void> ReceivedImages::add(QString hash, QByteArray bytes)
+{
+    auto work = [store = ImageStore(_root), files = _files, hash, bytes = std::move(bytes)] {
+        // The digest is checked before the hash is used at all, so an outside text never becomes a path.
+        const QString actual = imageHashOf(bytes);
+        if (actual != hash)
+            throw ImageHashMismatchError(hash, actual);
+        const QString blob = store.blobPath(actual);
+        const QString thumb = store.thumbPath(actual);
+        if (QFileInfo::exists(blob) && QFileInfo::exists(thumb))
+            return;
+        // The thumbnail is made first: bytes that do not decode leave no blob without a thumbnail.
+        const QByteArray thumbnail = makeThumbnail(bytes);
+        files->write(blob, bytes);
+        files->write(thumb, thumbnail);
+    };
+    co_await runOnWorker(std::move(work));
+}
+
+QCoro::Task<void> ReceivedImages::commit()
+{
+    auto work = [files = _files] { files->commit(); };
+    co_await runOnWorker(std::move(work));
+}
+
+} // namespace quorvale
