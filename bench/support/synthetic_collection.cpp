@@ -199,22 +199,27 @@ MetadataRelease syntheticRelease(int n, std::uint32_t seed)
     return release;
 }
 
+SyntheticAddition syntheticAddition(const SyntheticCollection &made, int n, std::uint32_t seed, bool placed)
+{
+    // Drawn per release number, so additions made one call at a time spread like a batch.
+    Source source(seed ^ std::uint32_t(n * 2654435761u));
+    SyntheticAddition addition;
+    if (placed && made.compartments > 0 && source.below(10) != 0)
+        addition.draft.compartmentId = source.id("compartment", source.below(made.compartments));
+    addition.draft.mediaCondition = Condition::veryGoodPlus;
+    // Hexadecimal, so that it may name an image file; "ad" keeps it apart from the fill's hashes.
+    addition.cover.hash = QStringLiteral("ad%1").arg(n, 62, 10, QLatin1Char('0'));
+    addition.cover.dhash = n;
+    return addition;
+}
+
 QList<AddedCopy> addThroughRepository(CollectionRepository &repository, const SyntheticCollection &made, int count,
                                       int firstIndex, std::uint32_t seed, bool placed)
 {
     QList<AddedCopy> added;
     for (int n = firstIndex; n < firstIndex + count; ++n) {
-        // Drawn per release number, so additions made one call at a time spread like a batch.
-        Source source(seed ^ std::uint32_t(n * 2654435761u));
-        CopyDraft draft;
-        if (placed && made.compartments > 0 && source.below(10) != 0)
-            draft.compartmentId = source.id("compartment", source.below(made.compartments));
-        draft.mediaCondition = Condition::veryGoodPlus;
-        StoredImage cover;
-        // Hexadecimal, so that it may name an image file; "ad" keeps it apart from the fill's hashes.
-        cover.hash = QStringLiteral("ad%1").arg(n, 62, 10, QLatin1Char('0'));
-        cover.dhash = n;
-        added.append(QCoro::waitFor(repository.addToCollection(syntheticRelease(n, seed), draft, {cover})));
+        const SyntheticAddition addition = syntheticAddition(made, n, seed, placed);
+        added.append(QCoro::waitFor(repository.addToCollection(syntheticRelease(n, seed), addition.draft, {addition.cover})));
     }
     return added;
 }

@@ -47,6 +47,14 @@ qint64 addRecordedHistory(DatabaseConnection &connection, const QString &device)
 // eight tracks, a barcode and catalogue number; every third shares a master id with its neighbour.
 MetadataRelease syntheticRelease(int n, std::uint32_t seed = 20240601);
 
+// What addThroughRepository hands over with the n-th release: the copy (when placed, nine in ten
+// go into a compartment of `made`) and its one cover.
+struct SyntheticAddition {
+    CopyDraft draft;
+    StoredImage cover;
+};
+SyntheticAddition syntheticAddition(const SyntheticCollection &made, int n, std::uint32_t seed = 20240601, bool placed = true);
+
 // Adds `count` synthetic releases (numbers firstIndex on) the way the application does, through
 // CollectionRepository::addToCollection, each with one cover and, when placed, most in a
 // compartment of `made`. Waits for each addition.
