@@ -16,6 +16,7 @@
 #include <QtDebug>
 
 #include <exception>
+#include <utility>
 
 namespace quorvale {
 
@@ -503,7 +504,7 @@ void CollectionScreenModel::takeItems()
         _error.clear();
         return;
     }
-    _partial = false;
+    const bool hadPage = std::exchange(_partial, false);
     if (const std::optional<QList<CollectionItem>> &list = stream->value()) {
         // A list equal to the one held (a write to something no entry shows) keeps the one held:
         // everything built from it is then known to be unchanged without another comparison.
@@ -513,8 +514,8 @@ void CollectionScreenModel::takeItems()
     } else if (stream->error()) {
         _result.reset();
         _error = failureText(stream->error());
-    } else {
-        _result.reset(); // a first page taken before is no list
+    } else if (hadPage) {
+        _result.reset(); // a first page taken before is no list (the view now groups the whole)
     }
 }
 
