@@ -339,15 +339,18 @@ void BM_WatchItemsAfterWrite(benchmark::State &state)
 }
 
 // Opening the browser: the time from asking for a list to its first emission, which holds the
-// whole list (so the first screenful is there as soon as the list is). Warm: the entries have
-// been read since start; cold: the connection has lost track of them and reads them all first.
-// cpu_ms is the processor time of the whole process (database thread included) per open, which
-// a busy machine disturbs far less than the wall time.
+// whole list. Warm: the entries have been read since start; cold: the connection has lost track of
+// them and reads them all first, showing the first page before (first_page_ms, wall time; without
+// a page the first screenful comes with the whole list). cpu_ms is the processor time of the whole
+// process (database thread included) per open, which a busy machine disturbs far less than the
+// wall time.
 void openList(benchmark::State &state, const CollectionQuery &query, bool cold)
 {
     Collection &c = collection(int(state.range(0)));
     qsizetype size = 0;
+    qsizetype pageSize = 0;
     double cpu = 0;
+    double firstPage = 0;
     for (auto _ : state) {
         if (cold)
             QCoro::waitFor(c.db->run([](DatabaseConnection &connection) { connection.notifyUpdates({QStringLiteral("copies")}); }));
@@ -355,13 +358,24 @@ void openList(benchmark::State &state, const CollectionQuery &query, bool cold)
         const std::clock_t started = std::clock();
         timer.start();
         const std::shared_ptr<CollectionItemsStream> stream = c.repo->watchItems(query);
+        std::optional<qint64> paged;
+        QObject::connect(stream.get(), &LiveStreamBase::previewed, stream.get(), [&] {
+            if (!paged) {
+                paged = timer.nsecsElapsed();
+                pageSize = stream->preview()->size();
+            }
+        });
         waitForEmission(*stream, 0);
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        const qint64 whole = timer.nsecsElapsed();
+        state.SetIterationTime(double(whole) / 1e9);
         cpu += double(std::clock() - started) * 1000.0 / CLOCKS_PER_SEC;
+        firstPage += double(paged.value_or(whole)) / 1e6;
         size = stream->value()->size();
     }
     state.counters["items"] = double(size);
+    state.counters["page_items"] = double(pageSize);
     state.counters["cpu_ms"] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
+    state.counters["first_page_ms"] = benchmark::Counter(firstPage, benchmark::Counter::kAvgIterations);
 }
 
 void BM_OpenBySort(benchmark::State &state)
@@ -379,6 +393,13 @@ void BM_OpenByView(benchmark::State &state)
 void BM_OpenCold(benchmark::State &state)
 {
     openList(state, sortedBy(int(state.range(1))), true);
+}
+
+void BM_OpenColdByView(benchmark::State &state)
+{
+    CollectionQuery query;
+    query.view = CollectionView(state.range(1));
+    openList(state, query, true);
 }
 
 // Baseline: the list statement run once through the database layer.
@@ -448,6 +469,7 @@ BENCHMARK(BM_WatchItemsAfterWrite)->Apply(sizesAndSorts)->UseManualTime()->Unit(
 BENCHMARK(BM_OpenBySort)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenByView)->Apply(sizesAndViews)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenCold)->Apply(sizesAndSorts)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenColdByView)->Apply(sizesAndViews)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ItemsStatement)->Apply(sizesAndSorts)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WatchEditionDetailAfterWrite)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GetEditionDetail)->Apply([](auto *b) { bench::sizes(b, {5000, 50000}); })->Unit(benchmark::kMillisecond);

@@ -7,12 +7,19 @@
 #include "data/repositories/collection_list_sql.h"
 #include "data/repositories/place_label.h"
 
+#include <QFuture>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <utility>
 
 namespace quorvale {
@@ -71,6 +78,75 @@ struct FirstRow {
         rank = otherRank;
         row = otherRow;
     }
+};
+
+// A front cover's row as scanned, before its owner is known to be an edition or a release.
+struct FrontRow {
+    QByteArray owner;
+    QString hash;
+    qint64 order = 0;
+    qint64 rowid = 0;
+};
+
+// The file a connection reads; empty for a database in memory or a temporary one, which no other
+// connection can open.
+QString fileOf(DatabaseConnection &c)
+{
+    const char *name = sqlite3_db_filename(c.handle(), "main");
+    return name ? QString::fromUtf8(name) : QString();
+}
+
+// Scans run beside the database thread, each on a connection of its own to the file (none without
+// a file: then nothing is started). Waited for when this ends, so whatever they fill must outlive
+// it; a failure reaches the caller from wait().
+class SideScans {
+public:
+    explicit SideScans(QString file) : _file(std::move(file)) {}
+    ~SideScans()
+    {
+        for (QFuture<void> &scan : _scans)
+            scan.waitForFinished();
+    }
+    SideScans(const SideScans &) = delete;
+    SideScans &operator=(const SideScans &) = delete;
+
+    bool running() const { return !_scans.empty(); }
+    void start(std::function<void(DatabaseConnection &)> scan)
+    {
+        if (_file.isEmpty())
+            return;
+        auto failure = std::make_shared<std::exception_ptr>();
+        _failures.push_back(failure);
+        _scans.push_back(QtConcurrent::run(&pool(), [file = _file, scan = std::move(scan), failure] {
+            try {
+                DatabaseConnection side(file);
+                scan(side);
+            } catch (...) {
+                *failure = std::current_exception();
+            }
+        }));
+    }
+    void wait()
+    {
+        for (QFuture<void> &scan : _scans)
+            scan.waitForFinished();
+        for (const auto &failure : _failures) {
+            if (*failure)
+                std::rethrow_exception(*failure);
+        }
+    }
+
+private:
+    // Threads of their own: the shared pool may be busy with long work such as decoding pictures.
+    static QThreadPool &pool()
+    {
+        static QThreadPool threads;
+        return threads;
+    }
+
+    QString _file;
+    std::vector<QFuture<void>> _scans;
+    std::vector<std::shared_ptr<std::exception_ptr>> _failures;
 };
 
 struct ReleaseValues {
@@ -340,7 +416,16 @@ void CollectionEntries::loadAll(DatabaseConnection &c)
     _index.clear();
     _places.clear();
     c.scan(kPlaces, {}, [this](const SqlCursor &row) { _places.insert(row.text(0), row.text(1)); });
-    read(c, std::nullopt);
+    // Other connections read what is committed, so not while this one is inside a transaction.
+    const QString file = c.inTransaction() ? QString() : fileOf(c);
+    read(c, std::nullopt, file);
+    if (!file.isEmpty() && c.changedElsewhere(_dataVersion)) {
+        // Another process wrote while the scans ran apart: they may have seen different states.
+        _entries.clear();
+        _index.clear();
+        _releaseCounts.clear();
+        read(c, std::nullopt, QString());
+    }
     if (!old->empty())
         (void)QtConcurrent::run([old = std::move(old)] {});
     _readUncommitted = c.inTransaction();
@@ -355,23 +440,62 @@ void CollectionEntries::reread(DatabaseConnection &c, const QSet<QString> &editi
     _orders.clear();
     for (const QString &id : editionIds)
         remove(id);
-    read(c, QStringList(editionIds.cbegin(), editionIds.cend()));
+    read(c, QStringList(editionIds.cbegin(), editionIds.cend()), QString());
 }
 
 // Reads the entries of the editions (all without a list): editions, releases, copies and front
-// covers by plain scans, joined here.
-void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringList> &editionIds)
+// covers by plain scans, joined here. With a file, the releases and covers are scanned beside the
+// database thread on connections of their own while it scans the editions and copies.
+void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringList> &editionIds, const QString &file)
 {
     const bool some = editionIds.has_value();
     const QVariantList ids = some ? QVariantList{StringListConverter::toSql(*editionIds)} : QVariantList{};
 
     const qsizetype first = qsizetype(_entries.size()); // the entries read here follow the others
     QSet<QString> releaseIds; // only when reading some: the releases to read
+    qsizetype editions = 0;
     if (!some) {
-        const qsizetype editions = c.selectValue(QStringLiteral("SELECT COUNT(*) FROM editions WHERE deleted = 0")).toLongLong();
+        editions = c.selectValue(QStringLiteral("SELECT COUNT(*) FROM editions WHERE deleted = 0")).toLongLong();
         _entries.reserve(std::size_t(editions));
         _index.reserve(editions);
     }
+
+    std::vector<ReleaseValues> releases;
+    QHash<QString, qsizetype> releaseIndex;
+    const auto scanReleases = [&](DatabaseConnection &on) {
+        const qsizetype releaseCount = some ? releaseIds.size() : editions;
+        releases.reserve(std::size_t(releaseCount));
+        releaseIndex.reserve(releaseCount);
+        const QVariantList releaseArgs = some ? QVariantList{StringListConverter::toSql(releaseIds.values())} : QVariantList{};
+        on.scan(restricted(kReleases, QStringLiteral("r.id"), some), releaseArgs, [&](const SqlCursor &row) {
+            ReleaseValues &values = releases.emplace_back();
+            values.title = row.text(1);
+            values.artistDisplay = row.text(2);
+            values.artistNorm = row.text(3);
+            values.titleNorm = row.text(4);
+            const std::optional<qint64> originalYear = row.optionalInteger(5);
+            values.originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
+            values.genres = row.text(6);
+            values.styles = row.text(7);
+            releaseIndex.insert(row.text(0), qsizetype(releases.size()) - 1);
+        });
+    };
+    // The front covers as found; matched to their owners once editions and releases are read.
+    std::vector<FrontRow> frontRows;
+    const auto scanFronts = [&](DatabaseConnection &on) {
+        QStringList owners = some ? *editionIds : QStringList();
+        if (some)
+            owners.append(releaseIds.values());
+        const QVariantList ownerArgs = some ? QVariantList{StringListConverter::toSql(owners)} : QVariantList{};
+        frontRows.reserve(std::size_t(editions));
+        on.scan(restricted(kFronts, QStringLiteral("i.owner_id"), some), ownerArgs, [&](const SqlCursor &row) {
+            frontRows.push_back({row.utf8(0).toByteArray(), row.text(1), row.integer(2), row.integer(3)});
+        });
+    };
+    SideScans side(some ? QString() : file); // after what its scans fill: waited for before that goes
+    side.start(scanReleases);
+    side.start(scanFronts);
+
     c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
         Entry &entry = _entries.emplace_back();
         CollectionItem &item = entry.item;
@@ -410,25 +534,6 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     std::vector<FirstRow> places(std::size_t(end - first));
     std::vector<FirstRow> fronts(std::size_t(end - first));
 
-    std::vector<ReleaseValues> releases;
-    QHash<QString, qsizetype> releaseIndex;
-    const qsizetype releaseCount = some ? releaseIds.size() : end - first;
-    releases.reserve(std::size_t(releaseCount));
-    releaseIndex.reserve(releaseCount);
-    const QVariantList releaseArgs = some ? QVariantList{StringListConverter::toSql(releaseIds.values())} : QVariantList{};
-    c.scan(restricted(kReleases, QStringLiteral("r.id"), some), releaseArgs, [&](const SqlCursor &row) {
-        ReleaseValues &values = releases.emplace_back();
-        values.title = row.text(1);
-        values.artistDisplay = row.text(2);
-        values.artistNorm = row.text(3);
-        values.titleNorm = row.text(4);
-        const std::optional<qint64> originalYear = row.optionalInteger(5);
-        values.originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
-        values.genres = row.text(6);
-        values.styles = row.text(7);
-        releaseIndex.insert(row.text(0), qsizetype(releases.size()) - 1);
-    });
-
     c.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
         const qsizetype at = indexOf(row.utf8(0));
         if (at < 0)
@@ -449,21 +554,20 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             located.take(*place, 0, row.integer(3));
     });
 
-    QStringList owners = some ? *editionIds : QStringList();
-    if (some)
-        owners.append(releaseIds.values());
-    const QVariantList ownerArgs = some ? QVariantList{StringListConverter::toSql(owners)} : QVariantList{};
-    c.scan(restricted(kFronts, QStringLiteral("i.owner_id"), some), ownerArgs, [&](const SqlCursor &row) {
-        const qint64 order = row.integer(2);
-        const qint64 rowid = row.integer(3);
+    if (!side.running()) {
+        scanReleases(c);
+        scanFronts(c);
+    }
+    side.wait();
+    for (FrontRow &row : frontRows) {
         FirstRow *front = nullptr;
-        if (const qsizetype at = indexOf(row.utf8(0)); at >= 0)
+        if (const qsizetype at = indexOf(row.owner); at >= 0)
             front = &fronts[std::size_t(at - first)];
-        else if (const qsizetype release = releaseIndex.value(row.text(0), -1); release >= 0)
+        else if (const qsizetype release = releaseIndex.value(QString::fromUtf8(row.owner), -1); release >= 0)
             front = &releases[std::size_t(release)].front;
-        if (front && front->offer(order, rowid))
-            front->take(row.text(1), order, rowid);
-    });
+        if (front && front->offer(row.order, row.rowid))
+            front->take(std::move(row.hash), row.order, row.rowid);
+    }
 
     // Entries of a deleted release or without a live copy go; the others take their release's values.
     qsizetype kept = first;

@@ -89,7 +89,8 @@ private:
     // release named or holding one of them (an entry counts its release's editions).
     QSet<QString> reachedEditions(DatabaseConnection &c, const Changes &changes) const;
     void reread(DatabaseConnection &c, const QSet<QString> &editionIds);
-    void read(DatabaseConnection &c, const std::optional<QStringList> &editionIds);
+    // With a file (outside a transaction), some scans of a whole read run on other connections.
+    void read(DatabaseConnection &c, const std::optional<QStringList> &editionIds, const QString &file);
     void remove(const QString &editionId);
     // Every entry in the query's order, kept until the entries change.
     const Order &orderFor(const CollectionQuery &query);

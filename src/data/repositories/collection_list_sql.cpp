@@ -28,20 +28,27 @@ const QString &epFormats()
     return formats;
 }
 
+// The values of the copies that the views filter by.
+const QString kCopyCounts = QStringLiteral(
+    "COUNT(c.id) AS copy_count, "
+    "SUM(CASE WHEN c.compartment_id IS NULL THEN 1 ELSE 0 END) AS unlocated");
+const QString kReleaseEditions = QStringLiteral(
+    "(SELECT COUNT(DISTINCT e2.id) FROM editions e2 JOIN copies c3 ON c3.edition_id = e2.id AND c3.deleted = 0 "
+    "WHERE e2.release_id = e.release_id AND e2.deleted = 0) AS release_editions");
 const QString kSelect = QStringLiteral(
     "SELECT e.id AS edition_id, e.release_id, r.title, r.artist_display, e.year, r.original_year, "
     "e.media_type, e.format, e.label, e.catalog_number, "
     // A front image of the edition itself before one of its release, the lowest sort order first.
     // (SQLite refuses a reference to the outer row in a sub-select's ORDER BY, hence two sub-selects.)
     "COALESCE((SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = e.id ORDER BY i.sort_order LIMIT 1), "
-    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = r.id ORDER BY i.sort_order LIMIT 1)) AS cover_hash, "
-    "COUNT(c.id) AS copy_count, "
-    "SUM(CASE WHEN c.compartment_id IS NULL THEN 1 ELSE 0 END) AS unlocated, "
-    "MAX(c.created_at) AS last_added, "
+    "(SELECT i.hash FROM images i WHERE i.deleted = 0 AND i.kind = 'front' AND i.owner_id = r.id ORDER BY i.sort_order LIMIT 1)) AS cover_hash, ")
+    + kCopyCounts + QStringLiteral(", MAX(c.created_at) AS last_added, "
     "(SELECT s.name || char(31) || k.name FROM copies c2 JOIN compartments k ON k.id = c2.compartment_id AND k.deleted = 0 "
-    "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE c2.edition_id = e.id AND c2.deleted = 0 LIMIT 1) AS location, "
-    "(SELECT COUNT(DISTINCT e2.id) FROM editions e2 JOIN copies c3 ON c3.edition_id = e2.id AND c3.deleted = 0 "
-    "WHERE e2.release_id = e.release_id AND e2.deleted = 0) AS release_editions");
+    "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE c2.edition_id = e.id AND c2.deleted = 0 LIMIT 1) AS location, ")
+    + kReleaseEditions;
+// Only what the order and the views' conditions need: the sub-selects per entry are left out, so
+// a page is found in one pass that keeps no more rows than it shows.
+const QString kSelectIds = QStringLiteral("SELECT e.id AS edition_id, ") + kCopyCounts;
 const QString kFrom = QStringLiteral(
     " FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
     "JOIN copies c ON c.edition_id = e.id AND c.deleted = 0");
@@ -126,17 +133,10 @@ QString orderBy(const CollectionQuery &query)
     return order.join(QStringLiteral(", "));
 }
 
-} // namespace
-
-std::optional<int> CollectionListSql::limitOf(const CollectionQuery &query)
-{
-    return query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
-}
-
-BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
+// What the query keeps, over editions e and releases r, its values added to args.
+QStringList conditions(const CollectionQuery &query, QVariantList &args)
 {
     QStringList where{QStringLiteral("e.deleted = 0")};
-    QVariantList args;
     if (const QString term = viewTerm(query.view); !term.isEmpty())
         where.append(term);
     if (query.ids) {
@@ -164,14 +164,60 @@ BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
             where.append(QStringLiteral("NOT ") + groupTerm(group, args));
     }
 
-    QString sql = kSelect + sortColumns(query) + kFrom + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
+    return where;
+}
+
+} // namespace
+
+std::optional<int> CollectionListSql::limitOf(const CollectionQuery &query)
+{
+    return query.limit ? query.limit : (query.view == CollectionView::recent ? std::optional<int>(100) : std::nullopt);
+}
+
+BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
+{
+    const std::optional<int> limit = limitOf(query);
+    return compose(kSelect, query, withLimit ? limit : std::nullopt);
+}
+
+BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count)
+{
+    const std::optional<int> limit = limitOf(query);
+    const int rows = limit ? std::min(*limit, count) : count;
+    const CollectionSort sort = query.view == CollectionView::recent ? CollectionSort::added : query.sort;
+    // Views and orders that need the copies counted: grouped, as the list statement is.
+    if (query.view == CollectionView::unlocated || query.view == CollectionView::duplicates || sort == CollectionSort::added) {
+        QString select = kSelectIds;
+        if (query.view == CollectionView::duplicates)
+            select += QStringLiteral(", ") + kReleaseEditions;
+        return compose(select, query, rows);
+    }
+    // Otherwise a live copy is enough to know of, and nothing needs grouping. Where the order
+    // begins with a release's indexed text, the releases are walked in that index's order, so the
+    // statement ends after the first page instead of ordering every entry.
+    const bool byReleaseText = sort == CollectionSort::artist || sort == CollectionSort::genre || sort == CollectionSort::title;
+    QVariantList args;
+    QStringList where = conditions(query, args);
+    where.append(QStringLiteral("EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0)"));
+    const QString from = byReleaseText
+        ? QStringLiteral(" FROM releases r CROSS JOIN editions e ON e.release_id = r.id WHERE r.deleted = 0 AND ")
+        : QStringLiteral(" FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE ");
+    const QString sql = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query) + from + where.join(QStringLiteral(" AND "))
+        + QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ") + QString::number(rows);
+    return {sql, args};
+}
+
+BoundSql CollectionListSql::compose(const QString &select, const CollectionQuery &query, std::optional<int> limit)
+{
+    QVariantList args;
+    const QStringList where = conditions(query, args);
+    QString sql = select + sortColumns(query) + kFrom + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
     if (query.view == CollectionView::unlocated)
         sql += QStringLiteral(" HAVING unlocated > 0");
     else if (query.view == CollectionView::duplicates)
         sql += QStringLiteral(" HAVING (copy_count > 1 OR release_editions > 1)");
     sql += QStringLiteral(" ORDER BY ") + orderBy(query);
-    const std::optional<int> limit = limitOf(query);
-    if (limit && withLimit)
+    if (limit)
         sql += QStringLiteral(" LIMIT ") + QString::number(*limit);
     return {sql, args};
 }

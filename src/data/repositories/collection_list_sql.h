@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <optional>
 #include <utility>
 
 namespace quorvale {
@@ -26,6 +27,8 @@ class CollectionListSql {
 public:
     // Without the limit when withLimit is false: the whole list, for keeping it in step.
     static BoundSql build(const CollectionQuery &query, bool withLimit = true);
+    // The edition ids of the query's first `count` entries (at most its limit), in its order.
+    static BoundSql buildPage(const CollectionQuery &query, int count);
     // The most entries the query shows: its limit, else 100 for the view of recent additions.
     static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.
@@ -41,6 +44,9 @@ public:
     static QList<CollectionItem> items(const SqlRows &rows, const CollectionQuery &query);
     // A list in the query's order put into the order of its search hits, where that applies.
     static QList<CollectionItem> inHitOrder(QList<CollectionItem> items, const CollectionQuery &query);
+
+private:
+    static BoundSql compose(const QString &select, const CollectionQuery &query, std::optional<int> limit);
 };
 
 } // namespace quorvale

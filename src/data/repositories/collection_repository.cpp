@@ -22,11 +22,39 @@ QCoro::Task<QList<CollectionItem>> loadItems(std::shared_ptr<AppDatabase> db, Co
     co_return CollectionListSql::items(rows, query);
 }
 
+// The most entries a first page of a list holds: a screenful and more at any window size.
+constexpr int kFirstPage = 100;
+
+// The query's first entries, read by the list statement for them alone: their ids from a statement
+// that finds the first ones without reading every entry's cover and place.
+std::optional<QList<CollectionItem>> firstPage(DatabaseConnection &c, const CollectionQuery &query)
+{
+    const std::optional<int> limit = CollectionListSql::limitOf(query);
+    if (query.ids || (limit && *limit <= kFirstPage) || !CollectionEntries::wouldReadAll(c))
+        return std::nullopt;
+    const BoundSql page = CollectionListSql::buildPage(query, kFirstPage);
+    QStringList ids;
+    c.scan(page.sql, page.args, [&ids](const SqlCursor &row) { ids.append(row.text(0)); });
+    CollectionQuery some = query;
+    some.ids = ids;
+    some.limit.reset();
+    const BoundSql statement = CollectionListSql::build(some);
+    // In the query's order, which the ids were found in (they are no search hits to keep in order).
+    return CollectionListSql::items(c.select(statement.sql, statement.args), query);
+}
+
 // Streams list from the entries kept beside the connection, which follow every write it makes.
 // A list of a few editions (search hits) reads only their rows while the entries would first have
-// to read the whole collection again.
-QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query)
+// to read the whole collection again. Reading the whole collection takes a while, so a long list
+// shows its first page before.
+QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query,
+                                             CollectionItemsStream::Preview preview)
 {
+    auto pageBody = [query](DatabaseConnection &c) { return firstPage(c, query); };
+    auto reading = db->run(std::move(pageBody));
+    std::optional<QList<CollectionItem>> page = co_await std::move(reading);
+    if (page)
+        preview(std::move(*page));
     auto body = [query = std::move(query)](DatabaseConnection &c) {
         if (query.ids && CollectionEntries::wouldReadAll(c)) {
             const BoundSql statement = CollectionListSql::build(query);
@@ -209,8 +237,9 @@ std::shared_ptr<CollectionItemsStream> CollectionRepository::watchItems(const Co
         it = it->expired() ? _itemStreams.erase(it) : std::next(it);
     if (std::shared_ptr<CollectionItemsStream> shared = _itemStreams.value(query).lock())
         return shared;
-    auto stream = CollectionItemsStream::create(*_db, CollectionListSql::tables(),
-                                                [db = _db, query] { return listItems(db, query); });
+    auto stream = CollectionItemsStream::createPreviewing(
+        *_db, CollectionListSql::tables(),
+        [db = _db, query](StreamChanges, CollectionItemsStream::Preview preview) { return listItems(db, query, std::move(preview)); });
     _itemStreams.insert(query, stream);
     return stream;
 }

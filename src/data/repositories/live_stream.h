@@ -43,6 +43,8 @@ public:
 signals:
     // A load finished: value() or error() holds its outcome.
     void updated();
+    // A load under way handed on a first part of its value (see LiveStream::preview()).
+    void previewed();
 
 protected:
     LiveStreamBase(AppDatabase &db, const QSet<QString> &tables);
@@ -71,6 +73,10 @@ public:
     using Loader = std::function<QCoro::Task<T>()>;
     // A loader that is told what changed since its previous load.
     using FollowingLoader = std::function<QCoro::Task<T>(StreamChanges)>;
+    // Hands on a first part of the value a load is making, while it makes the rest.
+    using Preview = std::function<void(T)>;
+    // A loader that may preview a part of its value before it returns the whole.
+    using PreviewingLoader = std::function<QCoro::Task<T>(StreamChanges, Preview)>;
 
     static std::shared_ptr<LiveStream> create(AppDatabase &db, const QSet<QString> &tables, Loader loader)
     {
@@ -80,6 +86,14 @@ public:
     static std::shared_ptr<LiveStream> createFollowing(AppDatabase &db, const QSet<QString> &tables,
                                                        FollowingLoader loader)
     {
+        return createPreviewing(db, tables, [loader = std::move(loader)](StreamChanges changes, Preview) {
+            return loader(std::move(changes));
+        });
+    }
+
+    static std::shared_ptr<LiveStream> createPreviewing(AppDatabase &db, const QSet<QString> &tables,
+                                                        PreviewingLoader loader)
+    {
         std::shared_ptr<LiveStream> stream(new LiveStream(db, tables, std::move(loader)));
         stream->start();
         return stream;
@@ -87,11 +101,15 @@ public:
 
     // The latest result; none before the first load and after a failed one.
     const std::optional<T> &value() const { return _value; }
+    // A first part of the value the running load is making (the first screenful of a long list),
+    // for showing at once; never a whole value, so nothing that counts or selects may take it for
+    // one. Empty when no load runs and once the load that made it ends.
+    const std::optional<T> &preview() const { return _preview; }
     // The failure of the latest load, if it failed.
     std::exception_ptr error() const { return _error; }
 
 private:
-    LiveStream(AppDatabase &db, const QSet<QString> &tables, FollowingLoader loader)
+    LiveStream(AppDatabase &db, const QSet<QString> &tables, PreviewingLoader loader)
         : LiveStreamBase(db, tables), _loader(std::move(loader))
     {
     }
@@ -101,21 +119,29 @@ private:
         QPointer<LiveStreamBase> self(this);
         std::optional<T> value;
         std::exception_ptr error;
+        Preview preview = [self, this](T part) {
+            if (!self)
+                return;
+            _preview = std::move(part);
+            emit previewed();
+        };
         try {
-            auto task = _loader(std::move(changes));
+            auto task = _loader(std::move(changes), std::move(preview));
             value.emplace(co_await std::move(task));
         } catch (...) {
             error = std::current_exception();
         }
         if (!self)
             co_return;
+        _preview.reset();
         _value = std::move(value);
         _error = error;
         finished();
     }
 
-    FollowingLoader _loader;
+    PreviewingLoader _loader;
     std::optional<T> _value;
+    std::optional<T> _preview;
     std::exception_ptr _error;
 };
 

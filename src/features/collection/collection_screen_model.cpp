@@ -16,6 +16,7 @@
 #include <QtDebug>
 
 #include <exception>
+#include <utility>
 
 namespace quorvale {
 
@@ -81,7 +82,7 @@ CollectionScreenModel::~CollectionScreenModel() = default;
 
 void CollectionScreenModel::bind()
 {
-    for (auto *connection : {&_itemsConnection, &_searchConnection, &_groupsConnection, &_statsConnection})
+    for (auto *connection : {&_itemsConnection, &_previewConnection, &_searchConnection, &_groupsConnection, &_statsConnection})
         disconnect(*connection);
     _items.reset();
     _search.reset();
@@ -182,7 +183,7 @@ QString CollectionScreenModel::contentState() const
 {
     if (!_error.isEmpty() && !_result)
         return QStringLiteral("error");
-    if (!_result)
+    if (!_result || (_partial && (_result->isEmpty() || !tilesInListOrder())))
         return QStringLiteral("loading");
     if (!_result->isEmpty())
         return QStringLiteral("list");
@@ -459,17 +460,25 @@ void CollectionScreenModel::refresh()
     recompute();
 }
 
+bool CollectionScreenModel::tilesInListOrder() const
+{
+    return !_state.artistsOverview() && !_state.albumsOverview() && _state.sort != CollectionSort::genre;
+}
+
 void CollectionScreenModel::followItems()
 {
     disconnect(_itemsConnection);
+    disconnect(_previewConnection);
     const std::shared_ptr<CollectionItemsStream> stream = _items.value();
     if (!stream)
         return;
-    _itemsConnection = connect(stream.get(), &LiveStreamBase::updated, this, [this] {
+    const auto take = [this] {
         takeItems();
         recompute();
-    });
-    if (stream->emissions() > 0)
+    };
+    _itemsConnection = connect(stream.get(), &LiveStreamBase::updated, this, take);
+    _previewConnection = connect(stream.get(), &LiveStreamBase::previewed, this, take);
+    if (stream->emissions() > 0 || stream->preview())
         takeItems();
 }
 
@@ -487,6 +496,15 @@ void CollectionScreenModel::takeItems()
     if (!stream)
         return;
     _itemsTaken = stream->emissions();
+    // Until the first whole list, its first page stands in where the tiles follow the list's own
+    // order; grouped views wait for the whole.
+    if (stream->emissions() == 0 && stream->preview() && tilesInListOrder()) {
+        _result = stream->preview();
+        _partial = true;
+        _error.clear();
+        return;
+    }
+    const bool hadPage = std::exchange(_partial, false);
     if (const std::optional<QList<CollectionItem>> &list = stream->value()) {
         // A list equal to the one held (a write to something no entry shows) keeps the one held:
         // everything built from it is then known to be unchanged without another comparison.
@@ -496,6 +514,8 @@ void CollectionScreenModel::takeItems()
     } else if (stream->error()) {
         _result.reset();
         _error = failureText(stream->error());
+    } else if (hadPage) {
+        _result.reset(); // a first page taken before is no list (the view now groups the whole)
     }
 }
 
@@ -536,7 +556,11 @@ void CollectionScreenModel::recompute()
 {
     CollectionRowsModel::Content content;
     _resultIds.clear();
-    if (_result) {
+    if (_result && _partial) {
+        // A first page: shown, but neither counted nor selectable as the result.
+        if (tilesInListOrder())
+            content.tiles = *_result;
+    } else if (_result) {
         const QList<CollectionItem> &items = *_result;
         _resultIds.reserve(items.size());
         for (const CollectionItem &item : items)
@@ -560,7 +584,7 @@ void CollectionScreenModel::recompute()
                 content.sections = sectionsOf(content.tiles);
         }
     }
-    _rows.setEntryCountText(currentL10n().collectionEntryCount(content.entryCount));
+    _rows.setEntryCountText(_partial ? QString() : currentL10n().collectionEntryCount(content.entryCount));
     _rows.setContent(std::move(content));
     emit contentChanged();
     selectionTouched();

@@ -109,7 +109,10 @@ public:
     QString errorText() const { return _error; }
     bool resultEmpty() const { return _resultIds.isEmpty(); }
     // Whether the select-all key has anything to select.
-    bool canSelectShown() const { return _state.artistsOverview() ? !_resultIds.isEmpty() : !_state.shown.isEmpty(); }
+    bool canSelectShown() const
+    {
+        return _state.artistsOverview() ? !_resultIds.isEmpty() : !_partial && !_state.shown.isEmpty();
+    }
     CollectionRowsModel *rows() { return &_rows; }
     QVariantList genreChips() const;
     QVariantList figures() const;
@@ -173,6 +176,8 @@ private:
     void refresh();
     void followItems();
     void takeItems();
+    // Whether the tiles are the list itself in its order (no overview, no genre sections).
+    bool tilesInListOrder() const;
     void followGroups();
     void followStats();
     void followPlacements();
@@ -199,6 +204,7 @@ private:
     ProviderWatch<const EditionPlacements> _placements;
     ProviderWatch<const SortingEngine> _engine;
     QMetaObject::Connection _itemsConnection;
+    QMetaObject::Connection _previewConnection;
     QMetaObject::Connection _searchConnection;
     QMetaObject::Connection _groupsConnection;
     QMetaObject::Connection _statsConnection;
@@ -206,6 +212,7 @@ private:
     int _itemsTaken = 0; // emissions of the current list taken
     int _selectionRevision = 0;
     std::optional<QList<CollectionItem>> _result;
+    bool _partial = false; // _result is the first page of a list still loading
     QString _error;
     QStringList _resultIds;
     QHash<QString, qsizetype> _shownIndex;

@@ -4,6 +4,7 @@
 
 #include "data/db/database_connection.h"
 #include "data/repositories/collection_entries.h"
+#include "data/repositories/collection_list_sql.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -282,4 +283,34 @@ TEST_F(FollowedLists, HitsListedBeforeAWholeReadReadOnlyTheirRows)
     const std::shared_ptr<CollectionItemsStream> again = repo.watchItems(hits);
     ASSERT_TRUE(firstEmission(*again));
     EXPECT_EQ(*again->value(), await(repo.items(hits)));
+}
+
+// A list opened while the whole collection must be read again first shows its first page, which
+// must be exactly the start of the whole list that follows, and the whole must equal the list
+// statement's. Lists that end within a page, and search hits, come whole at once.
+TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
+{
+    seed();
+    while (editions.size() < 130) // more entries than a page, with many ties in every order
+        addNew();
+    const QList<CollectionQuery> all = queries(editions);
+    for (qsizetype q = 0; q < all.size(); ++q) {
+        const CollectionQuery &query = all[q];
+        db->notifyUpdates({kCopies});
+        const std::shared_ptr<CollectionItemsStream> stream = repo.watchItems(query);
+        std::optional<QList<CollectionItem>> page;
+        QObject::connect(stream.get(), &LiveStreamBase::previewed, stream.get(), [&] { page = stream->preview(); });
+        ASSERT_TRUE(firstEmission(*stream)) << "query " << q;
+        EXPECT_FALSE(stream->preview()) << "the page goes with the whole";
+        const QList<CollectionItem> whole = await(repo.items(query));
+        ASSERT_EQ(*stream->value(), whole) << "query " << q;
+        const std::optional<int> limit = CollectionListSql::limitOf(query);
+        if (query.ids || (limit && *limit <= 100)) {
+            EXPECT_FALSE(page) << "query " << q;
+            continue;
+        }
+        ASSERT_TRUE(page) << "query " << q;
+        EXPECT_EQ(page->size(), std::min<qsizetype>(whole.size(), 100)) << "query " << q;
+        EXPECT_EQ(*page, whole.mid(0, page->size())) << "query " << q;
+    }
 }

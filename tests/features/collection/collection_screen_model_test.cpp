@@ -1,5 +1,7 @@
 #include "collection_model_fixture.h"
 
+#include "app/providers/app_providers.h"
+#include "data/db/app_database.h"
 #include "data/sync/sync_writer.h"
 #include "features/collection/collection_screen_model.h"
 #include "l10n/l10n_lookup.h"
@@ -314,6 +316,52 @@ TEST_F(CollectionScreenModelTest, KeptGenreSectionsEqualFreshOnesAfterEveryChang
             << step.what;
         EXPECT_EQ(model.rows()->content().sections, fresh.rows()->content().sections) << step.what;
         EXPECT_EQ(model.rows()->content().tiles, fresh.rows()->content().tiles) << step.what;
+    }
+}
+
+// While the whole collection is read again, a list in its own order shows its first page at once;
+// the page is no result: no count, nothing to select. Grouped views wait for the whole list.
+TEST_F(CollectionScreenModelTest, AFirstPageIsShownButNeitherCountedNorSelectable)
+{
+    add(QStringLiteral("Blue Train"), {QStringLiteral("John Coltrane")}, 1957);
+    add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959);
+    add(QStringLiteral("Giant Steps"), {QStringLiteral("John Coltrane")}, 1960);
+    struct Case {
+        const char *view;
+        bool pageShown;
+    };
+    // What the screen showed before it settled on the whole list.
+    struct Before {
+        QString state;
+        QString count;
+        bool resultEmpty;
+        bool canSelect;
+    };
+    for (const Case c : {Case{"all", true}, Case{"albums", false}}) {
+        CollectionScreenModel fresh;
+        providers.read(databaseProvider)->notifyUpdates({QStringLiteral("copies")}); // the entries are read whole again
+        QList<Before> before;
+        QObject::connect(&fresh, &CollectionScreenModel::contentChanged, [&] {
+            if (fresh.isSettled())
+                return;
+            CollectionRowsModel &rows = *fresh.rows();
+            before.append({fresh.contentState(), rows.data(rows.index(0), CollectionRowsModel::TextRole).toString(),
+                           fresh.resultEmpty(), fresh.canSelectShown()});
+        });
+        fresh.setRouteView(QString::fromLatin1(c.view));
+        fresh.setProviders(&providers);
+        settle(fresh);
+        const auto listed = std::find_if(before.cbegin(), before.cend(), [](const Before &b) { return b.state == QLatin1String("list"); });
+        ASSERT_EQ(listed != before.cend(), c.pageShown) << c.view;
+        if (listed != before.cend()) {
+            EXPECT_EQ(listed->count, QString()) << c.view << ": a page has no count";
+            EXPECT_TRUE(listed->resultEmpty) << c.view << ": a page is no result";
+            EXPECT_FALSE(listed->canSelect) << c.view << ": nothing to select on a page";
+        }
+        EXPECT_FALSE(fresh.resultEmpty()) << c.view;
+        EXPECT_TRUE(fresh.canSelectShown()) << c.view;
+        CollectionRowsModel &rows = *fresh.rows();
+        EXPECT_EQ(rows.data(rows.index(0), CollectionRowsModel::TextRole).toString(), currentL10n().collectionEntryCount(3)) << c.view;
     }
 }
 
