@@ -169,7 +169,13 @@ Item {
             open("apply")
             const c = card()
             tryCompare(c.model, "variant", "card", 5000)
-            mouseClick(findChild(c, "enrich-apply"))
+            // The card may still be busy with its lookup, and its row is placed at the next polish:
+            // a click before either lands on nothing.
+            const apply = findChild(c, "enrich-apply")
+            tryVerify(() => apply.visible && apply.enabled, 5000)
+            waitForItemPolished(apply.parent)
+            messages.target = c.model
+            mouseClick(apply)
             tryCompare(messages, "count", 1, 10000)
             compare(messages.signalArguments[0][0], "Linked – nothing to add")
             compare(messages.signalArguments[0][1], false)
