@@ -285,15 +285,43 @@ Item {
             tryVerify(() => location("loose2").indexOf("c2:") === 0, 5000)
         }
 
+        // The covers the screen holds: the seeded copies with a visible delegate.
+        function madeCovers(screen) {
+            const made = []
+            for (let i = 0; i < 60; ++i) {
+                const cover = findChild(screen, "copy-a" + i)
+                if (cover && cover.visible && cover.parent)
+                    made.push("a" + i)
+            }
+            return made
+        }
+
+        // While it scrolls, the screen holds only the covers it shows where the scroll ends: the
+        // rows it passes (here the first ones) are not made and dropped on the way.
         function test_theDeepLinkScrollsToTheMarkedCopy() {
             const screen = openScreen(1200, 600, {shelfId: "s1", compartment: "c1", copy: "a50"})
             const list = screen.list
             const animation = findChild(screen, "shelf-scroll-animation")
-            tryVerify(() => list.contentY > 0 && !animation.running, 5000)
+            const duringScroll = {}
+            let sawScroll = false
+            for (let waited = 0; !(list.contentY > 0 && !animation.running) && waited < 5000; waited += 5) {
+                if (animation.running) {
+                    sawScroll = true
+                    for (const id of madeCovers(screen))
+                        duringScroll[id] = true
+                }
+                wait(5)
+            }
+            verify(sawScroll)
+            verify(list.contentY > 0 && !animation.running)
             const marked = copyIn(screen, "a50")
             const y = marked.mapToItem(list, 0, 0).y
             verify(y >= 0 && y + marked.height <= list.height, "marked copy at " + y + " of " + list.height)
             compare(screen.model.expandedCompartmentId, "c1")
+            const atEnd = madeCovers(screen)
+            verify(atEnd.indexOf("a0") < 0)
+            for (const id in duringScroll)
+                verify(atEnd.indexOf(id) >= 0, id + " made during the scroll, not shown where it ends")
         }
 
         function test_aFailedDialogSaveCanBeRetried() {
