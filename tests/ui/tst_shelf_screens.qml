@@ -246,6 +246,32 @@ Item {
             tryVerify(() => location("loose") === "-:-" && location("loose2") === "-:-", 5000)
         }
 
+        // Only an expanded compartment has a search; what is typed filters its covers, and
+        // collapsing clears it, also for the next time it is expanded.
+        function test_theSearchFiltersAnExpandedCompartmentUntilItIsCollapsed() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            const panel = findChild(screen, "compartment-c1")
+            const copies = panel.copiesModel
+            tryCompare(copies, "total", 60, 5000)
+            const searchField = () => {
+                const field = findChild(panel, "compartment-search-c1")
+                return field && field.visible ? field : null
+            }
+            verify(!searchField())
+            screen.model.toggle("c1")
+            tryVerify(() => searchField() !== null, 5000)
+            searchField().text = "a59"
+            tryCompare(copies, "visibleCount", 1, 5000)
+            copyIn(screen, "a59")
+            screen.model.toggle("c1")
+            tryCompare(copies, "query", "")
+            verify(!searchField())
+            screen.model.toggle("c1")
+            tryVerify(() => searchField() !== null, 5000)
+            compare(searchField().text, "")
+            tryCompare(copies, "visibleCount", 60, 5000)
+        }
+
         function test_autoScrollStopsAtTheEndOfTheRange() {
             const screen = openScreen(1200, 600, {shelfId: "s1"})
             screen.model.toggle("c1")
