@@ -246,6 +246,32 @@ Item {
             tryVerify(() => location("loose") === "-:-" && location("loose2") === "-:-", 5000)
         }
 
+        // Only an expanded compartment has a search; what is typed filters its covers, and
+        // collapsing clears it, also for the next time it is expanded.
+        function test_theSearchFiltersAnExpandedCompartmentUntilItIsCollapsed() {
+            const screen = openScreen(1200, 600, {shelfId: "s1"})
+            const panel = findChild(screen, "compartment-c1")
+            const copies = panel.copiesModel
+            tryCompare(copies, "total", 60, 5000)
+            const searchField = () => {
+                const field = findChild(panel, "compartment-search-c1")
+                return field && field.visible ? field : null
+            }
+            verify(!searchField())
+            screen.model.toggle("c1")
+            tryVerify(() => searchField() !== null, 5000)
+            searchField().text = "a59"
+            tryCompare(copies, "visibleCount", 1, 5000)
+            copyIn(screen, "a59")
+            screen.model.toggle("c1")
+            tryCompare(copies, "query", "")
+            verify(!searchField())
+            screen.model.toggle("c1")
+            tryVerify(() => searchField() !== null, 5000)
+            compare(searchField().text, "")
+            tryCompare(copies, "visibleCount", 60, 5000)
+        }
+
         function test_autoScrollStopsAtTheEndOfTheRange() {
             const screen = openScreen(1200, 600, {shelfId: "s1"})
             screen.model.toggle("c1")
@@ -285,15 +311,43 @@ Item {
             tryVerify(() => location("loose2").indexOf("c2:") === 0, 5000)
         }
 
+        // The covers the screen holds: the seeded copies with a visible delegate.
+        function madeCovers(screen) {
+            const made = []
+            for (let i = 0; i < 60; ++i) {
+                const cover = findChild(screen, "copy-a" + i)
+                if (cover && cover.visible && cover.parent)
+                    made.push("a" + i)
+            }
+            return made
+        }
+
+        // While it scrolls, the screen holds only the covers it shows where the scroll ends: the
+        // rows it passes (here the first ones) are not made and dropped on the way.
         function test_theDeepLinkScrollsToTheMarkedCopy() {
             const screen = openScreen(1200, 600, {shelfId: "s1", compartment: "c1", copy: "a50"})
             const list = screen.list
             const animation = findChild(screen, "shelf-scroll-animation")
-            tryVerify(() => list.contentY > 0 && !animation.running, 5000)
+            const duringScroll = {}
+            let sawScroll = false
+            for (let waited = 0; !(list.contentY > 0 && !animation.running) && waited < 5000; waited += 5) {
+                if (animation.running) {
+                    sawScroll = true
+                    for (const id of madeCovers(screen))
+                        duringScroll[id] = true
+                }
+                wait(5)
+            }
+            verify(sawScroll)
+            verify(list.contentY > 0 && !animation.running)
             const marked = copyIn(screen, "a50")
             const y = marked.mapToItem(list, 0, 0).y
             verify(y >= 0 && y + marked.height <= list.height, "marked copy at " + y + " of " + list.height)
             compare(screen.model.expandedCompartmentId, "c1")
+            const atEnd = madeCovers(screen)
+            verify(atEnd.indexOf("a0") < 0)
+            for (const id in duringScroll)
+                verify(atEnd.indexOf(id) >= 0, id + " made during the scroll, not shown where it ends")
         }
 
         function test_aFailedDialogSaveCanBeRetried() {

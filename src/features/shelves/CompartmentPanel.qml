@@ -54,17 +54,24 @@ Rectangle {
         rowLimit: panel.expanded ? -1 : panel.columns
     }
 
+    // Collapsing drops the search field and what was typed in it.
     onExpandedChanged: {
-        if (!expanded) {
-            search.text = ""
+        if (!expanded)
             copies.query = ""
-        }
     }
 
     // Where the linked copy's cover stands in the panel, or -1 while it is not among the covers.
     function markedY() {
         const row = panel.linkedCopyId === "" ? -1 : copies.rowOf(panel.linkedCopyId)
         return row < 0 ? -1 : body.y + cells.y + Math.floor(row / panel.columns) * panel.cellHeight
+    }
+    // A loader cannot make components bound to this file in this Qt version, so the field comes
+    // from its file with the model it filters.
+    function loadSearch() {
+        if (search.active && !search.item)
+            search.setSource("CompartmentSearch.qml", {objectName: "compartment-search-" + panel.compartmentId, copies: copies})
+        else if (!search.active)
+            search.source = ""
     }
     function place(payload, anchorCopyId) {
         panel.screenModel.place(panel.compartmentId, payload, anchorCopyId)
@@ -194,33 +201,15 @@ Rectangle {
             text: L10n.compartmentEmptyHint
             color: Theme.colors.onSurfaceVariant
         }
-        TextField {
+        // Made once the compartment is expanded: a collapsed panel never shows it.
+        Loader {
             id: search
-            objectName: "compartment-search-" + panel.compartmentId
             visible: panel.expanded && copies.total > 0
+            active: panel.expanded
             Layout.fillWidth: true
             Layout.bottomMargin: 2
-            placeholderText: L10n.shelfUnassignedSearchHint
-            leftPadding: 36
-            rightPadding: text !== "" ? 40 : 12
-            onTextChanged: copies.query = text
-            Icon {
-                name: "search"
-                size: 20
-                x: 10
-                anchors.verticalCenter: parent.verticalCenter
-                color: Theme.colors.onSurfaceVariant
-            }
-            ToolButton {
-                visible: search.text !== ""
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                Accessible.name: L10n.commonClearSearch
-                ToolTip.visible: hovered
-                ToolTip.text: L10n.commonClearSearch
-                contentItem: Icon { name: "close"; size: 18; color: Theme.colors.onSurfaceVariant }
-                onClicked: search.text = ""
-            }
+            onActiveChanged: panel.loadSearch()
+            Component.onCompleted: panel.loadSearch()
         }
         Label {
             visible: copies.total > 0 && copies.visibleCount === 0

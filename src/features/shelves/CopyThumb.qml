@@ -15,6 +15,11 @@ Item {
     // -1: no selection mark; 0: not selected; 1: selected.
     property int selectionMark: -1
 
+    // The family a label here would take from the window: the texts below are plain texts, as a
+    // screen makes many covers and a label costs more to make.
+    readonly property string fontFamily: ApplicationWindow.window ? ApplicationWindow.window.font.family
+                                                                  : Theme.type.labelSmall.family
+
     implicitWidth: 90
     implicitHeight: 132
 
@@ -55,31 +60,34 @@ Item {
         height: positionLabel.implicitHeight + 2
         radius: 3
         color: Qt.rgba(0, 0, 0, 0.65)
-        Label {
+        Text {
             id: positionLabel
             anchors.centerIn: parent
             text: thumb.position
             color: "white"
+            font.family: thumb.fontFamily
             font.pixelSize: 10
             font.bold: true
         }
     }
-    Label {
+    Text {
         id: titleLabel
         anchors.top: cover.bottom
         anchors.topMargin: 3
         width: 90
         text: thumb.title
         elide: Text.ElideRight
+        font.family: thumb.fontFamily
         font.pixelSize: 11
         font.weight: Font.DemiBold
         color: Theme.colors.onSurface
     }
-    Label {
+    Text {
         anchors.top: titleLabel.bottom
         width: 90
         text: thumb.artist
         elide: Text.ElideRight
+        font.family: thumb.fontFamily
         font.pixelSize: 11
         color: Theme.colors.onSurfaceVariant
     }

@@ -21,6 +21,9 @@ Item {
     readonly property bool wide: LayoutX.width >= 1000
     readonly property real pagePadding: LayoutX.pagePadding
     readonly property bool showUnassigned: detail.hasUnplaced
+    // Where the covers are made for: while the screen scrolls to a link, the place it ends at, so
+    // the panels it only passes over make no covers to drop a moment later.
+    readonly property real coverViewY: scrollAnimation.running ? scrollAnimation.to : list.contentY
 
     objectName: "shelf-detail-screen"
 
@@ -272,7 +275,7 @@ Item {
                     delegate: CompartmentPanel {
                         required property string name
                         Layout.fillWidth: true
-                        viewTop: list.contentY - column.y - y
+                        viewTop: screen.coverViewY - column.y - y
                         viewHeight: list.height
                         screenModel: detail
                         dragState: drag
