@@ -16,6 +16,7 @@
 #include "data/db/string_list_converter.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -34,9 +35,13 @@ const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 // Images moved at the same time: the HTTP client keeps six connections to one server, and a folder
 // gains from having several files written and flushed at once.
 constexpr int kTransfersAtOnce = 6;
-// Received images stored at the same time, each on a worker: a digest, a decode and an encode for
-// the thumbnail, two file writes. As many as the transfers, so the picture work keeps up with them.
-constexpr int kStoresAtOnce = 6;
+// Received images stored at the same time, each on a worker of the shared pool: a digest, a decode
+// and an encode for the thumbnail, two file writes. Picture work takes far longer than a download,
+// so every core but the one left for a commit waiting on the disk, and never fewer than the transfers.
+int storesAtOnce()
+{
+    return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() - 1);
+}
 // Stored images are put on the disk together, each batch with two waits for the disk: the fewer
 // batches the less waiting, the more the more a run cut short by a crash fetches again.
 constexpr int kImagesPerCommit = 100;
@@ -532,6 +537,14 @@ QCoro::Task<QStringList> SyncEngine::missingAfterPull(const LocalImages &local, 
     co_return kept;
 }
 
+struct SyncEngine::Storing {
+    ReceivedImages &received;
+    TransferQueue stores;
+    // One commit at a time; `committing` while it runs.
+    TransferQueue commits;
+    bool committing = false;
+};
+
 QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing)
 {
     // Downloading and storing (the digest, a decode for the thumbnail, two files) each have their own
@@ -541,21 +554,21 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     QList<Downloaded> arrived;
     ReceivedImages received(_images);
     TransferQueue transfers(kTransfersAtOnce);
-    TransferQueue stores(kStoresAtOnce);
+    Storing storing{received, TransferQueue(storesAtOnce()), TransferQueue(1)};
     std::exception_ptr failed;
     try {
         for (const QString &hash : missing) {
             co_await transfers.room();
-            co_await storeArrived(arrived, stores, received, report, stored);
+            co_await storeArrived(arrived, storing, report, stored);
             transfers.add(downloadBlob(hash, report, remote, arrived));
         }
         co_await transfers.finish();
-        co_await storeArrived(arrived, stores, received, report, stored);
+        co_await storeArrived(arrived, storing, report, stored);
     } catch (...) {
         failed = std::current_exception();
     }
     // Whatever failed, nothing this run started is left running when it ends.
-    for (TransferQueue *queue : {&transfers, &stores}) {
+    for (TransferQueue *queue : {&transfers, &storing.stores, &storing.commits}) {
         try {
             co_await queue->finish();
         } catch (...) {
@@ -588,17 +601,32 @@ QCoro::Task<void> SyncEngine::downloadBlob(QString hash, SyncReport &report, con
     arrived.append(Downloaded{std::move(hash), std::move(*bytes)});
 }
 
-QCoro::Task<void> SyncEngine::storeArrived(QList<Downloaded> &arrived, TransferQueue &stores,
-                                           ReceivedImages &received, SyncReport &report, QStringList &stored)
+QCoro::Task<void> SyncEngine::storeArrived(QList<Downloaded> &arrived, Storing &storing, SyncReport &report,
+                                           QStringList &stored)
 {
     while (!arrived.isEmpty()) {
-        co_await stores.room();
-        stores.add(storeBlob(arrived.takeFirst(), received, report, stored));
+        co_await storing.stores.room();
+        storing.stores.add(storeBlob(arrived.takeFirst(), storing.received, report, stored));
     }
-    if (received.pendingFiles() >= 2 * kImagesPerCommit) {
-        co_await stores.room();
-        stores.add(received.commit());
+    // A commit mostly waits for the disk. It has a queue of its own, and none is waited for here, so
+    // downloads and stores go on while it runs; the next starts once it has ended.
+    if (!storing.committing && storing.received.pendingFiles() >= 2 * kImagesPerCommit) {
+        // The one before has ended: this returns at once, or throws what made it fail.
+        co_await storing.commits.room();
+        storing.commits.add(commitStored(storing));
     }
+}
+
+QCoro::Task<void> SyncEngine::commitStored(Storing &storing)
+{
+    storing.committing = true;
+    try {
+        co_await storing.received.commit();
+    } catch (...) {
+        storing.committing = false;
+        throw;
+    }
+    storing.committing = false;
 }
 
 QCoro::Task<void> SyncEngine::storeBlob(Downloaded image, ReceivedImages &received, SyncReport &report,

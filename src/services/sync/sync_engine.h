@@ -122,10 +122,13 @@ private:
     QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing);
     QCoro::Task<void> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
                                    QList<Downloaded> &arrived);
+    // Received images being stored: the stores under way, and the commit putting them on the disk.
+    struct Storing;
     // Hands every image in `arrived` to a store as places free up, and the stored images to the disk
     // once enough have gathered.
-    QCoro::Task<void> storeArrived(QList<Downloaded> &arrived, TransferQueue &stores, ReceivedImages &received,
-                                   SyncReport &report, QStringList &stored);
+    QCoro::Task<void> storeArrived(QList<Downloaded> &arrived, Storing &storing, SyncReport &report,
+                                   QStringList &stored);
+    QCoro::Task<void> commitStored(Storing &storing);
     QCoro::Task<void> storeBlob(Downloaded image, ReceivedImages &received, SyncReport &report, QStringList &stored);
     // Adds a downloaded image to those received; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(ReceivedImages &received, QString hash, QByteArray bytes);
