@@ -1,9 +1,11 @@
 // A shelf opened in the running application until the first frame that shows its expanded
-// compartment: one whose compartment holds 1,000 copies (the compartment expanded), beside the
-// same shelf with the same compartments empty, alternating in one process on a 50,000-copy
-// collection. Timed from asking the router for the shelf's address to the frame swapped with the
-// compartment's first screenful in the scene: its first copy and the copy in the last cell inside
-// the visible part of the shelf's list (or, empty, its hint).
+// compartment holding 1,000 copies, beside the same shelf with the same compartments empty,
+// alternating in one process on a 50,000-copy collection. Two shelves: one with a single
+// compartment, which opens expanded, and one of twenty compartments opened through a link to its
+// last, which also waits for the link's scroll down to it (300 ms by design). Timed from asking
+// the router for the shelf's address to the frame swapped with the compartment's first screenful
+// in the scene: its first copy and the copy in the last cell inside the visible part of the
+// shelf's list (or, empty, its hint).
 // Target: the full shelf under 500 ms.
 #include "app/app_entry.h"
 #include "app/routing/router.h"
@@ -21,6 +23,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -39,27 +42,56 @@ namespace {
 constexpr int kTimeoutMs = 30000;
 constexpr int kFill = 1000;
 const QString kEmptyShelf = QStringLiteral("bench-empty-shelf");
+const QString kSingleShelf = QStringLiteral("bench-single-shelf");
+const QString kSingleEmptyShelf = QStringLiteral("bench-single-empty-shelf");
+
+// A full shelf and its empty twin, as the benchmark opens them.
+struct ShelfPair {
+    QString fullLocation;
+    QString fullCompartment; // expanded
+    QString emptyLocation;
+    QString emptyMarker;     // the twin's empty hint
+};
 
 struct Home {
     QTemporaryDir dir;
-    QString fullLocation;  // the full shelf, its busiest compartment expanded
-    QString fullCompartment;
-    QString emptyLocation; // the twin shelf, the same compartment expanded
-    QString emptyMarker;   // its empty hint
+    ShelfPair linked; // twenty compartments, a link to the busiest
+    ShelfPair single; // one compartment, the same copies again
 };
 
-// A twin of the target's shelf: the same shelf and compartments under new ids, holding nothing.
-void addEmptyTwin(DatabaseConnection &c, const QString &shelfId)
+// A copy of the shelf row under a new id, with copies of its compartments (all, or only the one
+// named) under their ids prefixed.
+void copyShelf(DatabaseConnection &c, const QString &shelfId, const QString &newShelf, const QString &prefix,
+               const QString &onlyCompartment = {})
 {
     c.execute(QStringLiteral("INSERT INTO shelves (id, name, description, room, color, sort_order, columns, created_at, "
                              "updated_at, deleted) SELECT ?1, name, description, room, color, sort_order + 1, columns, "
                              "created_at, updated_at, 0 FROM shelves WHERE id = ?2"),
-              {kEmptyShelf, shelfId}, {QStringLiteral("shelves")});
+              {newShelf, shelfId}, {QStringLiteral("shelves")});
     c.execute(QStringLiteral("INSERT INTO compartments (id, shelf_id, name, description, capacity, sort_order, width_mm, "
-                             "height_mm, depth_mm, media, created_at, updated_at, deleted) SELECT 'empty-' || id, ?1, "
+                             "height_mm, depth_mm, media, created_at, updated_at, deleted) SELECT ?3 || id, ?1, "
                              "name, description, capacity, sort_order, width_mm, height_mm, depth_mm, media, created_at, "
-                             "updated_at, 0 FROM compartments WHERE shelf_id = ?2 AND deleted = 0"),
-              {kEmptyShelf, shelfId}, {QStringLiteral("compartments")});
+                             "updated_at, 0 FROM compartments WHERE shelf_id = ?2 AND deleted = 0 "
+                             "AND (?4 IS NULL OR id = ?4)"),
+              {newShelf, shelfId, prefix, onlyCompartment.isEmpty() ? QVariant() : QVariant(onlyCompartment)},
+              {QStringLiteral("compartments")});
+}
+
+// The single-compartment shelves: the busiest compartment alone on a shelf, its copies copied in
+// under new ids, and the same shelf empty.
+void addSingleShelves(DatabaseConnection &c, const QString &shelfId, const QString &compartment)
+{
+    copyShelf(c, shelfId, kSingleShelf, QStringLiteral("single-"), compartment);
+    copyShelf(c, shelfId, kSingleEmptyShelf, QStringLiteral("single-empty-"), compartment);
+    QStringList columns;
+    for (const SqlRow &row : c.select(QStringLiteral("SELECT name FROM pragma_table_info('copies')")))
+        columns.append(row.at(0).toString());
+    QStringList values = columns;
+    values.replaceInStrings(QRegularExpression(QStringLiteral("^id$")), QStringLiteral("'single-' || id"));
+    values.replaceInStrings(QRegularExpression(QStringLiteral("^compartment_id$")), QStringLiteral("?1"));
+    c.execute(QStringLiteral("INSERT INTO copies (%1) SELECT %2 FROM copies WHERE compartment_id = ?2 AND deleted = 0")
+                  .arg(columns.join(QLatin1Char(',')), values.join(QLatin1Char(','))),
+              {QStringLiteral("single-") + compartment, compartment}, {QStringLiteral("copies")});
 }
 
 const Home &home(int copies)
@@ -75,11 +107,14 @@ const Home &home(int copies)
         const bench::BusiestCompartments busiest = bench::fillBusiestCompartment(c, std::min(kFill, copies / 2));
         const QString shelf = c.selectValue(QStringLiteral("SELECT shelf_id FROM compartments WHERE id = ?"),
                                             {busiest.target}).toString();
-        addEmptyTwin(c, shelf);
-        home.fullLocation = Router::shelfLocation(shelf, busiest.target);
-        home.fullCompartment = busiest.target;
-        home.emptyLocation = Router::shelfLocation(kEmptyShelf, QStringLiteral("empty-") + busiest.target);
-        home.emptyMarker = QStringLiteral("compartment-empty-empty-") + busiest.target;
+        copyShelf(c, shelf, kEmptyShelf, QStringLiteral("empty-"));
+        home.linked = {Router::shelfLocation(shelf, busiest.target), busiest.target,
+                       Router::shelfLocation(kEmptyShelf, QStringLiteral("empty-") + busiest.target),
+                       QStringLiteral("compartment-empty-empty-") + busiest.target};
+        addSingleShelves(c, shelf, busiest.target);
+        home.single = {Router::shelfLocation(kSingleShelf), QStringLiteral("single-") + busiest.target,
+                       Router::shelfLocation(kSingleEmptyShelf),
+                       QStringLiteral("compartment-empty-single-empty-") + busiest.target};
     };
     QCoro::waitFor(db->run(std::move(fill)));
     QCoro::waitFor(db->select(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
@@ -217,10 +252,9 @@ private:
 
 // The full shelf (the time reported) and, in every iteration, the empty twin (its mean in
 // "empty_ms"; "ratio" = full / empty), which one first alternating.
-void BM_ShelfWithFullCompartmentToFirstFrame(benchmark::State &state)
+void firstFrames(benchmark::State &state, const Home &home, const ShelfPair &prepared)
 {
-    const Home &prepared = home(int(state.range(0)));
-    RunningApp app(prepared.dir.path());
+    RunningApp app(home.dir.path());
     if (!app.ready()) {
         state.SkipWithError("the application did not start");
         return;
@@ -251,12 +285,28 @@ void BM_ShelfWithFullCompartmentToFirstFrame(benchmark::State &state)
     }
 }
 
+// A shelf of one compartment: it opens expanded.
+void BM_ShelfWithFullCompartmentToFirstFrame(benchmark::State &state)
+{
+    const Home &prepared = home(int(state.range(0)));
+    firstFrames(state, prepared, prepared.single);
+}
+
+// A shelf of twenty opened through a link to its last compartment, scrolled down to it.
+void BM_LinkedFullCompartmentToFirstFrame(benchmark::State &state)
+{
+    const Home &prepared = home(int(state.range(0)));
+    firstFrames(state, prepared, prepared.linked);
+}
+
+void sizeAndIterations(benchmark::internal::Benchmark *b)
+{
+    b->UseManualTime()->Unit(benchmark::kMillisecond)->Arg(bench::smokeRun() ? 200 : 50000)->Iterations(bench::smokeRun() ? 1 : 10);
+}
+
 } // namespace
 
-BENCHMARK(BM_ShelfWithFullCompartmentToFirstFrame)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->Arg(bench::smokeRun() ? 200 : 50000)
-    ->Iterations(bench::smokeRun() ? 1 : 10);
+BENCHMARK(BM_ShelfWithFullCompartmentToFirstFrame)->Apply(sizeAndIterations);
+BENCHMARK(BM_LinkedFullCompartmentToFirstFrame)->Apply(sizeAndIterations);
 
 QUORVALE_BENCHMARK_MAIN()
