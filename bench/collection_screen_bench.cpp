@@ -2,7 +2,8 @@
 // providers. BM_ScreenNewList: after a committed write, the time the repository takes to emit the
 // new list (baseline, counter "emission_ms") beside the screen's own work on it (model fill,
 // artists grouping, albums overview or genre sections; target under 30 ms), for a write that
-// leaves the list equal and, in BM_ScreenChangedList, one that changes an entry. BM_SearchAsYouType:
+// leaves the list equal, in BM_ScreenChangedList one that changes an entry in its place and in
+// BM_ScreenMovedList one that moves an entry to another place. BM_SearchAsYouType:
 // the hits of a 2-, 3- or 5-character text plus the list restricted to them, as the screen asks
 // once the typing rests (target: p95 under 100 ms), beside the hits alone ("hits_p95_ms").
 #include "app/providers/app_providers.h"
@@ -136,6 +137,21 @@ void BM_ScreenChangedList(benchmark::State &state)
     });
 }
 
+// The sort name of the timed copy's release's artist, to the front of the list and back: the
+// entry moves, so the screen regroups the whole list rather than keeping its shape.
+void BM_ScreenMovedList(benchmark::State &state)
+{
+    Screen &s = screen(int(state.range(0)));
+    const QString release = QCoro::waitFor(s.base->db->run([](DatabaseConnection &c) {
+        return c.selectValue(QStringLiteral("SELECT e.release_id FROM copies c JOIN editions e ON e.id = c.edition_id WHERE c.id = ?"),
+                             {kTimedCopy}).toString();
+    }));
+    screenNewList(state, [release](Screen &on, int n) {
+        const QString name = n % 2 == 0 ? QStringLiteral("aaa moved %1").arg(n) : QStringLiteral("zzz moved %1").arg(n);
+        return on.providers.read(syncWriterProvider)->writeFields(QStringLiteral("releases"), release, {{QStringLiteral("artist_norm"), name}});
+    });
+}
+
 // Every load queued on the database thread has run, and the events they posted with it.
 void waitUntilIdle(Screen &s)
 {
@@ -220,6 +236,7 @@ void sizesAnd(benchmark::internal::Benchmark *b, std::vector<int64_t> values)
 
 BENCHMARK(BM_ScreenNewList)->Apply([](auto *b) { sizesAnd(b, {0, 1, 2, 3}); })->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenChangedList)->Apply([](auto *b) { sizesAnd(b, {0, 1, 2, 3}); })->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScreenMovedList)->Apply([](auto *b) { sizesAnd(b, {0, 1, 2, 3}); })->UseManualTime()->Unit(benchmark::kMillisecond);
 // Forty texts of each length, so the 95th percentile is a measured time and not the slowest one.
 BENCHMARK(BM_SearchAsYouType)->Apply([](auto *b) {
     sizesAnd(b, {2, 3, 5});

@@ -38,21 +38,60 @@ QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys 
     return groups;
 }
 
-QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items)
+QList<qsizetype> firstPlacesOfEachRelease(const QList<CollectionItem> &items)
 {
-    // Reserved up front: growing a list of entries one append at a time copies them over and
-    // over (they are not relocatable), which took most of the overview's time.
-    QList<CollectionItem> firsts;
+    QList<qsizetype> firsts;
     firsts.reserve(items.size());
     QSet<QString> seen;
     seen.reserve(items.size());
-    for (const CollectionItem &item : items) {
+    for (qsizetype i = 0; i < items.size(); ++i) {
         const qsizetype before = seen.size();
-        seen.insert(item.releaseId);
+        seen.insert(items.at(i).releaseId);
         if (seen.size() != before)
-            firsts.append(item);
+            firsts.append(i);
     }
     return firsts;
+}
+
+QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items)
+{
+    const QList<qsizetype> places = firstPlacesOfEachRelease(items);
+    QList<CollectionItem> firsts;
+    firsts.reserve(places.size());
+    for (const qsizetype at : places)
+        firsts.append(items.at(at));
+    return firsts;
+}
+
+ListChange compareLists(const QList<CollectionItem> &before, const QList<CollectionItem> &after)
+{
+    if (before.size() != after.size())
+        return ListChange::Whole;
+    ListChange change = ListChange::None;
+    for (qsizetype i = 0; i < before.size(); ++i) {
+        const CollectionItem &a = before.at(i);
+        const CollectionItem &b = after.at(i);
+        if (a == b)
+            continue;
+        if (a.editionId != b.editionId || a.releaseId != b.releaseId || a.artistDisplay != b.artistDisplay)
+            return ListChange::Whole;
+        change = ListChange::Entries;
+    }
+    return change;
+}
+
+bool TileList::operator==(const TileList &other) const
+{
+    if (_items.isSharedWith(other._items) && _places.has_value() == other._places.has_value()
+        && (!_places || _places->isSharedWith(*other._places)))
+        return true;
+    if (size() != other.size())
+        return false;
+    for (qsizetype i = 0; i < size(); ++i) {
+        if (at(i) != other.at(i))
+            return false;
+    }
+    return true;
 }
 
 PlacementOrder::PlacementOrder(const QHash<QString, SortPlacement> &placements)
@@ -87,8 +126,8 @@ PlacementOrder::PlacementOrder(const QHash<QString, SortPlacement> &placements)
     }
 }
 
-QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
-                                 const std::function<QString(const QString &)> &labelOf, const QString &otherLabel)
+GenreSections genreSections(const TileList &tiles, const PlacementOrder *order, bool descending,
+                            const std::function<QString(const QString &)> &labelOf, const QString &otherLabel)
 {
     // Each tile's rank and group, looked up once; an entry without a placement sorts after every
     // placed one and stands under the other label, as does every entry without group labels.
@@ -123,20 +162,32 @@ QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOr
             label = labelOf(order->groups().at(group));
         return *label;
     };
-    QList<CollectionItem> ordered;
-    ordered.reserve(tiles.size());
+    // The tiles stay places in the same entries: no entry is copied.
+    QList<qsizetype> places;
+    places.reserve(tiles.size());
     QList<TileSection> sections;
     qsizetype lastGroup = other;
     for (const qsizetype index : sorted) {
         const qsizetype group = keys[std::size_t(index)].group;
         if (sections.isEmpty() || (group != lastGroup && sections.constLast().label != labelOfGroup(group)))
-            sections.append({labelOfGroup(group), ordered.size(), 0});
+            sections.append({labelOfGroup(group), places.size(), 0});
         lastGroup = group;
         ++sections.last().count;
-        ordered.append(tiles.at(index));
+        places.append(tiles.placeOf(index));
     }
+    return {TileList(tiles.items(), std::move(places)), std::move(sections)};
+}
+
+QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
+                                 const std::function<QString(const QString &)> &labelOf, const QString &otherLabel)
+{
+    GenreSections made = genreSections(TileList(tiles), order, descending, labelOf, otherLabel);
+    QList<CollectionItem> ordered;
+    ordered.reserve(made.tiles.size());
+    for (const CollectionItem &item : made.tiles)
+        ordered.append(item);
     tiles = std::move(ordered);
-    return sections;
+    return std::move(made.sections);
 }
 
 } // namespace quorvale

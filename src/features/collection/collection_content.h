@@ -8,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,23 +49,93 @@ QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys 
 
 // The first entry of each release, in result order.
 QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items);
+// The same as places in `items`.
+QList<qsizetype> firstPlacesOfEachRelease(const QList<CollectionItem> &items);
 
-// firstOfEachRelease of the latest result, kept while the result is the very same list: the
-// albums overview then hands on the same first entries, which compare equal at once.
+// How a new list of entries differs from the one before it.
+enum class ListChange {
+    None,
+    // Only what entries show: each place holds the same edition, release and artist line, so the
+    // grouping, overviews and sections made of the list before still hold.
+    Entries,
+    Whole,
+};
+ListChange compareLists(const QList<CollectionItem> &before, const QList<CollectionItem> &after);
+
+// Entries shown as tiles: a result list and, unless the tiles are that whole list in its order,
+// the places in it of the entries shown. Copies share both, so neither making an overview or
+// sections nor handing tiles on copies an entry.
+class TileList {
+public:
+    TileList() = default;
+    TileList(QList<CollectionItem> items) : _items(std::move(items)) {} // NOLINT: every list is a tile list
+    TileList(std::initializer_list<CollectionItem> items) : _items(items) {}
+    TileList(QList<CollectionItem> items, QList<qsizetype> places) : _items(std::move(items)), _places(std::move(places)) {}
+
+    qsizetype size() const { return _places ? _places->size() : _items.size(); }
+    bool isEmpty() const { return size() == 0; }
+    // The place in items() of the tile.
+    qsizetype placeOf(qsizetype tile) const { return _places ? _places->at(tile) : tile; }
+    const CollectionItem &at(qsizetype tile) const { return _items.at(placeOf(tile)); }
+    const QList<CollectionItem> &items() const { return _items; }
+    const std::optional<QList<qsizetype>> &places() const { return _places; }
+
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = CollectionItem;
+        using difference_type = qsizetype;
+        using pointer = const CollectionItem *;
+        using reference = const CollectionItem &;
+
+        const_iterator() = default;
+        const_iterator(const TileList *list, qsizetype at) : _list(list), _at(at) {}
+        reference operator*() const { return _list->at(_at); }
+        pointer operator->() const { return &_list->at(_at); }
+        const_iterator &operator++()
+        {
+            ++_at;
+            return *this;
+        }
+        const_iterator operator++(int)
+        {
+            const const_iterator before = *this;
+            ++_at;
+            return before;
+        }
+        bool operator==(const const_iterator &other) const { return _at == other._at; }
+
+    private:
+        const TileList *_list = nullptr;
+        qsizetype _at = 0;
+    };
+    const_iterator begin() const { return {this, 0}; }
+    const_iterator end() const { return {this, size()}; }
+
+    // The same entries in the same order.
+    bool operator==(const TileList &other) const;
+
+private:
+    QList<CollectionItem> _items;
+    std::optional<QList<qsizetype>> _places; // none: every entry of _items in order
+};
+
+// The first entries of each release of the latest result, kept while the result keeps its shape
+// (`ListChange::Entries`): the albums overview then hands on the same places.
 class FirstsOfReleases {
 public:
-    const QList<CollectionItem> &of(const QList<CollectionItem> &items)
+    const QList<qsizetype> &of(const QList<CollectionItem> &items, int shape)
     {
-        if (!_from || !_from->isSharedWith(items)) {
-            _firsts = firstOfEachRelease(items);
-            _from = items;
+        if (shape != _shape) {
+            _places = firstPlacesOfEachRelease(items);
+            _shape = shape;
         }
-        return _firsts;
+        return _places;
     }
 
 private:
-    std::optional<QList<CollectionItem>> _from;
-    QList<CollectionItem> _firsts;
+    int _shape = -1;
+    QList<qsizetype> _places;
 };
 
 // Where each placed edition stands in the shelf order, as one number: placements are compared
@@ -94,7 +166,14 @@ private:
 
 // The genre sections of a tile list: placed entries by group rank and sort key, then the unplaced
 // ones; equal entries keep their order in the list; descending reverses the whole. A section starts
-// wherever the label differs from the one before. `tiles` is reordered in place.
+// wherever the label differs from the one before. The tiles are those of `tiles` in their new order.
+struct GenreSections {
+    TileList tiles;
+    QList<TileSection> sections;
+};
+GenreSections genreSections(const TileList &tiles, const PlacementOrder *order, bool descending,
+                            const std::function<QString(const QString &group)> &labelOf, const QString &otherLabel);
+// The same, with `tiles` reordered in place.
 QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
                                  const std::function<QString(const QString &group)> &labelOf,
                                  const QString &otherLabel);

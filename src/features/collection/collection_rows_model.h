@@ -28,7 +28,7 @@ public:
         QList<CollectionItem> items;  // the result (the artists overview's rows point into it)
         QList<ArtistGroup> artists;   // the artists overview, when shown
         bool showsArtists = false;
-        QList<CollectionItem> tiles;  // the tiles otherwise
+        TileList tiles;               // the tiles otherwise
         QList<TileSection> sections;  // headed runs of tiles; empty: one block without heading
 
         bool operator==(const Content &) const = default;

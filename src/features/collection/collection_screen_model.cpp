@@ -91,6 +91,7 @@ void CollectionScreenModel::bind()
     _placements.reset();
     _engine.reset();
     _result.reset();
+    reshapeResult();
     Providers *const container = providers();
     if (!container)
         return;
@@ -162,7 +163,8 @@ void CollectionScreenModel::clearSearch()
 
 QString CollectionScreenModel::selectButton() const
 {
-    switch (_state.selectButton(_resultIds)) {
+    // Outside selection mode the result is not looked at.
+    switch (_state.selecting() ? _state.selectButton(resultIds()) : CollectionScreenState::SelectButton::Select) {
     case CollectionScreenState::SelectButton::Select:
         return QStringLiteral("select");
     case CollectionScreenState::SelectButton::SelectAll:
@@ -292,8 +294,34 @@ void CollectionScreenModel::endDrillDown()
 
 const CollectionItem *CollectionScreenModel::shownItem(const QString &editionId) const
 {
-    const qsizetype at = _shownIndex.value(editionId, -1);
+    if (!_shownIndex) {
+        _shownIndex.emplace();
+        _shownIndex->reserve(_state.shown.size());
+        for (qsizetype i = 0; i < _state.shown.size(); ++i)
+            _shownIndex->insert(_state.shown.at(i).editionId, i);
+    }
+    const qsizetype at = _shownIndex->value(editionId, -1);
     return at < 0 ? nullptr : &_state.shown.at(at);
+}
+
+void CollectionScreenModel::reshapeResult()
+{
+    ++_resultShape;
+    _resultIds.reset();
+}
+
+const QStringList &CollectionScreenModel::resultIds() const
+{
+    static const QStringList none;
+    if (resultEmpty())
+        return none;
+    if (!_resultIds) {
+        _resultIds.emplace();
+        _resultIds->reserve(_result->size());
+        for (const CollectionItem &item : *_result)
+            _resultIds->append(item.editionId);
+    }
+    return *_resultIds;
 }
 
 void CollectionScreenModel::tapTile(const QString &editionId)
@@ -334,13 +362,13 @@ void CollectionScreenModel::tapArtist(const QString &key)
 
 void CollectionScreenModel::pressSelectButton()
 {
-    _state.pressSelectButton(_resultIds);
+    _state.pressSelectButton(resultIds());
     selectionTouched();
 }
 
 bool CollectionScreenModel::selectShown()
 {
-    if (!_state.selectAllKey(_resultIds))
+    if (!_state.selectAllKey(resultIds()))
         return false;
     selectionTouched();
     return true;
@@ -354,7 +382,7 @@ void CollectionScreenModel::endSelection()
 
 QStringList CollectionScreenModel::saleIds() const
 {
-    return _state.saleIds(_resultIds);
+    return _state.selecting() ? _state.selected.ids() : resultIds();
 }
 
 void CollectionScreenModel::locate(const QVariant &compartmentId)
@@ -500,6 +528,7 @@ void CollectionScreenModel::takeItems()
     // order; grouped views wait for the whole.
     if (stream->emissions() == 0 && stream->preview() && tilesInListOrder()) {
         _result = stream->preview();
+        reshapeResult();
         _partial = true;
         _error.clear();
         return;
@@ -508,14 +537,19 @@ void CollectionScreenModel::takeItems()
     if (const std::optional<QList<CollectionItem>> &list = stream->value()) {
         // A list equal to the one held (a write to something no entry shows) keeps the one held:
         // everything built from it is then known to be unchanged without another comparison.
-        if (!_result || *_result != *list)
+        const ListChange change = _result && !hadPage ? compareLists(*_result, *list) : ListChange::Whole;
+        if (change != ListChange::None)
             _result = list;
+        if (change == ListChange::Whole)
+            reshapeResult();
         _error.clear();
     } else if (stream->error()) {
         _result.reset();
+        reshapeResult();
         _error = failureText(stream->error());
     } else if (hadPage) {
         _result.reset(); // a first page taken before is no list (the view now groups the whole)
+        reshapeResult();
     }
 }
 
@@ -555,29 +589,26 @@ void CollectionScreenModel::followPlacements()
 void CollectionScreenModel::recompute()
 {
     CollectionRowsModel::Content content;
-    _resultIds.clear();
     if (_result && _partial) {
         // A first page: shown, but neither counted nor selectable as the result.
         if (tilesInListOrder())
             content.tiles = *_result;
     } else if (_result) {
         const QList<CollectionItem> &items = *_result;
-        _resultIds.reserve(items.size());
-        for (const CollectionItem &item : items)
-            _resultIds.append(item.editionId);
         content.entryCount = items.size();
         content.items = items;
         if (_state.artistsOverview()) {
             content.showsArtists = true;
-            content.artists = groupByArtist(items, _artistKeys);
+            if (!_keptArtists || _keptArtists->shape != _resultShape)
+                _keptArtists = KeptArtists{_resultShape, groupByArtist(items, _artistKeys)};
+            content.artists = _keptArtists->groups;
         } else {
-            const QList<CollectionItem> shown = _state.albumsOverview() ? _firsts.of(items) : items;
-            if (!shown.isSharedWith(_state.shown) || _shownIndex.size() != shown.size()) {
-                _state.shown = shown;
-                _shownIndex.clear();
-                _shownIndex.reserve(_state.shown.size());
-                for (qsizetype i = 0; i < _state.shown.size(); ++i)
-                    _shownIndex.insert(_state.shown.at(i).editionId, i);
+            const bool firsts = _state.albumsOverview();
+            _state.shown = firsts ? TileList(items, _firsts.of(items, _resultShape)) : TileList(items);
+            // The same editions in the same places: where each stands is known still.
+            if (const std::pair<int, bool> from{_resultShape, firsts}; from != _shownFrom) {
+                _shownFrom = from;
+                _shownIndex.reset();
             }
             content.tiles = _state.shown;
             if (_state.sort == CollectionSort::genre)
@@ -590,7 +621,7 @@ void CollectionScreenModel::recompute()
     selectionTouched();
 }
 
-QList<TileSection> CollectionScreenModel::sectionsOf(QList<CollectionItem> &tiles)
+QList<TileSection> CollectionScreenModel::sectionsOf(TileList &tiles)
 {
     std::shared_ptr<const EditionPlacements> placements = _placements.isSet() ? _placements.value() : nullptr;
     std::shared_ptr<const SortingEngine> engine = _engine.isSet() ? _engine.value() : nullptr;
@@ -599,20 +630,23 @@ QList<TileSection> CollectionScreenModel::sectionsOf(QList<CollectionItem> &tile
         _placementOrder = placements ? std::make_unique<PlacementOrder>(*placements) : nullptr;
     }
     const QString &localeName = currentL10n().localeName();
+    const auto samePlaces = [](const std::optional<QList<qsizetype>> &a, const std::optional<QList<qsizetype>> &b) {
+        return a.has_value() == b.has_value() && (!a || a->isSharedWith(*b));
+    };
     const KeptSections *kept = _keptSections ? &*_keptSections : nullptr;
-    if (kept && kept->from.isSharedWith(tiles) && kept->from.size() == tiles.size() && kept->placements == placements
+    if (kept && kept->shape == _resultShape && samePlaces(kept->from, tiles.places()) && kept->placements == placements
         && kept->engine == engine && kept->descending == _state.descending && kept->localeName == localeName) {
-        tiles = kept->tiles;
+        tiles = TileList(tiles.items(), kept->places);
         return kept->sections;
     }
     std::function<QString(const QString &)> labelOf;
     if (engine)
         labelOf = [engine](const QString &group) { return SortGroups::label(group, engine->classifier()); };
-    KeptSections made{tiles, placements, engine, _state.descending, localeName, tiles, {}};
-    made.sections = genreSections(made.tiles, _placementOrder.get(), _state.descending, labelOf, currentL10n().collectionGroupOther());
-    tiles = made.tiles;
-    _keptSections = std::move(made);
-    return _keptSections->sections;
+    GenreSections made = genreSections(tiles, _placementOrder.get(), _state.descending, labelOf, currentL10n().collectionGroupOther());
+    _keptSections = KeptSections{_resultShape, tiles.places(), placements, engine, _state.descending, localeName,
+                                 made.tiles.places().value_or(QList<qsizetype>()), made.sections};
+    tiles = std::move(made.tiles);
+    return std::move(made.sections);
 }
 
 } // namespace quorvale

@@ -17,6 +17,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quorvale {
 
@@ -107,11 +108,11 @@ public:
     QString locateTitle() const;
     QString contentState() const;
     QString errorText() const { return _error; }
-    bool resultEmpty() const { return _resultIds.isEmpty(); }
+    bool resultEmpty() const { return !_result || _partial || _result->isEmpty(); }
     // Whether the select-all key has anything to select.
     bool canSelectShown() const
     {
-        return _state.artistsOverview() ? !_resultIds.isEmpty() : !_partial && !_state.shown.isEmpty();
+        return _state.artistsOverview() ? !resultEmpty() : !_partial && !_state.shown.isEmpty();
     }
     CollectionRowsModel *rows() { return &_rows; }
     QVariantList genreChips() const;
@@ -187,8 +188,12 @@ private:
     QCoro::Task<void> moveSelection(std::optional<QString> compartmentId);
     QString destinationOf(const std::optional<QString> &compartmentId) const;
     // The genre sections of the tiles, which it puts in their order.
-    QList<TileSection> sectionsOf(QList<CollectionItem> &tiles);
+    QList<TileSection> sectionsOf(TileList &tiles);
     const CollectionItem *shownItem(const QString &editionId) const;
+    // _result changed in more than what its entries show.
+    void reshapeResult();
+    // The edition ids of the whole current result (none for a first page), made when first asked.
+    const QStringList &resultIds() const;
 
     bool _desktop = true;
     QVariant _routeView;
@@ -210,25 +215,37 @@ private:
     QMetaObject::Connection _statsConnection;
 
     int _itemsTaken = 0; // emissions of the current list taken
+    // Changes whenever _result changes other than in what its entries show (ListChange::Entries):
+    // what is made of the result's editions, releases and artist lines is kept while it stays.
+    int _resultShape = 0;
     int _selectionRevision = 0;
     std::optional<QList<CollectionItem>> _result;
     bool _partial = false; // _result is the first page of a list still loading
     QString _error;
-    QStringList _resultIds;
-    QHash<QString, qsizetype> _shownIndex;
+    mutable std::optional<QStringList> _resultIds;
+    // Where each edition stands in _state.shown, made when first asked.
+    mutable std::optional<QHash<QString, qsizetype>> _shownIndex;
+    // What _state.shown was made of: the result's shape, and whether it is the albums overview.
+    std::pair<int, bool> _shownFrom{-1, false};
+    struct KeptArtists {
+        int shape;
+        QList<ArtistGroup> groups;
+    };
+    std::optional<KeptArtists> _keptArtists;
     FirstsOfReleases _firsts;
     std::optional<QList<GenreGroup>> _genreGroups;
     std::shared_ptr<const EditionPlacements> _placementsSeen;
     std::unique_ptr<PlacementOrder> _placementOrder;
-    // The genre sections last made and what they were made of: an equal list hands on the very
-    // same shown list, and then neither needs making again.
+    // The genre sections last made and what they were made of: while the result keeps its shape
+    // the order and the sections hold, and only the entries are the new ones.
     struct KeptSections {
-        QList<CollectionItem> from;
+        int shape = -1;
+        std::optional<QList<qsizetype>> from; // the places of the tiles they were made of
         std::shared_ptr<const EditionPlacements> placements;
         std::shared_ptr<const SortingEngine> engine;
         bool descending = false;
         QString localeName;
-        QList<CollectionItem> tiles;
+        QList<qsizetype> places; // the tiles in section order
         QList<TileSection> sections;
     };
     std::optional<KeptSections> _keptSections;

@@ -2,6 +2,7 @@
 
 #include "data/repositories/collection_query.h"
 #include "domain/enumerations.h"
+#include "features/collection/collection_content.h"
 #include "features/collection/edition_selection.h"
 
 #include <QList>
@@ -45,7 +46,7 @@ public:
     EditionSelection selected;
     bool selectMode = false;
     // The entries last shown as tiles.
-    QList<CollectionItem> shown;
+    TileList shown;
 
     bool selecting() const { return selectMode || !selected.isEmpty(); }
     bool genreFilter() const { return !includeGenres.isEmpty() || !excludeGenres.isEmpty(); }

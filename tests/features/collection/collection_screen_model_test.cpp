@@ -8,6 +8,8 @@
 
 #include "support/qt_print.h"
 
+#include <random>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
@@ -380,4 +382,112 @@ TEST_F(CollectionScreenModelTest, GridColumnsChangeAtTheTileWidthSteps)
     }
     model.setGrid(false);
     EXPECT_EQ(model.rows()->rowCount(), 2) << "the count line and one row per entry";
+}
+
+// A new list that differs only in what its entries show keeps the grouping, overviews, sections
+// and selection made of the list before; any other keeps nothing. Either way each shape must show
+// what a screen opened afresh shows, over seeded random writes of both kinds.
+TEST_F(CollectionScreenModelTest, EveryShapeAfterRandomWritesEqualsAFreshScreen)
+{
+    const QStringList artists{QStringLiteral("Björk"), QStringLiteral("Can"), QStringLiteral("Nico"), QStringLiteral("Sade")};
+    const QStringList titles{QStringLiteral("Blue"), QStringLiteral("Debut"), QStringLiteral("Tago Mago"), QStringLiteral("Zero")};
+    const QStringList genres{QStringLiteral("Rock"), QStringLiteral("Jazz"), QStringLiteral("Pop")};
+    std::mt19937 random(20261217);
+    const auto pick = [&](const QStringList &from) { return from.at(qsizetype(random() % std::size_t(from.size()))); };
+    // Each copy with the title and artist it was added under.
+    struct Copy {
+        AddedCopy added;
+        QString title;
+        QString artist;
+    };
+    QList<Copy> copies;
+    qint64 discogs = 100;
+    const auto someCopy = [&] { return copies.at(qsizetype(random() % std::size_t(copies.size()))); };
+    const auto addCopy = [&](const QString &title, const QString &artist, std::optional<QString> edition) {
+        copies.append({add(title, {artist}, 1970, {pick(genres)}, edition, edition ? std::nullopt : std::optional(++discogs)), title, artist});
+    };
+    const auto addRecord = [&] {
+        // Every second record is another pressing of a release already there.
+        if (!copies.isEmpty() && random() % 2 == 0) {
+            const Copy pressed = someCopy();
+            addCopy(pressed.title, pressed.artist, std::nullopt);
+        } else {
+            addCopy(pick(titles) + QStringLiteral(" ") + QString::number(discogs), pick(artists), std::nullopt);
+        }
+    };
+    for (int i = 0; i < 8; ++i)
+        addRecord();
+
+    struct Shape {
+        const char *view;
+        const char *sort;
+    };
+    const Shape shapes[] = {{"all", "artist"}, {"artists", "artist"}, {"albums", "artist"}, {"all", "genre"}, {"albums", "genre"}};
+    const auto openShape = [&](CollectionScreenModel &m, const Shape &shape) {
+        m.setRouteView(QString::fromLatin1(shape.view));
+        m.setProviders(&providers);
+        m.chooseSort(QString::fromLatin1(shape.sort), false);
+    };
+    std::vector<std::unique_ptr<CollectionScreenModel>> kept;
+    for (const Shape &shape : shapes) {
+        kept.push_back(std::make_unique<CollectionScreenModel>());
+        openShape(*kept.back(), shape);
+        settle(*kept.back());
+    }
+
+    const auto write = [&](const QString &table, const QString &id, const ColumnValues &values) {
+        await(providers.read(syncWriterProvider)->writeFields(table, id, values));
+    };
+    const auto releaseOf = [&](const Copy &copy) { return await(repository->getEditionDetail(copy.added.editionId))->release.id; };
+    // What each write changes: only what entries show, or their places and groups too. Each
+    // writes a value not written before, so every list is read again.
+    int written = 0;
+    const std::vector<std::pair<const char *, std::function<void()>>> writes{
+        {"an edition's year", [&] { write(QStringLiteral("editions"), someCopy().added.editionId, {{QStringLiteral("year"), 1900 + ++written}}); }},
+        {"another copy of an edition",
+         [&] {
+             const Copy other = someCopy();
+             addCopy(other.title, other.artist, other.added.editionId);
+         }},
+        {"a release's title", [&] { write(QStringLiteral("releases"), releaseOf(someCopy()), {{QStringLiteral("title"), pick(titles) + QString::number(++written)}}); }},
+        {"a release's artist line", [&] { write(QStringLiteral("releases"), releaseOf(someCopy()), {{QStringLiteral("artist_display"), pick(artists) + QString::number(++written)}}); }},
+        {"a new record", addRecord},
+        {"a copy deleted",
+         [&] {
+             if (copies.size() < 4)
+                 return addRecord();
+             const qsizetype at = qsizetype(random() % std::size_t(copies.size()));
+             await(repository->deleteCopy(copies.at(at).added.copyId));
+             copies.removeAt(at);
+         }},
+    };
+    for (int step = 0; step < 16; ++step) {
+        const auto &[what, run] = writes.at(random() % writes.size());
+        std::vector<std::pair<std::shared_ptr<CollectionItemsStream>, int>> streams;
+        for (const auto &m : kept) {
+            const std::shared_ptr<CollectionItemsStream> stream = providers.read(collectionItemsProvider(m->query()));
+            streams.emplace_back(stream, stream->emissions());
+        }
+        run();
+        for (std::size_t s = 0; s < kept.size(); ++s) {
+            const Shape &shape = shapes[s];
+            CollectionScreenModel &m = *kept[s];
+            ASSERT_TRUE(QTest::qWaitFor([&] { return streams[s].first->emissions() > streams[s].second && m.isSettled(); }, 10000))
+                << what;
+            CollectionScreenModel fresh;
+            openShape(fresh, shape);
+            // The shelf order behind the genre sections may arrive after the list, in either model.
+            const bool same = QTest::qWaitFor([&] { return fresh.isSettled() && m.rows()->content() == fresh.rows()->content(); }, 5000);
+            EXPECT_TRUE(same) << "step " << step << ", " << what << ": " << shape.view << " by " << shape.sort;
+            if (!same || m.rows()->content().tiles.isEmpty())
+                continue;
+            // Select-all takes the editions shown, in their order, from what the model kept.
+            for (CollectionScreenModel *screen : {&m, &fresh}) {
+                screen->longPressTile(m.rows()->content().tiles.at(0).editionId);
+                screen->selectShown();
+            }
+            EXPECT_EQ(m.saleIds(), fresh.saleIds()) << "step " << step << ", " << what << ": " << shape.view;
+            m.endSelection();
+        }
+    }
 }
