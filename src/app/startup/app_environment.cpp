@@ -6,6 +6,7 @@
 #include "core/ids.h"
 #include "data/db/app_database.h"
 #include "data/sync/stamp_high_water.h"
+#include "services/images/image_store.h"
 #include "services/vision/platform_vision_service.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QHostInfo>
 #include <QNetworkAccessManager>
 #include <QStandardPaths>
+#include <QtDebug>
 
 #include <stdexcept>
 
@@ -46,6 +48,16 @@ QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options 
     environment->deviceName = storedName ? *storedName : defaultDeviceName(options.hostName);
     environment->clock = co_await restoreClock(*environment->database, environment->deviceId);
     environment->imagesDir = QDir(support).filePath(imagesFolder);
+    // Before any service can write an image: the instance lock keeps other starts off this data
+    // folder, so every temporary image file in it was left by a write a crash cut short.
+    const ImageStore images(environment->imagesDir);
+    auto removing = images.removeTemporaries();
+    try {
+        co_await std::move(removing);
+    } catch (const std::exception &error) {
+        // Files left over take room, nothing more: never a reason not to start.
+        qWarning().noquote() << "Quorvale: temporary image files could not be removed:" << error.what();
+    }
     environment->tempDir = temp;
     environment->httpClient = std::make_shared<QNetworkAccessManager>();
     environment->platform = BuildInfo::platform;

@@ -31,7 +31,7 @@ bool openBeside(QTemporaryFile &temporary, const QString &path)
     if (QFileInfo::exists(path))
         return false;
     makeFolderOf(path);
-    temporary.setFileTemplate(path + QStringLiteral(".XXXXXX.tmp"));
+    temporary.setFileTemplate(path + temporarySuffix);
     if (!temporary.open())
         throw FileSystemError(QStringLiteral("Cannot create file"), temporary.fileTemplate(), temporary.errorString());
     return true;

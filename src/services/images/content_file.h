@@ -12,6 +12,10 @@ namespace quorvale {
 // Files whose name is the digest of their content: once present they are complete and never change.
 namespace ContentFile {
 
+// What writeIfMissing and Batch::write append to a path for their temporary file; the X's become
+// letters or digits of each file's own.
+inline const QString temporarySuffix = QStringLiteral(".XXXXXX.tmp");
+
 // Writes bytes to path unless a file is already there. The bytes go to a temporary file of this
 // writer's own beside the path (ending in ".tmp"), are flushed to the disk and then renamed into
 // place, so the path holds either nothing or the complete file, and concurrent writers of the same

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace quorvale {
 
@@ -64,6 +65,44 @@ int purgeFolder(const QString &folder, const QSet<QString> &referenced)
         if (!file.remove())
             throw FileSystemError(QStringLiteral("Cannot delete file"), path, file.errorString());
         ++deleted;
+    }
+    return deleted;
+}
+
+// The temporary file of a stored image's write: the image's name, then the writer's suffix. The hash
+// must belong in the folder it lies in.
+const QRegularExpression &temporaryName()
+{
+    static const QRegularExpression pattern = [] {
+        QString suffix = QRegularExpression::escape(ContentFile::temporarySuffix);
+        suffix.replace(QStringLiteral("XXXXXX"), QStringLiteral("[A-Za-z0-9]{6}"));
+        return QRegularExpression(QStringLiteral("^([0-9a-f]{2})[0-9a-f]{62}") + QRegularExpression::escape(kExtension)
+                                  + suffix + QLatin1Char('$'));
+    }();
+    return pattern;
+}
+
+// Deletes the temporary files in the hash folders of one kind folder. As in the purge, no link is
+// followed or removed.
+int removeTemporariesIn(const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir() || info.isSymLink())
+        return 0;
+    int deleted = 0;
+    const QString temporaryFilter = QLatin1Char('*') + QString(ContentFile::temporarySuffix).replace(QLatin1Char('X'), QLatin1Char('?'));
+    const QDir kind(folder);
+    for (const QString &prefix : kind.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks)) {
+        const QDir hashes(kind.filePath(prefix));
+        for (const QString &name : hashes.entryList({temporaryFilter}, QDir::Files | QDir::NoSymLinks)) {
+            const QRegularExpressionMatch match = temporaryName().match(name);
+            if (!match.hasMatch() || match.capturedView(1) != prefix)
+                continue;
+            QFile file(hashes.filePath(name));
+            if (!file.remove())
+                throw FileSystemError(QStringLiteral("Cannot delete file"), file.fileName(), file.errorString());
+            ++deleted;
+        }
     }
     return deleted;
 }
@@ -147,6 +186,15 @@ QCoro::Task<int> ImageStore::purgeUnreferenced(QSet<QString> referenced) const
         const int deleted = purgeFolder(blobs, referenced);
         purgeFolder(thumbs, referenced);
         return deleted;
+    };
+    co_return co_await runOnWorker(std::move(work));
+}
+
+QCoro::Task<int> ImageStore::removeTemporaries() const
+{
+    const QDir root(_root);
+    auto work = [blobs = root.filePath(kBlobs), thumbs = root.filePath(kThumbs)] {
+        return removeTemporariesIn(blobs) + removeTemporariesIn(thumbs);
     };
     co_return co_await runOnWorker(std::move(work));
 }

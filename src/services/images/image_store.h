@@ -61,6 +61,10 @@ public:
     // Deletes every stored ".jpg" whose hash is not referenced; gives the number of full images deleted.
     QCoro::Task<int> purgeUnreferenced(QSet<QString> referenced) const;
 
+    // Deletes the temporary files of image writes a crash cut short; gives how many. Only while no image
+    // is written to this store (at start-up): a running write's own temporary file would go too.
+    QCoro::Task<int> removeTemporaries() const;
+
 private:
     QString _root;
 };

@@ -11,6 +11,7 @@
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_hash.h"
 #include "services/images/image_store.h"
+#include "services/images/received_images.h"
 #include "services/import_export/backup_archive.h"
 #include "services/import_export/backup_database.h"
 #include "services/import_export/csv_import.h"
@@ -32,6 +33,8 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <deque>
 #include <stdexcept>
 
@@ -130,6 +133,29 @@ std::optional<QDateTime> backupTime(const std::optional<QString> &text)
     return time.isValid() ? std::optional(time) : std::nullopt;
 }
 
+// Images a restore adds to its batch before it starts a commit, as a sync run does.
+constexpr qsizetype imagesPerCommit = 100;
+
+// Commits the images received so far, `committing` while it runs.
+QCoro::Task<void> commitFlagged(ReceivedImages &received, bool &committing)
+{
+    committing = true;
+    try {
+        co_await received.commit();
+    } catch (...) {
+        committing = false;
+        throw;
+    }
+    committing = false;
+}
+
+// Waits for the task held, if any, leaving none held.
+QCoro::Task<void> settle(std::optional<QCoro::Task<void>> &task)
+{
+    if (std::optional<QCoro::Task<void>> held = std::exchange(task, std::nullopt))
+        co_await std::move(*held);
+}
+
 } // namespace
 
 ImportExportService::ImportExportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<SyncWriter> writer,
@@ -195,8 +221,17 @@ QCoro::Task<BackupManifest> ImportExportService::createBackup(QString archivePat
 QCoro::Task<void> ImportExportService::storeImages(BackupArchiveReader &reader, QStringList hashes)
 {
     reader.startImages(QSet<QString>(hashes.begin(), hashes.end()));
+    // One batch for the whole restore: the disk is waited for twice per commit, not twice per image.
+    ReceivedImages received(*_images);
     std::deque<QCoro::Task<void>> running;
+    // At most one commit at a time, beside the stores: a commit mostly waits for the disk.
+    std::optional<QCoro::Task<void>> committed;
+    bool committing = false;
     std::exception_ptr failure;
+    const auto keepFirst = [&failure] {
+        if (!failure)
+            failure = std::current_exception();
+    };
     // Thumbnails take longer than reading: several images are stored at once, one entry read at a time.
     while (!failure) {
         auto reading = runOnWorker([&reader] { return reader.nextImage(); });
@@ -204,29 +239,49 @@ QCoro::Task<void> ImportExportService::storeImages(BackupArchiveReader &reader, 
         try {
             image = co_await std::move(reading);
         } catch (...) {
-            failure = std::current_exception();
+            keepFirst();
             break;
         }
         if (!image)
             break;
-        running.push_back(_images->put(image->first, std::move(image->second)));
+        running.push_back(received.add(image->first, std::move(image->second)));
         if (qsizetype(running.size()) >= _options.imageWorkers) {
             try {
                 co_await std::move(running.front());
             } catch (...) {
-                failure = std::current_exception();
+                keepFirst();
             }
             running.pop_front();
         }
+        // A commit that has ended is taken at once, so one that failed stops the restore here.
+        if (!committing && committed) {
+            try {
+                co_await settle(committed);
+            } catch (...) {
+                keepFirst();
+            }
+        }
+        if (!failure && !committing && received.pendingFiles() >= 2 * imagesPerCommit)
+            committed = commitFlagged(received, committing);
     }
     while (!running.empty()) {
         try {
             co_await std::move(running.front());
         } catch (...) {
-            if (!failure)
-                failure = std::current_exception();
+            keepFirst();
         }
         running.pop_front();
+    }
+    // What was stored soundly before a failure stays, as it did when every image was put on its own.
+    try {
+        co_await settle(committed);
+    } catch (...) {
+        keepFirst();
+    }
+    try {
+        co_await received.commit();
+    } catch (...) {
+        keepFirst();
     }
     if (failure)
         std::rethrow_exception(failure);

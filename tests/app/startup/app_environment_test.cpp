@@ -5,9 +5,11 @@
 
 #include "support/await.h"
 #include "support/in_memory_secret_store.h"
+#include "support/test_files.h"
 #include "support/test_folder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -208,4 +210,19 @@ TEST(AppEnvironmentTest, DefaultDatabaseLivesInTheApplicationDataFolder)
     auto environment = await(AppEnvironment::initialize(options));
     EXPECT_TRUE(QFileInfo::exists(expected));
     EXPECT_EQ(environment->database->filePath(), QFileInfo(expected).absoluteFilePath());
+}
+
+TEST(AppEnvironmentTest, AStartRemovesTheTemporaryImageFilesACrashLeft)
+{
+    const QString hash(64, QLatin1Char('a'));
+    const QDir images(QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("images")));
+    const QString blob = images.filePath("blobs/aa/" + hash + ".jpg");
+    const QString temporary = blob + ".Xy12Zw.tmp";
+    for (const QString &path : {blob, temporary})
+        ASSERT_TRUE(test::writeFile(path, "bytes"));
+    Start start;
+    const auto environment = start.run();
+    EXPECT_EQ(environment->imagesDir, images.path());
+    EXPECT_TRUE(QFileInfo::exists(blob));
+    EXPECT_FALSE(QFileInfo::exists(temporary));
 }

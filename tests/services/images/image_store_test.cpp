@@ -6,6 +6,7 @@
 #include "support/test_folder.h"
 
 #include "core/file_system_error.h"
+#include "services/images/content_file.h"
 #include "services/images/image_analysis.h"
 #include "services/images/image_errors.h"
 #include "services/images/image_hash.h"
@@ -293,6 +294,69 @@ TEST_F(ImageStoreTest, PurgeDeletesUnreferencedImagesAndCountsFullImages)
 
     EXPECT_EQ(await(store.purgeUnreferenced({})), 1);
     EXPECT_EQ(filesBelow(store.root()).size(), 2);
+}
+
+TEST_F(ImageStoreTest, OnlyTheTemporaryFilesOfImageWritesAreRemoved)
+{
+    const QString h = imageHashOf("cover");
+    const QString blob = "blobs/" + h.left(2) + "/" + h + ".jpg";
+    const QString thumb = "thumbs/" + h.left(2) + "/" + h + ".jpg";
+    QString elsewhere = imageHashOf("elsewhere");
+    for (int n = 0; elsewhere.left(2) == h.left(2); ++n)
+        elsewhere = imageHashOf(QByteArray::number(n));
+    // The name a real batch gives the temporary file of a blob, taken while the batch still holds it.
+    QString batchTemporary;
+    {
+        ContentFile::Batch batch;
+        batch.write(storeFile(blob), "bytes");
+        const QStringList written = filesBelow(store.root());
+        ASSERT_EQ(written.size(), 1);
+        batchTemporary = written.constFirst();
+    }
+    struct Case {
+        QString file;
+        bool removed;
+    };
+    const QList<Case> cases{
+        {batchTemporary, true},
+        {blob + ".aB3xZ9.tmp", true},
+        {thumb + ".Qwerty.tmp", true},
+        {blob + ".1a2b3c.tmp", true},
+        {blob, false},
+        {thumb, false},
+        {blob + ".aB3xZ.tmp", false},
+        {blob + ".aB3xZ9a.tmp", false},
+        {blob + ".aB-xZ9.tmp", false},
+        {blob + ".aB3xZ9.TMP", false},
+        {blob + ".aB3xZ9.tmp.part", false},
+        {"blobs/" + h.left(2) + "/" + h.toUpper() + ".jpg.aB3xZ9.tmp", false},
+        {"blobs/" + h.left(2) + "/" + h + ".png.aB3xZ9.tmp", false},
+        {"blobs/" + h.left(2) + "/" + h.left(63) + ".jpg.aB3xZ9.tmp", false},
+        {"blobs/" + h.left(2) + "/" + elsewhere + ".jpg.aB3xZ9.tmp", false}, // not its hash's folder
+        {"blobs/" + h.left(2) + "/notes.tmp", false},
+        {"blobs/" + h + ".jpg.aB3xZ9.tmp", false},
+        {h + ".jpg.aB3xZ9.tmp", false},
+        {"covers/" + h.left(2) + "/" + h + ".jpg.aB3xZ9.tmp", false},
+        {"blobs/" + h.left(2) + "/" + h.left(2) + "/" + h + ".jpg.aB3xZ9.tmp", false},
+    };
+    QStringList kept;
+    for (const Case &c : cases) {
+        ASSERT_TRUE(writeFile(storeFile(c.file), "x")) << c.file.toStdString();
+        if (!c.removed)
+            kept.append(c.file);
+    }
+    // A link named like a temporary file is no file a write made; neither it nor its target goes.
+    const QString target = folder.file(QStringLiteral("target.jpg"));
+    ASSERT_TRUE(writeFile(target, "the user's own file"));
+    const QString link = thumb + ".LiNkEd.tmp";
+    ASSERT_TRUE(QFile::link(target, storeFile(link)));
+    kept.append(link);
+    kept.sort();
+
+    EXPECT_EQ(await(store.removeTemporaries()), 4);
+    EXPECT_EQ(filesBelow(store.root()), kept);
+    EXPECT_EQ(readFile(target), "the user's own file");
+    EXPECT_EQ(await(ImageStore(folder.file(QStringLiteral("nothing"))).removeTemporaries()), 0);
 }
 
 TEST_F(ImageStoreTest, PurgeOfAStoreWithoutFoldersDeletesNothing)

@@ -7,6 +7,7 @@
 #include "core/hlc.h"
 #include "services/images/image_errors.h"
 #include "services/images/image_fixtures.h"
+#include "services/images/image_hash.h"
 #include "services/import_export/backup_database.h"
 
 #include <QDirIterator>
@@ -247,5 +248,59 @@ TEST_F(Backups, ARefusedArchiveChangesNothing)
         EXPECT_EQ(target.allTables(), before);
         EXPECT_EQ(leftovers(), QStringList());
         EXPECT_EQ(target.device.writer.deviceId(), QStringLiteral("target"));
+    }
+}
+
+TEST_F(Backups, ARestoreThatFailsHalfWayKeepsTheImagesBeforeTheFailureWholeAndNoTemporaryFile)
+{
+    fill();
+    backup();
+    QList<ArchiveEntry> made;
+    for (const StoredEntry &entry : readArchive(archive))
+        made.append({entry.name, entry.bytes, entry.method != 0});
+    const auto images = [](int count, int blue) {
+        QList<ArchiveEntry> entries;
+        for (int n = 0; n < count; ++n) {
+            const QByteArray bytes = png(uniform(8, 8, QColor(n, 255 - n, blue)));
+            entries.append({"images/" + imageHashOf(bytes) + ".jpg", bytes, false});
+        }
+        return entries;
+    };
+    // Enough images for the restore to commit some while it still stores others.
+    const QList<ArchiveEntry> before = images(150, 90);
+    const QList<ArchiveEntry> after = images(20, 200);
+    const QByteArray notAPicture("not a picture");
+    struct Case {
+        const char *name;
+        ArchiveEntry failing;
+    };
+    const QList<Case> cases{
+        {"an image that is not what its name says", {"images/" + imageHashOf("other bytes") + ".jpg", notAPicture, false}},
+        {"an image that does not decode", {"images/" + imageHashOf(notAPicture) + ".jpg", notAPicture, false}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeArchive(archive, made + before + QList<ArchiveEntry>{c.failing} + after);
+        Installation target{QStringLiteral("target")};
+        EXPECT_ANY_THROW(await(target.service->restoreBackup(archive, temp)));
+        EXPECT_EQ(leftovers(), QStringList());
+
+        const QString failing = c.failing.name.mid(7, 64);
+        EXPECT_FALSE(QFileInfo::exists(target.images->blobPath(failing)));
+        for (const ArchiveEntry &entry : before) {
+            const QString hash = entry.name.mid(7, 64);
+            EXPECT_EQ(fileBytes(target.images->blobPath(hash)), entry.bytes);
+            EXPECT_TRUE(QFileInfo::exists(target.images->thumbPath(hash)));
+        }
+        // Images after the failure may have been stored while it was found; whole, if at all.
+        QDirIterator files(target.images->root(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QFileInfo file(files.nextFileInfo());
+            ASSERT_EQ(file.suffix(), QStringLiteral("jpg")) << file.filePath().toStdString();
+            if (file.path().contains(QStringLiteral("/blobs/"))) {
+                EXPECT_EQ(imageHashOf(fileBytes(file.filePath())), file.completeBaseName());
+                EXPECT_TRUE(QFileInfo::exists(target.images->thumbPath(file.completeBaseName())));
+            }
+        }
     }
 }
