@@ -35,10 +35,25 @@ QString dataFolder()
     return folder;
 }
 
+// Removes the temporary image files a crash left; runs on while the start goes on.
+QCoro::Task<void> removeLeftTemporaries(QString imagesDir, QDateTime leftBefore)
+{
+    const ImageStore images(std::move(imagesDir));
+    auto removing = images.removeTemporaries(leftBefore);
+    try {
+        co_await std::move(removing);
+    } catch (const std::exception &error) {
+        // Files left over take room, nothing more: never a reason not to start.
+        qWarning().noquote() << "Quorvale: temporary image files could not be removed:" << error.what();
+    }
+}
+
 } // namespace
 
 QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options options)
 {
+    // Image writes of this process all begin after this.
+    const QDateTime started = QDateTime::currentDateTimeUtc().addSecs(-1);
     auto environment = std::make_shared<AppEnvironment>();
     environment->database = AppDatabase::open(options.databasePath);
     const QString support = dataFolder();
@@ -48,16 +63,8 @@ QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options 
     environment->deviceName = storedName ? *storedName : defaultDeviceName(options.hostName);
     environment->clock = co_await restoreClock(*environment->database, environment->deviceId);
     environment->imagesDir = QDir(support).filePath(imagesFolder);
-    // Before any service can write an image: the instance lock keeps other starts off this data
-    // folder, so every temporary image file in it was left by a write a crash cut short.
-    const ImageStore images(environment->imagesDir);
-    auto removing = images.removeTemporaries();
-    try {
-        co_await std::move(removing);
-    } catch (const std::exception &error) {
-        // Files left over take room, nothing more: never a reason not to start.
-        qWarning().noquote() << "Quorvale: temporary image files could not be removed:" << error.what();
-    }
+    // Listing every hash folder takes a moment on a large store, so the start does not wait for it.
+    removeLeftTemporaries(environment->imagesDir, started);
     environment->tempDir = temp;
     environment->httpClient = std::make_shared<QNetworkAccessManager>();
     environment->platform = BuildInfo::platform;

@@ -84,7 +84,7 @@ const QRegularExpression &temporaryName()
 
 // Deletes the temporary files in the hash folders of one kind folder. As in the purge, no link is
 // followed or removed.
-int removeTemporariesIn(const QString &folder)
+int removeTemporariesIn(const QString &folder, const QDateTime &leftBefore)
 {
     const QFileInfo info(folder);
     if (!info.isDir() || info.isSymLink())
@@ -97,6 +97,8 @@ int removeTemporariesIn(const QString &folder)
         for (const QString &name : hashes.entryList({temporaryFilter}, QDir::Files | QDir::NoSymLinks)) {
             const QRegularExpressionMatch match = temporaryName().match(name);
             if (!match.hasMatch() || match.capturedView(1) != prefix)
+                continue;
+            if (QFileInfo(hashes.filePath(name)).lastModified() >= leftBefore)
                 continue;
             QFile file(hashes.filePath(name));
             if (!file.remove())
@@ -190,11 +192,11 @@ QCoro::Task<int> ImageStore::purgeUnreferenced(QSet<QString> referenced) const
     co_return co_await runOnWorker(std::move(work));
 }
 
-QCoro::Task<int> ImageStore::removeTemporaries() const
+QCoro::Task<int> ImageStore::removeTemporaries(QDateTime leftBefore) const
 {
     const QDir root(_root);
-    auto work = [blobs = root.filePath(kBlobs), thumbs = root.filePath(kThumbs)] {
-        return removeTemporariesIn(blobs) + removeTemporariesIn(thumbs);
+    auto work = [blobs = root.filePath(kBlobs), thumbs = root.filePath(kThumbs), leftBefore] {
+        return removeTemporariesIn(blobs, leftBefore) + removeTemporariesIn(thumbs, leftBefore);
     };
     co_return co_await runOnWorker(std::move(work));
 }

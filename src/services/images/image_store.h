@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 
@@ -61,9 +62,10 @@ public:
     // Deletes every stored ".jpg" whose hash is not referenced; gives the number of full images deleted.
     QCoro::Task<int> purgeUnreferenced(QSet<QString> referenced) const;
 
-    // Deletes the temporary files of image writes a crash cut short; gives how many. Only while no image
-    // is written to this store (at start-up): a running write's own temporary file would go too.
-    QCoro::Task<int> removeTemporaries() const;
+    // Deletes the temporary files of image writes last written before `leftBefore`; gives how many.
+    // Given the time this start began, they are the ones a crash cut short: a write under way in this
+    // process only holds newer ones, and the instance lock keeps other processes off the store.
+    QCoro::Task<int> removeTemporaries(QDateTime leftBefore) const;
 
 private:
     QString _root;

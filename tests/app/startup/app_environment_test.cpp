@@ -7,6 +7,7 @@
 #include "support/in_memory_secret_store.h"
 #include "support/test_files.h"
 #include "support/test_folder.h"
+#include "support/wait_until.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -220,9 +221,14 @@ TEST(AppEnvironmentTest, AStartRemovesTheTemporaryImageFilesACrashLeft)
     const QString temporary = blob + ".Xy12Zw.tmp";
     for (const QString &path : {blob, temporary})
         ASSERT_TRUE(test::writeFile(path, "bytes"));
+    // Left by a crash a while ago: the start removes what was written before it began.
+    QFile left(temporary);
+    ASSERT_TRUE(left.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(left.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+    left.close();
     Start start;
     const auto environment = start.run();
     EXPECT_EQ(environment->imagesDir, images.path());
+    EXPECT_TRUE(test::waitUntil([&] { return !QFileInfo::exists(temporary); }));
     EXPECT_TRUE(QFileInfo::exists(blob));
-    EXPECT_FALSE(QFileInfo::exists(temporary));
 }

@@ -298,6 +298,7 @@ TEST_F(ImageStoreTest, PurgeDeletesUnreferencedImagesAndCountsFullImages)
 
 TEST_F(ImageStoreTest, OnlyTheTemporaryFilesOfImageWritesAreRemoved)
 {
+    const QDateTime writtenFrom = QDateTime::currentDateTimeUtc().addSecs(-1);
     const QString h = imageHashOf("cover");
     const QString blob = "blobs/" + h.left(2) + "/" + h + ".jpg";
     const QString thumb = "thumbs/" + h.left(2) + "/" + h + ".jpg";
@@ -353,10 +354,12 @@ TEST_F(ImageStoreTest, OnlyTheTemporaryFilesOfImageWritesAreRemoved)
     kept.append(link);
     kept.sort();
 
-    EXPECT_EQ(await(store.removeTemporaries()), 4);
+    // Files written since the given time are a write under way: none goes.
+    EXPECT_EQ(await(store.removeTemporaries(writtenFrom)), 0);
+    EXPECT_EQ(await(store.removeTemporaries(QDateTime::currentDateTimeUtc().addSecs(1))), 4);
     EXPECT_EQ(filesBelow(store.root()), kept);
     EXPECT_EQ(readFile(target), "the user's own file");
-    EXPECT_EQ(await(ImageStore(folder.file(QStringLiteral("nothing"))).removeTemporaries()), 0);
+    EXPECT_EQ(await(ImageStore(folder.file(QStringLiteral("nothing"))).removeTemporaries(QDateTime::currentDateTimeUtc())), 0);
 }
 
 TEST_F(ImageStoreTest, PurgeOfAStoreWithoutFoldersDeletesNothing)
