@@ -207,6 +207,17 @@ BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count)
     return {sql, args};
 }
 
+BoundSql CollectionListSql::buildLatestCopies(const CollectionQuery &query)
+{
+    QVariantList args;
+    const QStringList where = conditions(query, args);
+    // The copies lead, so the walk follows idx_copies_created and stops at the rows asked for.
+    const QString sql = QStringLiteral("SELECT c.edition_id, c.created_at FROM copies c CROSS JOIN editions e ON e.id = c.edition_id "
+                                       "CROSS JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE c.deleted = 0 AND ")
+        + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY c.created_at DESC LIMIT ? OFFSET ?");
+    return {sql, args};
+}
+
 BoundSql CollectionListSql::compose(const QString &select, const CollectionQuery &query, std::optional<int> limit)
 {
     QVariantList args;

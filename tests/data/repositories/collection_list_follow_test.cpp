@@ -314,3 +314,82 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
         EXPECT_EQ(*page, whole.mid(0, page->size())) << "query " << q;
     }
 }
+
+// A short list of the latest additions opened cold walks the copies newest first instead of
+// reading the whole collection; it must still equal the full read, whatever the walk meets: ties
+// at the last place shown, deleted copies, editions and releases among the newest, an edition
+// whose copies were added at several times, and conditions that skip most of the newest copies.
+TEST_F(FollowedLists, ALatestAdditionsListReadColdEqualsTheFullReadWithoutReadingEverything)
+{
+    seed();
+    while (editions.size() < 130)
+        addNew();
+    // Three copies to a time, so a tie falls on the hundredth place.
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        await(db->execute(QStringLiteral("UPDATE copies SET created_at = ? WHERE id = ?"), {qint64(5000 + i / 3), copies.at(i)}));
+    const auto newest = [&](const QString &table) {
+        return rows(QStringLiteral("SELECT %1 FROM copies c WHERE c.deleted = 0 ORDER BY c.created_at DESC, c.id LIMIT 1").arg(table)).first();
+    };
+    const auto update = [&](const QString &table, const QString &set, const QVariantList &args) {
+        await(db->execute(QStringLiteral("UPDATE %1 SET %2").arg(table, set), args));
+    };
+
+    QList<CollectionQuery> lists;
+    CollectionQuery recent;
+    recent.view = CollectionView::recent;
+    lists.append(recent);
+    recent.includeGenres = {{QStringLiteral("Rock")}};
+    lists.append(recent);
+    recent.includeGenres = {};
+    recent.limit = 7;
+    lists.append(recent);
+    CollectionQuery latestCds;
+    latestCds.view = CollectionView::cd;
+    latestCds.sort = CollectionSort::added;
+    latestCds.descending = true;
+    latestCds.limit = 20;
+    lists.append(latestCds);
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const QList<Case> cases{
+        {"ties at every time", [] {}},
+        {"the newest copy deleted", [&] { update(kCopies, QStringLiteral("deleted = 1 WHERE id = ?"), {newest(QStringLiteral("c.id"))}); }},
+        {"the newest edition deleted", [&] { update(kEditions, QStringLiteral("deleted = 1 WHERE id = ?"), {newest(QStringLiteral("c.edition_id"))}); }},
+        {"the newest release deleted", [&] {
+             update(kReleases, QStringLiteral("deleted = 1 WHERE id = (SELECT release_id FROM editions WHERE id = ?)"),
+                    {newest(QStringLiteral("c.edition_id"))});
+         }},
+        {"an old edition added again", [&] {
+             const QString copy = await(repo.addCopy(editions.first(), {}));
+             update(kCopies, QStringLiteral("created_at = 9000 WHERE id = ?"), {copy});
+         }},
+        {"a tie with the copy added again", [&] {
+             const QString copy = await(repo.addCopy(editions.at(7), {}));
+             update(kCopies, QStringLiteral("created_at = 9000 WHERE id = ?"), {copy});
+         }},
+        {"forty copies added at one time", [&] {
+             update(kCopies, QStringLiteral("created_at = 9500 WHERE id IN (SELECT id FROM copies ORDER BY created_at DESC, id DESC LIMIT 40)"), {});
+         }},
+    };
+    const auto wouldReadAll = [&] {
+        return await(db->run([](DatabaseConnection &c) { return CollectionEntries::wouldReadAll(c); }));
+    };
+    for (const Case &c : cases) {
+        c.change();
+        for (qsizetype q = 0; q < lists.size(); ++q) {
+            db->notifyUpdates({kCopies});
+            const std::shared_ptr<CollectionItemsStream> stream = repo.watchItems(lists[q]);
+            ASSERT_TRUE(firstEmission(*stream)) << c.what << ", list " << q;
+            EXPECT_TRUE(wouldReadAll()) << c.what << ", list " << q << ": the whole collection was read";
+            const QList<CollectionItem> read = await(db->run([query = lists[q]](DatabaseConnection &connection) {
+                return CollectionEntries::of(connection).list(query);
+            }));
+            EXPECT_EQ(*stream->value(), read) << c.what << ", list " << q;
+            EXPECT_EQ(*stream->value(), await(repo.items(lists[q]))) << c.what << ", list " << q;
+            EXPECT_EQ(stream->value()->size(), std::min<qsizetype>(read.size(), *CollectionListSql::limitOf(lists[q])));
+        }
+    }
+}
