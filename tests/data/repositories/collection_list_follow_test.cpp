@@ -293,7 +293,32 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
     seed();
     while (editions.size() < 130) // more entries than a page, with many ties in every order
         addNew();
-    const QList<CollectionQuery> all = queries(editions);
+    // The editions share a few releases, so nearly all are duplicates. Some move to a release of
+    // their own, beside an edition of it whose copies are all deleted; every other one of those gets
+    // a second copy.
+    for (int i = 3; i + 1 < editions.size(); i += 9) {
+        const QString solo = QStringLiteral("solo-%1").arg(i);
+        write(kReleases, solo,
+              {{QStringLiteral("title"), QStringLiteral("Solo")}, {QStringLiteral("title_norm"), QStringLiteral("solo")},
+               {QStringLiteral("artist_display"), QStringLiteral("Artist 1")}, {QStringLiteral("artist_norm"), QStringLiteral("artist 1")}});
+        for (const QString &edition : {editions.at(i), editions.at(i + 1)})
+            write(kEditions, edition, {{QStringLiteral("release_id"), solo}});
+        for (const QString &copy : rows(QStringLiteral("SELECT id FROM copies WHERE edition_id = ?"), {editions.at(i + 1)}))
+            write(kCopies, copy, {{QStringLiteral("deleted"), qint64(1)}});
+        if (i % 2)
+            await(repo.addCopy(editions.at(i), {}));
+    }
+    QList<CollectionQuery> all = queries(editions);
+    // The views that count copies in other orders than their own.
+    for (const auto &[view, sort] : {std::pair{CollectionView::duplicates, CollectionSort::added},
+                                     std::pair{CollectionView::duplicates, CollectionSort::year},
+                                     std::pair{CollectionView::unlocated, CollectionSort::title}}) {
+        CollectionQuery query;
+        query.view = view;
+        query.sort = sort;
+        query.descending = true;
+        all.append(query);
+    }
     for (qsizetype q = 0; q < all.size(); ++q) {
         const CollectionQuery &query = all[q];
         db->notifyUpdates({kCopies});
@@ -310,6 +335,9 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
             continue;
         }
         ASSERT_TRUE(page) << "query " << q;
+        if (query.view == CollectionView::duplicates) {
+            EXPECT_GT(whole.size(), 100) << "a page of duplicates that is not the whole";
+        }
         EXPECT_EQ(page->size(), std::min<qsizetype>(whole.size(), 100)) << "query " << q;
         EXPECT_EQ(*page, whole.mid(0, page->size())) << "query " << q;
     }
