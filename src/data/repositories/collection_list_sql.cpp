@@ -46,9 +46,12 @@ const QString kSelect = QStringLiteral(
     "(SELECT s.name || char(31) || k.name FROM copies c2 JOIN compartments k ON k.id = c2.compartment_id AND k.deleted = 0 "
     "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE c2.edition_id = e.id AND c2.deleted = 0 LIMIT 1) AS location, ")
     + kReleaseEditions;
-// Only what the order and the views' conditions need: the sub-selects per entry are left out, so
-// a page is found in one pass that keeps no more rows than it shows.
-const QString kSelectIds = QStringLiteral("SELECT e.id AS edition_id, ") + kCopyCounts;
+// The duplicates view's condition (copy_count > 1 OR release_editions > 1) asked of one edition e:
+// a second live copy, or another live edition of its release with a live copy.
+const QString kDuplicate = QStringLiteral(
+    "((SELECT COUNT(*) FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0) > 1 "
+    "OR EXISTS (SELECT 1 FROM editions e2 WHERE e2.release_id = e.release_id AND e2.id <> e.id AND e2.deleted = 0 "
+    "AND EXISTS (SELECT 1 FROM copies c3 WHERE c3.edition_id = e2.id AND c3.deleted = 0)))");
 const QString kFrom = QStringLiteral(
     " FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 "
     "JOIN copies c ON c.edition_id = e.id AND c.deleted = 0");
@@ -185,25 +188,42 @@ BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count)
     const std::optional<int> limit = limitOf(query);
     const int rows = limit ? std::min(*limit, count) : count;
     const CollectionSort sort = query.view == CollectionView::recent ? CollectionSort::added : query.sort;
-    // Views and orders that need the copies counted: grouped, as the list statement is.
-    if (query.view == CollectionView::unlocated || query.view == CollectionView::duplicates || sort == CollectionSort::added) {
-        QString select = kSelectIds;
-        if (query.view == CollectionView::duplicates)
-            select += QStringLiteral(", ") + kReleaseEditions;
-        return compose(select, query, rows);
-    }
-    // Otherwise a live copy is enough to know of, and nothing needs grouping. Where the order
-    // begins with a release's indexed text, the releases are walked in that index's order, so the
-    // statement ends after the first page instead of ordering every entry.
-    const bool byReleaseText = sort == CollectionSort::artist || sort == CollectionSort::genre || sort == CollectionSort::title;
     QVariantList args;
     QStringList where = conditions(query, args);
-    where.append(QStringLiteral("EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0)"));
-    const QString from = byReleaseText
-        ? QStringLiteral(" FROM releases r CROSS JOIN editions e ON e.release_id = r.id WHERE r.deleted = 0 AND ")
-        : QStringLiteral(" FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE ");
-    const QString sql = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query) + from + where.join(QStringLiteral(" AND "))
-        + QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ") + QString::number(rows);
+    // The views that count copies ask it of each edition met, so a walk in the list's order ends
+    // after the first page instead of counting every edition's copies first.
+    if (query.view == CollectionView::unlocated)
+        where.append(QStringLiteral("EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0 AND c.compartment_id IS NULL)"));
+    else if (query.view == CollectionView::duplicates)
+        where.append(kDuplicate);
+    QString sql;
+    if (sort == CollectionSort::added) {
+        // The latest addition needs the copies grouped, as the list statement does.
+        sql = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query) + kFrom + QStringLiteral(" WHERE ")
+            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
+    } else {
+        // Otherwise a live copy is enough to know of, and nothing needs grouping. Where the order
+        // begins with a release's indexed text, the releases are walked in that index's order, so
+        // the statement ends after the first page instead of ordering every entry.
+        const bool byReleaseText = sort == CollectionSort::artist || sort == CollectionSort::genre || sort == CollectionSort::title;
+        where.append(QStringLiteral("EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0)"));
+        const QString from = byReleaseText
+            ? QStringLiteral(" FROM releases r CROSS JOIN editions e ON e.release_id = r.id WHERE r.deleted = 0 AND ")
+            : QStringLiteral(" FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE ");
+        sql = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query) + from + where.join(QStringLiteral(" AND "));
+    }
+    sql += QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ") + QString::number(rows);
+    return {sql, args};
+}
+
+BoundSql CollectionListSql::buildLatestCopies(const CollectionQuery &query)
+{
+    QVariantList args;
+    const QStringList where = conditions(query, args);
+    // The copies lead, so the walk follows idx_copies_created and stops at the rows asked for.
+    const QString sql = QStringLiteral("SELECT c.edition_id, c.created_at FROM copies c CROSS JOIN editions e ON e.id = c.edition_id "
+                                       "CROSS JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE c.deleted = 0 AND ")
+        + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY c.created_at DESC LIMIT ? OFFSET ?");
     return {sql, args};
 }
 

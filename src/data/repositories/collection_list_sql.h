@@ -29,6 +29,11 @@ public:
     static BoundSql build(const CollectionQuery &query, bool withLimit = true);
     // The edition ids of the query's first `count` entries (at most its limit), in its order.
     static BoundSql buildPage(const CollectionQuery &query, int count);
+    // The live copies of the query's entries newest first, as (edition id, created at), with two
+    // more values to bind: how many rows and after how many. The first copy met of an edition is
+    // its latest addition, so the walk gives the list in the added order, newest first; only for
+    // views that count no copies.
+    static BoundSql buildLatestCopies(const CollectionQuery &query);
     // The most entries the query shows: its limit, else 100 for the view of recent additions.
     static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.

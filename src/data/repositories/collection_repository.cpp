@@ -6,6 +6,7 @@
 #include "data/repositories/collection_entries.h"
 #include "data/repositories/collection_overview.h"
 #include "data/repositories/compartment_positions.h"
+#include "data/repositories/latest_additions.h"
 #include "data/repositories/owned_title_index_cache.h"
 #include "data/sync/sync_writer.h"
 
@@ -25,6 +26,17 @@ QCoro::Task<QList<CollectionItem>> loadItems(std::shared_ptr<AppDatabase> db, Co
 // The most entries a first page of a list holds: a screenful and more at any window size.
 constexpr int kFirstPage = 100;
 
+// The query's entries of these editions, read by the list statement for them alone, in the query's
+// order (the ids are no search hits to keep in order).
+QList<CollectionItem> entriesOf(DatabaseConnection &c, const CollectionQuery &query, QStringList ids)
+{
+    CollectionQuery some = query;
+    some.ids = std::move(ids);
+    some.limit.reset();
+    const BoundSql statement = CollectionListSql::build(some);
+    return CollectionListSql::items(c.select(statement.sql, statement.args), query);
+}
+
 // The query's first entries, read by the list statement for them alone: their ids from a statement
 // that finds the first ones without reading every entry's cover and place.
 std::optional<QList<CollectionItem>> firstPage(DatabaseConnection &c, const CollectionQuery &query)
@@ -35,18 +47,13 @@ std::optional<QList<CollectionItem>> firstPage(DatabaseConnection &c, const Coll
     const BoundSql page = CollectionListSql::buildPage(query, kFirstPage);
     QStringList ids;
     c.scan(page.sql, page.args, [&ids](const SqlCursor &row) { ids.append(row.text(0)); });
-    CollectionQuery some = query;
-    some.ids = ids;
-    some.limit.reset();
-    const BoundSql statement = CollectionListSql::build(some);
-    // In the query's order, which the ids were found in (they are no search hits to keep in order).
-    return CollectionListSql::items(c.select(statement.sql, statement.args), query);
+    return entriesOf(c, query, std::move(ids));
 }
 
 // Streams list from the entries kept beside the connection, which follow every write it makes.
 // A list of a few editions (search hits) reads only their rows while the entries would first have
-// to read the whole collection again. Reading the whole collection takes a while, so a long list
-// shows its first page before.
+// to read the whole collection again, and so does a short list of the latest additions. Reading the
+// whole collection takes a while, so a long list shows its first page before.
 QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query,
                                              CollectionItemsStream::Preview preview)
 {
@@ -60,6 +67,8 @@ QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, Co
             const BoundSql statement = CollectionListSql::build(query);
             return CollectionListSql::items(c.select(statement.sql, statement.args), query);
         }
+        if (LatestAdditions::serves(query, kFirstPage) && CollectionEntries::wouldReadAll(c))
+            return entriesOf(c, query, LatestAdditions::editions(c, query));
         return CollectionEntries::of(c).list(query);
     };
     co_return co_await db->run(std::move(body));

@@ -293,7 +293,32 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
     seed();
     while (editions.size() < 130) // more entries than a page, with many ties in every order
         addNew();
-    const QList<CollectionQuery> all = queries(editions);
+    // The editions share a few releases, so nearly all are duplicates. Some move to a release of
+    // their own, beside an edition of it whose copies are all deleted; every other one of those gets
+    // a second copy.
+    for (int i = 3; i + 1 < editions.size(); i += 9) {
+        const QString solo = QStringLiteral("solo-%1").arg(i);
+        write(kReleases, solo,
+              {{QStringLiteral("title"), QStringLiteral("Solo")}, {QStringLiteral("title_norm"), QStringLiteral("solo")},
+               {QStringLiteral("artist_display"), QStringLiteral("Artist 1")}, {QStringLiteral("artist_norm"), QStringLiteral("artist 1")}});
+        for (const QString &edition : {editions.at(i), editions.at(i + 1)})
+            write(kEditions, edition, {{QStringLiteral("release_id"), solo}});
+        for (const QString &copy : rows(QStringLiteral("SELECT id FROM copies WHERE edition_id = ?"), {editions.at(i + 1)}))
+            write(kCopies, copy, {{QStringLiteral("deleted"), qint64(1)}});
+        if (i % 2)
+            await(repo.addCopy(editions.at(i), {}));
+    }
+    QList<CollectionQuery> all = queries(editions);
+    // The views that count copies in other orders than their own.
+    for (const auto &[view, sort] : {std::pair{CollectionView::duplicates, CollectionSort::added},
+                                     std::pair{CollectionView::duplicates, CollectionSort::year},
+                                     std::pair{CollectionView::unlocated, CollectionSort::title}}) {
+        CollectionQuery query;
+        query.view = view;
+        query.sort = sort;
+        query.descending = true;
+        all.append(query);
+    }
     for (qsizetype q = 0; q < all.size(); ++q) {
         const CollectionQuery &query = all[q];
         db->notifyUpdates({kCopies});
@@ -310,7 +335,89 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
             continue;
         }
         ASSERT_TRUE(page) << "query " << q;
+        if (query.view == CollectionView::duplicates) {
+            EXPECT_GT(whole.size(), 100) << "a page of duplicates that is not the whole";
+        }
         EXPECT_EQ(page->size(), std::min<qsizetype>(whole.size(), 100)) << "query " << q;
         EXPECT_EQ(*page, whole.mid(0, page->size())) << "query " << q;
+    }
+}
+
+// A short list of the latest additions opened cold walks the copies newest first instead of
+// reading the whole collection; it must still equal the full read, whatever the walk meets: ties
+// at the last place shown, deleted copies, editions and releases among the newest, an edition
+// whose copies were added at several times, and conditions that skip most of the newest copies.
+TEST_F(FollowedLists, ALatestAdditionsListReadColdEqualsTheFullReadWithoutReadingEverything)
+{
+    seed();
+    while (editions.size() < 130)
+        addNew();
+    // Three copies to a time, so a tie falls on the hundredth place.
+    for (qsizetype i = 0; i < copies.size(); ++i)
+        await(db->execute(QStringLiteral("UPDATE copies SET created_at = ? WHERE id = ?"), {qint64(5000 + i / 3), copies.at(i)}));
+    const auto newest = [&](const QString &table) {
+        return rows(QStringLiteral("SELECT %1 FROM copies c WHERE c.deleted = 0 ORDER BY c.created_at DESC, c.id LIMIT 1").arg(table)).first();
+    };
+    const auto update = [&](const QString &table, const QString &set, const QVariantList &args) {
+        await(db->execute(QStringLiteral("UPDATE %1 SET %2").arg(table, set), args));
+    };
+
+    QList<CollectionQuery> lists;
+    CollectionQuery recent;
+    recent.view = CollectionView::recent;
+    lists.append(recent);
+    recent.includeGenres = {{QStringLiteral("Rock")}};
+    lists.append(recent);
+    recent.includeGenres = {};
+    recent.limit = 7;
+    lists.append(recent);
+    CollectionQuery latestCds;
+    latestCds.view = CollectionView::cd;
+    latestCds.sort = CollectionSort::added;
+    latestCds.descending = true;
+    latestCds.limit = 20;
+    lists.append(latestCds);
+
+    struct Case {
+        const char *what;
+        std::function<void()> change;
+    };
+    const QList<Case> cases{
+        {"ties at every time", [] {}},
+        {"the newest copy deleted", [&] { update(kCopies, QStringLiteral("deleted = 1 WHERE id = ?"), {newest(QStringLiteral("c.id"))}); }},
+        {"the newest edition deleted", [&] { update(kEditions, QStringLiteral("deleted = 1 WHERE id = ?"), {newest(QStringLiteral("c.edition_id"))}); }},
+        {"the newest release deleted", [&] {
+             update(kReleases, QStringLiteral("deleted = 1 WHERE id = (SELECT release_id FROM editions WHERE id = ?)"),
+                    {newest(QStringLiteral("c.edition_id"))});
+         }},
+        {"an old edition added again", [&] {
+             const QString copy = await(repo.addCopy(editions.first(), {}));
+             update(kCopies, QStringLiteral("created_at = 9000 WHERE id = ?"), {copy});
+         }},
+        {"a tie with the copy added again", [&] {
+             const QString copy = await(repo.addCopy(editions.at(7), {}));
+             update(kCopies, QStringLiteral("created_at = 9000 WHERE id = ?"), {copy});
+         }},
+        {"forty copies added at one time", [&] {
+             update(kCopies, QStringLiteral("created_at = 9500 WHERE id IN (SELECT id FROM copies ORDER BY created_at DESC, id DESC LIMIT 40)"), {});
+         }},
+    };
+    const auto wouldReadAll = [&] {
+        return await(db->run([](DatabaseConnection &c) { return CollectionEntries::wouldReadAll(c); }));
+    };
+    for (const Case &c : cases) {
+        c.change();
+        for (qsizetype q = 0; q < lists.size(); ++q) {
+            db->notifyUpdates({kCopies});
+            const std::shared_ptr<CollectionItemsStream> stream = repo.watchItems(lists[q]);
+            ASSERT_TRUE(firstEmission(*stream)) << c.what << ", list " << q;
+            EXPECT_TRUE(wouldReadAll()) << c.what << ", list " << q << ": the whole collection was read";
+            const QList<CollectionItem> read = await(db->run([query = lists[q]](DatabaseConnection &connection) {
+                return CollectionEntries::of(connection).list(query);
+            }));
+            EXPECT_EQ(*stream->value(), read) << c.what << ", list " << q;
+            EXPECT_EQ(*stream->value(), await(repo.items(lists[q]))) << c.what << ", list " << q;
+            EXPECT_EQ(stream->value()->size(), std::min<qsizetype>(read.size(), *CollectionListSql::limitOf(lists[q])));
+        }
     }
 }
