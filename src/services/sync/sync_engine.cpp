@@ -298,34 +298,17 @@ QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &rem
     // Reading an image and checking its digest run in lanes apart from the sending, so a send never
     // waits for a read: the next image is ready when a send ends.
     Handoff<ImageBytes> ready(kImagesWaiting, kReadsAtOnce);
+    const MakeImage reading = [this](QString hash) { return soundLocalImage(std::move(hash)); };
     qsizetype next = 0;
     std::vector<QCoro::Task<void>> lanes;
     for (int i = 0; i < kReadsAtOnce; ++i)
-        lanes.push_back(readLane(absent, next, ready));
+        lanes.push_back(makerLane(absent, next, ready, reading));
     for (int i = 0; i < kTransfersAtOnce; ++i)
         lanes.push_back(uploadLane(ready, report, remote, toMark));
     co_await allEnded(lanes);
     if (ready.failure())
         std::rethrow_exception(ready.failure());
     co_await markUploaded(std::move(toMark));
-}
-
-QCoro::Task<void> SyncEngine::readLane(const QStringList &absent, qsizetype &next, Handoff<ImageBytes> &ready)
-{
-    try {
-        while (next < absent.size()) {
-            const bool open = co_await ready.room();
-            if (!open || next >= absent.size())
-                break;
-            const QString hash = absent.at(next++);
-            std::optional<QByteArray> bytes = co_await soundLocalImage(hash);
-            if (bytes)
-                ready.put(ImageBytes{hash, std::move(*bytes)});
-        }
-    } catch (...) {
-        ready.makerFailed(std::current_exception());
-    }
-    ready.makerEnded();
 }
 
 QCoro::Task<void> SyncEngine::uploadLane(Handoff<ImageBytes> &ready, SyncReport &report, QSet<QString> &remote,
@@ -346,7 +329,7 @@ QCoro::Task<void> SyncEngine::uploadLane(Handoff<ImageBytes> &ready, SyncReport 
     }
 }
 
-QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
+QCoro::Task<std::optional<SyncEngine::ImageBytes>> SyncEngine::soundLocalImage(QString hash)
 {
     std::optional<QByteArray> bytes = co_await _images.read(hash);
     if (!bytes)
@@ -356,7 +339,27 @@ QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
     const QString actual = co_await runOnWorker(std::move(digest));
     if (actual != hash)
         co_return std::nullopt;
-    co_return bytes;
+    co_return ImageBytes{std::move(hash), std::move(*bytes)};
+}
+
+QCoro::Task<void> SyncEngine::makerLane(const QStringList &hashes, qsizetype &next, Handoff<ImageBytes> &handoff,
+                                        const MakeImage &make)
+{
+    try {
+        while (next < hashes.size()) {
+            const bool open = co_await handoff.room();
+            if (!open || next >= hashes.size())
+                break;
+            const QString hash = hashes.at(next++);
+            QCoro::Task<std::optional<ImageBytes>> making = make(hash);
+            std::optional<ImageBytes> image = co_await std::move(making);
+            if (image)
+                handoff.put(std::move(*image));
+        }
+    } catch (...) {
+        handoff.makerFailed(std::current_exception());
+    }
+    handoff.makerEnded();
 }
 
 QCoro::Task<void> SyncEngine::push(SyncReport &report)
@@ -603,10 +606,13 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     ReceivedImages received(_images);
     Storing storing{received, {}, TransferQueue(1)};
     Handoff<ImageBytes> arrived(kImagesWaiting, kTransfersAtOnce);
+    const MakeImage downloading = [this, &report, &remote](QString hash) {
+        return downloadBlob(std::move(hash), report, remote);
+    };
     qsizetype next = 0;
     std::vector<QCoro::Task<void>> lanes;
     for (int i = 0; i < kTransfersAtOnce; ++i)
-        lanes.push_back(downloadLane(missing, next, remote, report, arrived));
+        lanes.push_back(makerLane(missing, next, arrived, downloading));
     const int stores = storesAtOnce();
     for (int i = 0; i < stores; ++i)
         lanes.push_back(storeLane(arrived, storing, report));
@@ -629,25 +635,6 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     if (failed)
         std::rethrow_exception(failed);
     co_await markUploaded(std::move(storing.stored));
-}
-
-QCoro::Task<void> SyncEngine::downloadLane(const QStringList &missing, qsizetype &next, const QSet<QString> &remote,
-                                           SyncReport &report, Handoff<ImageBytes> &arrived)
-{
-    try {
-        while (next < missing.size()) {
-            const bool open = co_await arrived.room();
-            if (!open || next >= missing.size())
-                break;
-            const QString hash = missing.at(next++);
-            std::optional<ImageBytes> image = co_await downloadBlob(hash, report, remote);
-            if (image)
-                arrived.put(std::move(*image));
-        }
-    } catch (...) {
-        arrived.makerFailed(std::current_exception());
-    }
-    arrived.makerEnded();
 }
 
 QCoro::Task<std::optional<SyncEngine::ImageBytes>> SyncEngine::downloadBlob(QString hash, SyncReport &report,

@@ -103,14 +103,16 @@ private:
         QByteArray bytes;
     };
     QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote, const LocalImages &local);
-    // Reads the images to send from `next` on, one at a time, while the handoff has room; a damaged
-    // one is left out.
-    QCoro::Task<void> readLane(const QStringList &absent, qsizetype &next, Handoff<ImageBytes> &ready);
     // Sends images read until none is left.
     QCoro::Task<void> uploadLane(Handoff<ImageBytes> &ready, SyncReport &report, QSet<QString> &remote,
                                  QStringList &uploaded);
     // The bytes of a stored image that match its hash; none for a missing or damaged file.
-    QCoro::Task<std::optional<QByteArray>> soundLocalImage(QString hash);
+    QCoro::Task<std::optional<ImageBytes>> soundLocalImage(QString hash);
+    // Gives the image of a hash to pass on, or none to leave the hash out.
+    using MakeImage = std::function<QCoro::Task<std::optional<ImageBytes>>(QString hash)>;
+    // Makes the images of the hashes from `next` on, one at a time, while the handoff has room.
+    QCoro::Task<void> makerLane(const QStringList &hashes, qsizetype &next, Handoff<ImageBytes> &handoff,
+                                const MakeImage &make);
     QCoro::Task<void> push(SyncReport &report);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched);
     QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
@@ -129,9 +131,6 @@ private:
     QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing);
     // Received images being stored: the images stored, and the commit putting them on the disk.
     struct Storing;
-    // Downloads the missing images from `next` on, one at a time, while the handoff has room.
-    QCoro::Task<void> downloadLane(const QStringList &missing, qsizetype &next, const QSet<QString> &remote,
-                                   SyncReport &report, Handoff<ImageBytes> &arrived);
     // None when the storage does not hold the image.
     QCoro::Task<std::optional<ImageBytes>> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote);
     // Stores downloaded images one at a time until none is left, and starts a commit once enough
