@@ -11,6 +11,7 @@
 #include "services/images/received_images.h"
 #include "services/sync/change_ranges.h"
 #include "services/sync/device_changes.h"
+#include "services/sync/handoff.h"
 #include "services/sync/sync_storage.h"
 #include "services/sync/transfer_queue.h"
 #include "data/db/string_list_converter.h"
@@ -19,6 +20,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <vector>
 
 namespace quorvale {
 
@@ -36,12 +38,29 @@ const QSet<QString> kBlobTable{QStringLiteral("blob_states")};
 // gains from having several files written and flushed at once.
 constexpr int kTransfersAtOnce = 6;
 // Received images stored at the same time, each on a worker of the shared pool: a digest, a decode
-// and an encode for the thumbnail, two file writes. Picture work takes far longer than a download,
-// so every core but the one left for a commit waiting on the disk, and never fewer than the transfers.
+// and an encode for the thumbnail, two file writes. Picture work takes far longer than a download, so
+// one store more than the pool has threads: one always waits in the pool's queue, and a worker that
+// ends a store takes the next at once instead of waiting for this thread to hand it one.
 int storesAtOnce()
 {
-    return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() - 1);
+    return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
+// Images read and checked at the same time for sending: a digest takes longer than a send.
+constexpr int kReadsAtOnce = 4;
+// Images read or downloaded and waiting for a send or a store, at most about this many (a few more
+// while the lanes making them end their transfers): enough that none waits for the other side, few
+// enough to keep little in memory.
+constexpr qsizetype kImagesWaiting = 24;
+
+// Waits for every lane. Lanes never throw: a failure is kept in their handoff, which then starts
+// nothing more, so each lane ends after the transfer, read or store it has under way (the stores
+// also store what was downloaded before a download failed).
+QCoro::Task<void> allEnded(std::vector<QCoro::Task<void>> &lanes)
+{
+    for (QCoro::Task<void> &lane : lanes)
+        co_await std::move(lane);
+}
+
 // Stored images are put on the disk together, each batch with two waits for the disk: the fewer
 // batches the less waiting, the more the more a run cut short by a crash fetches again.
 constexpr int kImagesPerCommit = 100;
@@ -276,27 +295,41 @@ QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &rem
             toMark.append(hash);
         }
     }
-    TransferQueue transfers(kTransfersAtOnce);
-    for (const QString &hash : std::as_const(absent)) {
-        co_await transfers.room();
-        transfers.add(uploadBlob(hash, report, remote, toMark));
-    }
-    co_await transfers.finish();
+    // Reading an image and checking its digest run in lanes apart from the sending, so a send never
+    // waits for a read: the next image is ready when a send ends.
+    Handoff<ImageBytes> ready(kImagesWaiting, kReadsAtOnce);
+    const MakeImage reading = [this](QString hash) { return soundLocalImage(std::move(hash)); };
+    qsizetype next = 0;
+    std::vector<QCoro::Task<void>> lanes;
+    for (int i = 0; i < kReadsAtOnce; ++i)
+        lanes.push_back(makerLane(absent, next, ready, reading));
+    for (int i = 0; i < kTransfersAtOnce; ++i)
+        lanes.push_back(uploadLane(ready, report, remote, toMark));
+    co_await allEnded(lanes);
+    if (ready.failure())
+        std::rethrow_exception(ready.failure());
     co_await markUploaded(std::move(toMark));
 }
 
-QCoro::Task<void> SyncEngine::uploadBlob(QString hash, SyncReport &report, QSet<QString> &remote, QStringList &uploaded)
+QCoro::Task<void> SyncEngine::uploadLane(Handoff<ImageBytes> &ready, SyncReport &report, QSet<QString> &remote,
+                                         QStringList &uploaded)
 {
-    const std::optional<QByteArray> bytes = co_await soundLocalImage(hash);
-    if (!bytes)
-        co_return;
-    co_await _transport->write(SyncStorage::blobPath(hash), *bytes);
-    remote.insert(hash);
-    uploaded.append(hash);
-    ++report.blobsUploaded;
+    try {
+        for (;;) {
+            std::optional<ImageBytes> image = co_await ready.take();
+            if (!image)
+                break;
+            co_await _transport->write(SyncStorage::blobPath(image->hash), std::move(image->bytes));
+            remote.insert(image->hash);
+            uploaded.append(image->hash);
+            ++report.blobsUploaded;
+        }
+    } catch (...) {
+        ready.userFailed(std::current_exception());
+    }
 }
 
-QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
+QCoro::Task<std::optional<SyncEngine::ImageBytes>> SyncEngine::soundLocalImage(QString hash)
 {
     std::optional<QByteArray> bytes = co_await _images.read(hash);
     if (!bytes)
@@ -306,7 +339,27 @@ QCoro::Task<std::optional<QByteArray>> SyncEngine::soundLocalImage(QString hash)
     const QString actual = co_await runOnWorker(std::move(digest));
     if (actual != hash)
         co_return std::nullopt;
-    co_return bytes;
+    co_return ImageBytes{std::move(hash), std::move(*bytes)};
+}
+
+QCoro::Task<void> SyncEngine::makerLane(const QStringList &hashes, qsizetype &next, Handoff<ImageBytes> &handoff,
+                                        const MakeImage &make)
+{
+    try {
+        while (next < hashes.size()) {
+            const bool open = co_await handoff.room();
+            if (!open || next >= hashes.size())
+                break;
+            const QString hash = hashes.at(next++);
+            QCoro::Task<std::optional<ImageBytes>> making = make(hash);
+            std::optional<ImageBytes> image = co_await std::move(making);
+            if (image)
+                handoff.put(std::move(*image));
+        }
+    } catch (...) {
+        handoff.makerFailed(std::current_exception());
+    }
+    handoff.makerEnded();
 }
 
 QCoro::Task<void> SyncEngine::push(SyncReport &report)
@@ -539,7 +592,7 @@ QCoro::Task<QStringList> SyncEngine::missingAfterPull(const LocalImages &local, 
 
 struct SyncEngine::Storing {
     ReceivedImages &received;
-    TransferQueue stores;
+    QStringList stored;
     // One commit at a time; `committing` while it runs.
     TransferQueue commits;
     bool committing = false;
@@ -547,34 +600,30 @@ struct SyncEngine::Storing {
 
 QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing)
 {
-    // Downloading and storing (the digest, a decode for the thumbnail, two files) each have their own
-    // limit, so a download never waits for a store to end. A downloaded image waits in `arrived` until
-    // a store takes it, and no download starts while the stores are full, so only a few are held.
-    QStringList stored;
-    QList<Downloaded> arrived;
+    // Downloads and stores (the digest, a decode for the thumbnail, two files) run in lanes of their
+    // own and pass images through a handoff: no download waits for a store, and a store takes
+    // whichever image has arrived as soon as it ends, never waiting for one particular download.
     ReceivedImages received(_images);
-    TransferQueue transfers(kTransfersAtOnce);
-    Storing storing{received, TransferQueue(storesAtOnce()), TransferQueue(1)};
-    std::exception_ptr failed;
+    Storing storing{received, {}, TransferQueue(1)};
+    Handoff<ImageBytes> arrived(kImagesWaiting, kTransfersAtOnce);
+    const MakeImage downloading = [this, &report, &remote](QString hash) {
+        return downloadBlob(std::move(hash), report, remote);
+    };
+    qsizetype next = 0;
+    std::vector<QCoro::Task<void>> lanes;
+    for (int i = 0; i < kTransfersAtOnce; ++i)
+        lanes.push_back(makerLane(missing, next, arrived, downloading));
+    const int stores = storesAtOnce();
+    for (int i = 0; i < stores; ++i)
+        lanes.push_back(storeLane(arrived, storing, report));
+    // Nothing this run started is left running once the lanes have ended.
+    co_await allEnded(lanes);
+    std::exception_ptr failed = arrived.failure();
     try {
-        for (const QString &hash : missing) {
-            co_await transfers.room();
-            co_await storeArrived(arrived, storing, report, stored);
-            transfers.add(downloadBlob(hash, report, remote, arrived));
-        }
-        co_await transfers.finish();
-        co_await storeArrived(arrived, storing, report, stored);
+        co_await storing.commits.finish();
     } catch (...) {
-        failed = std::current_exception();
-    }
-    // Whatever failed, nothing this run started is left running when it ends.
-    for (TransferQueue *queue : {&transfers, &storing.stores, &storing.commits}) {
-        try {
-            co_await queue->finish();
-        } catch (...) {
-            if (!failed)
-                failed = std::current_exception();
-        }
+        if (!failed)
+            failed = std::current_exception();
     }
     // The images stored soundly are kept even when the run fails: the next run need not fetch them.
     try {
@@ -585,35 +634,40 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     }
     if (failed)
         std::rethrow_exception(failed);
-    co_await markUploaded(std::move(stored));
+    co_await markUploaded(std::move(storing.stored));
 }
 
-QCoro::Task<void> SyncEngine::downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
-                                           QList<Downloaded> &arrived)
+QCoro::Task<std::optional<SyncEngine::ImageBytes>> SyncEngine::downloadBlob(QString hash, SyncReport &report,
+                                                                              const QSet<QString> &remote)
 {
     std::optional<QByteArray> bytes;
     if (remote.contains(hash))
         bytes = co_await _transport->read(SyncStorage::blobPath(hash));
     if (!bytes) {
         ++report.blobsMissing;
-        co_return;
+        co_return std::nullopt;
     }
-    arrived.append(Downloaded{std::move(hash), std::move(*bytes)});
+    co_return ImageBytes{std::move(hash), std::move(*bytes)};
 }
 
-QCoro::Task<void> SyncEngine::storeArrived(QList<Downloaded> &arrived, Storing &storing, SyncReport &report,
-                                           QStringList &stored)
+QCoro::Task<void> SyncEngine::storeLane(Handoff<ImageBytes> &arrived, Storing &storing, SyncReport &report)
 {
-    while (!arrived.isEmpty()) {
-        co_await storing.stores.room();
-        storing.stores.add(storeBlob(arrived.takeFirst(), storing.received, report, stored));
-    }
-    // A commit mostly waits for the disk. It has a queue of its own, and none is waited for here, so
-    // downloads and stores go on while it runs; the next starts once it has ended.
-    if (!storing.committing && storing.received.pendingFiles() >= 2 * kImagesPerCommit) {
-        // The one before has ended: this returns at once, or throws what made it fail.
-        co_await storing.commits.room();
-        storing.commits.add(commitStored(storing));
+    try {
+        for (;;) {
+            std::optional<ImageBytes> image = co_await arrived.take();
+            if (!image)
+                break;
+            co_await storeBlob(std::move(*image), storing, report);
+            // A commit mostly waits for the disk. It has a queue of its own, and none is waited for
+            // here, so downloads and stores go on while it runs; the next starts once it has ended.
+            if (!storing.committing && storing.received.pendingFiles() >= 2 * kImagesPerCommit) {
+                // The one before has ended: this returns at once, or throws what made it fail.
+                co_await storing.commits.room();
+                storing.commits.add(commitStored(storing));
+            }
+        }
+    } catch (...) {
+        arrived.userFailed(std::current_exception());
     }
 }
 
@@ -629,15 +683,14 @@ QCoro::Task<void> SyncEngine::commitStored(Storing &storing)
     storing.committing = false;
 }
 
-QCoro::Task<void> SyncEngine::storeBlob(Downloaded image, ReceivedImages &received, SyncReport &report,
-                                        QStringList &stored)
+QCoro::Task<void> SyncEngine::storeBlob(ImageBytes image, Storing &storing, SyncReport &report)
 {
-    const bool sound = co_await storeDownloaded(received, image.hash, std::move(image.bytes));
+    const bool sound = co_await storeDownloaded(storing.received, image.hash, std::move(image.bytes));
     if (!sound) {
         ++report.blobsMissing;
         co_return;
     }
-    stored.append(image.hash);
+    storing.stored.append(image.hash);
     ++report.blobsDownloaded;
 }
 

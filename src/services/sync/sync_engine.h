@@ -22,6 +22,8 @@ class ImageStore;
 class ReceivedImages;
 class SyncWriter;
 class TransferQueue;
+template<typename T>
+class Handoff;
 
 // The writer speaks for another device than the database's stored identity (a restore whose new
 // identity has not reached the writer): a run would write the restored history under the old
@@ -95,10 +97,22 @@ private:
     QCoro::Task<void> registerDevice();
     QCoro::Task<QSet<QString>> remoteBlobs();
     QCoro::Task<LocalImages> localImages();
+    // An image's bytes between reading and sending, or between receiving and storing.
+    struct ImageBytes {
+        QString hash;
+        QByteArray bytes;
+    };
     QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote, const LocalImages &local);
-    QCoro::Task<void> uploadBlob(QString hash, SyncReport &report, QSet<QString> &remote, QStringList &uploaded);
+    // Sends images read until none is left.
+    QCoro::Task<void> uploadLane(Handoff<ImageBytes> &ready, SyncReport &report, QSet<QString> &remote,
+                                 QStringList &uploaded);
     // The bytes of a stored image that match its hash; none for a missing or damaged file.
-    QCoro::Task<std::optional<QByteArray>> soundLocalImage(QString hash);
+    QCoro::Task<std::optional<ImageBytes>> soundLocalImage(QString hash);
+    // Gives the image of a hash to pass on, or none to leave the hash out.
+    using MakeImage = std::function<QCoro::Task<std::optional<ImageBytes>>(QString hash)>;
+    // Makes the images of the hashes from `next` on, one at a time, while the handoff has room.
+    QCoro::Task<void> makerLane(const QStringList &hashes, qsizetype &next, Handoff<ImageBytes> &handoff,
+                                const MakeImage &make);
     QCoro::Task<void> push(SyncReport &report);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched);
     QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
@@ -114,22 +128,16 @@ private:
     // The referenced images missing here once the pull has merged: those missing before the pull that
     // are still referenced, and those the merged rows now refer to.
     QCoro::Task<QStringList> missingAfterPull(const LocalImages &local, const TouchedRows &touched);
-    // A downloaded image waiting to be stored.
-    struct Downloaded {
-        QString hash;
-        QByteArray bytes;
-    };
     QCoro::Task<void> downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing);
-    QCoro::Task<void> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote,
-                                   QList<Downloaded> &arrived);
-    // Received images being stored: the stores under way, and the commit putting them on the disk.
+    // Received images being stored: the images stored, and the commit putting them on the disk.
     struct Storing;
-    // Hands every image in `arrived` to a store as places free up, and the stored images to the disk
-    // once enough have gathered.
-    QCoro::Task<void> storeArrived(QList<Downloaded> &arrived, Storing &storing, SyncReport &report,
-                                   QStringList &stored);
+    // None when the storage does not hold the image.
+    QCoro::Task<std::optional<ImageBytes>> downloadBlob(QString hash, SyncReport &report, const QSet<QString> &remote);
+    // Stores downloaded images one at a time until none is left, and starts a commit once enough
+    // have gathered.
+    QCoro::Task<void> storeLane(Handoff<ImageBytes> &arrived, Storing &storing, SyncReport &report);
     QCoro::Task<void> commitStored(Storing &storing);
-    QCoro::Task<void> storeBlob(Downloaded image, ReceivedImages &received, SyncReport &report, QStringList &stored);
+    QCoro::Task<void> storeBlob(ImageBytes image, Storing &storing, SyncReport &report);
     // Adds a downloaded image to those received; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(ReceivedImages &received, QString hash, QByteArray bytes);
     QCoro::Task<void> markUploaded(QStringList hashes);
