@@ -5,7 +5,8 @@
 // last, which also waits for the link's scroll down to it (300 ms by design). Timed from asking
 // the router for the shelf's address to the frame swapped with the compartment's first screenful
 // in the scene: its first copy and the copy in the last cell inside the visible part of the
-// shelf's list (or, empty, its hint).
+// shelf's list (or, empty, its hint). Each opening starts from the shelves' overview once it
+// shows the shelves, as a user's does.
 // Target: the full shelf under 500 ms.
 #include "app/app_entry.h"
 #include "app/routing/router.h"
@@ -134,6 +135,19 @@ bool showsItem(const QQuickItem *item, const QString &name)
     return false;
 }
 
+// Whether a visible item anywhere in the scene has a name that starts so.
+bool showsItemNamedFrom(const QQuickItem *item, const QString &prefix)
+{
+    if (item->objectName().startsWith(prefix))
+        return true;
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children) {
+        if (child->isVisible() && showsItemNamedFrom(child, prefix))
+            return true;
+    }
+    return false;
+}
+
 // The item of that name in the scene below the item, visible or not.
 const QQuickItem *itemNamed(const QQuickItem *item, const QString &name)
 {
@@ -205,9 +219,13 @@ public:
     // condition; nothing when that did not happen in time.
     std::optional<double> open(const QString &location, const std::function<bool(const QQuickItem *)> &shown)
     {
-        // From the shelves' overview each time, so the shelf's screen is made anew.
+        // From the shelves' overview each time, so the shelf's screen is made anew; opened, as a
+        // user opens it, once the overview shows the shelves.
         _router->go(QStringLiteral("/shelves"));
-        if (!frameWhere([&] { return !shown(_window->contentItem()); }))
+        if (!frameWhere([&] {
+                const QQuickItem *root = _window->contentItem();
+                return !shown(root) && showsItemNamedFrom(root, QStringLiteral("shelf-card-"));
+            }))
             return std::nullopt;
         QElapsedTimer timer;
         timer.start();
@@ -261,6 +279,16 @@ void firstFrames(benchmark::State &state, const Home &home, const ShelfPair &pre
     }
     const auto full = [&prepared](const QQuickItem *root) { return showsFirstScreenful(root, prepared.fullCompartment); };
     const auto empty = [&prepared](const QQuickItem *root) { return showsItem(root, prepared.emptyMarker); };
+    // The first opening after the start also waits for what the start still does (the start
+    // screen's lists, the shelves' statistics, the first cover colours) and makes the screen's
+    // components for the first time; the empty twin, opened after it, would wait for none of
+    // that. Both are opened once before the iterations, and that first opening of the full shelf
+    // is reported apart as "first_ms".
+    const std::optional<double> first = app.open(prepared.fullLocation, full);
+    if (!first || !app.open(prepared.emptyLocation, empty)) {
+        state.SkipWithError("the shelf did not show in time");
+        return;
+    }
     double fullMs = 0;
     double emptyMs = 0;
     qint64 runs = 0;
@@ -282,6 +310,7 @@ void firstFrames(benchmark::State &state, const Home &home, const ShelfPair &pre
     if (runs > 0) {
         state.counters["empty_ms"] = emptyMs / double(runs);
         state.counters["ratio"] = fullMs / emptyMs;
+        state.counters["first_ms"] = *first;
     }
 }
 

@@ -350,6 +350,22 @@ Item {
                 verify(atEnd.indexOf(id) >= 0, id + " made during the scroll, not shown where it ends")
         }
 
+        // A screen made before it is placed (as the router makes it) whose compartment's copies
+        // are already at hand makes no covers until it knows its size, then makes its screenful.
+        function test_aScreenMakesItsCoversOnlyOnceItKnowsItsSize() {
+            const first = openScreen(1200, 600, {shelfId: "s1", compartment: "c1"})
+            copyIn(first, "a0")
+            const screen = createTemporaryObject(detailComponent, root, {routeArgs: {shelfId: "s1", compartment: "c1"}})
+            verify(screen)
+            compare(screen.model.expandedCompartmentId, "c1")
+            compare(madeCovers(screen), [])
+            screen.width = 1200
+            screen.height = 600
+            copyIn(screen, "a0")
+            const made = madeCovers(screen).length
+            verify(made > 0 && made < 60, made + " covers made")
+        }
+
         function test_aFailedDialogSaveCanBeRetried() {
             const screen = openScreen(1200, 600, {shelfId: "s1"})
             findChild(screen, "shelf-edit").clicked()

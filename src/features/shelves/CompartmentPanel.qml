@@ -28,8 +28,9 @@ Rectangle {
     // A cover's cell with the gaps after it.
     readonly property real cellWidth: 98
     readonly property real cellHeight: 140
-    // The visible part of the page around the panel, in the panel's coordinates; without it
-    // every cover is made.
+    // The visible part of the page around the panel, in the panel's coordinates. No cover is made
+    // before its height is known: a panel made with its copies already at hand (a shelf opened
+    // again) would otherwise make every cover, to drop all but a screenful once it is placed.
     property real viewTop: 0
     property real viewHeight: 0
     readonly property alias copiesModel: copies
@@ -237,7 +238,7 @@ Rectangle {
                     // One row more either side, so scrolling finds the next row made.
                     from: panel.viewHeight > 0 ? Math.max(0, Math.floor(cells.viewTop / panel.cellHeight) - 1) * panel.columns : 0
                     to: panel.viewHeight > 0 ? (Math.ceil((cells.viewTop + panel.viewHeight) / panel.cellHeight) + 1) * panel.columns
-                                             : cells.shown
+                                             : 0
                     holding: panel.dragState.dragging
                 }
                 delegate: InsertTarget {

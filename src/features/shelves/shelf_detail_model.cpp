@@ -44,23 +44,51 @@ void ShelfDetailModel::bind(Providers *providers)
         disconnect(_shelves.get(), nullptr, this, nullptr);
     if (_unplaced)
         disconnect(_unplaced.get(), nullptr, this, nullptr);
+    disconnect(_expandedConnection);
+    _unplaced.reset();
+    _expandedContents.reset();
+    _hasUnplaced = false;
     _repository = providers ? providers->read(shelfRepositoryProvider) : nullptr;
     _shelves = providers ? providers->read(shelvesProvider) : nullptr;
-    _unplaced = providers ? providers->read(compartmentContentsProvider(std::nullopt))->watch() : nullptr;
     // Watched only to keep the cover colours coming while the screen is shown.
     _backfill = providers ? providers->read(coverColorBackfillProvider)->watch() : nullptr;
     if (_shelves)
         connect(_shelves.get(), &LiveStreamBase::updated, this, &ShelfDetailModel::update);
-    if (_unplaced)
-        connect(_unplaced.get(), &LiveStreamBase::updated, this, [this] {
-            const bool any = _unplaced->value() && !_unplaced->value()->isEmpty();
-            if (any != _hasUnplaced) {
-                _hasUnplaced = any;
-                emit hasUnplacedChanged();
-            }
-        });
     _opened = false;
+    emit hasUnplacedChanged();
     update();
+}
+
+void ShelfDetailModel::watchUnplaced()
+{
+    Providers *container = providers();
+    if (_unplaced || !container || loading())
+        return;
+    // The copies without a location can be thousands of rows to a compartment's hundreds, and the
+    // database reads one thing at a time: the compartment the screen opens on goes first.
+    if (!_expanded.isEmpty() && !_expandedContents) {
+        _expandedContents = container->read(compartmentContentsProvider(_expanded))->watch();
+        _expandedConnection =
+            connect(_expandedContents.get(), &LiveStreamBase::updated, this, &ShelfDetailModel::watchUnplaced);
+    }
+    if (_expandedContents) {
+        if (_expandedContents->emissions() == 0)
+            return;
+        disconnect(_expandedConnection);
+        // Released on the next turn, once the panel that shows the contents holds them too.
+        QMetaObject::invokeMethod(this, [held = std::move(_expandedContents)] {}, Qt::QueuedConnection);
+    }
+    _unplaced = container->read(compartmentContentsProvider(std::nullopt))->watch();
+    auto arrived = [this] {
+        const bool any = _unplaced->value() && !_unplaced->value()->isEmpty();
+        if (any != _hasUnplaced) {
+            _hasUnplaced = any;
+            emit hasUnplacedChanged();
+        }
+    };
+    connect(_unplaced.get(), &LiveStreamBase::updated, this, arrived);
+    if (_unplaced->emissions() > 0)
+        arrived();
 }
 
 void ShelfDetailModel::setShelfId(const QString &id)
@@ -137,6 +165,7 @@ void ShelfDetailModel::update()
             setExpanded(_shelf->compartments.first().compartment.id);
         followLink();
     }
+    watchUnplaced();
 }
 
 bool ShelfDetailModel::hasCompartment(const QString &id) const
@@ -229,8 +258,7 @@ void ShelfDetailModel::setLinkScrollPending(bool pending)
 
 void ShelfDetailModel::followLink()
 {
-    if (_linkedContents)
-        disconnect(_linkedContents.get(), nullptr, this, nullptr);
+    disconnect(_linkedConnection);
     _linkedContents.reset();
     setLinkScrollPending(false);
     // A copy linked without a compartment, or a compartment of another shelf, leads nowhere.
@@ -251,12 +279,14 @@ void ShelfDetailModel::watchLinkedContents()
         if (!_linkScrollPending || !_linkedContents || !_linkedContents->value())
             return;
         setLinkScrollPending(false);
-        disconnect(_linkedContents.get(), nullptr, this, nullptr);
+        disconnect(_linkedConnection);
         _linkedContents.reset();
         // Without a copy there is no cover to wait for: the panel's place is known now.
         emit scrollRequested(_linkedCompartmentId, !_linkedCopyId.isEmpty());
     };
-    connect(_linkedContents.get(), &LiveStreamBase::updated, this, arrived);
+    // The same stream may be watched for the copies without a location to follow: only this
+    // connection is ended with the link.
+    _linkedConnection = connect(_linkedContents.get(), &LiveStreamBase::updated, this, arrived);
     // Contents already loaded for a panel arrive with the next turn, after the panels exist.
     QMetaObject::invokeMethod(this, arrived, Qt::QueuedConnection);
 }

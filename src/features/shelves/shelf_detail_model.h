@@ -130,6 +130,8 @@ private:
     void update();
     void followLink();
     void watchLinkedContents();
+    // The copies without a location, once the compartment the screen opened expanded has its copies.
+    void watchUnplaced();
     void setExpanded(const QString &id);
     void setLinkScrollPending(bool pending);
     bool hasCompartment(const QString &id) const;
@@ -146,6 +148,9 @@ private:
     std::shared_ptr<ShelfRepository> _repository;
     std::shared_ptr<ShelvesStream> _shelves;
     std::shared_ptr<CompartmentContentsStream> _unplaced;
+    std::shared_ptr<CompartmentContentsStream> _expandedContents;
+    QMetaObject::Connection _linkedConnection;
+    QMetaObject::Connection _expandedConnection;
     std::shared_ptr<CompartmentContentsStream> _linkedContents;
     std::shared_ptr<CoverColorBackfillRun> _backfill;
     std::optional<ShelfWithStats> _shelf;

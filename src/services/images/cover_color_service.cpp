@@ -71,7 +71,9 @@ QCoro::Task<int> CoverColorService::backfill(std::function<bool()> cancelled)
     int count = 0;
     QSet<QString> skipped;
     while (!cancelled()) {
-        auto query = missing(int(skipped.size()) + batchSize);
+        // Every cover still without a colour in one query: the query reads all front covers
+        // whatever its limit, so asking in batches would hold the database once per batch.
+        auto query = missing(-1);
         QList<QString> hashes = co_await std::move(query);
         hashes.removeIf([&](const QString &hash) { return skipped.contains(hash); });
         if (hashes.isEmpty())
@@ -79,17 +81,14 @@ QCoro::Task<int> CoverColorService::backfill(std::function<bool()> cancelled)
         for (qsizetype start = 0; start < hashes.size(); start += sliceSize) {
             if (cancelled())
                 co_return count;
-            QList<std::pair<QString, QString>> files;
-            for (const QString &hash : hashes.mid(start, sliceSize)) {
-                if (const std::optional<QString> file = _images->displayFile(hash))
-                    files.append({hash, *file});
-                else
-                    skipped.insert(hash);
-            }
-            auto work = [files] {
+            // The files are looked for on the worker too: a large collection without pictures
+            // would otherwise look for thousands of files between two frames.
+            auto work = [images = _images, slice = hashes.mid(start, sliceSize)] {
                 QList<Colored> colored;
-                for (const auto &[hash, path] : files)
-                    colored.append({hash, colorOfFile(path)});
+                for (const QString &hash : slice) {
+                    const std::optional<QString> file = images->displayFile(hash);
+                    colored.append({hash, file ? colorOfFile(*file) : std::nullopt});
+                }
                 return colored;
             };
             const QList<Colored> colored = co_await runOnWorker(std::move(work));

@@ -20,12 +20,11 @@ class ImageStore;
 class CoverColorService {
 public:
     static constexpr int sliceSize = 24;
-    static constexpr int batchSize = 200;
 
     CoverColorService(std::shared_ptr<AppDatabase> db, std::shared_ptr<ImageStore> images);
 
-    // Up to `limit` hashes of live front covers without a colour, those of a copy standing in a
-    // compartment first.
+    // Up to `limit` hashes (all when negative) of live front covers without a colour, those of a
+    // copy standing in a compartment first.
     QCoro::Task<QList<QString>> missing(int limit);
     // Sets the colour of the hash, adding its row when there is none; other columns stay.
     QCoro::Task<void> save(QString hash, quint32 color);

@@ -138,6 +138,12 @@ TEST_F(ShelfScreenModelsTest, ADeepLinkExpandsItsCompartmentAndAsksToScrollOnceI
 {
     auto detail = std::make_unique<ShelfDetailModel>();
     QSignalSpy scrolls(detail.get(), &ShelfDetailModel::scrollRequested);
+    QStringList arrivals;
+    QObject::connect(detail.get(), &ShelfDetailModel::scrollRequested, [&] { arrivals.append("linked"); });
+    QObject::connect(detail.get(), &ShelfDetailModel::hasUnplacedChanged, [&] {
+        if (detail->hasUnplaced())
+            arrivals.append("without a location");
+    });
     detail->setShelfId(hall);
     detail->setLinkedCompartmentId(k.at(1));
     detail->setLinkedCopyId(copy["Echo"]);
@@ -148,6 +154,10 @@ TEST_F(ShelfScreenModelsTest, ADeepLinkExpandsItsCompartmentAndAsksToScrollOnceI
     EXPECT_EQ(scrolls.first().at(0).toString(), k.at(1));
     EXPECT_TRUE(scrolls.first().at(1).toBool());
     EXPECT_FALSE(detail->linkScrollPending());
+    // The linked compartment's copies are read before the (usually far longer) list of copies
+    // without a location, which still follows.
+    waitFor([&] { return detail->hasUnplaced(); });
+    EXPECT_EQ(arrivals, QStringList({"linked", "without a location"}));
 
     // A later link on the open screen is followed too; one into another shelf leads nowhere.
     detail->setLinkedCompartmentId(k.at(0));

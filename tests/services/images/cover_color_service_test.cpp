@@ -99,8 +99,8 @@ TEST_F(CoverColorTest, EveryDecodableCoverGetsItsColourAndTheRestAreSkippedUntil
     // A file that is there but cannot be read joins the skip set like an undecodable one.
     const QString unreadable = cover("unreadable");
     QDir().mkpath(store->thumbPath(unreadable));
-    // More covers without pictures than one query asks for: the loop asks again until only
-    // skipped ones are left.
+    // Many covers without pictures, over several slices: the run asks again after its pass and
+    // ends once only skipped ones are left.
     for (int i = 0; i < 230; ++i)
         cover(QStringLiteral("missing-%1").arg(i));
 
