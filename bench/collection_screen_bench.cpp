@@ -123,32 +123,31 @@ void BM_ScreenNewList(benchmark::State &state)
     });
 }
 
-// The title of the timed copy's release: one entry of the list changes, its place does not.
-void BM_ScreenChangedList(benchmark::State &state)
+// A column of the timed copy's release, written with the value for each iteration's number.
+void screenAfterReleaseWrites(benchmark::State &state, const QString &column, const std::function<QString(int)> &valueFor)
 {
     Screen &s = screen(int(state.range(0)));
     const QString release = QCoro::waitFor(s.base->db->run([](DatabaseConnection &c) {
         return c.selectValue(QStringLiteral("SELECT e.release_id FROM copies c JOIN editions e ON e.id = c.edition_id WHERE c.id = ?"),
                              {kTimedCopy}).toString();
     }));
-    screenNewList(state, [release](Screen &on, int n) {
-        return on.providers.read(syncWriterProvider)
-            ->writeFields(QStringLiteral("releases"), release, {{QStringLiteral("title"), QStringLiteral("Changed title %1").arg(n)}});
+    screenNewList(state, [release, column, valueFor](Screen &on, int n) {
+        return on.providers.read(syncWriterProvider)->writeFields(QStringLiteral("releases"), release, {{column, valueFor(n)}});
     });
+}
+
+// The title of the timed copy's release: one entry of the list changes, its place does not.
+void BM_ScreenChangedList(benchmark::State &state)
+{
+    screenAfterReleaseWrites(state, QStringLiteral("title"), [](int n) { return QStringLiteral("Changed title %1").arg(n); });
 }
 
 // The sort name of the timed copy's release's artist, to the front of the list and back: the
 // entry moves, so the screen regroups the whole list rather than keeping its shape.
 void BM_ScreenMovedList(benchmark::State &state)
 {
-    Screen &s = screen(int(state.range(0)));
-    const QString release = QCoro::waitFor(s.base->db->run([](DatabaseConnection &c) {
-        return c.selectValue(QStringLiteral("SELECT e.release_id FROM copies c JOIN editions e ON e.id = c.edition_id WHERE c.id = ?"),
-                             {kTimedCopy}).toString();
-    }));
-    screenNewList(state, [release](Screen &on, int n) {
-        const QString name = n % 2 == 0 ? QStringLiteral("aaa moved %1").arg(n) : QStringLiteral("zzz moved %1").arg(n);
-        return on.providers.read(syncWriterProvider)->writeFields(QStringLiteral("releases"), release, {{QStringLiteral("artist_norm"), name}});
+    screenAfterReleaseWrites(state, QStringLiteral("artist_norm"), [](int n) {
+        return (n % 2 == 0 ? QStringLiteral("aaa moved %1") : QStringLiteral("zzz moved %1")).arg(n);
     });
 }
 
