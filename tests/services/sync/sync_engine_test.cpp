@@ -80,6 +80,15 @@ protected:
             GTEST_SKIP() << why.toStdString();
     }
 
+    // The peer's transports: each reaches the storage through `hooked`.
+    SyncPeer::TransportFactory through(const std::shared_ptr<HookedTransport> &hooked) const
+    {
+        return [this, hooked] {
+            hooked->inner = storage.transport()();
+            return hooked;
+        };
+    }
+
     SharedStorage storage{GetParam()};
 };
 
@@ -338,10 +347,7 @@ TEST_P(SyncEngineTest, ImagesMoveOnceAndOnlyWhenSound)
 {
     auto hooked = std::make_shared<HookedTransport>(nullptr);
     SyncPeer a(A, storage.transport());
-    SyncPeer b(B, [&] {
-        hooked->inner = storage.transport()();
-        return hooked;
-    });
+    SyncPeer b(B, through(hooked));
 
     const QString kept = a.attachCover(QStringLiteral("i1"), QStringLiteral("e1"), 1);
     const QString dropped = a.attachCover(QStringLiteral("i2"), QStringLiteral("e1"), 2);
@@ -426,10 +432,7 @@ TEST_P(SyncEngineTest, ImagesReceivedBeforeALostConnectionStayAndTheNextRunFetch
 {
     auto hooked = std::make_shared<HookedTransport>(nullptr);
     SyncPeer a(A, storage.transport());
-    SyncPeer b(B, [&] {
-        hooked->inner = storage.transport()();
-        return hooked;
-    });
+    SyncPeer b(B, through(hooked));
     QStringList covers;
     for (int i = 1; i <= 20; ++i)
         covers.append(a.attachCover(QStringLiteral("i%1").arg(i), QStringLiteral("e1"), i));
