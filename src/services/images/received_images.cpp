@@ -8,6 +8,9 @@
 
 #include <QFileInfo>
 
+#include <exception>
+#include <utility>
+
 namespace quorvale {
 
 ReceivedImages::ReceivedImages(const ImageStore &store)
@@ -38,6 +41,51 @@ QCoro::Task<void> ReceivedImages::commit()
 {
     auto work = [files = _files] { files->commit(); };
     co_await runOnWorker(std::move(work));
+}
+
+QCoro::Task<void> ReceivedImages::commitWhenDue()
+{
+    if (_committing)
+        co_return;
+    co_await takeStarted();
+    if (pendingFiles() >= 2 * imagesPerCommit)
+        _started = commitFlagged();
+}
+
+QCoro::Task<void> ReceivedImages::commitAll()
+{
+    std::exception_ptr failure;
+    try {
+        co_await takeStarted();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await commit();
+    } catch (...) {
+        if (!failure)
+            failure = std::current_exception();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ReceivedImages::commitFlagged()
+{
+    _committing = true;
+    try {
+        co_await commit();
+    } catch (...) {
+        _committing = false;
+        throw;
+    }
+    _committing = false;
+}
+
+QCoro::Task<void> ReceivedImages::takeStarted()
+{
+    if (std::optional<QCoro::Task<void>> started = std::exchange(_started, std::nullopt))
+        co_await std::move(*started);
 }
 
 } // namespace quorvale

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace quorvale {
 
@@ -18,7 +19,15 @@ class ImageStore;
 // are dropped with the last copy of the batch, even while a worker still writes one.
 class ReceivedImages {
 public:
+    // Images added before a commit is started beside the adding (`commitWhenDue`). Each commit waits
+    // for the disk twice: the fewer commits the less waiting, the more the more a run cut short by a
+    // crash fetches again.
+    static constexpr qsizetype imagesPerCommit = 100;
+
     explicit ReceivedImages(const ImageStore &store);
+    // A commit under way refers to this.
+    ReceivedImages(const ReceivedImages &) = delete;
+    ReceivedImages &operator=(const ReceivedImages &) = delete;
 
     // Checks the bytes and writes them and their thumbnail if missing, on a worker. Throws
     // ImageHashMismatchError when hash is not the bytes' SHA-256 and ImageFormatError when they do
@@ -26,12 +35,24 @@ public:
     QCoro::Task<void> add(QString hash, QByteArray bytes);
     // On a worker; afterwards every image added before is stored. Throws FileSystemError.
     QCoro::Task<void> commit();
+    // Starts a commit once `imagesPerCommit` images wait and none is under way, and does not wait
+    // for it: a commit mostly waits for the disk, so adding goes on meanwhile. A commit that has
+    // ended is taken first, so one that failed throws here.
+    QCoro::Task<void> commitWhenDue();
+    // Every image added is stored: waits for the commit under way, then commits the rest, also when
+    // the one under way failed. Throws the first failure.
+    QCoro::Task<void> commitAll();
     // Files written and not yet committed (two for most images).
     qsizetype pendingFiles() const { return _files->pending(); }
 
 private:
     QString _root;
     std::shared_ptr<ContentFile::Batch> _files = std::make_shared<ContentFile::Batch>();
+    std::optional<QCoro::Task<void>> _started;
+    bool _committing = false;
+
+    QCoro::Task<void> commitFlagged();
+    QCoro::Task<void> takeStarted();
 };
 
 } // namespace quorvale

@@ -133,29 +133,6 @@ std::optional<QDateTime> backupTime(const std::optional<QString> &text)
     return time.isValid() ? std::optional(time) : std::nullopt;
 }
 
-// Images a restore adds to its batch before it starts a commit, as a sync run does.
-constexpr qsizetype imagesPerCommit = 100;
-
-// Commits the images received so far, `committing` while it runs.
-QCoro::Task<void> commitFlagged(ReceivedImages &received, bool &committing)
-{
-    committing = true;
-    try {
-        co_await received.commit();
-    } catch (...) {
-        committing = false;
-        throw;
-    }
-    committing = false;
-}
-
-// Waits for the task held, if any, leaving none held.
-QCoro::Task<void> settle(std::optional<QCoro::Task<void>> &task)
-{
-    if (std::optional<QCoro::Task<void>> held = std::exchange(task, std::nullopt))
-        co_await std::move(*held);
-}
-
 } // namespace
 
 ImportExportService::ImportExportService(std::shared_ptr<AppDatabase> db, std::shared_ptr<SyncWriter> writer,
@@ -224,9 +201,6 @@ QCoro::Task<void> ImportExportService::storeImages(BackupArchiveReader &reader, 
     // One batch for the whole restore: the disk is waited for twice per commit, not twice per image.
     ReceivedImages received(*_images);
     std::deque<QCoro::Task<void>> running;
-    // At most one commit at a time, beside the stores: a commit mostly waits for the disk.
-    std::optional<QCoro::Task<void>> committed;
-    bool committing = false;
     std::exception_ptr failure;
     const auto keepFirst = [&failure] {
         if (!failure)
@@ -253,16 +227,14 @@ QCoro::Task<void> ImportExportService::storeImages(BackupArchiveReader &reader, 
             }
             running.pop_front();
         }
-        // A commit that has ended is taken at once, so one that failed stops the restore here.
-        if (!committing && committed) {
+        // A commit that failed stops the restore here.
+        if (!failure) {
             try {
-                co_await settle(committed);
+                co_await received.commitWhenDue();
             } catch (...) {
                 keepFirst();
             }
         }
-        if (!failure && !committing && received.pendingFiles() >= 2 * imagesPerCommit)
-            committed = commitFlagged(received, committing);
     }
     while (!running.empty()) {
         try {
@@ -274,12 +246,7 @@ QCoro::Task<void> ImportExportService::storeImages(BackupArchiveReader &reader, 
     }
     // What was stored soundly before a failure stays, as it did when every image was put on its own.
     try {
-        co_await settle(committed);
-    } catch (...) {
-        keepFirst();
-    }
-    try {
-        co_await received.commit();
+        co_await received.commitAll();
     } catch (...) {
         keepFirst();
     }

@@ -13,7 +13,6 @@
 #include "services/sync/device_changes.h"
 #include "services/sync/handoff.h"
 #include "services/sync/sync_storage.h"
-#include "services/sync/transfer_queue.h"
 #include "data/db/string_list_converter.h"
 
 #include <QFileInfo>
@@ -60,10 +59,6 @@ QCoro::Task<void> allEnded(std::vector<QCoro::Task<void>> &lanes)
     for (QCoro::Task<void> &lane : lanes)
         co_await std::move(lane);
 }
-
-// Stored images are put on the disk together, each batch with two waits for the disk: the fewer
-// batches the less waiting, the more the more a run cut short by a crash fetches again.
-constexpr int kImagesPerCommit = 100;
 
 const QString kEntityImages = QStringLiteral("images");
 const QString kEntityWishlistItems = QStringLiteral("wishlist_items");
@@ -593,9 +588,6 @@ QCoro::Task<QStringList> SyncEngine::missingAfterPull(const LocalImages &local, 
 struct SyncEngine::Storing {
     ReceivedImages &received;
     QStringList stored;
-    // One commit at a time; `committing` while it runs.
-    TransferQueue commits;
-    bool committing = false;
 };
 
 QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QString> &remote, const QStringList &missing)
@@ -604,7 +596,7 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     // own and pass images through a handoff: no download waits for a store, and a store takes
     // whichever image has arrived as soon as it ends, never waiting for one particular download.
     ReceivedImages received(_images);
-    Storing storing{received, {}, TransferQueue(1)};
+    Storing storing{received, {}};
     Handoff<ImageBytes> arrived(kImagesWaiting, kTransfersAtOnce);
     const MakeImage downloading = [this, &report, &remote](QString hash) {
         return downloadBlob(std::move(hash), report, remote);
@@ -619,15 +611,9 @@ QCoro::Task<void> SyncEngine::downloadBlobs(SyncReport &report, const QSet<QStri
     // Nothing this run started is left running once the lanes have ended.
     co_await allEnded(lanes);
     std::exception_ptr failed = arrived.failure();
-    try {
-        co_await storing.commits.finish();
-    } catch (...) {
-        if (!failed)
-            failed = std::current_exception();
-    }
     // The images stored soundly are kept even when the run fails: the next run need not fetch them.
     try {
-        co_await received.commit();
+        co_await received.commitAll();
     } catch (...) {
         if (!failed)
             failed = std::current_exception();
@@ -658,29 +644,12 @@ QCoro::Task<void> SyncEngine::storeLane(Handoff<ImageBytes> &arrived, Storing &s
             if (!image)
                 break;
             co_await storeBlob(std::move(*image), storing, report);
-            // A commit mostly waits for the disk. It has a queue of its own, and none is waited for
-            // here, so downloads and stores go on while it runs; the next starts once it has ended.
-            if (!storing.committing && storing.received.pendingFiles() >= 2 * kImagesPerCommit) {
-                // The one before has ended: this returns at once, or throws what made it fail.
-                co_await storing.commits.room();
-                storing.commits.add(commitStored(storing));
-            }
+            // Downloads and stores go on while a commit waits for the disk.
+            co_await storing.received.commitWhenDue();
         }
     } catch (...) {
         arrived.userFailed(std::current_exception());
     }
-}
-
-QCoro::Task<void> SyncEngine::commitStored(Storing &storing)
-{
-    storing.committing = true;
-    try {
-        co_await storing.received.commit();
-    } catch (...) {
-        storing.committing = false;
-        throw;
-    }
-    storing.committing = false;
 }
 
 QCoro::Task<void> SyncEngine::storeBlob(ImageBytes image, Storing &storing, SyncReport &report)

@@ -21,7 +21,6 @@ namespace quorvale {
 class ImageStore;
 class ReceivedImages;
 class SyncWriter;
-class TransferQueue;
 template<typename T>
 class Handoff;
 
@@ -136,7 +135,6 @@ private:
     // Stores downloaded images one at a time until none is left, and starts a commit once enough
     // have gathered.
     QCoro::Task<void> storeLane(Handoff<ImageBytes> &arrived, Storing &storing, SyncReport &report);
-    QCoro::Task<void> commitStored(Storing &storing);
     QCoro::Task<void> storeBlob(ImageBytes image, Storing &storing, SyncReport &report);
     // Adds a downloaded image to those received; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(ReceivedImages &received, QString hash, QByteArray bytes);
