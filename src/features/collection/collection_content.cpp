@@ -53,16 +53,6 @@ QList<qsizetype> firstPlacesOfEachRelease(const QList<CollectionItem> &items)
     return firsts;
 }
 
-QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items)
-{
-    const QList<qsizetype> places = firstPlacesOfEachRelease(items);
-    QList<CollectionItem> firsts;
-    firsts.reserve(places.size());
-    for (const qsizetype at : places)
-        firsts.append(items.at(at));
-    return firsts;
-}
-
 ListChange compareLists(const QList<CollectionItem> &before, const QList<CollectionItem> &after)
 {
     if (before.size() != after.size())
@@ -176,18 +166,6 @@ GenreSections genreSections(const TileList &tiles, const PlacementOrder *order, 
         places.append(tiles.placeOf(index));
     }
     return {TileList(tiles.items(), std::move(places)), std::move(sections)};
-}
-
-QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
-                                 const std::function<QString(const QString &)> &labelOf, const QString &otherLabel)
-{
-    GenreSections made = genreSections(TileList(tiles), order, descending, labelOf, otherLabel);
-    QList<CollectionItem> ordered;
-    ordered.reserve(made.tiles.size());
-    for (const CollectionItem &item : made.tiles)
-        ordered.append(item);
-    tiles = std::move(ordered);
-    return std::move(made.sections);
 }
 
 } // namespace quorvale

@@ -47,9 +47,7 @@ private:
 // The entries grouped by folded artist name, groups in ascending order of that name.
 QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys &keys);
 
-// The first entry of each release, in result order.
-QList<CollectionItem> firstOfEachRelease(const QList<CollectionItem> &items);
-// The same as places in `items`.
+// The places in `items` of the first entry of each release, in result order.
 QList<qsizetype> firstPlacesOfEachRelease(const QList<CollectionItem> &items);
 
 // How a new list of entries differs from the one before it.
@@ -173,9 +171,5 @@ struct GenreSections {
 };
 GenreSections genreSections(const TileList &tiles, const PlacementOrder *order, bool descending,
                             const std::function<QString(const QString &group)> &labelOf, const QString &otherLabel);
-// The same, with `tiles` reordered in place.
-QList<TileSection> genreSections(QList<CollectionItem> &tiles, const PlacementOrder *order, bool descending,
-                                 const std::function<QString(const QString &group)> &labelOf,
-                                 const QString &otherLabel);
 
 } // namespace quorvale

@@ -382,7 +382,7 @@ void CollectionScreenModel::endSelection()
 
 QStringList CollectionScreenModel::saleIds() const
 {
-    return _state.selecting() ? _state.selected.ids() : resultIds();
+    return _state.saleIds(resultIds());
 }
 
 void CollectionScreenModel::locate(const QVariant &compartmentId)

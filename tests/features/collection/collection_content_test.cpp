@@ -15,7 +15,8 @@ CollectionItem entry(const QString &edition, const QString &release, const QStri
     return i;
 }
 
-QStringList ids(const QList<CollectionItem> &items)
+template<typename Entries>
+QStringList ids(const Entries &items)
 {
     QStringList list;
     for (const CollectionItem &i : items)
@@ -41,7 +42,7 @@ TEST(CollectionContentTest, AlbumsOverviewKeepsTheFirstEntryOfEachReleaseInResul
 {
     const QList<CollectionItem> items{entry("e1", "r1"), entry("e2", "r2"), entry("e3", "r1"), entry("e4", "r3"),
                                       entry("e5", "r2")};
-    EXPECT_EQ(ids(firstOfEachRelease(items)), (QStringList{"e1", "e2", "e4"}));
+    EXPECT_EQ(ids(TileList(items, firstPlacesOfEachRelease(items))), (QStringList{"e1", "e2", "e4"}));
 }
 
 TEST(CollectionContentTest, GenreSectionsPutUnplacedLastAndDescendingReversesTheWhole)
@@ -65,22 +66,22 @@ TEST(CollectionContentTest, GenreSectionsPutUnplacedLastAndDescendingReversesThe
          {{"Other", 0, 2}, {"Rock", 2, 1}, {"Jazz", 3, 3}, {"Rock", 6, 1}}},
     };
     for (const Case &c : cases) {
-        QList<CollectionItem> tiles{entry("e1", "r"), entry("e6", "r"), entry("e2", "r"), entry("e3", "r"),
-                                    entry("e7", "r"), entry("e4", "r"), entry("e5", "r")};
-        const QList<TileSection> sections = genreSections(tiles, &order, c.descending, label, QStringLiteral("Other"));
-        EXPECT_EQ(ids(tiles), c.order) << (c.descending ? "descending" : "ascending");
-        EXPECT_EQ(sections, c.sections);
+        const TileList tiles{entry("e1", "r"), entry("e6", "r"), entry("e2", "r"), entry("e3", "r"),
+                             entry("e7", "r"), entry("e4", "r"), entry("e5", "r")};
+        const GenreSections made = genreSections(tiles, &order, c.descending, label, QStringLiteral("Other"));
+        EXPECT_EQ(ids(made.tiles), c.order) << (c.descending ? "descending" : "ascending");
+        EXPECT_EQ(made.sections, c.sections);
     }
 
     // Without an engine every entry stands under the other heading, in the placements' order.
-    QList<CollectionItem> tiles{entry("e1", "r"), entry("e2", "r")};
-    EXPECT_EQ(genreSections(tiles, &order, false, {}, QStringLiteral("Other")), (QList<TileSection>{{"Other", 0, 2}}));
-    EXPECT_EQ(ids(tiles), (QStringList{"e2", "e1"}));
+    const GenreSections unlabelled = genreSections(TileList{entry("e1", "r"), entry("e2", "r")}, &order, false, {}, QStringLiteral("Other"));
+    EXPECT_EQ(unlabelled.sections, (QList<TileSection>{{"Other", 0, 2}}));
+    EXPECT_EQ(ids(unlabelled.tiles), (QStringList{"e2", "e1"}));
 
     // Two groups in a row with one label make one section: sections follow the labels.
     const PlacementOrder twoRocks(QHash<QString, SortPlacement>{{"e1", {"rock", 0, false, "a"}}, {"e2", {"rock2", 1, false, "a"}}});
-    QList<CollectionItem> rocks{entry("e2", "r"), entry("e1", "r"), entry("e3", "r")};
-    EXPECT_EQ(genreSections(rocks, &twoRocks, false, label, QStringLiteral("Other")),
-              (QList<TileSection>{{"Rock", 0, 2}, {"Other", 2, 1}}));
-    EXPECT_EQ(ids(rocks), (QStringList{"e1", "e2", "e3"}));
+    const GenreSections rocks = genreSections(TileList{entry("e2", "r"), entry("e1", "r"), entry("e3", "r")}, &twoRocks, false,
+                                              label, QStringLiteral("Other"));
+    EXPECT_EQ(rocks.sections, (QList<TileSection>{{"Rock", 0, 2}, {"Other", 2, 1}}));
+    EXPECT_EQ(ids(rocks.tiles), (QStringList{"e1", "e2", "e3"}));
 }
