@@ -2,6 +2,8 @@
 
 #include "features/dashboard/dashboard_model.h"
 
+#include <QThread>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
@@ -74,8 +76,12 @@ TEST_F(DashboardModelTest, CountersFollowWritesAndReleasesCountEditionsWithCopie
 
 TEST_F(DashboardModelTest, RecentListHoldsTheLastTwentyNewestFirstAndTheGridWholeRows)
 {
-    for (int i = 0; i < 21; ++i)
+    for (int i = 0; i < 21; ++i) {
         add(QStringLiteral("Record %1").arg(i, 2, 10, QLatin1Char('0')), {QStringLiteral("Artist")}, 1990 + i);
+        // Additions within one millisecond stand in the order of their random ids: each gets a
+        // later time, so the newest first is the order they were added in.
+        QThread::msleep(2);
+    }
     open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.recent().size() == DashboardModel::recentLimit; }, 10000));
     EXPECT_EQ(model.recent().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Record 20"));
