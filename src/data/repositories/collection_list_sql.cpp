@@ -179,8 +179,17 @@ std::optional<int> CollectionListSql::limitOf(const CollectionQuery &query)
 
 BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
 {
-    const std::optional<int> limit = limitOf(query);
-    return compose(kSelect, query, withLimit ? limit : std::nullopt);
+    QVariantList args;
+    const QStringList where = conditions(query, args);
+    QString sql = kSelect + sortColumns(query) + kFrom + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
+    if (query.view == CollectionView::unlocated)
+        sql += QStringLiteral(" HAVING unlocated > 0");
+    else if (query.view == CollectionView::duplicates)
+        sql += QStringLiteral(" HAVING (copy_count > 1 OR release_editions > 1)");
+    sql += QStringLiteral(" ORDER BY ") + orderBy(query);
+    if (const std::optional<int> limit = limitOf(query); withLimit && limit)
+        sql += QStringLiteral(" LIMIT ") + QString::number(*limit);
+    return {sql, args};
 }
 
 BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count)
@@ -224,21 +233,6 @@ BoundSql CollectionListSql::buildLatestCopies(const CollectionQuery &query)
     const QString sql = QStringLiteral("SELECT c.edition_id, c.created_at FROM copies c CROSS JOIN editions e ON e.id = c.edition_id "
                                        "CROSS JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE c.deleted = 0 AND ")
         + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY c.created_at DESC LIMIT ? OFFSET ?");
-    return {sql, args};
-}
-
-BoundSql CollectionListSql::compose(const QString &select, const CollectionQuery &query, std::optional<int> limit)
-{
-    QVariantList args;
-    const QStringList where = conditions(query, args);
-    QString sql = select + sortColumns(query) + kFrom + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
-    if (query.view == CollectionView::unlocated)
-        sql += QStringLiteral(" HAVING unlocated > 0");
-    else if (query.view == CollectionView::duplicates)
-        sql += QStringLiteral(" HAVING (copy_count > 1 OR release_editions > 1)");
-    sql += QStringLiteral(" ORDER BY ") + orderBy(query);
-    if (limit)
-        sql += QStringLiteral(" LIMIT ") + QString::number(*limit);
     return {sql, args};
 }
 

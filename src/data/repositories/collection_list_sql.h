@@ -49,9 +49,6 @@ public:
     static QList<CollectionItem> items(const SqlRows &rows, const CollectionQuery &query);
     // A list in the query's order put into the order of its search hits, where that applies.
     static QList<CollectionItem> inHitOrder(QList<CollectionItem> items, const CollectionQuery &query);
-
-private:
-    static BoundSql compose(const QString &select, const CollectionQuery &query, std::optional<int> limit);
 };
 
 } // namespace quorvale
