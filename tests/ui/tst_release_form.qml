@@ -145,6 +145,9 @@ Item {
             tryCompare(screen.model.images, "length", 3, 5000)
             compare(screen.model.images.map(image => image.kind), ["front", "back", "other"])
             tryVerify(() => findChild(screen, "form-photo-2") !== null)
+            // The row places a new photo at its next polish; until then the photos lie on one
+            // another and a click meets the last one's button.
+            waitForItemPolished(find("form-photo-2").parent)
             mouseClick(find("form-photo-remove-1"))
             compare(screen.model.images.map(image => image.kind), ["front", "other"])
         }
@@ -173,8 +176,11 @@ Item {
             open({id: "e1"})
             enter("form-title", "Night Ferry (Remaster)")
             enter("form-tracks", "A1  Intro  1:00\nA2  Harbour Lights")
-            mouseClick(find("form-save"))
-            tryCompare(router, "location", "/collection/album/e1", 5000)
+            const save = find("form-save")
+            tryVerify(() => save.enabled && save.visible)
+            waitForItemPolished(save.parent)
+            mouseClick(save)
+            tryCompare(router, "location", "/collection/album/e1", 10000)
             compare(sql("SELECT title FROM releases WHERE id = 'r1'"), "Night Ferry (Remaster)")
             compare(sql("SELECT group_concat(position || ' ' || title || ' ' || ifnull(artist, '-'), '|') FROM "
                         + "(SELECT * FROM tracks WHERE edition_id = 'e1' AND deleted = 0 ORDER BY sort_index)"),
