@@ -89,11 +89,15 @@ QString groupTerm(const QStringList &spellings, QVariantList &args)
     return u'(' + clauses.join(QStringLiteral(" OR ")) + u')';
 }
 
+CollectionSort effectiveSort(const CollectionQuery &query)
+{
+    return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
+}
+
 // The terms the list is ordered by; only the first follows the direction.
 QStringList sortTerms(const CollectionQuery &query)
 {
-    const CollectionSort sort = query.view == CollectionView::recent ? CollectionSort::added : query.sort;
-    switch (sort) {
+    switch (effectiveSort(query)) {
     case CollectionSort::artist:
     case CollectionSort::genre:
         return {QStringLiteral("r.artist_norm"), QStringLiteral("COALESCE(r.original_year, e.year)"), QStringLiteral("r.title_norm")};
@@ -125,15 +129,21 @@ QString sortColumns(const CollectionQuery &query)
     return columns;
 }
 
-QString orderBy(const CollectionQuery &query)
+QString orderBy(const CollectionQuery &query, const QString &editionId = QStringLiteral("e.id"))
 {
     QStringList order;
     const qsizetype count = sortTerms(query).size();
     for (qsizetype i = 0; i < count; ++i)
         order.append(sortColumn(int(i)));
     order.first() += CollectionListSql::sortsDescending(query) ? QStringLiteral(" DESC") : QStringLiteral(" ASC");
-    order.append(QStringLiteral("e.id"));
+    order.append(editionId);
     return order.join(QStringLiteral(", "));
+}
+
+// Whether the edition of that id has a live copy.
+QString liveCopyOf(const QString &editionId)
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = ") + editionId + QStringLiteral(" AND c.deleted = 0)");
 }
 
 // What the query keeps, over editions e and releases r, its values added to args.
@@ -192,11 +202,18 @@ BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
     return {sql, args};
 }
 
-BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count)
+bool CollectionListSql::pagesFromCandidates(const CollectionQuery &query)
+{
+    const CollectionSort sort = effectiveSort(query);
+    return (sort == CollectionSort::year || sort == CollectionSort::recordLabel) && query.view != CollectionView::unlocated
+        && query.view != CollectionView::duplicates;
+}
+
+BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count, std::optional<int> candidates)
 {
     const std::optional<int> limit = limitOf(query);
     const int rows = limit ? std::min(*limit, count) : count;
-    const CollectionSort sort = query.view == CollectionView::recent ? CollectionSort::added : query.sort;
+    const CollectionSort sort = effectiveSort(query);
     QVariantList args;
     QStringList where = conditions(query, args);
     // The views that count copies ask it of each edition met, so a walk in the list's order ends
@@ -207,32 +224,39 @@ BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count)
         where.append(kDuplicate);
     QString sql;
     if (sort == CollectionSort::added) {
-        // The latest addition needs the copies grouped, as the list statement does.
-        sql = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query) + kFrom + QStringLiteral(" WHERE ")
-            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" GROUP BY e.id");
+        // An edition stands at its latest live copy, the one no live copy of it follows (equal
+        // times by the copy id), so the copies are walked in idx_copies_created's order and the
+        // statement ends after the first page instead of grouping every edition's copies.
+        where.append(QStringLiteral(
+            "c.deleted = 0 AND NOT EXISTS (SELECT 1 FROM copies d WHERE d.edition_id = c.edition_id AND d.deleted = 0 "
+            "AND (d.created_at > c.created_at OR (d.created_at = c.created_at AND d.id > c.id)))"));
+        sql = QStringLiteral("SELECT e.id AS edition_id, c.created_at AS ") + sortColumn(0)
+            + QStringLiteral(" FROM copies c CROSS JOIN editions e ON e.id = c.edition_id "
+                             "CROSS JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE ")
+            + where.join(QStringLiteral(" AND "));
+    } else if (candidates && pagesFromCandidates(query)) {
+        // Every entry must be ordered, but asking each whether it has a live copy would cost more
+        // than the ordering: only the first candidates are asked.
+        const QString ordered = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query)
+            + QStringLiteral(" FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE ")
+            + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY ") + orderBy(query)
+            + QStringLiteral(" LIMIT ") + QString::number(*candidates);
+        sql = QStringLiteral("SELECT e.edition_id FROM (") + ordered + QStringLiteral(") AS e WHERE ")
+            + liveCopyOf(QStringLiteral("e.edition_id")) + QStringLiteral(" ORDER BY ")
+            + orderBy(query, QStringLiteral("e.edition_id")) + QStringLiteral(" LIMIT ") + QString::number(rows);
+        return {sql, args};
     } else {
         // Otherwise a live copy is enough to know of, and nothing needs grouping. Where the order
         // begins with a release's indexed text, the releases are walked in that index's order, so
         // the statement ends after the first page instead of ordering every entry.
         const bool byReleaseText = sort == CollectionSort::artist || sort == CollectionSort::genre || sort == CollectionSort::title;
-        where.append(QStringLiteral("EXISTS (SELECT 1 FROM copies c WHERE c.edition_id = e.id AND c.deleted = 0)"));
+        where.append(liveCopyOf(QStringLiteral("e.id")));
         const QString from = byReleaseText
             ? QStringLiteral(" FROM releases r CROSS JOIN editions e ON e.release_id = r.id WHERE r.deleted = 0 AND ")
             : QStringLiteral(" FROM editions e JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE ");
         sql = QStringLiteral("SELECT e.id AS edition_id") + sortColumns(query) + from + where.join(QStringLiteral(" AND "));
     }
     sql += QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ") + QString::number(rows);
-    return {sql, args};
-}
-
-BoundSql CollectionListSql::buildLatestCopies(const CollectionQuery &query)
-{
-    QVariantList args;
-    const QStringList where = conditions(query, args);
-    // The copies lead, so the walk follows idx_copies_created and stops at the rows asked for.
-    const QString sql = QStringLiteral("SELECT c.edition_id, c.created_at FROM copies c CROSS JOIN editions e ON e.id = c.edition_id "
-                                       "CROSS JOIN releases r ON r.id = e.release_id AND r.deleted = 0 WHERE c.deleted = 0 AND ")
-        + where.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY c.created_at DESC LIMIT ? OFFSET ?");
     return {sql, args};
 }
 

@@ -27,13 +27,14 @@ class CollectionListSql {
 public:
     // Without the limit when withLimit is false: the whole list, for keeping it in step.
     static BoundSql build(const CollectionQuery &query, bool withLimit = true);
-    // The edition ids of the query's first `count` entries (at most its limit), in its order.
-    static BoundSql buildPage(const CollectionQuery &query, int count);
-    // The live copies of the query's entries newest first, as (edition id, created at), with two
-    // more values to bind: how many rows and after how many. The first copy met of an edition is
-    // its latest addition, so the walk gives the list in the added order, newest first; only for
-    // views that count no copies.
-    static BoundSql buildLatestCopies(const CollectionQuery &query);
+    // The edition ids of the query's first `count` entries (at most its limit), in its order. With
+    // `candidates`, only that many entries in the list's order are asked whether they have a live
+    // copy: fewer ids than asked then means too few of them had one, and the statement without
+    // candidates gives the page.
+    static BoundSql buildPage(const CollectionQuery &query, int count, std::optional<int> candidates = std::nullopt);
+    // Whether the query's first page is found sooner among candidates: an order with no index to
+    // walk, in a view that counts no copies.
+    static bool pagesFromCandidates(const CollectionQuery &query);
     // The most entries the query shows: its limit, else 100 for the view of recent additions.
     static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.

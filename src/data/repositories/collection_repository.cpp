@@ -6,7 +6,6 @@
 #include "data/repositories/collection_entries.h"
 #include "data/repositories/collection_overview.h"
 #include "data/repositories/compartment_positions.h"
-#include "data/repositories/latest_additions.h"
 #include "data/repositories/owned_title_index_cache.h"
 #include "data/sync/sync_writer.h"
 
@@ -37,23 +36,41 @@ QList<CollectionItem> entriesOf(DatabaseConnection &c, const CollectionQuery &qu
     return CollectionListSql::items(c.select(statement.sql, statement.args), query);
 }
 
-// The query's first entries, read by the list statement for them alone: their ids from a statement
-// that finds the first ones without reading every entry's cover and place.
+// The edition ids of the query's first `count` entries, found without reading every entry's cover
+// and place.
+QStringList pageIds(DatabaseConnection &c, const CollectionQuery &query, int count)
+{
+    QStringList ids;
+    const auto scan = [&](std::optional<int> candidates) {
+        const BoundSql page = CollectionListSql::buildPage(query, count, candidates);
+        ids.clear();
+        c.scan(page.sql, page.args, [&ids](const SqlCursor &row) { ids.append(row.text(0)); });
+    };
+    // Editions without a live copy are few, so four pages of candidates nearly always hold a page.
+    bool found = false;
+    if (CollectionListSql::pagesFromCandidates(query)) {
+        scan(4 * kFirstPage);
+        found = ids.size() >= std::min(CollectionListSql::limitOf(query).value_or(count), count);
+    }
+    if (!found)
+        scan(std::nullopt);
+    return ids;
+}
+
+// The query's first entries, read by the list statement for them alone.
 std::optional<QList<CollectionItem>> firstPage(DatabaseConnection &c, const CollectionQuery &query)
 {
     const std::optional<int> limit = CollectionListSql::limitOf(query);
     if (query.ids || (limit && *limit <= kFirstPage) || !CollectionEntries::wouldReadAll(c))
         return std::nullopt;
-    const BoundSql page = CollectionListSql::buildPage(query, kFirstPage);
-    QStringList ids;
-    c.scan(page.sql, page.args, [&ids](const SqlCursor &row) { ids.append(row.text(0)); });
-    return entriesOf(c, query, std::move(ids));
+    return entriesOf(c, query, pageIds(c, query, kFirstPage));
 }
 
 // Streams list from the entries kept beside the connection, which follow every write it makes.
 // A list of a few editions (search hits) reads only their rows while the entries would first have
-// to read the whole collection again, and so does a short list of the latest additions. Reading the
-// whole collection takes a while, so a long list shows its first page before.
+// to read the whole collection again, and so does a list that ends within a page (the latest
+// additions, say). Reading the whole collection takes a while, so a long list shows its first page
+// before.
 QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query,
                                              CollectionItemsStream::Preview preview)
 {
@@ -67,8 +84,9 @@ QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, Co
             const BoundSql statement = CollectionListSql::build(query);
             return CollectionListSql::items(c.select(statement.sql, statement.args), query);
         }
-        if (LatestAdditions::serves(query, kFirstPage) && CollectionEntries::wouldReadAll(c))
-            return entriesOf(c, query, LatestAdditions::editions(c, query));
+        const std::optional<int> limit = CollectionListSql::limitOf(query);
+        if (!query.ids && limit && *limit <= kFirstPage && CollectionEntries::wouldReadAll(c))
+            return entriesOf(c, query, pageIds(c, query, *limit));
         return CollectionEntries::of(c).list(query);
     };
     co_return co_await db->run(std::move(body));

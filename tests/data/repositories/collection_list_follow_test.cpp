@@ -9,6 +9,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <tuple>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
@@ -308,15 +310,29 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
         if (i % 2)
             await(repo.addCopy(editions.at(i), {}));
     }
+    // Copies added at one time, across editions and within one: the added order's ties.
+    await(db->execute(QStringLiteral("UPDATE copies SET created_at = 5000 + rowid / 3")));
+    await(db->execute(QStringLiteral(
+        "UPDATE copies SET created_at = 4000 WHERE edition_id IN "
+        "(SELECT edition_id FROM copies WHERE deleted = 0 GROUP BY edition_id HAVING count(*) > 1 LIMIT 3)")));
+    // More editions without a copy than the year and label orders take as candidates for their
+    // first page, all at the start of those orders (no year, no label).
+    write(kReleases, QStringLiteral("empty"), {{QStringLiteral("title"), QStringLiteral("Empty")}});
+    await(writer.run([](SyncTransaction &t) {
+        for (int i = 0; i < 450; ++i)
+            t.writeFields(kEditions, QStringLiteral("bare-%1").arg(i), {{QStringLiteral("release_id"), QStringLiteral("empty")}});
+    }));
     QList<CollectionQuery> all = queries(editions);
     // The views that count copies in other orders than their own.
-    for (const auto &[view, sort] : {std::pair{CollectionView::duplicates, CollectionSort::added},
-                                     std::pair{CollectionView::duplicates, CollectionSort::year},
-                                     std::pair{CollectionView::unlocated, CollectionSort::title}}) {
+    for (const auto &[view, sort, descending] : {std::tuple{CollectionView::duplicates, CollectionSort::added, true},
+                                                 std::tuple{CollectionView::duplicates, CollectionSort::year, true},
+                                                 std::tuple{CollectionView::unlocated, CollectionSort::title, true},
+                                                 std::tuple{CollectionView::unlocated, CollectionSort::added, false},
+                                                 std::tuple{CollectionView::cd, CollectionSort::added, false}}) {
         CollectionQuery query;
         query.view = view;
         query.sort = sort;
-        query.descending = true;
+        query.descending = descending;
         all.append(query);
     }
     for (qsizetype q = 0; q < all.size(); ++q) {
