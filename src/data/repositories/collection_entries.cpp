@@ -161,8 +161,14 @@ struct ReleaseValues {
 };
 
 
-// QString order by code points, which is the order of their UTF-8 bytes (SQLite's BINARY):
-// surrogates, which stand for code points above U+FFFF, go after every other UTF-16 unit.
+// A UTF-16 unit's place in the order of code points (SQLite's BINARY, over UTF-8): surrogates,
+// which stand for code points above U+FFFF, go after every other unit. Fits in 16 bits.
+constexpr int rankOf(char16_t unit)
+{
+    return unit < 0xD800 ? int(unit) : (unit < 0xE000 ? int(unit) + 0x2000 : int(unit) - 0x800);
+}
+
+// QString order by code points, which is the order of their UTF-8 bytes (SQLite's BINARY).
 int compareText(const QString &a, const QString &b)
 {
     // The entries of one release share their release's texts, so equal texts are often one.
@@ -174,10 +180,7 @@ int compareText(const QString &a, const QString &b)
     const auto [u, v] = std::mismatch(x, x + n, y);
     if (u == x + n)
         return threeWay(a.size(), b.size());
-    const auto rank = [](char16_t unit) {
-        return unit < 0xD800 ? int(unit) : (unit < 0xE000 ? int(unit) + 0x2000 : int(unit) - 0x800);
-    };
-    return threeWay(rank(*u), rank(*v));
+    return threeWay(rankOf(*u), rankOf(*v));
 }
 
 template<typename T>
@@ -218,23 +221,84 @@ CollectionSort effectiveSort(const CollectionQuery &query)
     return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
 }
 
+// A term's value as a number in the term's order, made once per entry, so most comparisons of a
+// whole list's sort are of numbers side by side rather than of texts behind pointers. A text gives
+// its first seven units and then its length, counted up to eight: two equal keys whose length is
+// under eight stand for one text; others may differ further on. A number has length 0.
+struct SortKey {
+    quint64 high = 0;
+    quint64 low = 0;
+
+    int compare(const SortKey &other) const
+    {
+        return high != other.high ? threeWay(high, other.high) : threeWay(low, other.low);
+    }
+    // Whether an equal key means an equal value.
+    bool whole() const { return (low & 0xFFFF) < 8; }
+};
+
+// The first `units` units of a text, ranked, from the top 16 bits down.
+quint64 unitsOf(const QString &text, qsizetype from, qsizetype units)
+{
+    const auto *data = reinterpret_cast<const char16_t *>(text.constData());
+    quint64 word = 0;
+    for (qsizetype i = from; i < std::min(text.size(), from + units); ++i)
+        word |= quint64(rankOf(data[i])) << (48 - 16 * (i - from));
+    return word;
+}
+
+SortKey textKey(const QString &text)
+{
+    return {unitsOf(text, 0, 4), unitsOf(text, 4, 3) | quint64(std::min<qsizetype>(text.size(), 8))};
+}
+
+quint64 signedKey(qint64 value)
+{
+    return quint64(value) ^ (quint64(1) << 63); // signed order as unsigned
+}
+
+// The year, NULL first.
+quint64 yearValue(const Entry &e)
+{
+    const std::optional<int> year = yearOf(e);
+    return year ? (quint64(1) << 32) | quint32(qint64(*year) + 0x80000000LL) : 0;
+}
+
+SortKey artistKey(const Entry &e) { return textKey(e.artistNorm); }
+SortKey titleKey(const Entry &e) { return textKey(e.titleNorm); }
+SortKey yearKey(const Entry &e) { return {yearValue(e), 0}; }
+SortKey addedKey(const Entry &e) { return {signedKey(e.lastAdded), 0}; }
+SortKey labelKey(const Entry &e) { return textKey(labelOf(e)); }
+
+// The second term's value as one number, in its order; equal numbers may stand for different
+// values.
+quint64 artistPrefix(const Entry &e) { return unitsOf(e.artistNorm, 0, 4); }
+quint64 catalogNumberPrefix(const Entry &e) { return e.catalogNorm ? unitsOf(*e.catalogNorm, 0, 4) : 0; }
+
+// A term's comparison, and its value as a key where the term can lead a sort or follow the lead.
+struct SortTerm {
+    Term compare = nullptr;
+    SortKey (*key)(const Entry &) = nullptr;
+    quint64 (*prefix)(const Entry &) = nullptr;
+};
+
 // The terms of a sort, ended by the first empty one.
-using Terms = std::array<Term, 3>;
+using Terms = std::array<SortTerm, 3>;
 
 Terms termsOf(CollectionSort sort)
 {
     switch (sort) {
     case CollectionSort::artist:
     case CollectionSort::genre:
-        return {byArtist, byYear, byTitle};
+        return {SortTerm{byArtist, artistKey}, SortTerm{byYear, nullptr, yearValue}, SortTerm{byTitle}};
     case CollectionSort::title:
-        return {byTitle, byArtist};
+        return {SortTerm{byTitle, titleKey}, SortTerm{byArtist, nullptr, artistPrefix}};
     case CollectionSort::year:
-        return {byYear, byArtist, byTitle};
+        return {SortTerm{byYear, yearKey}, SortTerm{byArtist, nullptr, artistPrefix}, SortTerm{byTitle}};
     case CollectionSort::added:
-        return {byAdded};
+        return {SortTerm{byAdded, addedKey}};
     case CollectionSort::recordLabel:
-        return {byLabel, byCatalogNumber};
+        return {SortTerm{byLabel, labelKey}, SortTerm{byCatalogNumber, nullptr, catalogNumberPrefix}};
     }
     return {};
 }
@@ -247,8 +311,8 @@ struct EntryOrder {
 
     bool operator()(const Entry *a, const Entry *b) const
     {
-        for (std::size_t i = 0; i < terms.size() && terms[i]; ++i) {
-            int result = terms[i](*a, *b);
+        for (std::size_t i = 0; i < terms.size() && terms[i].compare; ++i) {
+            int result = terms[i].compare(*a, *b);
             if (i == 0 && descending)
                 result = -result;
             if (result != 0)
@@ -621,11 +685,31 @@ const CollectionEntries::Order &CollectionEntries::orderFor(const CollectionQuer
     const auto kept = _orders.find(key);
     if (kept != _orders.end())
         return kept->second;
-    Order order;
-    order.reserve(std::size_t(_entries.size()));
+    // The first two terms' keys decide most comparisons; the entries are compared only where the
+    // keys cannot tell them apart.
+    const EntryOrder entryOrder = orderOf(query);
+    struct Keyed {
+        SortKey first;
+        quint64 second;
+        const Entry *entry;
+    };
+    const SortTerm &lead = entryOrder.terms[0];
+    const SortTerm &next = entryOrder.terms[1];
+    std::vector<Keyed> keyed;
+    keyed.reserve(std::size_t(_entries.size()));
     for (const Entry &entry : _entries)
-        order.push_back(&entry);
-    std::sort(order.begin(), order.end(), orderOf(query));
+        keyed.push_back({lead.key(entry), next.prefix ? next.prefix(entry) : 0, &entry});
+    std::sort(keyed.begin(), keyed.end(), [&entryOrder](const Keyed &a, const Keyed &b) {
+        if (const int first = a.first.compare(b.first); first != 0)
+            return entryOrder.descending ? first > 0 : first < 0;
+        if (a.first.whole() && a.second != b.second)
+            return a.second < b.second;
+        return entryOrder(a.entry, b.entry);
+    });
+    Order order;
+    order.reserve(keyed.size());
+    for (const Keyed &k : keyed)
+        order.push_back(k.entry);
     return _orders.emplace(key, std::move(order)).first->second;
 }
 

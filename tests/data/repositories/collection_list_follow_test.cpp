@@ -359,6 +359,43 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
     }
 }
 
+// The kept entries order texts as the list statement does (code points, as UTF-8 bytes), also
+// where texts share their first seven or eight units, one is the start of another, or units above
+// U+FFFF meet units just below it; and missing labels and catalogue numbers before empty ones.
+TEST_F(FollowedLists, TextsThatShareTheirStartOrderAsTheListStatementOrdersThem)
+{
+    seed();
+    while (editions.size() < 24)
+        addNew();
+    const QStringList texts{QString(), QStringLiteral("a"), QStringLiteral("abcdefg"), QStringLiteral("abcdefgh"),
+                            QStringLiteral("abcdefghi"), QStringLiteral("abcdefgha"), QStringLiteral("abcdefgi"),
+                            QString::fromUtf8("abcdefg\xEF\xBF\xBD"), QString::fromUtf8("abcdefg\xF0\x9F\x98\x80"),
+                            QString::fromUtf8("abcdefg\xEE\x80\x80"), QString::fromUtf8("abc\xF0\x9F\x98\x80x"),
+                            QString::fromUtf8("abc\xEE\x80\x80x"), QString::fromUtf8("abc\xEF\xBF\xBDx"),
+                            QString::fromUtf8("abc\xED\x9F\xBFx")};
+    const auto text = [&](qsizetype i) { return texts.at(i % texts.size()); };
+    for (qsizetype i = 0; i < releases.size(); ++i)
+        write(kReleases, releases.at(i),
+              {{QStringLiteral("artist_norm"), text(i)}, {QStringLiteral("title_norm"), text(3 * i + 1)},
+               {QStringLiteral("original_year"), QVariant()}});
+    for (qsizetype i = 0; i < editions.size(); ++i)
+        write(kEditions, editions.at(i),
+              {{QStringLiteral("year"), qint64(1970 + i % 2)},
+               {QStringLiteral("label"), i % 5 ? QVariant(text(5 * i)) : QVariant()},
+               {QStringLiteral("catalog_number_norm"), i % 4 ? QVariant(text(7 * i + 2)) : QVariant()}});
+    for (int sort = 0; sort <= enumIndex(CollectionSort::recordLabel); ++sort) {
+        for (bool descending : {false, true}) {
+            CollectionQuery query;
+            query.sort = CollectionSort(sort);
+            query.descending = descending;
+            db->notifyUpdates({kCopies});
+            const std::shared_ptr<CollectionItemsStream> stream = repo.watchItems(query);
+            ASSERT_TRUE(firstEmission(*stream));
+            EXPECT_EQ(*stream->value(), await(repo.items(query))) << "sort " << sort << (descending ? " descending" : "");
+        }
+    }
+}
+
 // A short list of the latest additions opened cold walks the copies newest first instead of
 // reading the whole collection; it must still equal the full read, whatever the walk meets: ties
 // at the last place shown, deleted copies, editions and releases among the newest, an edition
