@@ -264,7 +264,6 @@ quint64 yearValue(const Entry &e)
     return year ? (quint64(1) << 32) | quint32(qint64(*year) + 0x80000000LL) : 0;
 }
 
-SortKey artistKey(const Entry &e) { return textKey(e.artistNorm); }
 SortKey titleKey(const Entry &e) { return textKey(e.titleNorm); }
 SortKey yearKey(const Entry &e) { return {yearValue(e), 0}; }
 SortKey addedKey(const Entry &e) { return {signedKey(e.lastAdded), 0}; }
@@ -276,6 +275,8 @@ quint64 artistPrefix(const Entry &e) { return unitsOf(e.artistNorm, 0, 4); }
 quint64 catalogNumberPrefix(const Entry &e) { return e.catalogNorm ? unitsOf(*e.catalogNorm, 0, 4) : 0; }
 
 // A term's comparison, and its value as a key where the term can lead a sort or follow the lead.
+// The artist text leads without a key: its entries tie on any key (an artist has several) and most
+// artist texts are longer than one, so comparing the entries themselves is quicker there.
 struct SortTerm {
     Term compare = nullptr;
     SortKey (*key)(const Entry &) = nullptr;
@@ -290,7 +291,7 @@ Terms termsOf(CollectionSort sort)
     switch (sort) {
     case CollectionSort::artist:
     case CollectionSort::genre:
-        return {SortTerm{byArtist, artistKey}, SortTerm{byYear, nullptr, yearValue}, SortTerm{byTitle}};
+        return {SortTerm{byArtist}, SortTerm{byYear}, SortTerm{byTitle}};
     case CollectionSort::title:
         return {SortTerm{byTitle, titleKey}, SortTerm{byArtist, nullptr, artistPrefix}};
     case CollectionSort::year:
@@ -685,15 +686,23 @@ const CollectionEntries::Order &CollectionEntries::orderFor(const CollectionQuer
     const auto kept = _orders.find(key);
     if (kept != _orders.end())
         return kept->second;
+    const EntryOrder entryOrder = orderOf(query);
+    Order order;
+    order.reserve(std::size_t(_entries.size()));
+    const SortTerm &lead = entryOrder.terms[0];
+    if (!lead.key) {
+        for (const Entry &entry : _entries)
+            order.push_back(&entry);
+        std::sort(order.begin(), order.end(), entryOrder);
+        return _orders.emplace(key, std::move(order)).first->second;
+    }
     // The first two terms' keys decide most comparisons; the entries are compared only where the
     // keys cannot tell them apart.
-    const EntryOrder entryOrder = orderOf(query);
     struct Keyed {
         SortKey first;
         quint64 second;
         const Entry *entry;
     };
-    const SortTerm &lead = entryOrder.terms[0];
     const SortTerm &next = entryOrder.terms[1];
     std::vector<Keyed> keyed;
     keyed.reserve(std::size_t(_entries.size()));
@@ -706,8 +715,6 @@ const CollectionEntries::Order &CollectionEntries::orderFor(const CollectionQuer
             return a.second < b.second;
         return entryOrder(a.entry, b.entry);
     });
-    Order order;
-    order.reserve(keyed.size());
     for (const Keyed &k : keyed)
         order.push_back(k.entry);
     return _orders.emplace(key, std::move(order)).first->second;
