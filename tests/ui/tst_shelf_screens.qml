@@ -328,9 +328,18 @@ Item {
             const screen = openScreen(1200, 600, {shelfId: "s1", compartment: "c1", copy: "a50"})
             const list = screen.list
             const animation = findChild(screen, "shelf-scroll-animation")
-            const duringScroll = {}
+            let duringScroll = {}
             let sawScroll = false
-            for (let waited = 0; !(list.contentY > 0 && !animation.running) && waited < 5000; waited += 5) {
+            // The panel of copies without a location may come during or after the scroll; it
+            // narrows the list, and the view goes to the marked copy again.
+            let panelAt = screen.showUnassigned ? 0 : -1
+            let waited = 0
+            const settled = () => panelAt >= 0 && waited - panelAt > 100 && list.contentY > 0 && !animation.running
+            for (; !settled() && waited < 5000; waited += 5) {
+                if (panelAt < 0 && screen.showUnassigned) {
+                    panelAt = waited
+                    duringScroll = {}
+                }
                 if (animation.running) {
                     sawScroll = true
                     for (const id of madeCovers(screen))
@@ -339,7 +348,7 @@ Item {
                 wait(5)
             }
             verify(sawScroll)
-            verify(list.contentY > 0 && !animation.running)
+            verify(settled())
             const marked = copyIn(screen, "a50")
             const y = marked.mapToItem(list, 0, 0).y
             verify(y >= 0 && y + marked.height <= list.height, "marked copy at " + y + " of " + list.height)

@@ -21,6 +21,15 @@ Item {
     readonly property bool wide: LayoutX.width >= 1000
     readonly property real pagePadding: LayoutX.pagePadding
     readonly property bool showUnassigned: detail.hasUnplaced
+    // The copies without a location are read after the linked compartment's, so their panel can
+    // come after the link's scroll and narrow the list beside it, which moves the marked copy: the
+    // view goes to it again while it still stands where the link put it.
+    onShowUnassignedChanged: {
+        if (scrollTarget.compartmentId === "" || !(scrollAnimation.running || list.contentY === scrollAnimation.to))
+            return
+        scrollTarget.attempts = 0
+        scrollDelay.restart()
+    }
     // Where the covers are made for: while the screen scrolls to a link, the place it ends at, so
     // the panels it only passes over make no covers to drop a moment later.
     readonly property real coverViewY: scrollAnimation.running ? scrollAnimation.to : list.contentY
