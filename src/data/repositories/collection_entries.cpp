@@ -216,11 +216,6 @@ int byAdded(const Entry &a, const Entry &b) { return threeWay(a.lastAdded, b.las
 int byLabel(const Entry &a, const Entry &b) { return compareText(labelOf(a), labelOf(b)); }
 int byCatalogNumber(const Entry &a, const Entry &b) { return compareOptional(a.catalogNorm, b.catalogNorm); }
 
-CollectionSort effectiveSort(const CollectionQuery &query)
-{
-    return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
-}
-
 // A term's value as a number in the term's order, made once per entry, so most comparisons of a
 // whole list's sort are of numbers side by side rather than of texts behind pointers. A text gives
 // its first seven units and then its length, counted up to eight: two equal keys whose length is
@@ -325,7 +320,7 @@ struct EntryOrder {
 
 EntryOrder orderOf(const CollectionQuery &query)
 {
-    return {termsOf(effectiveSort(query)), CollectionListSql::sortsDescending(query)};
+    return {termsOf(CollectionListSql::sortOf(query)), CollectionListSql::sortsDescending(query)};
 }
 
 // A stored enumeration name read in place: the value it names, if any.
@@ -682,7 +677,7 @@ void CollectionEntries::remove(const QString &editionId)
 
 const CollectionEntries::Order &CollectionEntries::orderFor(const CollectionQuery &query)
 {
-    const int key = enumIndex(effectiveSort(query)) * 2 + (CollectionListSql::sortsDescending(query) ? 1 : 0);
+    const int key = enumIndex(CollectionListSql::sortOf(query)) * 2 + (CollectionListSql::sortsDescending(query) ? 1 : 0);
     const auto kept = _orders.find(key);
     if (kept != _orders.end())
         return kept->second;

@@ -89,15 +89,10 @@ QString groupTerm(const QStringList &spellings, QVariantList &args)
     return u'(' + clauses.join(QStringLiteral(" OR ")) + u')';
 }
 
-CollectionSort effectiveSort(const CollectionQuery &query)
-{
-    return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
-}
-
 // The terms the list is ordered by; only the first follows the direction.
 QStringList sortTerms(const CollectionQuery &query)
 {
-    switch (effectiveSort(query)) {
+    switch (CollectionListSql::sortOf(query)) {
     case CollectionSort::artist:
     case CollectionSort::genre:
         return {QStringLiteral("r.artist_norm"), QStringLiteral("COALESCE(r.original_year, e.year)"), QStringLiteral("r.title_norm")};
@@ -204,7 +199,7 @@ BoundSql CollectionListSql::build(const CollectionQuery &query, bool withLimit)
 
 bool CollectionListSql::pagesFromCandidates(const CollectionQuery &query)
 {
-    const CollectionSort sort = effectiveSort(query);
+    const CollectionSort sort = sortOf(query);
     return (sort == CollectionSort::year || sort == CollectionSort::recordLabel) && query.view != CollectionView::unlocated
         && query.view != CollectionView::duplicates;
 }
@@ -213,7 +208,7 @@ BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count, s
 {
     const std::optional<int> limit = limitOf(query);
     const int rows = limit ? std::min(*limit, count) : count;
-    const CollectionSort sort = effectiveSort(query);
+    const CollectionSort sort = sortOf(query);
     QVariantList args;
     QStringList where = conditions(query, args);
     // The views that count copies ask it of each edition met, so a walk in the list's order ends
@@ -258,6 +253,11 @@ BoundSql CollectionListSql::buildPage(const CollectionQuery &query, int count, s
     }
     sql += QStringLiteral(" ORDER BY ") + orderBy(query) + QStringLiteral(" LIMIT ") + QString::number(rows);
     return {sql, args};
+}
+
+CollectionSort CollectionListSql::sortOf(const CollectionQuery &query)
+{
+    return query.view == CollectionView::recent ? CollectionSort::added : query.sort;
 }
 
 bool CollectionListSql::sortsDescending(const CollectionQuery &query)

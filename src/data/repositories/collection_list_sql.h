@@ -39,6 +39,8 @@ public:
     static std::optional<int> limitOf(const CollectionQuery &query);
     // The tables the statement reads; a change of any of them re-runs it.
     static const QSet<QString> &tables();
+    // The order the list is sorted in: the view of recent additions always by the latest addition.
+    static CollectionSort sortOf(const CollectionQuery &query);
     // Whether the first sort term descends (the others, and the edition id after them, always
     // ascend).
     static bool sortsDescending(const CollectionQuery &query);
