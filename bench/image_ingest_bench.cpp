@@ -1,5 +1,8 @@
 // Ingesting a camera-sized photo (full JPEG, thumbnail, hashes, quality, both files written) beside
-// the bare decode of the same JPEG. Target: ingest under 250 ms for a 3000 x 3000 photo.
+// the bare decode of the same JPEG. Target: ingest under 250 ms for a 3000 x 3000 photo. The
+// thumbnail of a received cover, beside the bare decode of the same JPEG: what each image a sync run
+// or a restore receives costs besides its digest.
+#include "services/images/image_analysis.h"
 #include "services/images/image_codec.h"
 #include "services/images/image_store.h"
 #include "support/bench_main.h"
@@ -9,6 +12,8 @@
 #include <QImage>
 #include <QImageReader>
 #include <QTemporaryDir>
+
+#include <map>
 
 #include <opencv2/imgproc.hpp>
 
@@ -33,8 +38,11 @@ QByteArray photoJpeg(int side)
 
 const QByteArray &photo(int side)
 {
-    static const QByteArray bytes = photoJpeg(side);
-    return bytes;
+    static std::map<int, QByteArray> bytes;
+    auto [made, _] = bytes.try_emplace(side);
+    if (made->second.isEmpty())
+        made->second = photoJpeg(side);
+    return made->second;
 }
 
 void BM_BareDecode(benchmark::State &state)
@@ -47,6 +55,13 @@ void BM_BareDecode(benchmark::State &state)
         QImage image = QImageReader(&buffer).read();
         benchmark::DoNotOptimize(image.constBits());
     }
+}
+
+void BM_Thumbnail(benchmark::State &state)
+{
+    const QByteArray &bytes = photo(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeThumbnail(bytes).constData());
 }
 
 void BM_Ingest(benchmark::State &state)
@@ -79,7 +94,14 @@ void photoSizes(benchmark::internal::Benchmark *b)
 
 } // namespace
 
-BENCHMARK(BM_BareDecode)->Apply(photoSizes);
+void coverSizes(benchmark::internal::Benchmark *b)
+{
+    quorvale::bench::sizes(b, {600, 3000});
+    b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK(BM_BareDecode)->Apply(coverSizes);
+BENCHMARK(BM_Thumbnail)->Apply(coverSizes);
 BENCHMARK(BM_Ingest)->Apply(photoSizes);
 
 QUORVALE_BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <QCoroFuture>
 #include <QCoroTask>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <exception>
@@ -38,16 +39,16 @@ QCoro::Task<R> awaitWorker(QFuture<WorkerOutcome<R>> future)
 
 } // namespace detail
 
-// Runs fn on a short-lived worker of the global thread pool and resumes the awaiting coroutine on
-// its own thread with fn's result; an exception thrown by fn is rethrown there unchanged.
+// Runs fn on a worker of pool and resumes the awaiting coroutine on its own thread with fn's result;
+// an exception thrown by fn is rethrown there unchanged.
 //
 // Name the lambda before awaiting: GCC 12 destroys a lambda or brace-initialised temporary that is
 // created inside a co_await expression twice, so `co_await runOnWorker([x] {...})` corrupts x.
 template<typename F>
-auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F &>>
+auto runOnWorker(QThreadPool *pool, F fn) -> QCoro::Task<std::invoke_result_t<F &>>
 {
     using R = std::invoke_result_t<F &>;
-    return detail::awaitWorker<R>(QtConcurrent::run([fn = std::move(fn)]() mutable {
+    return detail::awaitWorker<R>(QtConcurrent::run(pool, [fn = std::move(fn)]() mutable {
         detail::WorkerOutcome<R> outcome;
         try {
             if constexpr (std::is_void_v<R>)
@@ -59,6 +60,13 @@ auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F &>>
         }
         return outcome;
     }));
+}
+
+// The same on a short-lived worker of the global thread pool.
+template<typename F>
+auto runOnWorker(F fn) -> QCoro::Task<std::invoke_result_t<F &>>
+{
+    return runOnWorker(QThreadPool::globalInstance(), std::move(fn));
 }
 
 } // namespace quorvale

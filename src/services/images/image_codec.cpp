@@ -3,6 +3,7 @@
 #include "services/images/heif_codec.h"
 #include "services/images/image_completeness.h"
 #include "services/images/image_errors.h"
+#include "services/images/jpeg_scaled.h"
 
 #include <QBuffer>
 #include <QByteArrayList>
@@ -85,6 +86,19 @@ bool readyToRead(QImageReader &reader, const QByteArray &bytes, DecodeOrientatio
     if (announced.isValid() && tooLarge(announced))
         throw ImageFormatError();
     return true;
+}
+
+// A decoded picture brought to exactly `size`. A JPEG decoded at the eighth of its resolution that
+// covers the size is at most a quarter larger, where two neighbours per pixel lose nothing; only a
+// picture far larger, decoded at one eighth, needs every pixel averaged in.
+cv::Mat resizedTo(const cv::Mat &rgb, QSize size)
+{
+    if (rgb.cols == size.width() && rgb.rows == size.height())
+        return rgb;
+    const bool near = rgb.cols * 4 <= size.width() * 5 && rgb.rows * 4 <= size.height() * 5;
+    cv::Mat result;
+    cv::resize(rgb, result, cv::Size(size.width(), size.height()), 0, 0, near ? cv::INTER_LINEAR : cv::INTER_AREA);
+    return result;
 }
 
 QImage readChecked(QImageReader &reader)
@@ -194,10 +208,16 @@ QByteArray reducedJpeg(const QByteArray &bytes, DecodeOrientation orientation, i
     QImageReader reader(&buffer);
     QImage image;
     if (readyToRead(reader, bytes, orientation)) {
-        // A JPEG decoder scales while it decodes, so most of the picture's pixels are never made.
         const QSize announced = reader.size();
-        if (announced.isValid() && std::max(announced.width(), announced.height()) > longestSide)
-            reader.setScaledSize(withLongerSide(announced, longestSide));
+        const bool larger = announced.isValid() && std::max(announced.width(), announced.height()) > longestSide;
+        const QSize wanted = larger ? withLongerSide(announced, longestSide) : announced;
+        if (reader.format() == "jpeg" && orientation == DecodeOrientation::asStored && announced.isValid()) {
+            if (std::optional<cv::Mat> covering = decodeJpegCovering(bytes, wanted))
+                return encodeJpeg(resizedTo(*covering, wanted), quality);
+        }
+        // A JPEG decoder scales while it decodes, so most of the picture's pixels are never made.
+        if (larger)
+            reader.setScaledSize(wanted);
         image = readChecked(reader);
     } else {
         const cv::Mat rgb = decodeHeif(bytes, orientation, QSize());

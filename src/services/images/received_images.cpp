@@ -7,11 +7,24 @@
 #include "services/images/image_store.h"
 
 #include <QFileInfo>
+#include <QThreadPool>
 
 #include <exception>
 #include <utility>
 
 namespace quorvale {
+
+namespace {
+
+// A commit mostly waits for the disk. On threads of its own it holds none of the global pool's,
+// which the digests and thumbnails of the images still arriving keep busy meanwhile. Two: a sync
+// run and a restore can each have a commit under way.
+struct CommitThreads : QThreadPool {
+    CommitThreads() { setMaxThreadCount(2); }
+};
+Q_GLOBAL_STATIC(CommitThreads, commitThreads)
+
+} // namespace
 
 ReceivedImages::ReceivedImages(const ImageStore &store)
     : _root(store.root())
@@ -40,7 +53,7 @@ QCoro::Task<void> ReceivedImages::add(QString hash, QByteArray bytes)
 QCoro::Task<void> ReceivedImages::commit()
 {
     auto work = [files = _files] { files->commit(); };
-    co_await runOnWorker(std::move(work));
+    co_await runOnWorker(commitThreads(), std::move(work));
 }
 
 QCoro::Task<void> ReceivedImages::commitWhenDue()

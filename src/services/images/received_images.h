@@ -33,7 +33,8 @@ public:
     // ImageHashMismatchError when hash is not the bytes' SHA-256 and ImageFormatError when they do
     // not decode, either way writing nothing; FileSystemError when a file cannot be written.
     QCoro::Task<void> add(QString hash, QByteArray bytes);
-    // On a worker; afterwards every image added before is stored. Throws FileSystemError.
+    // On a thread kept for commits; afterwards every image added before is stored. Throws
+    // FileSystemError.
     QCoro::Task<void> commit();
     // Starts a commit once `imagesPerCommit` images wait and none is under way, and does not wait
     // for it: a commit mostly waits for the disk, so adding goes on meanwhile. A commit that has

@@ -7,7 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
+#include <QImageReader>
+#include <QImageWriter>
 #include <QTemporaryDir>
+
+#include <opencv2/imgproc.hpp>
+
+#include <cmath>
 
 #include <functional>
 
@@ -96,6 +103,77 @@ TEST(ImageAnalysis, ThumbnailsOfReceivedPicturesKeepProportionsAndContent)
         EXPECT_LT(thumbnail.pixelColor(thumbnail.width() / 6, middle).blue(), 60);
         EXPECT_GT(thumbnail.pixelColor(thumbnail.width() * 5 / 6, middle).blue(), 200);
         EXPECT_LT(thumbnail.pixelColor(thumbnail.width() * 5 / 6, middle).red(), 60);
+    }
+}
+
+// Thumbnails are as close to the picture averaged down to their size as Qt's reader scaling it while
+// decoding, whichever way it is stored: at an eighth of its resolution that is just large enough and
+// then resized, at one eighth and averaged, kept at its size, grey, progressive, or with damaged data
+// that only Qt's reader decodes.
+TEST(ImageAnalysis, ThumbnailsLookLikeThePictureAveragedDown)
+{
+    // Detail at several scales: a gradient, rings and a fine check that a careless resize aliases.
+    const auto detailed = [](int width, int height) {
+        return pictureOf(width, height, [=](int x, int y) {
+            const int ring = int(std::hypot(x - width / 3, y - height / 2)) / 9 % 2;
+            const int check = (x / 3 + y / 3) % 2;
+            return QColor(255 * x / width, ring ? 220 : 40, check ? 160 : 96);
+        });
+    };
+    const auto progressive = [](const QImage &image) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(90);
+        writer.setProgressiveScanWrite(true);
+        writer.write(image);
+        return bytes;
+    };
+    const auto damaged = [](QByteArray bytes) {
+        // A run of bytes in the middle of the scan data, past every header.
+        for (qsizetype i = bytes.size() / 2; i < bytes.size() / 2 + 40; ++i)
+            bytes[i] = char(0x11);
+        return bytes;
+    };
+    const auto qtScaled = [](const QByteArray &bytes, QSize size) {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setScaledSize(size);
+        return rgb(reader.read().convertToFormat(QImage::Format_RGB888));
+    };
+    // The mean difference per channel.
+    const auto difference = [](const cv::Mat &a, const cv::Mat &b) {
+        return cv::mean(cv::abs(cv::Mat_<cv::Vec3s>(a) - cv::Mat_<cv::Vec3s>(b)));
+    };
+    const QImage landscape = detailed(1000, 600);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QSize thumbnail;
+    } cases[] = {
+        {"landscape, decoded at five eighths", jpeg(landscape), {360, 216}},
+        {"portrait", jpeg(detailed(450, 800)), {203, 360}},
+        {"far larger, decoded at one eighth", jpeg(detailed(4000, 3000)), {360, 270}},
+        {"small enough already", jpeg(detailed(300, 200)), {300, 200}},
+        {"grey", jpeg(detailed(900, 900).convertToFormat(QImage::Format_Grayscale8)), {360, 360}},
+        {"progressive", progressive(landscape), {360, 216}},
+        {"damaged scan data", damaged(jpeg(landscape)), {360, 216}},
+    };
+    for (const auto &c : cases) {
+        const cv::Mat thumbnail = decodeImage(makeThumbnail(c.bytes), DecodeOrientation::asStored);
+        ASSERT_EQ(QSize(thumbnail.cols, thumbnail.rows), c.thumbnail) << c.name;
+        cv::Mat averaged;
+        cv::resize(decodeImage(c.bytes, DecodeOrientation::asStored), averaged, thumbnail.size(), 0, 0, cv::INTER_AREA);
+        // Qt's scaled picture stored as a thumbnail is, too.
+        const cv::Scalar ours = difference(thumbnail, averaged);
+        const cv::Scalar qts = difference(
+            decodeImage(encodeJpeg(qtScaled(c.bytes, c.thumbnail), kThumbnailJpegQuality), DecodeOrientation::asStored),
+            averaged);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_LT(ours[channel], qts[channel] * 1.1 + 0.5) << c.name << ", channel " << channel << ", Qt's " << qts[channel];
     }
 }
 
