@@ -2,6 +2,7 @@
 
 #include "core/three_way.h"
 #include "data/db/database_connection.h"
+#include "data/db/reading_connections.h"
 #include "data/db/string_list_converter.h"
 #include "data/db/tables.h"
 #include "data/repositories/collection_list_sql.h"
@@ -10,8 +11,6 @@
 #include <QFuture>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
-
-#include <sqlite3.h>
 
 #include <nlohmann/json.hpp>
 
@@ -88,20 +87,12 @@ struct FrontRow {
     qint64 rowid = 0;
 };
 
-// The file a connection reads; empty for a database in memory or a temporary one, which no other
-// connection can open.
-QString fileOf(DatabaseConnection &c)
-{
-    const char *name = sqlite3_db_filename(c.handle(), "main");
-    return name ? QString::fromUtf8(name) : QString();
-}
-
-// Scans run beside the database thread, each on a connection of its own to the file (none without
-// a file: then nothing is started). Waited for when this ends, so whatever they fill must outlive
-// it; a failure reaches the caller from wait().
+// Scans run beside the database thread, each on a reading connection of its own (none without
+// them: then nothing is started). Waited for when this ends, so whatever they fill must outlive it;
+// a failure reaches the caller from wait().
 class SideScans {
 public:
-    explicit SideScans(QString file) : _file(std::move(file)) {}
+    explicit SideScans(std::shared_ptr<ReadingConnections> readers) : _readers(std::move(readers)) {}
     ~SideScans()
     {
         for (QFuture<void> &scan : _scans)
@@ -113,14 +104,14 @@ public:
     bool running() const { return !_scans.empty(); }
     void start(std::function<void(DatabaseConnection &)> scan)
     {
-        if (_file.isEmpty())
+        if (!_readers)
             return;
         auto failure = std::make_shared<std::exception_ptr>();
         _failures.push_back(failure);
-        _scans.push_back(QtConcurrent::run(&pool(), [file = _file, scan = std::move(scan), failure] {
+        _scans.push_back(QtConcurrent::run(&ReadingConnections::threads(), [readers = _readers, scan = std::move(scan), failure] {
             try {
-                DatabaseConnection side(file);
-                scan(side);
+                const std::unique_ptr<ReadingConnections::Lease> side = readers->take();
+                scan(side->connection());
             } catch (...) {
                 *failure = std::current_exception();
             }
@@ -137,14 +128,7 @@ public:
     }
 
 private:
-    // Threads of their own: the shared pool may be busy with long work such as decoding pictures.
-    static QThreadPool &pool()
-    {
-        static QThreadPool threads;
-        return threads;
-    }
-
-    QString _file;
+    std::shared_ptr<ReadingConnections> _readers;
     std::vector<QFuture<void>> _scans;
     std::vector<std::shared_ptr<std::exception_ptr>> _failures;
 };
@@ -477,14 +461,14 @@ void CollectionEntries::loadAll(DatabaseConnection &c)
     _places.clear();
     c.scan(kPlaces, {}, [this](const SqlCursor &row) { _places.insert(row.text(0), row.text(1)); });
     // Other connections read what is committed, so not while this one is inside a transaction.
-    const QString file = c.inTransaction() ? QString() : fileOf(c);
-    read(c, std::nullopt, file);
-    if (!file.isEmpty() && c.changedElsewhere(_dataVersion)) {
+    const std::shared_ptr<ReadingConnections> readers = c.inTransaction() ? nullptr : ReadingConnections::of(c);
+    read(c, std::nullopt, readers);
+    if (readers && c.changedElsewhere(_dataVersion)) {
         // Another process wrote while the scans ran apart: they may have seen different states.
         _entries.clear();
         _index.clear();
         _releaseCounts.clear();
-        read(c, std::nullopt, QString());
+        read(c, std::nullopt, nullptr);
     }
     if (!old->empty())
         (void)QtConcurrent::run([old = std::move(old)] {});
@@ -500,13 +484,14 @@ void CollectionEntries::reread(DatabaseConnection &c, const QSet<QString> &editi
     _orders.clear();
     for (const QString &id : editionIds)
         remove(id);
-    read(c, QStringList(editionIds.cbegin(), editionIds.cend()), QString());
+    read(c, QStringList(editionIds.cbegin(), editionIds.cend()), nullptr);
 }
 
 // Reads the entries of the editions (all without a list): editions, releases, copies and front
-// covers by plain scans, joined here. With a file, the releases and covers are scanned beside the
-// database thread on connections of their own while it scans the editions and copies.
-void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringList> &editionIds, const QString &file)
+// covers by plain scans, joined here. With reading connections, the releases and covers are scanned
+// beside the database thread on two of them while it scans the editions and copies.
+void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringList> &editionIds,
+                             const std::shared_ptr<ReadingConnections> &readers)
 {
     const bool some = editionIds.has_value();
     const QVariantList ids = some ? QVariantList{StringListConverter::toSql(*editionIds)} : QVariantList{};
@@ -552,7 +537,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             frontRows.push_back({row.utf8(0).toByteArray(), row.text(1), row.integer(2), row.integer(3)});
         });
     };
-    SideScans side(some ? QString() : file); // after what its scans fill: waited for before that goes
+    SideScans side(some ? nullptr : readers); // after what its scans fill: waited for before that goes
     side.start(scanReleases);
     side.start(scanFronts);
 

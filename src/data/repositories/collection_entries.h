@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 namespace quorvale {
 
 class DatabaseConnection;
+class ReadingConnections;
 
 // Every entry of the collection list (one per live edition with a live copy of a live release),
 // kept beside the connection with the values its views filter and sort by. The whole collection is
@@ -89,8 +91,9 @@ private:
     // release named or holding one of them (an entry counts its release's editions).
     QSet<QString> reachedEditions(DatabaseConnection &c, const Changes &changes) const;
     void reread(DatabaseConnection &c, const QSet<QString> &editionIds);
-    // With a file (outside a transaction), some scans of a whole read run on other connections.
-    void read(DatabaseConnection &c, const std::optional<QStringList> &editionIds, const QString &file);
+    // With reading connections (outside a transaction), some scans of a whole read run on them.
+    void read(DatabaseConnection &c, const std::optional<QStringList> &editionIds,
+              const std::shared_ptr<ReadingConnections> &readers);
     void remove(const QString &editionId);
     // Every entry in the query's order, kept until the entries change.
     const Order &orderFor(const CollectionQuery &query);

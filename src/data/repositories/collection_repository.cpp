@@ -1,6 +1,8 @@
 #include "data/repositories/collection_repository.h"
 
+#include "core/run_on_worker.h"
 #include "data/db/app_database.h"
+#include "data/db/reading_connections.h"
 #include "data/repositories/catalogue_edits.h"
 #include "data/repositories/collection_list_sql.h"
 #include "data/repositories/collection_entries.h"
@@ -58,13 +60,33 @@ QStringList pageIds(DatabaseConnection &c, const CollectionQuery &query, int cou
 }
 
 // The query's first entries, read by the list statement for them alone.
-std::optional<QList<CollectionItem>> firstPage(DatabaseConnection &c, const CollectionQuery &query)
+QList<CollectionItem> firstPage(DatabaseConnection &c, const CollectionQuery &query)
 {
-    const std::optional<int> limit = CollectionListSql::limitOf(query);
-    if (query.ids || (limit && *limit <= kFirstPage) || !CollectionEntries::wouldReadAll(c))
-        return std::nullopt;
     return entriesOf(c, query, pageIds(c, query, kFirstPage));
 }
+
+// How a list's first page is to be found, decided on the database thread: none when the list is
+// short or its entries are at hand; else beside the database thread on a reading connection, so the
+// whole list is read meanwhile, or, without one, on the database thread before the whole.
+struct PageStart {
+    std::optional<QList<CollectionItem>> page;
+    std::shared_ptr<ReadingConnections::Lease> reader;
+
+    static PageStart of(DatabaseConnection &c, const CollectionQuery &query)
+    {
+        const std::optional<int> limit = CollectionListSql::limitOf(query);
+        if (query.ids || (limit && *limit <= kFirstPage) || !CollectionEntries::wouldReadAll(c))
+            return {};
+        if (const std::shared_ptr<ReadingConnections> readers = c.inTransaction() ? nullptr : ReadingConnections::of(c)) {
+            try {
+                return {std::nullopt, readers->take()};
+            } catch (const std::exception &) {
+                // Found here instead.
+            }
+        }
+        return {firstPage(c, query), nullptr};
+    }
+};
 
 // Streams list from the entries kept beside the connection, which follow every write it makes.
 // A list of a few editions (search hits) reads only their rows while the entries would first have
@@ -74,12 +96,12 @@ std::optional<QList<CollectionItem>> firstPage(DatabaseConnection &c, const Coll
 QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, CollectionQuery query,
                                              CollectionItemsStream::Preview preview)
 {
-    auto pageBody = [query](DatabaseConnection &c) { return firstPage(c, query); };
-    auto reading = db->run(std::move(pageBody));
-    std::optional<QList<CollectionItem>> page = co_await std::move(reading);
-    if (page)
-        preview(std::move(*page));
-    auto body = [query = std::move(query)](DatabaseConnection &c) {
+    auto deciding = [query](DatabaseConnection &c) { return PageStart::of(c, query); };
+    auto decided = db->run(std::move(deciding));
+    PageStart start = co_await std::move(decided);
+    if (start.page)
+        preview(std::move(*start.page));
+    auto body = [query](DatabaseConnection &c) {
         if (query.ids && CollectionEntries::wouldReadAll(c)) {
             const BoundSql statement = CollectionListSql::build(query);
             return CollectionListSql::items(c.select(statement.sql, statement.args), query);
@@ -89,7 +111,23 @@ QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, Co
             return entriesOf(c, query, pageIds(c, query, *limit));
         return CollectionEntries::of(c).list(query);
     };
-    co_return co_await db->run(std::move(body));
+    // Started at once: the database thread reads the whole list while the page is found beside it.
+    auto whole = db->run(std::move(body));
+    if (start.reader) {
+        auto paging = [reader = std::move(start.reader), query]() -> std::optional<QList<CollectionItem>> {
+            try {
+                return firstPage(reader->connection(), query);
+            } catch (const std::exception &) {
+                return std::nullopt; // the whole list reports what fails
+            }
+        };
+        // Shown even when the whole is read first (a small collection): a page is never later than
+        // its whole, and the whole waits at most for the page.
+        std::optional<QList<CollectionItem>> page = co_await runOnWorker(&ReadingConnections::threads(), std::move(paging));
+        if (page)
+            preview(std::move(*page));
+    }
+    co_return co_await std::move(whole);
 }
 
 QCoro::Task<CollectionStats> loadStats(std::shared_ptr<AppDatabase> db)
