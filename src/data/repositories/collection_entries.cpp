@@ -133,6 +133,14 @@ private:
     std::vector<std::shared_ptr<std::exception_ptr>> _failures;
 };
 
+// Lets go of values beside the database thread: freeing tens of thousands of texts takes a while,
+// and nothing waits for it.
+template<typename... T>
+void letGoBeside(T &&...values)
+{
+    (void)QtConcurrent::run([kept = std::make_shared<std::tuple<std::decay_t<T>...>>(std::forward<T>(values)...)] {});
+}
+
 struct ReleaseValues {
     QString title;
     QString artistDisplay;
@@ -453,11 +461,9 @@ void CollectionEntries::loadAll(DatabaseConnection &c)
 {
     _pending = {};
     _orders.clear();
-    _releaseCounts.clear();
     // Letting go of a whole collection takes a while: it is done beside the database thread, once
     // the new one is read, so the two do not contend for the allocator while it is.
-    auto old = std::make_shared<std::vector<Entry>>(std::exchange(_entries, {}));
-    _index.clear();
+    auto old = std::make_tuple(std::exchange(_entries, {}), std::exchange(_index, {}), std::exchange(_releaseCounts, {}));
     _places.clear();
     c.scan(kPlaces, {}, [this](const SqlCursor &row) { _places.insert(row.text(0), row.text(1)); });
     // Other connections read what is committed, so not while this one is inside a transaction.
@@ -470,8 +476,7 @@ void CollectionEntries::loadAll(DatabaseConnection &c)
         _releaseCounts.clear();
         read(c, std::nullopt, nullptr);
     }
-    if (!old->empty())
-        (void)QtConcurrent::run([old = std::move(old)] {});
+    letGoBeside(std::move(old));
     _readUncommitted = c.inTransaction();
     _loaded = true;
     _lastRefresh = Refresh::Full;
@@ -640,6 +645,8 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         ++kept;
     }
     _entries.resize(std::size_t(kept));
+    if (!some)
+        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(frontRows), std::move(byId));
 }
 
 void CollectionEntries::remove(const QString &editionId)
@@ -779,25 +786,45 @@ QList<CollectionItem> CollectionEntries::list(const CollectionQuery &query)
     } else {
         choose(orderFor(query));
     }
+    return CollectionListSql::inHitOrder(itemsOf(chosen), query);
+}
 
-    // Each place text is labelled once per list. The entries share the place texts they were read
+QList<CollectionItem> CollectionEntries::itemsOf(const Order &chosen) const
+{
+    // Each place text is labelled once per slice. The entries share the place texts they were read
     // with, so a text is found by where it is stored; an equal text stored elsewhere is merely
     // labelled again.
-    QHash<const QChar *, std::optional<QString>> labels;
-    QList<CollectionItem> items;
-    items.reserve(qsizetype(chosen.size()));
-    for (const Entry *entry : chosen) {
-        CollectionItem item = entry->item;
-        item.releaseEditions = releaseEditions(*entry);
-        if (item.location) {
-            auto known = labels.constFind(item.location->constData());
-            if (known == labels.cend())
-                known = labels.insert(item.location->constData(), locationLabel(item.location));
-            item.location = *known;
+    const auto make = [this](const Entry *const *from, const Entry *const *to) {
+        QHash<const QChar *, std::optional<QString>> labels;
+        QList<CollectionItem> items;
+        items.reserve(to - from);
+        for (; from != to; ++from) {
+            CollectionItem item = (*from)->item;
+            item.releaseEditions = releaseEditions(**from);
+            if (item.location) {
+                auto known = labels.constFind(item.location->constData());
+                if (known == labels.cend())
+                    known = labels.insert(item.location->constData(), locationLabel(item.location));
+                item.location = *known;
+            }
+            items.append(std::move(item));
         }
-        items.append(std::move(item));
-    }
-    return CollectionListSql::inHitOrder(std::move(items), query);
+        return items;
+    };
+    // A whole collection's items copy hundreds of thousands of texts: the slices after the first
+    // are made beside the database thread while it makes the first.
+    constexpr std::size_t kSlice = 8192;
+    const Entry *const *begin = chosen.data();
+    const std::size_t count = chosen.size();
+    const std::size_t first = std::min(kSlice, count);
+    std::vector<QFuture<QList<CollectionItem>>> slices;
+    for (std::size_t from = first; from < count; from += kSlice)
+        slices.push_back(QtConcurrent::run(&ReadingConnections::threads(), make, begin + from, begin + std::min(from + kSlice, count)));
+    QList<CollectionItem> items = make(begin, begin + first);
+    items.reserve(qsizetype(chosen.size()));
+    for (QFuture<QList<CollectionItem>> &slice : slices)
+        items.append(slice.takeResult());
+    return items;
 }
 
 } // namespace quorvale

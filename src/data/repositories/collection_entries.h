@@ -98,6 +98,8 @@ private:
     // Every entry in the query's order, kept until the entries change.
     const Order &orderFor(const CollectionQuery &query);
     bool passes(const Entry &entry, const Filter &filter) const;
+    // The items of the entries, in their order.
+    QList<CollectionItem> itemsOf(const Order &chosen) const;
     int releaseEditions(const Entry &entry) const { return _releaseCounts.value(entry.item.releaseId); }
 
     bool _loaded = false;

@@ -359,6 +359,40 @@ TEST_F(FollowedLists, AColdListShowsItsFirstPageAndThenTheWholeEqualToAFullRead)
     }
 }
 
+// A list of more entries than the items are made of at once (in slices beside one another) comes
+// out whole and in order, each entry with its own place and count of editions.
+TEST_F(FollowedLists, AListOfManyThousandEntriesEqualsTheListStatement)
+{
+    seed();
+    // 9,000 editions of 3,000 releases, each with a copy, every third in one of two compartments,
+    // written in bulk: the entries read them as a whole.
+    const QString numbers = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 8999) ");
+    await(db->execute(numbers + QStringLiteral(
+        "INSERT INTO releases (id, created_at, updated_at, title, title_norm, artist_display, artist_norm, original_year) "
+        "SELECT printf('many-r-%05d', i / 3), 1, 1, 'T' || (i % 97), 't' || (i % 97), 'A' || (i % 31), 'a' || (i % 31), "
+        "CASE WHEN i % 5 = 0 THEN NULL ELSE 1960 + i % 40 END FROM n WHERE i % 3 = 0")));
+    await(db->execute(numbers + QStringLiteral(
+        "INSERT INTO editions (id, created_at, updated_at, release_id, year, label, catalog_number, catalog_number_norm) "
+        "SELECT printf('many-e-%05d', i), 1, 1, printf('many-r-%05d', i / 3), 1970 + i % 30, "
+        "CASE WHEN i % 7 = 0 THEN NULL ELSE 'L' || (i % 13) END, 'C' || i, 'c' || i FROM n")));
+    await(db->execute(numbers + QStringLiteral(
+        "INSERT INTO copies (id, created_at, updated_at, edition_id, compartment_id) "
+        "SELECT printf('many-c-%05d', i), 2000000000000 + i % 500, 1, printf('many-e-%05d', i), "
+        "CASE i % 3 WHEN 0 THEN ?1 WHEN 1 THEN ?2 END FROM n"), {compartments.at(0), compartments.at(1)}));
+    db->notifyUpdates({kCopies});
+    for (const auto &[sort, descending] : {std::pair{CollectionSort::artist, false}, std::pair{CollectionSort::year, true},
+                                           std::pair{CollectionSort::recordLabel, false}}) {
+        CollectionQuery query;
+        query.sort = sort;
+        query.descending = descending;
+        const std::shared_ptr<CollectionItemsStream> stream = repo.watchItems(query);
+        ASSERT_TRUE(firstEmission(*stream));
+        const QList<CollectionItem> whole = *stream->value();
+        ASSERT_GT(whole.size(), 9000);
+        ASSERT_EQ(whole, await(repo.items(query))) << "sort " << int(sort);
+    }
+}
+
 // The kept entries order texts as the list statement does (code points, as UTF-8 bytes), also
 // where texts share their first seven or eight units, one is the start of another, or units above
 // U+FFFF meet units just below it; and missing labels and catalogue numbers before empty ones.
