@@ -141,6 +141,34 @@ void letGoBeside(T &&...values)
     (void)QtConcurrent::run([kept = std::make_shared<std::tuple<std::decay_t<T>...>>(std::forward<T>(values)...)] {});
 }
 
+// What a copy's row tells its entry: when it was added, whether it stands in a compartment, and the
+// place text of that compartment when it is a live one on a live shelf.
+struct CopyValues {
+    qint64 added = 0;
+    bool located = false;
+    const QString *place = nullptr;
+    qint64 rowid = 0;
+};
+
+// A row of kCopies; places by the UTF-8 bytes of their compartment ids.
+CopyValues copyValuesOf(const SqlCursor &row, const QHash<QByteArray, QString> &placeById)
+{
+    CopyValues values{row.integer(1), !row.isNull(2), nullptr, row.integer(3)};
+    if (values.located) {
+        const QByteArrayView compartment = row.utf8(2);
+        const auto place = placeById.constFind(QByteArray::fromRawData(compartment.data(), compartment.size()));
+        if (place != placeById.cend())
+            values.place = &*place;
+    }
+    return values;
+}
+
+// A copy scanned beside the database thread, before the entries it belongs to are read.
+struct ScannedCopy {
+    QByteArray edition;
+    CopyValues values;
+};
+
 struct ReleaseValues {
     QString title;
     QString artistDisplay;
@@ -542,9 +570,25 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             frontRows.push_back({row.utf8(0).toByteArray(), row.text(1), row.integer(2), row.integer(3)});
         });
     };
+    // The place texts by the UTF-8 bytes of their compartment ids: copies name them in every row, and
+    // a lookup by the bytes in place makes no text of its own.
+    QHash<QByteArray, QString> placeById;
+    placeById.reserve(_places.size());
+    for (auto it = _places.cbegin(); it != _places.cend(); ++it)
+        placeById.insert(it.key().toUtf8(), it.value());
+    // The copies of a whole read, scanned beside while the editions are: their entries are found
+    // once those are read.
+    std::vector<ScannedCopy> scannedCopies;
+    const auto scanCopies = [&](DatabaseConnection &on) {
+        scannedCopies.reserve(std::size_t(editions) * 5 / 4);
+        on.scan(kCopies, {}, [&](const SqlCursor &row) {
+            scannedCopies.push_back({row.utf8(0).toByteArray(), copyValuesOf(row, placeById)});
+        });
+    };
     SideScans side(some ? nullptr : readers); // after what its scans fill: waited for before that goes
     side.start(scanReleases);
     side.start(scanFronts);
+    side.start(scanCopies);
 
     c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
         Entry &entry = _entries.emplace_back();
@@ -568,47 +612,41 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     const qsizetype end = qsizetype(_entries.size());
     if (first == end)
         return;
-    // The entries read, by the UTF-8 bytes of their ids: copies and images name them in every row,
-    // and a lookup by the bytes in place makes no text of its own.
+    // The entries read, by the UTF-8 bytes of their ids, as the places are: copies and images name
+    // them in every row.
     QHash<QByteArray, qsizetype> byId;
     byId.reserve(end - first);
     for (qsizetype i = first; i < end; ++i)
         byId.insert(_entries[std::size_t(i)].item.editionId.toUtf8(), i);
     const auto indexOf = [&](QByteArrayView id) { return byId.value(QByteArray::fromRawData(id.data(), id.size()), -1); };
-    // The place texts by the UTF-8 bytes of their compartment ids, for the same reason.
-    QHash<QByteArray, QString> placeById;
-    placeById.reserve(_places.size());
-    for (auto it = _places.cbegin(); it != _places.cend(); ++it)
-        placeById.insert(it.key().toUtf8(), it.value());
     // What is only needed while reading: the row of the copy the place comes from, the own front.
     std::vector<FirstRow> places(std::size_t(end - first));
     std::vector<FirstRow> fronts(std::size_t(end - first));
-
-    c.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
-        const qsizetype at = indexOf(row.utf8(0));
+    const auto addCopy = [&](qsizetype at, const CopyValues &copy) {
         if (at < 0)
             return;
         Entry &entry = _entries[std::size_t(at)];
-        const qint64 added = row.integer(1);
-        entry.lastAdded = entry.item.copyCount == 0 ? added : std::max(entry.lastAdded, added);
+        entry.lastAdded = entry.item.copyCount == 0 ? copy.added : std::max(entry.lastAdded, copy.added);
         ++entry.item.copyCount;
-        if (row.isNull(2)) {
+        if (!copy.located) {
             ++entry.unlocated;
             return;
         }
         // The place of the first located copy (in a live compartment of a live shelf).
-        const QByteArrayView compartment = row.utf8(2);
-        const auto place = placeById.constFind(QByteArray::fromRawData(compartment.data(), compartment.size()));
         FirstRow &located = places[std::size_t(at - first)];
-        if (place != placeById.cend() && located.offer(0, row.integer(3)))
-            located.take(*place, 0, row.integer(3));
-    });
-
+        if (copy.place && located.offer(0, copy.rowid))
+            located.take(*copy.place, 0, copy.rowid);
+    };
     if (!side.running()) {
+        c.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
+            addCopy(indexOf(row.utf8(0)), copyValuesOf(row, placeById));
+        });
         scanReleases(c);
         scanFronts(c);
     }
     side.wait();
+    for (const ScannedCopy &copy : scannedCopies)
+        addCopy(indexOf(copy.edition), copy.values);
     for (FrontRow &row : frontRows) {
         FirstRow *front = nullptr;
         if (const qsizetype at = indexOf(row.owner); at >= 0)
@@ -646,7 +684,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     }
     _entries.resize(std::size_t(kept));
     if (!some)
-        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(frontRows), std::move(byId));
+        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(frontRows), std::move(byId), std::move(scannedCopies));
 }
 
 void CollectionEntries::remove(const QString &editionId)
