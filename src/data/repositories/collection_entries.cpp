@@ -169,6 +169,23 @@ struct ScannedCopy {
     CopyValues values;
 };
 
+// Runs fn(from, to) over [begin, end) in slices of `slice`, the first on this thread while the others
+// run beside it; returns once all have.
+template<typename F>
+void inSlices(qsizetype begin, qsizetype end, qsizetype slice, const F &fn)
+{
+    const qsizetype firstEnd = std::min(end, begin + slice);
+    std::vector<QFuture<void>> others;
+    for (qsizetype from = firstEnd; from < end; from += slice)
+        others.push_back(QtConcurrent::run(&ReadingConnections::threads(), fn, from, std::min(end, from + slice)));
+    fn(begin, firstEnd);
+    for (QFuture<void> &other : others)
+        other.waitForFinished();
+}
+
+// Entries a whole read joins to their releases at once, per slice.
+constexpr qsizetype kJoinSlice = 8192;
+
 struct ReleaseValues {
     QString title;
     QString artistDisplay;
@@ -657,27 +674,39 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             front->take(std::move(row.hash), row.order, row.rowid);
     }
 
-    // Entries of a deleted release or without a live copy go; the others take their release's values.
+    // Each entry of a live release with a live copy takes its release's values. The entries are
+    // apart from one another, so a whole read joins them in slices beside one another.
+    std::vector<char> live(std::size_t(end - first)); // not bool: slices write it side by side
+    const auto join = [&](qsizetype from, qsizetype to) {
+        for (qsizetype i = from; i < to; ++i) {
+            Entry &entry = _entries[std::size_t(i)];
+            const qsizetype at = releaseIndex.value(entry.item.releaseId, -1);
+            if (at < 0 || entry.item.copyCount == 0)
+                continue;
+            const ReleaseValues &release = releases[std::size_t(at)];
+            CollectionItem &item = entry.item;
+            item.title = release.title;
+            item.artistDisplay = release.artistDisplay;
+            item.originalYear = release.originalYear;
+            item.location = places[std::size_t(i - first)].value;
+            const FirstRow &own = fronts[std::size_t(i - first)];
+            item.coverHash = own.value ? own.value : release.front.value;
+            entry.artistNorm = release.artistNorm;
+            entry.titleNorm = release.titleNorm;
+            entry.genres = release.genres;
+            entry.styles = release.styles;
+            live[std::size_t(i - first)] = 1;
+        }
+    };
+    inSlices(first, end, some ? end - first : kJoinSlice, join);
+    // The others go.
     qsizetype kept = first;
     for (qsizetype i = first; i < end; ++i) {
-        Entry &entry = _entries[std::size_t(i)];
-        const qsizetype at = releaseIndex.value(entry.item.releaseId, -1);
-        if (at < 0 || entry.item.copyCount == 0)
+        if (!live[std::size_t(i - first)])
             continue;
-        const ReleaseValues &release = releases[std::size_t(at)];
-        CollectionItem &item = entry.item;
-        item.title = release.title;
-        item.artistDisplay = release.artistDisplay;
-        item.originalYear = release.originalYear;
-        item.location = places[std::size_t(i - first)].value;
-        const FirstRow &own = fronts[std::size_t(i - first)];
-        item.coverHash = own.value ? own.value : release.front.value;
-        entry.artistNorm = release.artistNorm;
-        entry.titleNorm = release.titleNorm;
-        entry.genres = release.genres;
-        entry.styles = release.styles;
-        ++_releaseCounts[item.releaseId];
-        _index.insert(item.editionId, kept);
+        Entry &entry = _entries[std::size_t(i)];
+        ++_releaseCounts[entry.item.releaseId];
+        _index.insert(entry.item.editionId, kept);
         if (kept != i)
             _entries[std::size_t(kept)] = std::move(entry);
         ++kept;
