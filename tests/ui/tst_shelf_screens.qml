@@ -323,7 +323,8 @@ Item {
         }
 
         // While it scrolls, the screen holds only the covers it shows where the scroll ends: the
-        // rows it passes (here the first ones) are not made and dropped on the way.
+        // rows it passes are not made and dropped on the way. Only the last scroll counts (the
+        // panel of copies without a location can start another).
         function test_theDeepLinkScrollsToTheMarkedCopy() {
             const screen = openScreen(1200, 600, {shelfId: "s1", compartment: "c1", copy: "a50"})
             const list = screen.list
@@ -334,6 +335,9 @@ Item {
             // narrows the list, and the view goes to the marked copy again.
             let panelAt = screen.showUnassigned ? 0 : -1
             let waited = 0
+            // The covers already made when the running scroll began: shown where it starts, they
+            // are no covers made on the way.
+            let atStart = null
             const settled = () => panelAt >= 0 && waited - panelAt > 100 && list.contentY > 0 && !animation.running
             for (; !settled() && waited < 5000; waited += 5) {
                 if (panelAt < 0 && screen.showUnassigned) {
@@ -342,8 +346,16 @@ Item {
                 }
                 if (animation.running) {
                     sawScroll = true
-                    for (const id of madeCovers(screen))
-                        duringScroll[id] = true
+                    if (!atStart) {
+                        atStart = madeCovers(screen)
+                        duringScroll = {}
+                    }
+                    for (const id of madeCovers(screen)) {
+                        if (atStart.indexOf(id) < 0)
+                            duringScroll[id] = true
+                    }
+                } else {
+                    atStart = null
                 }
                 wait(5)
             }
