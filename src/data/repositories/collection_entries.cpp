@@ -174,6 +174,8 @@ struct ScannedCopy {
 template<typename F>
 void inSlices(qsizetype begin, qsizetype end, qsizetype slice, const F &fn)
 {
+    if (begin >= end)
+        return;
     const qsizetype firstEnd = std::min(end, begin + slice);
     std::vector<QFuture<void>> others;
     for (qsizetype from = firstEnd; from < end; from += slice)
@@ -183,8 +185,8 @@ void inSlices(qsizetype begin, qsizetype end, qsizetype slice, const F &fn)
         other.waitForFinished();
 }
 
-// Entries a whole read joins to their releases at once, per slice.
-constexpr qsizetype kJoinSlice = 8192;
+// Entries per slice where a whole collection's entries are worked on in slices beside one another.
+constexpr qsizetype kSlice = 8192;
 
 struct ReleaseValues {
     QString title;
@@ -538,8 +540,8 @@ void CollectionEntries::reread(DatabaseConnection &c, const QSet<QString> &editi
 }
 
 // Reads the entries of the editions (all without a list): editions, releases, copies and front
-// covers by plain scans, joined here. With reading connections, the releases and covers are scanned
-// beside the database thread on two of them while it scans the editions and copies.
+// covers by plain scans, joined here. With reading connections, the releases, covers and copies are
+// scanned beside the database thread on three of them while it scans the editions.
 void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringList> &editionIds,
                              const std::shared_ptr<ReadingConnections> &readers)
 {
@@ -698,7 +700,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             live[std::size_t(i - first)] = 1;
         }
     };
-    inSlices(first, end, some ? end - first : kJoinSlice, join);
+    inSlices(first, end, some ? end - first : kSlice, join);
     // The others go.
     qsizetype kept = first;
     for (qsizetype i = first; i < end; ++i) {
@@ -878,19 +880,19 @@ QList<CollectionItem> CollectionEntries::itemsOf(const Order &chosen) const
         }
         return items;
     };
-    // A whole collection's items copy hundreds of thousands of texts: the slices after the first
-    // are made beside the database thread while it makes the first.
-    constexpr std::size_t kSlice = 8192;
-    const Entry *const *begin = chosen.data();
-    const std::size_t count = chosen.size();
-    const std::size_t first = std::min(kSlice, count);
-    std::vector<QFuture<QList<CollectionItem>>> slices;
-    for (std::size_t from = first; from < count; from += kSlice)
-        slices.push_back(QtConcurrent::run(&ReadingConnections::threads(), make, begin + from, begin + std::min(from + kSlice, count)));
-    QList<CollectionItem> items = make(begin, begin + first);
-    items.reserve(qsizetype(chosen.size()));
-    for (QFuture<QList<CollectionItem>> &slice : slices)
-        items.append(slice.takeResult());
+    // A whole collection's items copy hundreds of thousands of texts: they are made in slices
+    // beside one another, each a list of its own, then joined in order.
+    const qsizetype count = qsizetype(chosen.size());
+    std::vector<QList<CollectionItem>> slices(std::size_t((count + kSlice - 1) / kSlice));
+    inSlices(0, count, kSlice, [&](qsizetype from, qsizetype to) {
+        slices[std::size_t(from / kSlice)] = make(chosen.data() + from, chosen.data() + to);
+    });
+    if (slices.size() <= 1)
+        return slices.empty() ? QList<CollectionItem>() : std::move(slices.front());
+    QList<CollectionItem> items;
+    items.reserve(count);
+    for (QList<CollectionItem> &slice : slices)
+        items.append(std::move(slice));
     return items;
 }
 
