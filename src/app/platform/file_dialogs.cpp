@@ -1,11 +1,35 @@
 #include "app/platform/file_dialogs.h"
 
+#include "l10n/app_localizations.h"
+#include "l10n/l10n_lookup.h"
+
 #include <QCoroSignal>
 #include <QDir>
+#include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QStandardPaths>
 
 namespace quorvale {
+namespace {
+
+Q_LOGGING_CATEGORY(lcDialogs, "quorvale.dialogs")
+
+// Compiles, without creating it, the toolkit's QML dialog of this type: the same file and imports
+// the toolkit loads when the dialog opens. Gives the errors; empty when it loads.
+QString dialogLoadErrors(QQmlEngine &engine, const QByteArray &type)
+{
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQuick.Dialogs.quickimpl\n" + type + " {}\n", QUrl());
+    return probe.isError() ? probe.errorString().trimmed() : QString();
+}
+
+} // namespace
+
+FileDialogUnavailable::FileDialogUnavailable(QString detail)
+    : std::runtime_error(currentL10n().fileDialogUnavailable().toStdString()), detail(std::move(detail))
+{
+}
 
 QmlFileDialogs::QmlFileDialogs(QObject *parent) : QObject(parent) {}
 
@@ -15,10 +39,26 @@ QmlFileDialogs *QmlFileDialogs::instance()
     return dialogs;
 }
 
-QmlFileDialogs *QmlFileDialogs::create(QQmlEngine *, QJSEngine *)
+QmlFileDialogs *QmlFileDialogs::create(QQmlEngine *engine, QJSEngine *)
 {
     QQmlEngine::setObjectOwnership(instance(), QQmlEngine::CppOwnership);
+    // The host that answers lives in this engine: its dialogs are built there.
+    instance()->_engine = engine;
     return instance();
+}
+
+void QmlFileDialogs::requireDialog(Kind kind)
+{
+    bool &loads = kind == Kind::file ? _fileLoads : _folderLoads;
+    // Without a host's engine nothing opens a dialog here: the request waits for the host as before.
+    if (loads || !_engine)
+        return;
+    const QString errors = dialogLoadErrors(*_engine, kind == Kind::file ? "FileDialog" : "FolderDialog");
+    if (!errors.isEmpty()) {
+        qCWarning(lcDialogs).noquote() << "The file dialog cannot be built:" << errors;
+        throw FileDialogUnavailable(errors);
+    }
+    loads = true;
 }
 
 QCoro::Task<QStringList> QmlFileDialogs::awaitAnswer(int request)
@@ -32,6 +72,7 @@ QCoro::Task<QStringList> QmlFileDialogs::awaitAnswer(int request)
 
 QCoro::Task<QStringList> QmlFileDialogs::open(QString title, QStringList nameFilters, bool multiple)
 {
+    requireDialog(Kind::file);
     const int request = _next++;
     auto reply = awaitAnswer(request);
     emit openRequested(request, title, nameFilters, multiple);
@@ -48,6 +89,7 @@ QCoro::Task<std::optional<QString>> QmlFileDialogs::awaitPath(int request)
 
 QCoro::Task<std::optional<QString>> QmlFileDialogs::save(QString title, QString suggestedName)
 {
+    requireDialog(Kind::file);
     const int request = _next++;
     auto reply = awaitPath(request);
     emit saveRequested(request, title, suggestedName);
@@ -56,6 +98,7 @@ QCoro::Task<std::optional<QString>> QmlFileDialogs::save(QString title, QString 
 
 QCoro::Task<std::optional<QString>> QmlFileDialogs::folder(QString title, QString acceptLabel)
 {
+    requireDialog(Kind::folder);
     const int request = _next++;
     auto reply = awaitPath(request);
     emit folderRequested(request, title, acceptLabel);

@@ -6,12 +6,24 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <QPointer>
+
 #include <optional>
+#include <stdexcept>
 
 class QQmlEngine;
 class QJSEngine;
 
 namespace quorvale {
+
+// A dialog this installation cannot show: the toolkit's own dialog implementation, or a module it
+// imports, failed to load. `what()` is the text a screen shows, in the interface language; `detail`
+// is what the toolkit reported.
+class FileDialogUnavailable : public std::runtime_error {
+public:
+    explicit FileDialogUnavailable(QString detail);
+    QString detail;
+};
 
 // The dialogs the application asks the user with. Tests replace them with fixed answers.
 class FileDialogs {
@@ -29,7 +41,10 @@ public:
 
 // The dialogs of the window: a request goes out as a signal that the window's dialog host (QML,
 // QtQuick.Dialogs) answers with `answer`. Without a host every request waits, so the window
-// places exactly one "FileDialogHost".
+// places exactly one "FileDialogHost". Without a platform theme the toolkit builds its dialogs from
+// QML of its own, and opening one whose QML failed to load ends the process; so a request first
+// compiles that QML in the host's engine and, when it does not load, fails with
+// FileDialogUnavailable instead of reaching the host.
 class QmlFileDialogs : public QObject, public FileDialogs {
     Q_OBJECT
     QML_NAMED_ELEMENT(FileDialogRequests)
@@ -59,10 +74,18 @@ private:
     // Only through instance(): QML would build a second object through a public constructor, and
     // the window's dialog host would then answer requests nobody made.
     explicit QmlFileDialogs(QObject *parent = nullptr);
+    enum class Kind { file, folder };
+    // Throws FileDialogUnavailable when the dialog of this kind cannot be built; a kind that
+    // loaded once is not checked again.
+    void requireDialog(Kind kind);
+
     QCoro::Task<QStringList> awaitAnswer(int request);
     // The first path of the answer; none when cancelled.
     QCoro::Task<std::optional<QString>> awaitPath(int request);
     int _next = 1;
+    QPointer<QQmlEngine> _engine;
+    bool _fileLoads = false;
+    bool _folderLoads = false;
 };
 
 } // namespace quorvale

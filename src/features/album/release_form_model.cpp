@@ -312,7 +312,7 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
     QPointer<ReleaseFormModel> self(this);
     std::shared_ptr<CaptureService> capture = p->read(captureServiceProvider);
     std::shared_ptr<ImageStore> store = p->read(imageStoreProvider);
-    // A failure while picking or storing ends the run; images stored before it stay, unannounced.
+    // A failure while picking or storing ends the run and is shown; images stored before it stay.
     try {
         auto picking = capture->pickFromLibrary();
         const QStringList paths = co_await std::move(picking);
@@ -331,6 +331,8 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
         }
     } catch (const std::exception &e) {
         qDebug().noquote() << "Quorvale: a picked photo was not stored:" << e.what();
+        if (self)
+            emit self->message(textOf(e), true);
     }
 }
 

@@ -232,8 +232,15 @@ QCoro::Task<void> DataSectionModel::restoreFlow(Providers &providers)
     const auto environment = providers.read(environmentProvider);
     const auto writer = providers.read(syncWriterProvider);
     const AppLocalizations &l10n = currentL10n();
-    auto picking = files->pickFile(backupExtensions, l10n.settingsBackupPick());
-    const std::optional<QString> path = co_await std::move(picking);
+    std::optional<QString> path;
+    try {
+        auto picking = files->pickFile(backupExtensions, l10n.settingsBackupPick());
+        path = co_await std::move(picking);
+    } catch (const std::exception &e) {
+        if (self)
+            self->show(currentL10n().settingsRestoreFailed(textOf(e)), true);
+        co_return;
+    }
     if (!path || !self || !self->_context)
         co_return;
     auto asking = Messages::instance()->confirm(self->_context, l10n.settingsRestoreConfirmTitle(),
@@ -262,11 +269,11 @@ QCoro::Task<void> DataSectionModel::importCsvFlow(Providers &providers)
     QPointer<DataSectionModel> self(this);
     const auto service = providers.read(importExportServiceProvider);
     const auto files = providers.read(fileServiceProvider);
-    auto picking = files->pickFile(csvExtensions, currentL10n().settingsCsvPick());
-    const std::optional<QString> path = co_await std::move(picking);
-    if (!path || !self)
-        co_return;
     try {
+        auto picking = files->pickFile(csvExtensions, currentL10n().settingsCsvPick());
+        const std::optional<QString> path = co_await std::move(picking);
+        if (!path || !self)
+            co_return;
         const QString file = *path;
         auto reading = runOnWorker([file] { return CsvReader::decode(PlatformFileService::readFile(file)); });
         const QString text = co_await std::move(reading);

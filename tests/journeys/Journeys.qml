@@ -1,0 +1,143 @@
+import QtQuick
+import QtTest
+import Quorvale
+import "dialogs.js" as Dialogs
+
+// What every journey does with the window: starts it, finds its controls by their keys, clicks,
+// types and answers the file dialogs the way a user does. A journey is a Journeys { } with its
+// test functions.
+TestCase {
+    id: hands
+    when: windowShown
+
+    property var window: null
+
+    Component {
+        id: mainComponent
+        Main {}
+    }
+
+    // The application's own window on the current home; ready once its content is loaded.
+    function openWindow() {
+        window = createTemporaryObject(mainComponent, null)
+        verify(window)
+        window.visible = true
+        tryCompare(App, "status", App.Ready, 15000)
+        tryVerify(() => findChild(window, "applicationContent").item !== null, 10000)
+        window.requestActivate()
+        tryCompare(window, "active", true)
+        waitForRendering(window.contentItem)
+        return findChild(window, "applicationContent").item
+    }
+    // A new start of the running application, as when it is opened again.
+    function restart() {
+        App.start()
+        tryCompare(App, "status", App.Ready, 15000)
+        tryVerify(() => findChild(window, "applicationContent").item !== null, 10000)
+        waitForRendering(window.contentItem)
+    }
+
+    function root() { return window.contentItem.parent }
+    // The visible control with this key; waits for it.
+    function item(name, timeout) {
+        let found = null
+        tryVerify(() => (found = findVisible(root(), name)) !== null, timeout || 5000, name)
+        return found
+    }
+    function findVisible(parent, name) {
+        if (!parent)
+            return null
+        if (parent.objectName === name && parent.visible && parent.width > 0)
+            return parent
+        const children = parent.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const found = findVisible(children[i], name)
+            if (found)
+                return found
+        }
+        return null
+    }
+    function click(name) {
+        const control = item(name)
+        tryVerify(() => control.enabled, 5000, name + " enabled")
+        waitForItemPolished(control)
+        mouseClick(control)
+        return control
+    }
+    // Clicks into the field, empties it and types the text key by key; "\n" is the Return key.
+    function type(name, text) {
+        const field = item(name)
+        mouseClick(field)
+        tryVerify(() => field.activeFocus, 3000, name + " focused")
+        keySequence("ctrl+a")
+        keyClick(Qt.Key_Delete)
+        typeKeys(text)
+        return field
+    }
+    function typeKeys(text) {
+        for (const character of text) {
+            if (character === "\n")
+                keyClick(Qt.Key_Return)
+            else
+                keyClick(character)
+        }
+    }
+    function sql(query) {
+        return journey.sql(query)
+    }
+    function one(query) {
+        const rows = journey.sql(query)
+        return rows.length > 0 ? rows[0] : ""
+    }
+    function snackText() {
+        const bar = findVisible(root(), "snack-bar-text")
+        return bar ? bar.text : ""
+    }
+    function centre(control) {
+        return control.mapToItem(window.contentItem, control.width / 2, control.height / 2)
+    }
+    // Presses on one control, moves the pointer onto another in steps and lets go there.
+    function drag(from, to) {
+        const a = centre(from)
+        const b = centre(to)
+        mousePress(window.contentItem, a.x, a.y)
+        const steps = 16
+        for (let i = 1; i <= steps; ++i) {
+            mouseMove(window.contentItem, a.x + (b.x - a.x) * i / steps, a.y + (b.y - a.y) * i / steps)
+            wait(10)
+        }
+        wait(100)
+        mouseRelease(window.contentItem, b.x, b.y)
+    }
+
+    // --- the toolkit's file dialogs -------------------------------------------------------------
+    function waitForDialog() {
+        tryVerify(() => Dialogs.isOpen(window), 10000, "a file dialog opens")
+        waitForRendering(window.contentItem)
+    }
+    // Chooses the file in the open dialog: its folder typed into the location field, the file
+    // clicked in the list, then the accept button.
+    function chooseFile(path, acceptText) {
+        waitForDialog()
+        const slash = path.lastIndexOf("/")
+        Dialogs.goTo(hands, window, path.substring(0, slash))
+        let entry = null
+        tryVerify(() => (entry = Dialogs.entry(window, path.substring(slash + 1))) !== null, 5000, "the file is listed")
+        mouseClick(entry)
+        mouseClick(Dialogs.button(window, acceptText || "Open"))
+        tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
+    }
+    // Saves where the save dialog suggests: its accept button, the name as it stands.
+    function acceptSave() {
+        waitForDialog()
+        mouseClick(Dialogs.button(window, "Save"))
+        tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
+    }
+    // Chooses the folder in the open folder dialog.
+    function chooseFolder(path, acceptText) {
+        waitForDialog()
+        Dialogs.goTo(hands, window, path)
+        mouseClick(Dialogs.button(window, acceptText))
+        tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
+    }
+}

@@ -1,0 +1,148 @@
+#include "app/app_entry.h"
+#include "app/startup/app_startup.h"
+#include "app/webflow/web_engine_start.h"
+#include "support/in_memory_secret_store.h"
+#include "ui/sync_fixture.h"
+#include "ui/test_catalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <sqlite3.h>
+
+// What a journey needs besides the window and its own hands: files to hand to the dialogs, a look
+// into the database the application wrote, other homes and the tools a user would read a file with.
+// QML: the context property `journey`.
+class Journey : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString documents READ documents CONSTANT)
+
+public:
+    explicit Journey(QString home) : _home(std::move(home)) {}
+
+    // Where the save dialogs start: the documents folder of the private home.
+    QString documents() const { return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation); }
+
+    // A folder of its own below the private home, made when missing.
+    Q_INVOKABLE QString folder(const QString &name) const
+    {
+        const QString path = QDir(_home).filePath(name);
+        QDir().mkpath(path);
+        return path;
+    }
+    // A new data folder: the next start begins in an empty home.
+    Q_INVOKABLE void useFreshHome()
+    {
+        qputenv("XDG_DATA_HOME", folder(QStringLiteral("data-%1").arg(++_homes)).toUtf8());
+    }
+    // A picture as a camera would leave it: a two-coloured JPEG with a line of text on it.
+    Q_INVOKABLE bool writePhoto(const QString &path, const QString &color, const QString &text) const
+    {
+        QImage image(900, 900, QImage::Format_RGB32);
+        image.fill(QColor(color));
+        QPainter painter(&image);
+        painter.fillRect(0, 600, 900, 300, Qt::white);
+        painter.setPen(Qt::black);
+        QFont font = painter.font();
+        font.setPixelSize(64);
+        painter.setFont(font);
+        painter.drawText(QRect(0, 640, 900, 200), Qt::AlignCenter, text);
+        painter.end();
+        return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPEG", 90);
+    }
+    Q_INVOKABLE bool writeText(const QString &path, const QString &text) const
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) >= 0;
+    }
+    Q_INVOKABLE QString readText(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
+    Q_INVOKABLE qint64 fileSize(const QString &path) const { return QFileInfo(path).size(); }
+    Q_INVOKABLE QStringList files(const QString &folder) const
+    {
+        return QDir(folder).entryList(QDir::Files, QDir::Name);
+    }
+    // The first column of each row the query gives, on the current home's database; read
+    // through a connection of its own, as another program would.
+    Q_INVOKABLE QStringList sql(const QString &query) const
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        const QByteArray path = QDir(folder).filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
+        QStringList values;
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt *statement = nullptr;
+            if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+                while (sqlite3_step(statement) == SQLITE_ROW)
+                    values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_close(db);
+        return values;
+    }
+    // What `pdfinfo` says of the file; empty when it cannot read it.
+    Q_INVOKABLE QString pdfInfo(const QString &path) const
+    {
+        QProcess pdfinfo;
+        pdfinfo.start(QStringLiteral("pdfinfo"), {path});
+        if (!pdfinfo.waitForFinished(20000) || pdfinfo.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(pdfinfo.readAllStandardOutput());
+    }
+
+private:
+    QString _home;
+    int _homes = 0;
+};
+
+// The journeys run the installed module in a private home: its own folders, documents folder and
+// secrets kept in memory (the sync password needs a keychain), the online catalogues on a local stub.
+class Setup : public QObject {
+    Q_OBJECT
+public:
+    Setup()
+    {
+        qputenv("HOME", _home.path().toUtf8());
+        qputenv("XDG_DATA_HOME", _home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", _home.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("XDG_CACHE_HOME", _home.filePath(QStringLiteral("cache")).toUtf8());
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quorvale-journey-bus");
+        QDir().mkpath(_home.filePath(QStringLiteral("Documents")));
+        quorvale::AppEntry::prepareProcess();
+        quorvale::startWebEngine();
+    }
+
+public slots:
+    void qmlEngineAvailable(QQmlEngine *engine)
+    {
+        quorvale::AppEntry::prepareEngine(*engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("journey"), &_journey);
+        engine->rootContext()->setContextProperty(QStringLiteral("testCatalog"), &_catalog);
+        engine->rootContext()->setContextProperty(QStringLiteral("syncFixture"), &_sync);
+    }
+
+private:
+    QTemporaryDir _home;
+    Journey _journey{_home.path()};
+    TestCatalog _catalog;
+    SyncFixture _sync{_home.path()};
+};
+
+QUICK_TEST_MAIN_WITH_SETUP(quorvale_journeys, Setup)
+
+#include "journey_main.moc"
