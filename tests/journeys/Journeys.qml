@@ -41,8 +41,14 @@ TestCase {
     // The visible control with this key; waits for it.
     function item(name, timeout) {
         let found = null
-        tryVerify(() => (found = findVisible(root(), name)) !== null, timeout || 5000, name)
+        tryVerify(() => (found = findVisible(root(), name)) !== null, timeout || 5000, name + " shows " + where())
         return found
+    }
+    // Where the application stands, for the failure messages.
+    function where() {
+        const content = window ? findChild(window, "applicationContent") : null
+        const app = content ? content.item : null
+        return app ? "(at " + app.router.location + ")" : "(no application)"
     }
     function findVisible(parent, name) {
         if (!parent)
@@ -60,13 +66,51 @@ TestCase {
     function click(name) {
         const control = item(name)
         tryVerify(() => control.enabled, 5000, name + " enabled")
-        waitForItemPolished(control)
+        settle(control)
         mouseClick(control)
         return control
+    }
+    // Scrolls the page that holds the control until it shows, as a user scrolls to a button below.
+    function reveal(control) {
+        for (let up = control.parent; up; up = up.parent) {
+            if (up.contentY === undefined || up.contentHeight === undefined || up.height <= 0)
+                continue
+            const top = control.mapToItem(up.contentItem, 0, 0).y
+            if (top < up.contentY || top + control.height > up.contentY + up.height) {
+                const most = Math.max(0, up.contentHeight - up.height)
+                up.contentY = Math.max(0, Math.min(most, top - up.height / 3))
+                wait(50)
+            }
+        }
+    }
+    // Waits until the control stands still: a page that slides in moves its buttons under the pointer.
+    function settle(control) {
+        reveal(control)
+        waitForItemPolished(control)
+        tryVerify(() => {
+            for (let up = control; up; up = up.parent) {
+                if (up.opacity < 1 || up.busy === true)
+                    return false
+            }
+            return true
+        }, 5000, "the control's page has come in")
+        // Sections that load one after another move what lies below them: still for a while.
+        let last = ""
+        let still = 0
+        tryVerify(() => {
+            reveal(control)
+            const point = control.mapToItem(null, 0, 0)
+            const now = point.x + "," + point.y + "," + control.width + "," + control.height
+            still = now === last ? still + 1 : 0
+            last = now
+            return still >= 6
+        }, 10000, "the control stands still")
+        waitForRendering(window.contentItem)
     }
     // Clicks into the field, empties it and types the text key by key; "\n" is the Return key.
     function type(name, text) {
         const field = item(name)
+        settle(field)
         mouseClick(field)
         tryVerify(() => field.activeFocus, 3000, name + " focused")
         keySequence("ctrl+a")
@@ -82,6 +126,10 @@ TestCase {
                 keyClick(character)
         }
     }
+    // Waits until no visible control has this key.
+    function gone(name, timeout) {
+        tryVerify(() => findVisible(root(), name) === null, timeout || 5000, name + " goes " + where())
+    }
     function sql(query) {
         return journey.sql(query)
     }
@@ -92,6 +140,14 @@ TestCase {
     function snackText() {
         const bar = findVisible(root(), "snack-bar-text")
         return bar ? bar.text : ""
+    }
+    // A picture of the window in the file, for a look at what the user sees.
+    function snapshot(path) {
+        grabImage(window.contentItem).save(path)
+    }
+    // Waits until the snack bar shows this text.
+    function expectMessage(text, timeout) {
+        tryVerify(() => snackText() === text, timeout || 5000, "the message \"" + text + "\" shows; shown: \"" + snackText() + "\"")
     }
     function centre(control) {
         return control.mapToItem(window.contentItem, control.width / 2, control.height / 2)

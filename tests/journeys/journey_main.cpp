@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPointer>
 #include <QProcess>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -38,6 +39,20 @@ public:
         const QString path = QDir(_home).filePath(name);
         QDir().mkpath(path);
         return path;
+    }
+    // Puts a module of this name first on the journey engine's import path whose one type imports
+    // a module that is not installed, as on an installation that lacks a module the toolkit needs:
+    // whatever uses the type fails to load. Before anything imports it.
+    Q_INVOKABLE void breakModule(const QString &uri, const QString &type)
+    {
+        const QString root = folder(QStringLiteral("broken-imports"));
+        const QString path = QDir(root).filePath(QString(uri).replace(QLatin1Char('.'), QLatin1Char('/')));
+        writeText(QDir(path).filePath(QStringLiteral("qmldir")),
+                  QStringLiteral("module %1\n%2 6.0 %2.qml\n").arg(uri, type));
+        writeText(QDir(path).filePath(type + QStringLiteral(".qml")),
+                  QStringLiteral("import Quorvale.NotInstalled\nItem {}\n"));
+        if (engine)
+            engine->addImportPath(root);
     }
     // A new data folder: the next start begins in an empty home.
     Q_INVOKABLE void useFreshHome()
@@ -105,6 +120,8 @@ public:
         return QString::fromUtf8(pdfinfo.readAllStandardOutput());
     }
 
+    QPointer<QQmlEngine> engine;
+
 private:
     QString _home;
     int _homes = 0;
@@ -131,6 +148,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         quorvale::AppEntry::prepareEngine(*engine);
+        _journey.engine = engine;
         engine->rootContext()->setContextProperty(QStringLiteral("journey"), &_journey);
         engine->rootContext()->setContextProperty(QStringLiteral("testCatalog"), &_catalog);
         engine->rootContext()->setContextProperty(QStringLiteral("syncFixture"), &_sync);

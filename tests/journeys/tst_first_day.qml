@@ -69,13 +69,14 @@ Journeys {
         const compartments = sql("SELECT c.id FROM compartments c JOIN shelves s ON s.id = c.shelf_id "
                                  + "WHERE s.name = 'Living room' AND c.deleted = 0 ORDER BY c.sort_index")
         compare(compartments.length, 2)
+        click("shelf-row-0")
         const copy = item("copy-" + copyId, 10000)
         drag(copy, item("compartment-" + compartments[0]))
         tryVerify(() => one("SELECT compartment_id FROM copies WHERE id = '" + copyId + "'") === compartments[0], 5000)
 
         // The album page tells where the record stands.
         app.router.go("/collection/album/" + editionId)
-        const place = item("copy-place-" + copyId, 10000)
-        verify(place.text.indexOf("Living room") >= 0, place.text)
+        const place = item("copy-location", 10000)
+        tryVerify(() => place.label.indexOf("Living room") >= 0, 5000, place.label)
     }
 }

@@ -15,12 +15,11 @@ namespace {
 
 Q_LOGGING_CATEGORY(lcDialogs, "quorvale.dialogs")
 
-// Compiles, without creating it, the toolkit's QML dialog of this type: the same file and imports
-// the toolkit loads when the dialog opens. Gives the errors; empty when it loads.
-QString dialogLoadErrors(QQmlEngine &engine, const QByteArray &type)
+// Compiles, without creating it, the toolkit's QML dialog of this type: the file the toolkit loads
+// when the dialog opens, in the same engine, with its imports. Gives the errors; empty when it loads.
+QString dialogLoadErrors(QQmlEngine &engine, const QString &type)
 {
-    QQmlComponent probe(&engine);
-    probe.setData("import QtQuick.Dialogs.quickimpl\n" + type + " {}\n", QUrl());
+    QQmlComponent probe(&engine, QUrl(QStringLiteral("qrc:/qt-project.org/imports/QtQuick/Dialogs/quickimpl/qml/%1.qml").arg(type)));
     return probe.isError() ? probe.errorString().trimmed() : QString();
 }
 
@@ -53,7 +52,7 @@ void QmlFileDialogs::requireDialog(Kind kind)
     // Without a host's engine nothing opens a dialog here: the request waits for the host as before.
     if (loads || !_engine)
         return;
-    const QString errors = dialogLoadErrors(*_engine, kind == Kind::file ? "FileDialog" : "FolderDialog");
+    const QString errors = dialogLoadErrors(*_engine, kind == Kind::file ? QStringLiteral("FileDialog") : QStringLiteral("FolderDialog"));
     if (!errors.isEmpty()) {
         qCWarning(lcDialogs).noquote() << "The file dialog cannot be built:" << errors;
         throw FileDialogUnavailable(errors);
