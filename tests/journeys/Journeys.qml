@@ -50,12 +50,14 @@ TestCase {
         const app = content ? content.item : null
         return app ? "(at " + app.router.location + ")" : "(no application)"
     }
+    // Items and the dialogs (popups) declared among them: a popup is no item of the tree, only
+    // its content is, in the window's overlay.
     function findVisible(parent, name) {
         if (!parent)
             return null
         if (parent.objectName === name && parent.visible && parent.width > 0)
             return parent
-        const children = parent.children || []
+        const children = parent.data || parent.children || []
         for (let i = 0; i < children.length; ++i) {
             const found = findVisible(children[i], name)
             if (found)

@@ -47,16 +47,21 @@ Journeys {
                 "Night Ferry|Harbour Lights|1975")
         compare(sql("SELECT position FROM tracks WHERE edition_id = '" + editionId + "' AND deleted = 0 ORDER BY sort_index"),
                 ["1-1", "1-2", "2-1", "2-2"])
-        compare(one("SELECT count(*) FROM images WHERE edition_id = '" + editionId + "' AND deleted = 0"), "1")
+        const hash = one("SELECT hash FROM images WHERE owner_id = '" + editionId + "' AND deleted = 0")
+        verify(hash.length === 64, hash)
         const copyId = one("SELECT id FROM copies WHERE edition_id = '" + editionId + "' AND deleted = 0")
         verify(copyId !== "")
 
         // In the collection's grid, and found by the search.
         click("sidebar-collection")
         item("tile-" + editionId, 10000)
-        app.router.go("/search")
-        type("search-field", "ferry")
-        item("result-" + editionId, 10000)
+        // The Find key leads to the collection's search field; the record is found by what is typed.
+        keySequence("ctrl+f")
+        tryVerify(() => item("collection-search").activeFocus, 5000, "the search field has the focus")
+        typeKeys("harbour")
+        tryCompare(item("collection-search"), "text", "harbour")
+        item("tile-" + editionId, 10000)
+        click("collection-search-clear")
 
         // A shelf with two compartments; the record dragged onto the first.
         click("sidebar-shelves")
@@ -67,9 +72,10 @@ Journeys {
         click("shelf-save")
         tryVerify(() => findVisible(root(), "shelf-dialog") === null, 5000)
         const compartments = sql("SELECT c.id FROM compartments c JOIN shelves s ON s.id = c.shelf_id "
-                                 + "WHERE s.name = 'Living room' AND c.deleted = 0 ORDER BY c.sort_index")
+                                 + "WHERE s.name = 'Living room' AND c.deleted = 0 ORDER BY c.sort_order")
         compare(compartments.length, 2)
-        click("shelf-row-0")
+        // The new shelf opens at once.
+        tryVerify(() => app.router.location.startsWith("/shelves/"), 5000)
         const copy = item("copy-" + copyId, 10000)
         drag(copy, item("compartment-" + compartments[0]))
         tryVerify(() => one("SELECT compartment_id FROM copies WHERE id = '" + copyId + "'") === compartments[0], 5000)
