@@ -30,6 +30,8 @@ Journeys {
         click("sidebar-settings")
         click("export-json")
         expectMessage(L10n.settingsExportFailed(L10n.fileDialogUnavailable))
+        click("import-csv")
+        expectMessage(L10n.settingsImportFailed(L10n.fileDialogUnavailable))
         verify(window.visible)
     }
 }

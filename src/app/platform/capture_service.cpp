@@ -19,7 +19,8 @@ QCoro::Task<CoverPhotos> PlatformCaptureService::takeCoverPhotos(MediaType media
         if (outcome && !outcome->path.isEmpty())
             co_return CoverPhotos{true, {outcome->path}};
     }
-    QStringList paths = co_await pickFromLibrary();
+    auto picking = pickFromLibrary();
+    QStringList paths = co_await std::move(picking);
     co_return CoverPhotos{false, paths};
 }
 
@@ -28,7 +29,8 @@ QCoro::Task<QStringList> PlatformCaptureService::pickFromLibrary()
     const std::shared_ptr<FileService> files = _files();
     if (!files)
         co_return QStringList();
-    co_return co_await files->pickImages();
+    auto picking = files->pickImages();
+    co_return co_await std::move(picking);
 }
 
 } // namespace quorvale

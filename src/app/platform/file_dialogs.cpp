@@ -119,4 +119,11 @@ QUrl QmlFileDialogs::suggestedLocation(const QString &suggestedName) const
     return QUrl::fromLocalFile(QDir(folder).filePath(suggestedName));
 }
 
+QUrl QmlFileDialogs::openLocation(bool pictures) const
+{
+    const QString picturesFolder = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    const bool usePictures = pictures && !picturesFolder.isEmpty() && QDir(picturesFolder).exists();
+    return QUrl::fromLocalFile(usePictures ? picturesFolder : QDir::homePath());
+}
+
 } // namespace quorvale

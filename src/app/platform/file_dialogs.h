@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void answer(int request, const QStringList &paths);
     // Where a save dialog starts: the suggested name in the user's documents folder.
     Q_INVOKABLE QUrl suggestedLocation(const QString &suggestedName) const;
+    // Where an open dialog starts: the user's pictures folder for pictures, else the home folder;
+    // never the folder the program happened to be started from.
+    Q_INVOKABLE QUrl openLocation(bool pictures) const;
 
 signals:
     void openRequested(int request, const QString &title, const QStringList &nameFilters, bool multiple);

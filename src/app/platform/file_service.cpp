@@ -12,7 +12,8 @@ namespace {
 
 QCoro::Task<std::optional<PickedSyncFolder>> pickWithFilesPlugin()
 {
-    const std::optional<PickedFolder> picked = co_await QuorFiles::pickFolder();
+    auto picking = QuorFiles::pickFolder();
+    const std::optional<PickedFolder> picked = co_await std::move(picking);
     if (!picked)
         co_return std::nullopt;
     co_return PickedSyncFolder{picked->bookmark, picked->path};
@@ -32,7 +33,10 @@ PlatformFileService::PlatformFileService(FileDialogs &dialogs, FolderPicker fold
 
 QCoro::Task<QStringList> PlatformFileService::pickImages()
 {
-    QStringList paths = co_await _dialogs.open(QString(), imageFilters(), true);
+    // Each task is started before it is awaited: GCC 12 destroys the temporaries of a co_await
+    // expression twice when the awaited task throws (a dialog that cannot be built does).
+    auto opening = _dialogs.open(QString(), imageFilters(), true);
+    QStringList paths = co_await std::move(opening);
     paths.removeAll(QString());
     co_return paths;
 }
@@ -43,7 +47,8 @@ QCoro::Task<std::optional<QString>> PlatformFileService::pickFile(QStringList ex
     for (const QString &extension : extensions)
         patterns << QStringLiteral("*.") + extension;
     const QStringList filters{QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')))};
-    const QStringList paths = co_await _dialogs.open(title, extensions.isEmpty() ? QStringList() : filters, false);
+    auto opening = _dialogs.open(title, extensions.isEmpty() ? QStringList() : filters, false);
+    const QStringList paths = co_await std::move(opening);
     if (paths.isEmpty() || paths.constFirst().isEmpty())
         co_return std::nullopt;
     co_return paths.constFirst();
@@ -51,7 +56,8 @@ QCoro::Task<std::optional<QString>> PlatformFileService::pickFile(QStringList ex
 
 QCoro::Task<std::optional<QString>> PlatformFileService::saveFile(QByteArray bytes, QString suggestedName, QString)
 {
-    const std::optional<QString> target = co_await _dialogs.save({}, suggestedName);
+    auto asking = _dialogs.save({}, suggestedName);
+    const std::optional<QString> target = co_await std::move(asking);
     if (!target || target->isEmpty())
         co_return std::nullopt;
     writeFile(*target, bytes);
@@ -61,12 +67,14 @@ QCoro::Task<std::optional<QString>> PlatformFileService::saveFile(QByteArray byt
 QCoro::Task<std::optional<QString>> PlatformFileService::saveExistingFile(QString suggestedName, QString path)
 {
     const QByteArray bytes = readFile(path);
-    co_return co_await saveFile(bytes, suggestedName);
+    auto saving = saveFile(bytes, suggestedName);
+    co_return co_await std::move(saving);
 }
 
 QCoro::Task<std::optional<PickedSyncFolder>> PlatformFileService::pickSyncFolder()
 {
-    co_return co_await _folderPicker();
+    auto picking = _folderPicker();
+    co_return co_await std::move(picking);
 }
 
 QByteArray PlatformFileService::readFile(const QString &path)

@@ -39,6 +39,8 @@ Item {
             dialog.title = title
             dialog.nameFilters = nameFilters
             dialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile
+            // Several files are asked for only when they are pictures.
+            dialog.currentFolder = FileDialogRequests.openLocation(multiple)
             dialog.open()
         }
         function onSaveRequested(request, title, suggestedName) {

@@ -372,7 +372,8 @@ QCoro::Task<void> AlbumDetailModel::pickAndIngest()
     std::shared_ptr<CaptureService> capture = providers()->read(captureServiceProvider);
     QStringList paths;
     try {
-        paths = co_await capture->pickFromLibrary();
+        auto picking = capture->pickFromLibrary();
+        paths = co_await std::move(picking);
     } catch (const std::exception &e) {
         if (self)
             emit message(textOf(e), true);
