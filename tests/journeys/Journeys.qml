@@ -37,6 +37,20 @@ TestCase {
         waitForRendering(window.contentItem)
     }
 
+    // A start in a new, empty home with the introduction skipped. The window starts the
+    // application only when it has not run yet; a running one is started again on the new home.
+    function startInFreshHome() {
+        journey.useFreshHome()
+        const running = App.status !== App.Idle
+        if (!window || !window.contentItem)
+            openWindow()
+        if (running)
+            restart()
+        click("intro-skip")
+        tryVerify(() => findVisible(root(), "intro-screen") === null, 5000, "the introduction closes")
+        return findChild(window, "applicationContent").item
+    }
+
     function root() { return window.contentItem.parent }
     // The visible control with this key; waits for it.
     function item(name, timeout) {
@@ -57,16 +71,31 @@ TestCase {
         }
         return null
     }
+    // Waits until the control stands still: a page pushed or a dialog opened slides in, and a
+    // click on its way lands beside it.
+    function settle(control, name) {
+        let last = null
+        tryVerify(() => {
+            const at = centre(control)
+            const still = last !== null && at.x === last.x && at.y === last.y
+            last = at
+            if (!still)
+                wait(30)
+            return still
+        }, 5000, name + " stands still")
+    }
     function click(name) {
         const control = item(name)
         tryVerify(() => control.enabled, 5000, name + " enabled")
         waitForItemPolished(control)
+        settle(control, name)
         mouseClick(control)
         return control
     }
     // Clicks into the field, empties it and types the text key by key; "\n" is the Return key.
     function type(name, text) {
         const field = item(name)
+        settle(field, name)
         mouseClick(field)
         tryVerify(() => field.activeFocus, 3000, name + " focused")
         keySequence("ctrl+a")
@@ -82,6 +111,28 @@ TestCase {
                 keyClick(character)
         }
     }
+    // Scrolls the list that holds the control with the mouse wheel until the whole control lies
+    // in its view, as a user would before clicking it; a control outside any list stays as it is.
+    function reveal(name) {
+        const control = item(name)
+        let list = control.parent
+        while (list && (list.contentY === undefined || list.flick === undefined))
+            list = list.parent
+        if (!list)
+            return control
+        const outside = () => {
+            const top = control.mapToItem(list, 0, 0).y
+            return top < 0 ? 1 : top + control.height > list.height ? -1 : 0
+        }
+        settle(control, name)
+        for (let step = 0; step < 100 && outside() !== 0; ++step) {
+            mouseWheel(list, list.width / 2, list.height / 2, 0, 120 * outside())
+            settle(control, name)
+        }
+        compare(outside(), 0, name + " scrolled into view")
+        waitForItemPolished(control)
+        return control
+    }
     function sql(query) {
         return journey.sql(query)
     }
@@ -92,6 +143,10 @@ TestCase {
     function snackText() {
         const bar = findVisible(root(), "snack-bar-text")
         return bar ? bar.text : ""
+    }
+    // Messages replace one another; this waits for the one that says what an action did.
+    function waitForSnack(text, timeout) {
+        tryVerify(() => snackText() === text, timeout || 10000, "the message \"" + text + "\" (shown: \"" + snackText() + "\")")
     }
     function centre(control) {
         return control.mapToItem(window.contentItem, control.width / 2, control.height / 2)
@@ -111,8 +166,8 @@ TestCase {
     }
 
     // --- the toolkit's file dialogs -------------------------------------------------------------
-    function waitForDialog() {
-        tryVerify(() => Dialogs.isOpen(window), 10000, "a file dialog opens")
+    function waitForDialog(timeout) {
+        tryVerify(() => Dialogs.isOpen(window), timeout || 10000, "a file dialog opens")
         waitForRendering(window.contentItem)
     }
     // Chooses the file in the open dialog: its folder typed into the location field, the file
@@ -128,9 +183,11 @@ TestCase {
         tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
     }
     // Saves where the save dialog suggests: its accept button, the name as it stands.
-    function acceptSave() {
-        waitForDialog()
-        mouseClick(Dialogs.button(window, "Save"))
+    // `timeout` is how long the work before the dialog may take.
+    function acceptSave(timeout) {
+        waitForDialog(timeout)
+        // Qt 6.4's own save dialog labels its accept button "Open".
+        mouseClick(Dialogs.button(window, "Save") || Dialogs.button(window, "Open"))
         tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
     }
     // Chooses the folder in the open folder dialog.
