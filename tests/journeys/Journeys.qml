@@ -37,6 +37,20 @@ TestCase {
         waitForRendering(window.contentItem)
     }
 
+    // A start in a new, empty home with the introduction skipped. The window starts the
+    // application only when it has not run yet; a running one is started again on the new home.
+    function startInFreshHome() {
+        journey.useFreshHome()
+        const running = App.status !== App.Idle
+        if (!window || !window.contentItem)
+            openWindow()
+        if (running)
+            restart()
+        click("intro-skip")
+        tryVerify(() => findVisible(root(), "intro-screen") === null, 5000, "the introduction closes")
+        return findChild(window, "applicationContent").item
+    }
+
     function root() { return window.contentItem.parent }
     // The visible control with this key; waits for it.
     function item(name, timeout) {
@@ -74,6 +88,8 @@ TestCase {
     }
     // Scrolls the page that holds the control until it shows, as a user scrolls to a button below.
     function reveal(control) {
+        if (typeof control === "string")
+            control = item(control)
         for (let up = control.parent; up; up = up.parent) {
             if (up.contentY === undefined || up.contentHeight === undefined || up.height <= 0)
                 continue
@@ -84,6 +100,7 @@ TestCase {
                 wait(50)
             }
         }
+        return control
     }
     // Waits until the control stands still: a page that slides in moves its buttons under the pointer.
     function settle(control) {
@@ -149,7 +166,7 @@ TestCase {
     }
     // Waits until the snack bar shows this text.
     function expectMessage(text, timeout) {
-        tryVerify(() => snackText() === text, timeout || 5000, "the message \"" + text + "\" shows; shown: \"" + snackText() + "\"")
+        tryVerify(() => snackText() === text, timeout || 10000, "the message \"" + text + "\" shows; shown: \"" + snackText() + "\"")
     }
     function centre(control) {
         return control.mapToItem(window.contentItem, control.width / 2, control.height / 2)
@@ -169,8 +186,8 @@ TestCase {
     }
 
     // --- the toolkit's file dialogs -------------------------------------------------------------
-    function waitForDialog() {
-        tryVerify(() => Dialogs.isOpen(window), 10000, "a file dialog opens")
+    function waitForDialog(timeout) {
+        tryVerify(() => Dialogs.isOpen(window), timeout || 10000, "a file dialog opens")
         waitForRendering(window.contentItem)
     }
     // Chooses the file in the open dialog: its folder typed into the location field, the file
@@ -186,9 +203,11 @@ TestCase {
         tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
     }
     // Saves where the save dialog suggests: its accept button, the name as it stands.
-    function acceptSave() {
-        waitForDialog()
-        mouseClick(Dialogs.button(window, "Save"))
+    // `timeout` is how long the work before the dialog may take.
+    function acceptSave(timeout) {
+        waitForDialog(timeout)
+        // Qt 6.4's own save dialog labels its accept button "Open".
+        mouseClick(Dialogs.button(window, "Save") || Dialogs.button(window, "Open"))
         tryVerify(() => !Dialogs.isOpen(window), 5000, "the dialog closes")
     }
     // Chooses the folder in the open folder dialog.

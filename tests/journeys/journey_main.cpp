@@ -85,6 +85,11 @@ public:
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
+    // The current home's data folder: the database and the "images" store below it.
+    Q_INVOKABLE QString dataFolder() const
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    }
     Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
     Q_INVOKABLE qint64 fileSize(const QString &path) const { return QFileInfo(path).size(); }
     Q_INVOKABLE QStringList files(const QString &folder) const
@@ -121,6 +126,16 @@ public:
     }
 
     QPointer<QQmlEngine> engine;
+
+    // The text `pdftotext` reads from the file, in the page's layout; empty when it cannot.
+    Q_INVOKABLE QString pdfText(const QString &path) const
+    {
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+        if (!pdftotext.waitForFinished(20000) || pdftotext.exitCode() != 0)
+            return {};
+        return QString::fromUtf8(pdftotext.readAllStandardOutput());
+    }
 
 private:
     QString _home;
