@@ -28,6 +28,7 @@
 #include "support/webdav_server.h"
 
 #include <QCoroTask>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -133,15 +134,28 @@ QStringList referencedHashes(Device &device)
     return hashes;
 }
 
+// The schema version stays while tables and indexes change their storage shape, so a kept home is
+// named by the statements that make a new file as well: one made under another shape is never reused.
+QString schemaFingerprint()
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const TableInfo *table : AppDatabase::allTables())
+        hash.addData(table->createStatement().toUtf8());
+    for (const IndexInfo &index : GeneratedSchema::allIndexes())
+        hash.addData(index.createStatement().toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(12));
+}
+
 // Building a large collection through the repository takes many minutes, so once built it is kept
-// under the temporary folder, by size and schema version, and later processes start from a copy of
-// it: the source's home and the storage it pushed into, taken together after the push.
+// under the temporary folder, by size and schema, and later processes start from a copy of it: the
+// source's home and the storage it pushed into, taken together after the push.
 struct PreparedHome {
     QString root;
 
     explicit PreparedHome(int copies)
-        : root(QDir::temp().filePath(QStringLiteral("quorvale-sync-bench/schema%1-copies%2")
+        : root(QDir::temp().filePath(QStringLiteral("quorvale-sync-bench/schema%1-%2-copies%3")
                                          .arg(AppDatabase::schemaVersion())
+                                         .arg(schemaFingerprint())
                                          .arg(copies)))
     {
     }

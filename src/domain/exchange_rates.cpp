@@ -35,8 +35,26 @@ std::optional<ExchangeRates> ExchangeRates::parseEcb(const QString &xml, const Q
         QStringLiteral(R"(currency=['"]([A-Z]{3})['"]\s+rate=['"]([0-9.]+)['"])"));
     static const QRegularExpression dayPattern(QStringLiteral(R"(time=['"](\d{4}-\d{2}-\d{2})['"])"));
 
+    // A file of several days holds one dated Cube per day, each followed by that day's rates. Only
+    // the newest day's rates go with its date: read whole, the file would give every currency the
+    // rate of the last day listed. Without a date the whole text is one day.
+    QString day;
+    qsizetype from = 0;
+    qsizetype to = xml.size();
+    QList<QRegularExpressionMatch> days;
+    for (auto it = dayPattern.globalMatch(xml); it.hasNext();)
+        days.append(it.next());
+    for (qsizetype i = 0; i < days.size(); ++i) {
+        const QString date = days.at(i).captured(1);
+        if (i > 0 && date <= day)
+            continue;
+        day = date;
+        from = days.at(i).capturedEnd();
+        to = i + 1 < days.size() ? days.at(i + 1).capturedStart() : xml.size();
+    }
+
     QMap<QString, double> rates;
-    for (auto it = ratePattern.globalMatch(xml); it.hasNext();) {
+    for (auto it = ratePattern.globalMatch(QStringView(xml).sliced(from, to - from)); it.hasNext();) {
         const auto match = it.next();
         const auto rate = readDecimalNumber(match.capturedView(2));
         if (rate && *rate > 0)
@@ -44,8 +62,7 @@ std::optional<ExchangeRates> ExchangeRates::parseEcb(const QString &xml, const Q
     }
     if (rates.isEmpty())
         return std::nullopt;
-    const auto day = dayPattern.match(xml);
-    return ExchangeRates(day.hasMatch() ? day.captured(1) : QString(), fetchedAt, std::move(rates));
+    return ExchangeRates(day, fetchedAt, std::move(rates));
 }
 
 QString ExchangeRates::toJson() const

@@ -21,7 +21,8 @@ public:
     // Equal codes give the amount unchanged; none when either code has no usable rate.
     std::optional<double> convert(const QString &from, const QString &to, double amount) const;
 
-    // Reads the Cube elements of the bank's daily reference-rate file; none when it holds no rate.
+    // Reads the Cube elements of the bank's reference-rate file: of a file of several days, the
+    // newest day with its own rates; none when that day holds no rate.
     static std::optional<ExchangeRates> parseEcb(const QString &xml, const QDateTime &fetchedAt);
 
     // {"day": …, "fetchedAt": milliseconds, "perEuro": {code: rate}} in this key order.

@@ -56,6 +56,41 @@ TEST(ExchangeRates, ParsesTheDailyFile)
     EXPECT_EQ(ExchangeRates::parseEcb("<Cube currency='GBP' rate='0'/>", kFetched), std::nullopt);
 }
 
+TEST(ExchangeRates, AFileOfSeveralDaysGivesTheNewestDayWithItsOwnRates)
+{
+    // Each day as the bank's history file writes it; the older days carry other rates and other
+    // currencies, none of which may leak into the newest day.
+    const QString newest = R"(<Cube time="2024-05-29">
+        <Cube currency="USD" rate="1.0850"/><Cube currency="JPY" rate="170.55"/><Cube currency="BAD" rate="0"/></Cube>)";
+    const QString middle = R"(<Cube time="2024-05-28">
+        <Cube currency="USD" rate="1.0858"/><Cube currency="JPY" rate="170.40"/><Cube currency="GBP" rate="0.85"/></Cube>)";
+    const QString oldest = R"(<Cube time='2024-02-27'>
+        <Cube currency='USD' rate='1.0832'/><Cube currency='JPY' rate='162.76'/><Cube currency='CHF' rate='0.95'/></Cube>)";
+    const auto file = [](const QStringList &days) {
+        return QStringLiteral("<gesmes:Envelope><Cube>") + days.join(QLatin1Char('\n')) + QStringLiteral("</Cube></gesmes:Envelope>");
+    };
+    struct Case {
+        const char *name;
+        QString xml;
+    };
+    const QList<Case> cases{
+        {"newest first, as the bank lists them", file({newest, middle, oldest})},
+        {"oldest first", file({oldest, middle, newest})},
+        {"the newest between older days", file({middle, newest, oldest})},
+    };
+    const QMap<QString, double> expected{{"EUR", 1.0}, {"USD", 1.0850}, {"JPY", 170.55}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto rates = ExchangeRates::parseEcb(c.xml, kFetched);
+        ASSERT_TRUE(rates);
+        EXPECT_EQ(rates->day(), "2024-05-29");
+        EXPECT_EQ(rates->perEuro(), expected);
+    }
+    // A newest day without a usable rate gives none rather than an older day's rates under its date.
+    const QString empty = R"(<Cube time="2024-05-30"><Cube currency="USD" rate="0"/></Cube>)";
+    EXPECT_EQ(ExchangeRates::parseEcb(file({empty, newest, middle}), kFetched), std::nullopt);
+}
+
 TEST(ExchangeRates, JsonRoundTripAndRefusals)
 {
     const ExchangeRates rates = sample();

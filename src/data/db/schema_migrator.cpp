@@ -1,19 +1,18 @@
 #include "data/db/schema_migrator.h"
 
 #include "data/db/database_connection.h"
+#include "data/db/schema_layout.h"
 #include "data/db/tables.h"
 
 namespace quorvale {
 
 namespace {
 
-// One step of an upgrade: add a column (when missing), create a table (when missing) or rebuild a
-// table in its declared shape with its rows.
+// One step of an upgrade: add a column (when missing) or create a table (when missing).
 struct UpgradeStep {
     int version; // the step runs for files older than this version
     QString table;
-    QString column; // empty: create or rebuild the table
-    bool rebuild = false;
+    QString column; // empty: create the table
 };
 
 // Every schema change since version 1, in the order the steps run.
@@ -39,7 +38,6 @@ const QList<UpgradeStep> &upgradeSteps()
         {6, QStringLiteral("compartments"), QStringLiteral("media")},
         {6, QStringLiteral("image_features"), QStringLiteral("color")},
         {7, QStringLiteral("wishlist_items"), QStringLiteral("currency")},
-        {9, QStringLiteral("field_clocks"), {}, true},
     };
     return steps;
 }
@@ -76,15 +74,19 @@ void SchemaMigrator::migrate(DatabaseConnection &connection)
     connection.select(QStringLiteral("PRAGMA journal_mode = WAL"));
     connection.execute(QStringLiteral("PRAGMA synchronous = NORMAL"));
     connection.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-    if (stored == kSchemaVersion)
+    // A file of this version may still have been written before its tables and indexes took their
+    // present shape; one already in it is opened without a write.
+    if (stored == kSchemaVersion && SchemaLayout::isCurrent(connection))
         return;
     connection.transaction([stored](DatabaseConnection &c) {
         if (stored == 0)
             createAll(c);
-        else
+        else if (stored < kSchemaVersion)
             upgrade(c, stored);
+        SchemaLayout::bringUp(c);
         createSearchIndex(c);
-        c.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        if (stored != kSchemaVersion)
+            c.execute(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     });
 }
 
@@ -101,18 +103,10 @@ void SchemaMigrator::upgrade(DatabaseConnection &connection, int from)
     for (const UpgradeStep &step : upgradeSteps()) {
         if (from >= step.version)
             continue;
-        if (step.rebuild)
-            rebuild(connection, tableNamed(step.table));
-        else if (step.column.isEmpty())
+        if (step.column.isEmpty())
             connection.execute(tableNamed(step.table).createStatement());
         else
             addColumnIfMissing(connection, step.table, step.column);
-    }
-    // Indexes hold nothing of their own, so a file of any older version simply gets those it lacks.
-    for (const IndexInfo &index : GeneratedSchema::allIndexes()) {
-        if (connection.selectValue(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name = ?"), {index.name})
-                .toInt() == 0)
-            connection.execute(index.createStatement());
     }
 }
 
@@ -124,22 +118,6 @@ void SchemaMigrator::addColumnIfMissing(DatabaseConnection &connection, const QS
             return;
     }
     connection.execute(tableNamed(table).addColumnStatement(column));
-}
-
-void SchemaMigrator::rebuild(DatabaseConnection &connection, const TableInfo &table)
-{
-    // Every column the declaration has is there by now: the steps before this one added them.
-    const QString rebuilt = table.name() + QLatin1String("_rebuilt");
-    QStringList columns;
-    for (const QString &name : table.columnNames())
-        columns.append(quoteIdentifier(name));
-    const QString list = columns.join(QLatin1String(", "));
-    connection.execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoteIdentifier(rebuilt)));
-    connection.execute(table.createStatement(rebuilt));
-    connection.execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3")
-                           .arg(quoteIdentifier(rebuilt), list, quoteIdentifier(table.name())));
-    connection.execute(QStringLiteral("DROP TABLE %1").arg(quoteIdentifier(table.name())));
-    connection.execute(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoteIdentifier(rebuilt), quoteIdentifier(table.name())));
 }
 
 void SchemaMigrator::createSearchIndex(DatabaseConnection &connection)

@@ -183,6 +183,7 @@ QByteArray buildHelpManual(const HelpPack &pack, const ManualFonts &fonts, const
     decorations.places = flow.places();
     decorations.links = flow.links();
     decorations.textFixes = pdfTextFixes(fonts.all(), allText(pack, texts));
+    decorations.pageSize = kPdfA4Points;
     return decoratePdf(buffer.data(), decorations);
 }
 

@@ -52,9 +52,12 @@ QStringList pieces(const std::optional<QString> &text, const QRegularExpression 
     return result;
 }
 
+// "CD" as a word, and as the catalogue site writes it: glued to a count ("2xCD") and as "CDr" for
+// a recordable disc. No word boundary stands between the "x" of a count and the "C".
 bool isCd(const QString &text)
 {
-    static const QRegularExpression cd(QStringLiteral("\\bcd\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cd(QStringLiteral("(?:\\b|(?<=\\dx))cdr?\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
     return cd.match(text).hasMatch();
 }
 

@@ -118,6 +118,23 @@ public:
         page.getKey("/Annots").appendItem(_pdf.makeIndirectObject(annotation));
     }
 
+    // Links and places above were measured on the painter's boxes, so this comes last.
+    void setPageSize(const QSizeF &size)
+    {
+        const auto box = [&size] {
+            return Object::newArray(std::vector<Object>{Object::newInteger(0), Object::newInteger(0),
+                                                        Object::newReal(size.width(), 2), Object::newReal(size.height(), 2)});
+        };
+        for (Object &page : _pages) {
+            page.replaceKey("/MediaBox", box());
+            // Boxes inside the media box would otherwise keep the rounded size the viewer shows.
+            for (const char *key : {"/CropBox", "/BleedBox", "/TrimBox", "/ArtBox"}) {
+                if (page.hasKey(key))
+                    page.replaceKey(key, box());
+            }
+        }
+    }
+
 private:
     Object pageAt(int index) const
     {
@@ -250,6 +267,8 @@ QByteArray decoratePdf(const QByteArray &pdf, const PdfDecorations &decorations)
     for (const PdfLink &link : decorations.links)
         decorator.addLink(link);
     decorator.fixTextMaps(decorations.textFixes);
+    if (decorations.pageSize)
+        decorator.setPageSize(*decorations.pageSize);
 
     QPDFWriter writer(document);
     writer.setOutputMemory();

@@ -4,12 +4,16 @@
 #include <QHash>
 #include <QList>
 #include <QRectF>
+#include <QSizeF>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 namespace quorvale {
+
+// A4 portrait in points as the standard gives it; the painter's page layout holds only whole points.
+inline constexpr QSizeF kPdfA4Points{595.28, 841.89};
 
 // A place in a written PDF: a page (from 0) and a height on it in points from the page's top.
 struct PdfPlace {
@@ -49,10 +53,13 @@ struct PdfDecorations {
     // Code points the fonts' text maps name for a glyph, replaced by the ones the text used
     // (pdfTextFixes).
     QHash<char32_t, char32_t> textFixes;
+    // Every page's exact size in points, for the media box the painter could only round. The page
+    // keeps its bottom left corner, where the painter's drawing and the links are anchored.
+    std::optional<QSizeF> pageSize;
 };
 
 // The PDF with the decorations added: the author in the document information, the outline, the
-// named places, the link annotations and the corrected text maps of the fonts. Throws std::exception when the bytes are no PDF or a
+// named places, the link annotations, the corrected text maps of the fonts and the exact page size. Throws std::exception when the bytes are no PDF or a
 // place names a page the document lacks.
 QByteArray decoratePdf(const QByteArray &pdf, const PdfDecorations &decorations);
 

@@ -355,6 +355,7 @@ QByteArray buildSalePdf(const SalePdfInput &input)
     PdfDecorations decorations;
     decorations.author = BuildInfo::productName;
     decorations.textFixes = pdfTextFixes(input.fonts.all(), document.allText());
+    decorations.pageSize = kPdfA4Points;
     return decoratePdf(buffer.data(), decorations);
 }
 

@@ -4,6 +4,7 @@
 #include "data/db/database_connection.h"
 #include "data/db/tables.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,28 @@ QStringList physicalColumns(OpenedDatabase &opened, const QString &table)
     return names;
 }
 
+QByteArray fileHash(const QString &path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+// sqlite_master as a new file has it, apart from the full-text table's own tables.
+QStringList schemaOf(OpenedDatabase &opened)
+{
+    QStringList statements;
+    for (const SqlRow &row : opened.select(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE name NOT LIKE 'search_index_%' "
+                                                          "AND name <> 'sqlite_sequence' ORDER BY type, name")))
+        statements.append(row.at(0).toString() + QLatin1Char(' ') + row.at(1).toString() + QLatin1Char(' ') + row.at(2).toString());
+    return statements;
+}
+
+bool keptWithoutRowid(OpenedDatabase &opened, const QString &table)
+{
+    return opened.value(QStringLiteral("SELECT wr FROM pragma_table_list WHERE schema = 'main' AND name = ?"), {table}).toInt() == 1;
+}
+
 class UpgradeFromVersion : public ::testing::TestWithParam<int> {};
 
 } // namespace
@@ -131,7 +154,7 @@ TEST_P(UpgradeFromVersion, EndsInTheCurrentSchemaKeepingEveryRow)
     writeOldFile(path, version);
     opened.db = AppDatabase::open(path);
 
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 9);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 7);
     EXPECT_EQ(opened.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'search_index'")).toInt(), 1);
     // The old file had no index at all; it ends with every declared one.
     for (const IndexInfo &index : GeneratedSchema::allIndexes())
@@ -168,12 +191,13 @@ TEST_P(UpgradeFromVersion, EndsInTheCurrentSchemaKeepingEveryRow)
         }
     }
     // Rebuilt with its rows (checked above) in the shape a new file gives it.
+    EXPECT_TRUE(keptWithoutRowid(opened, QStringLiteral("field_clocks")));
     EXPECT_EQ(opened.value(QStringLiteral("SELECT sql FROM sqlite_master WHERE name = 'field_clocks'")).toString(),
               AppDatabase::tableInfo(QStringLiteral("field_clocks"))->createStatement().remove(QLatin1String("IF NOT EXISTS ")).chopped(1));
     EXPECT_EQ(opened.value(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name LIKE '%_rebuilt'")).toInt(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Migration, UpgradeFromVersion, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+INSTANTIATE_TEST_SUITE_P(Migration, UpgradeFromVersion, ::testing::Values(1, 2, 3, 4, 5, 6, 7));
 
 TEST(Migration, AColumnAddedByAnInterruptedEarlierUpgradeIsKept)
 {
@@ -182,38 +206,101 @@ TEST(Migration, AColumnAddedByAnInterruptedEarlierUpgradeIsKept)
     writeOldFile(path, 5, {QStringLiteral("compartments.media")});
     opened.db = AppDatabase::open(path);
 
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 9);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 7);
     EXPECT_EQ(opened.value(QStringLiteral("SELECT media FROM compartments")).toString(), QStringLiteral("v-media"));
     EXPECT_EQ(physicalColumns(opened, QStringLiteral("compartments")).count(QStringLiteral("media")), 1);
 }
 
-TEST(Migration, AFileOfANewerVersionIsRefusedAndLeftUntouched)
+TEST(Migration, AFileOfThisVersionGetsTheLayoutItLacksAtOpenKeepingItsRows)
 {
+    OpenedDatabase reference;
+    const QStringList current = schemaOf(reference);
+    const QString clocks = QStringLiteral(
+        "INSERT INTO field_clocks (entity, row_id, field, hlc, device, seq) VALUES "
+        "('artists', 'a1', 'name', 'h1', 'd1', 1), ('artists', 'a1', 'sort_name', 'h2', 'd1', 2), "
+        "('releases', 'r1', 'title', 'h3', 'd2', 7)");
+    const QString withRowid = QStringLiteral(
+        "CREATE TABLE field_clocks (entity TEXT NOT NULL, row_id TEXT NOT NULL, field TEXT NOT NULL, hlc TEXT NOT NULL, "
+        "device TEXT NOT NULL, seq INTEGER NOT NULL, seen TEXT NOT NULL DEFAULT '{}', PRIMARY KEY (entity, row_id, field))");
+    struct Case {
+        const char *name;
+        QStringList statements; // run on a new file before it is opened again
+    };
+    const QList<Case> cases{
+        {"already current", {clocks}},
+        {"one release index missing", {clocks, QStringLiteral("DROP INDEX idx_releases_mb_group")}},
+        {"both release indexes missing",
+         {clocks, QStringLiteral("DROP INDEX idx_releases_mb_group"), QStringLiteral("DROP INDEX idx_releases_discogs_master")}},
+        {"field clocks kept with a rowid", {QStringLiteral("DROP TABLE field_clocks"), withRowid, clocks}},
+        {"as the first files of this version were left",
+         {QStringLiteral("DROP TABLE field_clocks"), withRowid, clocks, QStringLiteral("DROP INDEX idx_releases_mb_group"),
+          QStringLiteral("DROP INDEX idx_releases_discogs_master")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenedDatabase opened;
+        const QString path = opened.db->filePath();
+        opened.db.reset();
+        {
+            DatabaseConnection file(path);
+            for (const QString &statement : c.statements)
+                file.execute(statement);
+        }
+        opened.db = AppDatabase::open(path);
+        EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 7);
+        EXPECT_EQ(schemaOf(opened), current);
+        EXPECT_TRUE(keptWithoutRowid(opened, QStringLiteral("field_clocks")));
+        QStringList rows;
+        for (const SqlRow &row : opened.select(QStringLiteral("SELECT entity, row_id, field, hlc, device, seq, seen FROM field_clocks")))
+            rows.append(row.at(0).toString() + u'|' + row.at(1).toString() + u'|' + row.at(2).toString() + u'|' + row.at(3).toString()
+                        + u'|' + row.at(4).toString() + u'|' + row.at(5).toString() + u'|' + row.at(6).toString());
+        EXPECT_EQ(rows, QStringList({"artists|a1|name|h1|d1|1|{}", "artists|a1|sort_name|h2|d1|2|{}", "releases|r1|title|h3|d2|7|{}"}));
+    }
+}
+
+TEST(Migration, ACurrentFileIsOpenedAgainWithoutAWrite)
+{
+    OpenedDatabase opened;
+    const QString path = opened.db->filePath();
+    const int schemaCookie = opened.value(QStringLiteral("PRAGMA schema_version")).toInt();
+    opened.db.reset();
+    const QByteArray before = fileHash(path);
+
+    opened.db = AppDatabase::open(path);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA schema_version")).toInt(), schemaCookie);
+    opened.db.reset();
+    EXPECT_EQ(fileHash(path), before);
+}
+
+class RefusedVersion : public ::testing::TestWithParam<int> {};
+
+// Files written by builds that numbered their layout changes 8 and 9 are as foreign here as any newer one.
+TEST_P(RefusedVersion, AFileOfANewerVersionIsRefusedAndLeftUntouched)
+{
+    const int version = GetParam();
     TestFolder folder;
     const QString path = folder.file(QStringLiteral("newer.sqlite"));
     {
         DatabaseConnection connection(path);
         connection.execute(QStringLiteral("CREATE TABLE future (x TEXT)"));
         connection.execute(QStringLiteral("INSERT INTO future VALUES ('kept')"));
-        connection.execute(QStringLiteral("PRAGMA user_version = 10"));
+        connection.execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
     }
-    auto bytes = [&] {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return file.readAll();
-    };
-    const QByteArray before = bytes();
+    const QByteArray before = fileHash(path);
 
     auto db = AppDatabase::open(path);
     try {
         await(db->select(QStringLiteral("SELECT x FROM future")));
         FAIL() << "a newer file was opened";
     } catch (const DatabaseError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("schema version 10"))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("schema version %1").arg(version))) << error.what();
+        EXPECT_TRUE(error.message().contains(QStringLiteral("up to 7"))) << error.what();
     }
     // Every later operation fails the same way; nothing was written.
     EXPECT_THROW(await(db->getSetting(QStringLiteral("device.id"))), DatabaseError);
     db.reset();
-    EXPECT_EQ(bytes(), before);
+    EXPECT_EQ(fileHash(path), before);
     EXPECT_FALSE(QFile::exists(path + QStringLiteral("-wal")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Migration, RefusedVersion, ::testing::Values(8, 9, 10));

@@ -12,7 +12,7 @@ namespace {
 
 QStringList expectedSchema()
 {
-    QFile file(QStringLiteral(QUORVALE_TEST_DATA_DIR "/schema_v9.sql"));
+    QFile file(QStringLiteral(QUORVALE_TEST_DATA_DIR "/schema_v7.sql"));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QStringList statements;
     for (const QByteArray &line : file.readAll().split('\n')) {
@@ -38,10 +38,10 @@ TEST(Schema, NewFileHoldsExactlyTheDeclaredTablesIndexesAndSearchTable)
         EXPECT_EQ(actual.at(i).toStdString(), expected.at(i).toStdString());
 }
 
-TEST(Schema, NewFileHasVersionNineAndItsPragmas)
+TEST(Schema, NewFileHasVersionSevenAndItsPragmas)
 {
     OpenedDatabase opened;
-    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 9);
+    EXPECT_EQ(opened.value(QStringLiteral("PRAGMA user_version")).toInt(), 7);
     EXPECT_EQ(opened.value(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
     EXPECT_EQ(opened.value(QStringLiteral("PRAGMA synchronous")).toInt(), 1); // NORMAL
     EXPECT_EQ(opened.value(QStringLiteral("PRAGMA foreign_keys")).toInt(), 0);

@@ -59,7 +59,10 @@ TEST_F(HelpManualTest, ManualOfEveryLanguageHasItsInformationCoverContentsAndFoo
         const QString info = pdf.info();
         EXPECT_TRUE(info.contains(QStringLiteral("Title:           Quorvale \u2013 Guide ") + language)) << info.toStdString();
         EXPECT_TRUE(info.contains(QStringLiteral("Author:          quorvale.app"))) << info.toStdString();
-        EXPECT_TRUE(info.contains(QStringLiteral("Page size:       595 x 842 pts (A4)"))) << info.toStdString();
+        EXPECT_TRUE(info.contains(QStringLiteral("Page size:       595.28 x 841.89 pts (A4)"))) << info.toStdString();
+        const QStringList sizes = pdf.pageSizes();
+        EXPECT_GT(sizes.size(), 2);
+        EXPECT_EQ(sizes, QStringList(sizes.size(), QStringLiteral("595.28 x 841.89 pts (A4)")));
 
         const QString cover = pdf.text(1, 1);
         EXPECT_TRUE(cover.contains(QStringLiteral("Quorvale")));

@@ -35,6 +35,17 @@ public:
 
     QString info() const { return run(QStringLiteral("pdfinfo"), {}); }
     QString fonts() const { return run(QStringLiteral("pdffonts"), {}); }
+    // The size pdfinfo gives each page, in page order ("595.28 x 841.89 pts (A4)").
+    QStringList pageSizes() const
+    {
+        static const QRegularExpression row(QStringLiteral("^Page\\s+\\d+ size:\\s+(.*\\S)\\s*$"), QRegularExpression::MultilineOption);
+        QStringList sizes;
+        auto matches = row.globalMatch(run(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                                                       QStringLiteral("-l"), QStringLiteral("100000")}));
+        while (matches.hasNext())
+            sizes.append(matches.next().captured(1));
+        return sizes;
+    }
     // The text of the pages from `first` to `last` (from 1), in reading order.
     QString text(int first = 0, int last = 0) const
     {

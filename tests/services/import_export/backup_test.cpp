@@ -11,6 +11,7 @@
 #include "services/import_export/backup_database.h"
 
 #include <QDirIterator>
+#include <QtEndian>
 
 using namespace quorvale;
 using namespace quorvale::test;
@@ -86,7 +87,7 @@ TEST_F(Backups, ARoundTripIntoAFreshInstallation)
     fill();
     const BackupManifest made = backup();
     EXPECT_EQ(made.images, 2); // the referenced file that is gone is left out
-    EXPECT_EQ(made.schemaVersion, 9);
+    EXPECT_EQ(made.schemaVersion, 7);
     EXPECT_EQ(made.createdAt, QDateTime::fromMSecsSinceEpoch(home.device.wall, Qt::UTC));
     EXPECT_EQ(leftovers(), QStringList());
 
@@ -101,7 +102,10 @@ TEST_F(Backups, ARoundTripIntoAFreshInstallation)
                                   "images/" + covers.at(1) + ".jpg"}));
     EXPECT_EQ(methods, QList<int>({8, 8, 0, 0}));
     EXPECT_EQ(entries.at(0).bytes,
-              QByteArray(R"({"app":"Quorvale","format":1,"createdAt":"2023-11-14T22:13:20.000456Z","schemaVersion":9,"images":3})"));
+              QByteArray(R"({"app":"Quorvale","format":1,"createdAt":"2023-11-14T22:13:20.000456Z","schemaVersion":7,"images":3})"));
+    // The archived database says the same in its header's user version (big-endian at offset 60).
+    ASSERT_GE(entries.at(1).bytes.size(), 64);
+    EXPECT_EQ(qFromBigEndian<quint32>(entries.at(1).bytes.constData() + 60), 7u);
     const QString blob = home.images->blobPath(covers.at(0));
     EXPECT_EQ(entries.at(2).bytes, fileBytes(blob));
     const QFile::Permissions userFlags = QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
@@ -112,7 +116,7 @@ TEST_F(Backups, ARoundTripIntoAFreshInstallation)
     await(fresh.device.db->setSetting(deviceIdKey, QStringLiteral("fresh")));
     const BackupManifest restored = await(fresh.service->restoreBackup(archive, temp));
     EXPECT_EQ(restored.createdAt, made.createdAt);
-    EXPECT_EQ(restored.schemaVersion, 9);
+    EXPECT_EQ(restored.schemaVersion, 7);
     EXPECT_EQ(restored.images, 2);
     EXPECT_EQ(leftovers(), QStringList());
 
@@ -202,6 +206,8 @@ TEST_F(Backups, ARefusedArchiveChangesNothing)
         {"no manifest", replaced(valid, QStringLiteral("manifest.json"), {}), invalid},
         {"another application", replaced(valid, QStringLiteral("manifest.json"), R"({"app":"Other"})"), invalid},
         {"no database", replaced(valid, QStringLiteral("quorvale.sqlite"), {}), invalid},
+        {"the next schema", replaced(valid, QStringLiteral("manifest.json"), R"({"app":"Quorvale","schemaVersion":8})"),
+         currentL10n().backupNewerVersion()},
         {"a newer schema", replaced(valid, QStringLiteral("manifest.json"), R"({"app":"Quorvale","schemaVersion":10})"),
          currentL10n().backupNewerVersion()},
         {"a manifest that is no UTF-8", replaced(valid, QStringLiteral("manifest.json"), "{\"app\":\"Quor\xff\"}"),

@@ -2,6 +2,7 @@
 #include "import_export_fixture.h"
 
 #include "core/format_exception.h"
+#include "services/import_export/csv_columns.h"
 #include "services/import_export/csv_import.h"
 
 using namespace quorvale;
@@ -80,18 +81,74 @@ TEST_F(CsvImports, OtherToolsListsUnderTheirOwnTitles)
         "SHVL 804,\"Pink Floyd, The\",Meddle,Harvest,\"LP, Album, Gat\",5,1971,1234,Uncategorized,2020-01-02 10:11:12,"
         "Very Good Plus (VG+),Near Mint (NM or M-),gatefold\n"
         "CDP 7 46001 2,Queen (2),A Night At The Opera,EMI,\"CD, Album\",0,1975,,Uncategorized,2021-05-06,Mint (M),,\n"
-        "X,Various,Box,Label,\"3xLP, Comp\",,1999,,Uncategorized,,,,\n");
-    EXPECT_EQ(import(discogs), (ImportReport{3, 0, {}}));
+        "X,Various,Box,Label,\"3xLP, Comp\",,1999,,Uncategorized,,,,\n"
+        "Y,Various,Hits,Label,\"2xCD, Comp\",,2001,,Uncategorized,,,,\n");
+    EXPECT_EQ(import(discogs), (ImportReport{4, 0, {}}));
     EXPECT_EQ(copies(QStringLiteral("r.artist_display, r.title, e.media_type, e.format, e.disc_count, e.year, e.label, "
                                     "e.catalog_number, e.discogs_release_id, e.discogs_url, c.rating, c.media_condition, "
                                     "c.sleeve_condition, c.notes")),
               QStringList({"Queen|A Night At The Opera|cd|cd|1|1975|EMI|CDP 7 46001 2|NULL|NULL|NULL|mint|NULL|NULL",
                            "Various|Box|vinyl|multiLp|3|1999|Label|X|NULL|NULL|NULL|NULL|NULL|NULL",
+                           "Various|Hits|cd|doubleCd|2|2001|Label|Y|NULL|NULL|NULL|NULL|NULL|NULL",
                            "Pink Floyd|Meddle|vinyl|lp|1|1971|Harvest|SHVL 804|1234|https://site.example/release/1234|5|"
                            "veryGoodPlus|nearMint|gatefold"}));
     EXPECT_EQ(home.rows(QStringLiteral("SELECT c.created_at FROM copies c JOIN editions e ON e.id = c.edition_id "
                                        "WHERE e.label = 'EMI'")),
               QStringList{QString::number(QDate(2021, 5, 6).startOfDay().toMSecsSinceEpoch())});
+}
+
+TEST_F(CsvImports, TheMediaRuleFindsCdAsWordCountedOrRecordable)
+{
+    struct Case {
+        const char *format;
+        const char *media; // a media column beside the format, when not null
+        const char *discs; // a discs column, when not null
+        MediaType mediaType;
+        ReleaseFormat releaseFormat;
+        int discCount;
+    };
+    const QList<Case> cases{
+        // As the catalogue site writes counted and recordable discs.
+        {"2xCD, Comp", nullptr, nullptr, MediaType::cd, ReleaseFormat::doubleCd, 2},
+        {"10xCD, Album", nullptr, nullptr, MediaType::cd, ReleaseFormat::multiCd, 3},
+        {"3xcd", nullptr, nullptr, MediaType::cd, ReleaseFormat::multiCd, 3},
+        {"2 x CD", nullptr, nullptr, MediaType::cd, ReleaseFormat::doubleCd, 2},
+        {"CDr", nullptr, nullptr, MediaType::cd, ReleaseFormat::cd, 1},
+        {"CDr, Album, Promo", nullptr, nullptr, MediaType::cd, ReleaseFormat::cd, 1},
+        {"2xCDr, Comp", nullptr, nullptr, MediaType::cd, ReleaseFormat::doubleCd, 2},
+        {"Box Set, Comp", "4xCD", nullptr, MediaType::cd, ReleaseFormat::cdBox, 1},
+        {"2xCD, Album", nullptr, "2", MediaType::cd, ReleaseFormat::doubleCd, 2},
+        // What the word rule found before stays found.
+        {"CD", nullptr, nullptr, MediaType::cd, ReleaseFormat::cd, 1},
+        {"CD, Album", nullptr, nullptr, MediaType::cd, ReleaseFormat::cd, 1},
+        {"CD, Single", nullptr, nullptr, MediaType::cd, ReleaseFormat::cdSingle, 1},
+        {"2\u00D7CD", nullptr, nullptr, MediaType::cd, ReleaseFormat::doubleCd, 2},
+        {"CD-R", nullptr, nullptr, MediaType::cd, ReleaseFormat::cd, 1},
+        {"Album", "cd", nullptr, MediaType::cd, ReleaseFormat::cd, 1},
+        // Records stay records.
+        {"Vinyl, LP, Album", nullptr, nullptr, MediaType::vinyl, ReleaseFormat::lp, 1},
+        {"2xLP, Album", nullptr, nullptr, MediaType::vinyl, ReleaseFormat::doubleLp, 2},
+        {"3xLP, Comp", nullptr, nullptr, MediaType::vinyl, ReleaseFormat::multiLp, 3},
+        {"7\", Single", nullptr, nullptr, MediaType::vinyl, ReleaseFormat::inch7, 1},
+        {"LP, Mixcd", nullptr, nullptr, MediaType::vinyl, ReleaseFormat::lp, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.format);
+        QStringList header{QStringLiteral("title"), QStringLiteral("format")};
+        QStringList cells{QStringLiteral("T"), QString::fromUtf8(c.format)};
+        if (c.media) {
+            header.append(QStringLiteral("media"));
+            cells.append(QString::fromUtf8(c.media));
+        }
+        if (c.discs) {
+            header.append(QStringLiteral("discs"));
+            cells.append(QString::fromUtf8(c.discs));
+        }
+        const MetadataRelease release = CsvImport::releaseOf(CsvColumns(header, cells), false, QUrl());
+        EXPECT_EQ(release.mediaType, c.mediaType);
+        EXPECT_EQ(release.format, c.releaseFormat) << enumName(release.format).toStdString();
+        EXPECT_EQ(release.discCount, c.discCount);
+    }
 }
 
 TEST_F(CsvImports, AnArtistListKeepsItsFirstNames)

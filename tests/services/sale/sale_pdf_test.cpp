@@ -106,11 +106,11 @@ TEST_F(SaleTest, TheListIsAnA4DocumentWithItsInformationFontsTotalAndPageNumbers
     EXPECT_TRUE(info.contains(QStringLiteral("Title:           Plattenbörse Köln"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Author:          Quorvale"))) << info.toStdString();
     EXPECT_TRUE(info.contains(QStringLiteral("Creator:         Quorvale"))) << info.toStdString();
-    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)"))))
-        << info.toStdString();
+    EXPECT_TRUE(info.contains(QStringLiteral("Page size:       595.28 x 841.89 pts (A4)"))) << info.toStdString();
 
     const int pages = pdf.pages();
     ASSERT_GE(pages, 3);
+    EXPECT_EQ(pdf.tools.pageSizes(), QStringList(pages, QStringLiteral("595.28 x 841.89 pts (A4)")));
     double total = 0;
     for (const SaleItem &each : items)
         total += each.purchasePrice.value_or(0);
