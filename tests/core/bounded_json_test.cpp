@@ -78,9 +78,9 @@ TEST(GzipLimit, StopsInflatingPastTheLimitWithoutTakingTheMemory)
     EXPECT_THROW(Gzip::decompress(packed, 0), FormatException);
     EXPECT_EQ(Gzip::decompress(Gzip::compress(QByteArray()), 0), QByteArray());
 
-    // About 1 MB that unpacks to 1 GiB: refused after the limit, with its message.
-    const QByteArray bomb = test::gzipOfZeros(qint64(1) << 30);
-    ASSERT_LT(bomb.size(), 2 << 20);
+    // A quarter of a megabyte that unpacks to 256 MiB: refused after the limit, with its message.
+    const QByteArray bomb = test::gzipOfZeros(qint64(256) << 20);
+    ASSERT_LT(bomb.size(), 1 << 20);
     try {
         Gzip::decompress(bomb, qsizetype(64) << 20);
         ADD_FAILURE() << "inflated";

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 
 #include <sys/resource.h>
 
@@ -44,6 +45,10 @@ using Clock = std::chrono::steady_clock;
 constexpr rlim_t addressLimit = rlim_t(1) << 30;
 constexpr auto hangLimit = std::chrono::seconds(5);
 constexpr std::size_t poolLimit = 256;
+// Inputs stay below this, and only smaller ones breed, so that repeated insertions cannot make the
+// run's own memory grow for as long as it runs.
+constexpr qsizetype inputLimit = 4 << 20;
+constexpr qsizetype breedingLimit = 256 << 10;
 
 const QUrl coverArt(QStringLiteral("https://art.example"));
 
@@ -130,6 +135,7 @@ public:
         const std::size_t rounds = 1 + below(4);
         for (std::size_t i = 0; i < rounds; ++i)
             mutate(bytes);
+        bytes.truncate(inputLimit);
         return bytes;
     }
 
@@ -239,6 +245,8 @@ int main(int argc, char **argv)
     }
     capAddressSpace();
     QCoreApplication app(argc, argv);
+    // Left-out search results are expected here by the thousand.
+    QLoggingCategory::setFilterRules(QStringLiteral("quorvale.catalogue.warning=false"));
     setCurrentL10n(lookupAppLocalizations(QStringLiteral("en")));
     const std::string name = argv[1];
     const auto found = readers().find(name);
@@ -296,9 +304,10 @@ int main(int argc, char **argv)
         try {
             reader(input);
             ++accepted;
-            if (pool.size() < poolLimit)
+            const bool breeds = input.size() <= breedingLimit;
+            if (breeds && pool.size() < poolLimit)
                 pool.push_back(input);
-            else
+            else if (breeds)
                 pool[std::size_t(runs) % poolLimit] = input;
         } catch (const std::exception &) {
             // Refused: what every reader must do with what it cannot use.

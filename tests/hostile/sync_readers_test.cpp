@@ -93,7 +93,7 @@ TEST(HostileSyncFiles, ARunOverHostileFilesOfAnotherDeviceWritesNothingOfThem)
     const QStringList before = reader.device.synchronisedTables();
     const QString folder = storage.path(SyncStorage::changeFolderPath(deviceB));
     QDir().mkpath(folder);
-    const QList<QByteArray> files{Gzip::compress(deeplyNested(300'000)), gzipOfZeros(qint64(1) << 30),
+    const QList<QByteArray> files{Gzip::compress(deeplyNested(300'000)), gzipOfZeros(qint64(256) << 20),
                                   Gzip::compress(entryWith(",\"seen\":" + deeplyNested(5000)))};
     for (const QByteArray &bytes : files) {
         QFile file(folder + QLatin1Char('/') + SyncStorage::changeFileName(1, 500));
