@@ -29,6 +29,27 @@ constexpr qint64 chunk = 1 << 20;
     throw std::runtime_error(what.toStdString());
 }
 
+// The reason a ZIP write failed: the file's own error (a full disk reads as such) before the ZIP
+// library's number, which says nothing.
+QString zipWriteReason(QuaZip &zip, int code)
+{
+    const QIODevice *device = zip.getIoDevice();
+    const QString reason = device ? device->errorString() : QString();
+    if (!reason.isEmpty() && reason != QLatin1String("Unknown error"))
+        return reason;
+    if (errno != 0)
+        return systemErrorText(errno);
+    return QStringLiteral("ZIP error %1").arg(code);
+}
+
+// Why a write to the device failed: for an archive entry, the archive file's own reason.
+QString writeReason(QIODevice &to)
+{
+    if (auto *entry = qobject_cast<QuaZipFile *>(&to); entry && entry->getZip())
+        return zipWriteReason(*entry->getZip(), entry->getZipError());
+    return to.errorString();
+}
+
 // Copies everything from one device to the other in chunks; `tooMuch` is called, and must throw,
 // when more than `maxBytes` arrive.
 template<typename TooMuch>
@@ -45,27 +66,15 @@ void pump(QIODevice &from, QIODevice &to, const QString &what, qint64 maxBytes, 
         total += read;
         if (total > maxBytes)
             tooMuch();
+        errno = 0;
         if (to.write(buffer.constData(), read) != read)
-            failed(QStringLiteral("Cannot write %1: %2").arg(what, to.errorString()));
+            failed(QStringLiteral("Cannot write %1: %2").arg(what, writeReason(to)));
     }
 }
 
 void pump(QIODevice &from, QIODevice &to, const QString &what)
 {
     pump(from, to, what, std::numeric_limits<qint64>::max(), [] {});
-}
-
-// The reason a ZIP write failed: the file's own error (a full disk reads as such) before the ZIP
-// library's number, which says nothing.
-QString zipWriteReason(QuaZip &zip, int code)
-{
-    const QIODevice *device = zip.getIoDevice();
-    const QString reason = device ? device->errorString() : QString();
-    if (!reason.isEmpty() && reason != QLatin1String("Unknown error"))
-        return reason;
-    if (errno != 0)
-        return systemErrorText(errno);
-    return QStringLiteral("ZIP error %1").arg(code);
 }
 
 } // namespace

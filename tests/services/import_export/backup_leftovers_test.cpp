@@ -11,26 +11,36 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/time.h>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
 namespace {
 
+// Sets the modification time of a file or folder, as a run long ago would have left it.
+void touch(const QString &path, const QDateTime &changed)
+{
+    const timeval time{changed.toSecsSinceEpoch(), 0};
+    const timeval times[2] = {time, time};
+    ASSERT_EQ(::utimes(QFile::encodeName(path).constData(), times), 0) << path.toStdString();
+}
+
 void makeFile(const QString &path, const QDateTime &changed)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("partial");
-    ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("partial");
+    }
+    touch(path, changed);
 }
 
 void makeFolder(const QString &path, const QDateTime &changed)
 {
     makeFile(path + QStringLiteral("/quorvale.sqlite"), changed);
-    QFile folder(path);
-    ASSERT_TRUE(folder.open(QIODevice::ReadOnly));
-    ASSERT_TRUE(folder.setFileTime(changed, QFileDevice::FileModificationTime));
+    touch(path, changed);
 }
 
 TEST(BackupLeftovers, AStartRemovesOnlyWhatEndedBeforeIt)
