@@ -1,5 +1,7 @@
 #include "core/gzip.h"
 
+#include "core/format_exception.h"
+
 #include <zlib.h>
 
 #include <stdexcept>
@@ -15,6 +17,11 @@ constexpr int kChunk = 1 << 16;
 [[noreturn]] void fail(const char *what, const z_stream &stream)
 {
     throw std::runtime_error(std::string("gzip: ") + (stream.msg ? stream.msg : what));
+}
+
+[[noreturn]] void tooLarge(qsizetype maxSize)
+{
+    throw FormatException(QStringLiteral("gzip: the content is larger than %1 bytes").arg(maxSize), QString());
 }
 
 } // namespace
@@ -39,7 +46,7 @@ QByteArray compress(const QByteArray &bytes, int level)
     return out;
 }
 
-QByteArray decompress(const QByteArray &bytes)
+QByteArray decompress(const QByteArray &bytes, qsizetype maxSize)
 {
     z_stream stream{};
     if (inflateInit2(&stream, kGzipWindow) != Z_OK)
@@ -50,11 +57,22 @@ QByteArray decompress(const QByteArray &bytes)
     int result = Z_OK;
     while (result != Z_STREAM_END) {
         const qsizetype done = out.size();
-        out.resize(done + kChunk);
+        if (done > maxSize) {
+            inflateEnd(&stream);
+            tooLarge(maxSize);
+        }
+        // One byte past the limit is enough to tell that the content is too large.
+        const qsizetype room = maxSize - done;
+        const qsizetype chunk = room >= kChunk ? kChunk : room + 1;
+        out.resize(done + chunk);
         stream.next_out = reinterpret_cast<Bytef *>(out.data() + done);
-        stream.avail_out = kChunk;
+        stream.avail_out = uInt(chunk);
         result = inflate(&stream, Z_NO_FLUSH);
-        out.resize(done + kChunk - qsizetype(stream.avail_out));
+        out.resize(done + chunk - qsizetype(stream.avail_out));
+        if (result == Z_STREAM_END && out.size() > maxSize) {
+            inflateEnd(&stream);
+            tooLarge(maxSize);
+        }
         if (result == Z_STREAM_END)
             break;
         if (result == Z_BUF_ERROR && stream.avail_in == 0) {

@@ -5,8 +5,10 @@
 #include "core/hlc.h"
 #include "core/ids.h"
 #include "data/db/app_database.h"
+#include "data/db/search_indexer.h"
 #include "data/sync/stamp_high_water.h"
 #include "services/images/image_store.h"
+#include "services/import_export/backup_leftovers.h"
 #include "services/vision/platform_vision_service.h"
 
 #include <QDateTime>
@@ -48,6 +50,20 @@ QCoro::Task<void> removeLeftTemporaries(QString imagesDir, QDateTime leftBefore)
     }
 }
 
+// A file whose tables were replaced but whose index was not (a restore that ended between the two
+// in an older build) searches as if the records were not there until the index is rebuilt.
+QCoro::Task<void> rebuildIndexOutOfStep(std::shared_ptr<AppDatabase> database)
+{
+    SearchIndexer indexer(database);
+    try {
+        auto checking = indexer.rebuildIfOutOfStep();
+        if (co_await std::move(checking))
+            qInfo().noquote() << "Quorvale: the search index was out of step with the editions and was rebuilt";
+    } catch (const std::exception &error) {
+        qWarning().noquote() << "Quorvale: the search index could not be checked:" << error.what();
+    }
+}
+
 } // namespace
 
 QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options options)
@@ -66,6 +82,9 @@ QCoro::Task<std::shared_ptr<AppEnvironment>> AppEnvironment::initialize(Options 
     // Listing every hash folder takes a moment on a large store, so the start does not wait for it.
     removeLeftTemporaries(environment->imagesDir, started);
     environment->tempDir = temp;
+    BackupLeftovers::removeOlderThan(temp, started);
+    auto indexing = rebuildIndexOutOfStep(environment->database);
+    co_await std::move(indexing);
     environment->httpClient = std::make_shared<QNetworkAccessManager>();
     environment->platform = BuildInfo::platform;
     environment->secrets = options.secrets ? options.secrets : std::make_shared<KeychainSecretStore>();

@@ -159,6 +159,16 @@ QCoro::Task<void> SearchIndexer::rebuildAll()
     return _db->transaction([](DatabaseConnection &c) { rebuildAllIn(c); });
 }
 
+QCoro::Task<bool> SearchIndexer::rebuildIfOutOfStep()
+{
+    return _db->transaction([](DatabaseConnection &c) {
+        if (!isOutOfStepIn(c))
+            return false;
+        rebuildAllIn(c);
+        return true;
+    });
+}
+
 void SearchIndexer::reindexIn(DatabaseConnection &connection, const QStringList &editionIds, bool alreadyCleared)
 {
     for (qsizetype start = 0; start < editionIds.size(); start += kChunkSize)
@@ -366,6 +376,16 @@ void SearchIndexer::rebuildAllIn(DatabaseConnection &connection)
             ids.append(row.at(0).toString());
         reindexIn(c, ids, true);
     });
+}
+
+bool SearchIndexer::isOutOfStepIn(DatabaseConnection &connection)
+{
+    const qint64 documents = connection.selectValue(QStringLiteral("SELECT COUNT(*) FROM search_index")).toLongLong();
+    const qint64 editions = connection
+                                .selectValue(QStringLiteral("SELECT COUNT(*) FROM editions e JOIN releases r ON r.id = "
+                                                            "e.release_id WHERE e.deleted = 0 AND r.deleted = 0"))
+                                .toLongLong();
+    return documents != editions;
 }
 
 } // namespace quorvale

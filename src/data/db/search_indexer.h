@@ -37,6 +37,8 @@ public:
     QCoro::Task<QStringList> fuzzySearch(QString text);
     // Empties the index and rebuilds every live edition's document, in one transaction.
     QCoro::Task<void> rebuildAll();
+    // Rebuilds the index when it is out of step with the editions (isOutOfStepIn); true when it did.
+    QCoro::Task<bool> rebuildIfOutOfStep();
 
     static void reindexIn(DatabaseConnection &connection, const QStringList &editionIds, bool alreadyCleared = false);
     static QSet<QString> affectedEditionsIn(DatabaseConnection &connection, const QString &table, const QString &rowId);
@@ -47,6 +49,9 @@ public:
     static QStringList searchIn(DatabaseConnection &connection, const QString &text);
     static QStringList fuzzySearchIn(DatabaseConnection &connection, const QString &text);
     static void rebuildAllIn(DatabaseConnection &connection);
+    // Whether the index holds another number of documents than there are live editions of live
+    // releases: a file whose tables were replaced without the index that goes with them.
+    static bool isOutOfStepIn(DatabaseConnection &connection);
 
     // The fts5 expression for the text: every folded word as a quoted prefix term. User text never
     // reaches MATCH any other way, so no input can change or widen the query.

@@ -34,7 +34,7 @@ namespace {
 const QString csvName = QStringLiteral("quorvale.csv");
 const QString jsonName = QStringLiteral("quorvale.json");
 const QString shelvesName = QStringLiteral("quorvale-regale.csv");
-const QString backupFolder = QStringLiteral("backup");
+const QString &backupFolder = backup_format::archiveFolder;
 const QStringList backupExtensions{QStringLiteral("zip")};
 const QStringList csvExtensions{QStringLiteral("csv"), QStringLiteral("txt")};
 

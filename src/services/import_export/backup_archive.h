@@ -26,7 +26,8 @@ struct Entry {
 };
 
 // Writes the entries in order, streaming each file from disk. Throws std::runtime_error naming
-// the entry when a file cannot be read or the archive written.
+// the entry when a file cannot be read or the archive written, with the system's reason (a full
+// disk says so).
 void write(const QString &archivePath, const QList<Entry> &entries);
 
 // "images/<hash>.jpg" for 64 lower-case hexadecimal digits; none for any other name.
@@ -38,6 +39,11 @@ QString imageEntryName(const QString &hash);
 // Reads a backup archive in two passes: scan() goes through every entry once, keeping the manifest
 // and writing the database entry to a file; images() then yields the bytes of the wanted images,
 // decompressing nothing else. Not for two threads at once.
+//
+// No entry is trusted for its size: the manifest (backup_format::maxManifestBytes) and each image
+// (ImageStore::maxFileBytes) are read with a running count, and the database entry stops when it
+// passes its declared size or the free space of its target's disk. Each refusal throws
+// FormatException (a full disk: FileSystemError) naming the entry.
 class BackupArchiveReader {
 public:
     // Throws std::runtime_error when the file is no readable ZIP archive.
@@ -60,7 +66,7 @@ public:
     std::optional<std::pair<QString, QByteArray>> nextImage();
 
 private:
-    QByteArray readCurrent();
+    QByteArray readCurrent(qint64 maxBytes, const QString &what);
     void extractCurrent(const QString &target);
     [[noreturn]] void fail(const QString &what) const;
 

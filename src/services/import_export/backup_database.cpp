@@ -3,6 +3,7 @@
 #include "core/ids.h"
 #include "data/db/app_database.h"
 #include "data/db/database_connection.h"
+#include "data/db/search_indexer.h"
 #include "l10n/l10n_lookup.h"
 #include "services/import_export/backup_manifest.h"
 
@@ -192,6 +193,9 @@ QString BackupDatabase::replace(DatabaseConnection &c, const QString &path, cons
             c.execute(settingSql, {lastPushedKey, QStringLiteral("0")});
             continueNumbering(c);
             rememberBackupDevice(c, backupDevice);
+            // In the same transaction as the tables: an end between the two would leave search
+            // finding none of the restored records.
+            SearchIndexer::rebuildAllIn(c);
         });
     });
     return deviceId;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 namespace quorvale {
@@ -34,6 +35,14 @@ inline const QString appName = QStringLiteral("Quorvale");
 constexpr int format = 1;
 inline const QString manifestEntry = QStringLiteral("manifest.json");
 inline const QString databaseEntry = QStringLiteral("quorvale.sqlite");
+// The largest manifest a restore reads; real ones take a few hundred bytes.
+constexpr qint64 maxManifestBytes = 1 << 20;
+
+// In the temporary folder: the working folders of backups and restores, and the folder where
+// archives are written before they are handed to the user.
+inline const QString backupWorkPrefix = QStringLiteral("quorvale_backup_");
+inline const QString restoreWorkPrefix = QStringLiteral("quorvale_restore_");
+inline const QString archiveFolder = QStringLiteral("backup");
 
 // A time in UTC as "2025-03-14T08:26:41.123Z", with three more digits when its microseconds are
 // not zero ("…41.123456Z").
@@ -41,6 +50,15 @@ QString isoUtc(qint64 microsSinceEpoch);
 // The manifest's bytes: compact JSON with "app", "format", "createdAt", "schemaVersion" and
 // "images" in this order.
 QByteArray manifestJson(qint64 createdAtMicros, int schemaVersion, int images);
+
+// What the restore reads of a manifest.
+struct ManifestFacts {
+    int schemaVersion = 0;
+    std::optional<QString> createdAt;
+};
+// Bytes that are no UTF-8, no JSON (or nested too deeply) or no object fail with FormatException;
+// an archive of another application, or without its database, is invalid (BackupException).
+ManifestFacts readManifest(const std::optional<QByteArray> &bytes, bool hasDatabase);
 
 } // namespace backup_format
 

@@ -42,8 +42,8 @@ namespace quorvale {
 namespace {
 
 // QStringLiteral cannot appear inside a coroutine body with this compiler.
-const QString backupFolderPattern = QStringLiteral("quorvale_backup_XXXXXX");
-const QString restoreFolderPattern = QStringLiteral("quorvale_restore_XXXXXX");
+const QString backupFolderPattern = backup_format::backupWorkPrefix + QStringLiteral("XXXXXX");
+const QString restoreFolderPattern = backup_format::restoreWorkPrefix + QStringLiteral("XXXXXX");
 const QString restoreDatabaseName = QStringLiteral("restore.sqlite");
 const QString vacuumSql = QStringLiteral("VACUUM INTO ?");
 const QString partArchive = QStringLiteral("archive");
@@ -69,54 +69,32 @@ void writeWholeFile(const QString &path, const QByteArray &bytes)
         throw std::runtime_error(QStringLiteral("Cannot write %1: %2").arg(path, file.errorString()).toStdString());
 }
 
+// Removes a file unless kept: an archive whose writing failed or was abandoned is of no use and
+// may be large.
+class PartialFile {
+public:
+    explicit PartialFile(QString path) : _path(std::move(path)) {}
+    ~PartialFile()
+    {
+        // Only a file this write made: never a device or a link standing at that name.
+        if (!_kept && QFileInfo(_path).isFile() && !QFileInfo(_path).isSymLink())
+            QFile::remove(_path);
+    }
+    PartialFile(const PartialFile &) = delete;
+    PartialFile &operator=(const PartialFile &) = delete;
+    void keep() { _kept = true; }
+
+private:
+    QString _path;
+    bool _kept = false;
+};
+
 QSet<QString> tableNames()
 {
     QSet<QString> names;
     for (const TableInfo *table : AppDatabase::allTables())
         names.insert(table->name());
     return names;
-}
-
-// What the restore reads of a manifest. Bytes that are no UTF-8, no JSON or no object fail with
-// their own error; an archive of another application, or without its database, is invalid.
-struct ManifestFacts {
-    int schemaVersion = 0;
-    std::optional<QString> createdAt;
-};
-
-ManifestFacts readManifest(const std::optional<QByteArray> &bytes, bool hasDatabase)
-{
-    using Json = nlohmann::ordered_json;
-    Json manifest;
-    if (bytes) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(*bytes);
-        if (utf8.hasError())
-            throw FormatException(QStringLiteral("The backup's manifest is not UTF-8 text"), QString());
-        manifest = Json::parse(text.toStdString());
-        if (!manifest.is_object())
-            throw FormatException(QStringLiteral("The backup's manifest is not a JSON object"), text.left(200));
-    }
-    const auto app = bytes ? manifest.find("app") : manifest.end();
-    const bool ours = app != manifest.end() && app->is_string()
-        && app->get<std::string>() == backup_format::appName.toStdString();
-    if (!bytes || !ours || !hasDatabase)
-        throw BackupException(currentL10n().backupInvalid());
-    ManifestFacts facts;
-    const auto version = manifest.find("schemaVersion");
-    if (version != manifest.end() && !version->is_null()) {
-        if (!version->is_number())
-            throw FormatException(QStringLiteral("The backup's schema version is not a number"),
-                                  QString::fromStdString(version->dump()));
-        // Cut to a whole number: 7.9 is version 7.
-        const double value = std::trunc(version->get<double>());
-        facts.schemaVersion = int(std::clamp(value, double(std::numeric_limits<int>::min()),
-                                             double(std::numeric_limits<int>::max())));
-    }
-    const auto created = manifest.find("createdAt");
-    if (created != manifest.end() && created->is_string())
-        facts.createdAt = QString::fromStdString(created->get<std::string>());
-    return facts;
 }
 
 // The archive's own time, to the millisecond; none when it does not parse.
@@ -189,8 +167,10 @@ QCoro::Task<BackupManifest> ImportExportService::createBackup(QString archivePat
         entries.append({backup_archive::imageEntryName(hash), path, false});
         ++written;
     }
+    PartialFile archive(archivePath);
     auto writing = runOnWorker([archivePath, entries] { backup_archive::write(archivePath, entries); });
     co_await std::move(writing);
+    archive.keep();
     co_return BackupManifest{QDateTime::fromMSecsSinceEpoch(createdAt / 1000, Qt::UTC), AppDatabase::schemaVersion(),
                              written};
 }
@@ -273,7 +253,7 @@ QCoro::Task<BackupManifest> ImportExportService::restoreBackup(QString archivePa
         return reader;
     });
     const std::shared_ptr<BackupArchiveReader> reader = co_await std::move(opening);
-    const ManifestFacts facts = readManifest(reader->manifest(), reader->hasDatabase());
+    const backup_format::ManifestFacts facts = backup_format::readManifest(reader->manifest(), reader->hasDatabase());
     if (facts.schemaVersion > AppDatabase::schemaVersion())
         throw BackupException(currentL10n().backupNewerVersion());
 
@@ -308,9 +288,8 @@ QCoro::Task<BackupManifest> ImportExportService::restoreBackup(QString archivePa
     });
     co_await std::move(replacing);
 
+    // The index was rebuilt with the tables, in their transaction.
     part(partIndex);
-    auto indexing = _writer->searchIndexer().rebuildAll();
-    co_await std::move(indexing);
 
     const QDateTime createdAt = backupTime(facts.createdAt).value_or(QDateTime::fromMSecsSinceEpoch(now() / 1000, Qt::UTC));
     co_return BackupManifest{createdAt, facts.schemaVersion, int(hashes.size())};

@@ -54,7 +54,8 @@ public:
 
     // Writes a ZIP archive at archivePath: "manifest.json" and "quorvale.sqlite" (a VACUUM INTO copy)
     // deflated, then every referenced image of that copy stored. Works in a private folder under
-    // tempRoot that is gone when the task ends; leaves a partly written archive to the caller.
+    // tempRoot that is gone when the task ends; an archive not written to its end (a failure, a
+    // full disk, the task dropped) is removed.
     QCoro::Task<BackupManifest> createBackup(QString archivePath, QString tempRoot);
 
     // Replaces all local data with the archive's. Refuses archives that are no backup of this

@@ -45,9 +45,14 @@ QString requiredId(const Json &object)
     return json::textForm(*id);
 }
 
+// No release holds more discs than this; a larger number is as unusable as a negative one, and
+// keeps a sum over many formats far from overflowing.
+constexpr qint64 maxQuantity = 1000;
+
 int quantityOf(const Json &object, const char *key)
 {
-    return int(json::integerInTextForm(object, key).value_or(1));
+    const qint64 quantity = json::integerInTextForm(object, key).value_or(1);
+    return quantity >= 1 && quantity <= maxQuantity ? int(quantity) : 1;
 }
 
 void addTrack(const Json &entry, QList<TrackInfo> &tracks, int depth)

@@ -85,13 +85,19 @@ MetadataException tokenMissing()
     return MetadataException(l10n.discogsTokenMissing(l10n.settingsSectionMetadata()), {.unauthorized = true});
 }
 
+// Whether a successful answer must carry an object: a search or a lookup answered with nothing
+// is a broken answer, not an empty result.
+enum class Expect { anything, object };
+
 // The answer of a finished request loop as the caller sees it.
-Json resultOf(const HttpAnswer &answer)
+Json resultOf(const HttpAnswer &answer, Expect expect)
 {
     switch (answer.status) {
     case 200:
     case 201:
     case 204: {
+        if (expect == Expect::object)
+            return json::requiredObject(answer.body, "a Discogs answer");
         if (answer.body.isEmpty())
             return Json::object();
         Json decoded = json::decode(answer.body);
@@ -123,7 +129,7 @@ QCoro::Task<HttpAnswer> attemptOnce(ContextPtr context, HttpRequest request)
 }
 
 QCoro::Task<Json> sendWith(ContextPtr context, QByteArray method, QString path, std::optional<Json> body,
-                           QueryItems query)
+                           QueryItems query, Expect expect = Expect::anything)
 {
     if (!context->configured)
         throw tokenMissing();
@@ -141,17 +147,14 @@ QCoro::Task<Json> sendWith(ContextPtr context, QByteArray method, QString path, 
     auto requesting = requestWithRetries(context->transport, retryRule,
                                          [context, request] { return attemptOnce(context, request); });
     const HttpAnswer answer = co_await std::move(requesting);
-    co_return resultOf(answer);
+    co_return resultOf(answer, expect);
 }
 
 QCoro::Task<Candidates> searchWith(ContextPtr context, QueryItems parameters)
 {
-    auto sending = sendWith(context, getMethod, searchPath, std::nullopt, searchBase + parameters);
+    auto sending = sendWith(context, getMethod, searchPath, std::nullopt, searchBase + parameters, Expect::object);
     const Json answer = co_await std::move(sending);
-    Candidates hits;
-    for (const Json &result : json::list(answer, "results"))
-        hits.append(DiscogsProvider::candidateFromSearch(result));
-    co_return hits;
+    co_return json::mapEach(json::list(answer, "results"), "Discogs", &DiscogsProvider::candidateFromSearch);
 }
 
 QCoro::Task<Candidates> noCandidates()
@@ -161,7 +164,8 @@ QCoro::Task<Candidates> noCandidates()
 
 QCoro::Task<MetadataRelease> releaseWith(ContextPtr context, QString id)
 {
-    auto sending = sendWith(context, getMethod, releasePath + pathSegment(id, service), std::nullopt, {});
+    auto sending =
+        sendWith(context, getMethod, releasePath + pathSegment(id, service), std::nullopt, {}, Expect::object);
     const Json answer = co_await std::move(sending);
     co_return DiscogsProvider::releaseFromJson(answer, context->site);
 }

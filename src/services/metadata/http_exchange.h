@@ -18,6 +18,10 @@ namespace quorvale {
 // Request or response headers in the order they are sent or were received.
 using HttpHeaders = QList<std::pair<QByteArray, QByteArray>>;
 
+// What a server's answer may take unless the request says otherwise: far beyond any catalogue,
+// account or preview answer, and small enough that a broken or hostile server cannot fill memory.
+constexpr qint64 maxAnswerBytes = 16 * 1024 * 1024;
+
 // One HTTP exchange to make.
 struct HttpRequest {
     QByteArray method = "GET";
@@ -27,7 +31,7 @@ struct HttpRequest {
     // For the whole exchange, connection to last byte: a slow trickle does not keep it alive.
     Milliseconds timeout{20000};
     // The body is abandoned once it grows beyond this many bytes; negative: no cap.
-    qint64 maxBodyBytes = -1;
+    qint64 maxBodyBytes = maxAnswerBytes;
     QNetworkRequest::RedirectPolicy redirects = QNetworkRequest::NoLessSafeRedirectPolicy;
 };
 

@@ -1,12 +1,17 @@
 #include "services/metadata/json_fields.h"
 
+#include "core/bounded_json.h"
 #include "core/format_exception.h"
 #include "services/metadata/value_parsers.h"
+
+#include <QLoggingCategory>
 
 #include <vector>
 
 namespace quorvale::json {
 namespace {
+
+Q_LOGGING_CATEGORY(lcCatalogAnswers, "quorvale.catalogue")
 
 const Json emptyList = Json::array();
 constexpr std::size_t maxNesting = 32;
@@ -41,11 +46,7 @@ void fail(const QString &what)
 
 Json decode(const QByteArray &body)
 {
-    Json value = Json::parse(body.begin(), body.end(), nullptr, false);
-    if (value.is_discarded())
-        throw FormatException(QStringLiteral("The catalogue answer is not JSON"),
-                              QString::fromUtf8(body.left(200)));
-    return value;
+    return BoundedJson::parse(body, QStringLiteral("The catalogue answer"));
 }
 
 const Json *member(const Json &object, const char *key)
@@ -144,6 +145,22 @@ std::optional<int> year(const Json &object, const char *key)
     if (value->is_number_integer())
         return parseYear(QVariant(value->get<qint64>()));
     return parseYear(QVariant(textForm(*value)));
+}
+
+Json requiredObject(const QByteArray &body, const char *what)
+{
+    if (body.trimmed().isEmpty())
+        fail(QStringLiteral("%1 that is empty").arg(QLatin1String(what)));
+    Json value = decode(body);
+    if (!value.is_object())
+        fail(QStringLiteral("%1 that is no object").arg(QLatin1String(what)));
+    return value;
+}
+
+void noteSkipped(const char *service, qsizetype skipped, const QString &firstReason)
+{
+    qCWarning(lcCatalogAnswers).noquote() << service << "search: left out" << skipped
+                                          << "result(s) that could not be read, the first:" << firstReason;
 }
 
 const Json &object(const Json &value, const char *what)

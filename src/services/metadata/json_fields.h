@@ -4,9 +4,14 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/format_exception.h"
+
+#include <QList>
+
 #include <nlohmann/json.hpp>
 
 #include <optional>
+#include <utility>
 
 namespace quorvale {
 
@@ -17,7 +22,8 @@ using Json = nlohmann::ordered_json;
 // type than the one read fails with FormatException, so no half-read record leaves a conversion.
 namespace json {
 
-// The body decoded as UTF-8 JSON; FormatException for anything else (an empty body included).
+// The body decoded as UTF-8 JSON; FormatException for anything else (an empty body and a document
+// nested more deeply than any answer needs included).
 Json decode(const QByteArray &body);
 
 // The member, or null when `object` is no object or lacks it (a JSON null counts as absent).
@@ -55,6 +61,37 @@ const Json &object(const Json &value, const char *what);
 
 // Throws FormatException naming what is wrong with the answer.
 [[noreturn]] void fail(const QString &what);
+
+// The answer of a successful request that must be an object (a search, a lookup): an empty body,
+// null or any other value is a FormatException naming `what`, never an empty answer.
+Json requiredObject(const QByteArray &body, const char *what);
+
+// Notes in the log how many elements of a list `service` answered were left out.
+void noteSkipped(const char *service, qsizetype skipped, const QString &firstReason);
+
+// Each element of a result list mapped; one that cannot be mapped is left out and counted, so one
+// odd result does not cost the others.
+template<typename Mapping>
+auto mapEach(const Json &elements, const char *service, Mapping map)
+{
+    QList<decltype(map(elements))> mapped;
+    qsizetype skipped = 0;
+    QString firstReason;
+    for (const Json &element : elements) {
+        try {
+            mapped.append(map(element));
+        } catch (const FormatException &error) {
+            if (skipped++ == 0)
+                firstReason = error.message();
+        } catch (const nlohmann::json::exception &error) {
+            if (skipped++ == 0)
+                firstReason = QString::fromUtf8(error.what());
+        }
+    }
+    if (skipped > 0)
+        noteSkipped(service, skipped, firstReason);
+    return mapped;
+}
 
 } // namespace json
 } // namespace quorvale

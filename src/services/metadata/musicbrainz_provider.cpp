@@ -41,9 +41,7 @@ Json resultOf(const HttpAnswer &answer)
 {
     switch (answer.status) {
     case 200: {
-        Json decoded = json::decode(answer.body);
-        if (!decoded.is_object())
-            json::fail(QStringLiteral("a MusicBrainz answer that is no object"));
+        Json decoded = json::requiredObject(answer.body, "a MusicBrainz answer");
         const Json *error = json::member(decoded, "error");
         if (error && !decoded.contains("releases") && !decoded.contains("id"))
             throw MetadataException(errorPrefix + json::textForm(*error));
@@ -97,10 +95,10 @@ QCoro::Task<Candidates> searchWith(ContextPtr context, QString query, int limit)
 {
     auto getting = getWith(context, releasePath, searchQuery(query, limit));
     const Json answer = co_await std::move(getting);
-    Candidates hits;
-    for (const Json &release : json::list(answer, "releases"))
-        hits.append(MusicBrainzProvider::candidateFromSearch(release, context->coverArt));
-    co_return hits;
+    const QUrl coverArt = context->coverArt;
+    co_return json::mapEach(json::list(answer, "releases"), "MusicBrainz", [&coverArt](const Json &release) {
+        return MusicBrainzProvider::candidateFromSearch(release, coverArt);
+    });
 }
 
 QCoro::Task<Candidates> barcodeSearchWith(ContextPtr context, QString digits)

@@ -1,5 +1,6 @@
 #include "services/sync/sync_storage.h"
 
+#include "core/bounded_json.h"
 #include "core/gzip.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_hash.h"
@@ -76,9 +77,19 @@ std::optional<QString> stemOf(const RemoteEntry &entry, const QString &extension
     return stem;
 }
 
-Json parse(const QByteArray &bytes)
+Json parse(const QByteArray &bytes, const char *file)
 {
-    return Json::parse(bytes.constBegin(), bytes.constEnd());
+    return BoundedJson::parse(bytes, QLatin1String(file));
+}
+
+QByteArray unpackChangeFile(const QByteArray &bytes)
+{
+    try {
+        return Gzip::decompress(bytes, maxChangeFileSize);
+    } catch (const FormatException &) {
+        throw FormatException(QStringLiteral("change file is larger than %1 MiB unpacked").arg(maxChangeFileSize >> 20),
+                              QString());
+    }
 }
 
 } // namespace
@@ -160,7 +171,7 @@ QByteArray formatMarker()
 
 qint64 readFormat(const QByteArray &bytes)
 {
-    return formatOf(parse(bytes), "format.json");
+    return formatOf(parse(bytes, "format.json"), "format.json");
 }
 
 QString isoTime(const QDateTime &time)
@@ -182,8 +193,10 @@ std::optional<DeviceFile> readDeviceFile(const QByteArray &bytes)
 {
     Json value;
     try {
-        value = parse(bytes);
-    } catch (const Json::parse_error &) {
+        value = parse(bytes, "device file");
+    } catch (const JsonNestingException &) {
+        throw;
+    } catch (const FormatException &) {
         return std::nullopt;
     }
     if (!value.is_object())
@@ -221,7 +234,7 @@ QByteArray changeFile(const QString &device, const Json &entries)
 
 QList<RemoteChange> readChangeFile(const QByteArray &bytes, const QString &device)
 {
-    const Json file = parse(Gzip::decompress(bytes));
+    const Json file = parse(unpackChangeFile(bytes), "change file");
     if (formatOf(file, "change file") > currentFormat)
         throw SyncFormatException(currentL10n().syncServiceDeviceNewerFormat(device));
     const auto entries = file.find("entries");

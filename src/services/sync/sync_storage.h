@@ -30,6 +30,8 @@ extern const QString changesFolder;
 extern const QString blobsFolder;
 constexpr int currentFormat = 1;
 constexpr qint64 entriesPerFile = 500;
+// What a change file may take once unpacked; a larger one counts as damaged.
+constexpr qsizetype maxChangeFileSize = qsizetype(64) * 1024 * 1024;
 
 // Letters, digits and "-" only: a device id that may name a file or folder of the storage.
 bool isDeviceId(const QString &text);
@@ -69,7 +71,7 @@ struct DeviceFile {
     std::optional<QDateTime> lastSync; // none when absent or not a time
 };
 // None for bytes that are not UTF-8 JSON (such a file is passed over). Throws when the value is no
-// object or "name" or "lastSync" is not a text.
+// object, is nested too deeply (JsonNestingException) or "name" or "lastSync" is not a text.
 std::optional<DeviceFile> readDeviceFile(const QByteArray &bytes);
 
 // A change-log row as the entry of a change file: its fields and seen texts embedded as objects.
@@ -78,7 +80,8 @@ nlohmann::ordered_json changeEntry(const ChangeLogRow &row);
 // form).
 QByteArray changeFile(const QString &device, const nlohmann::ordered_json &entries);
 // The entries of a change file, each read as a change of `device` (the folder it came from).
-// Throws SyncFormatException for a newer format, and the decoder's error for bytes that are not a
+// Throws SyncFormatException for a newer format, FormatException for content larger than
+// maxChangeFileSize or nested too deeply, and the decoder's error for bytes that are not a
 // gzip-compressed JSON object with an array of entry objects.
 QList<RemoteChange> readChangeFile(const QByteArray &bytes, const QString &device);
 

@@ -242,3 +242,32 @@ TEST(SearchExpression, UserTextReachesMatchOnlyAsQuotedPrefixTerms)
     EXPECT_EQ(SearchIndexer::prefix(QStringLiteral("lakeside"), 4), QStringLiteral("lake"));
     EXPECT_EQ(SearchIndexer::prefix(QStringLiteral("lakes"), 4), QStringLiteral("lakes"));
 }
+
+// A file whose editions were replaced without their documents (a restore that ended between the
+// two) is found out of step and rebuilt; one in step is left alone.
+TEST_F(SearchFixture, AnIndexOutOfStepWithTheEditionsIsRebuiltOnlyThen)
+{
+    add({QStringLiteral("e1"), QStringLiteral("Blue Lake"), QString()});
+    add({QStringLiteral("e2"), QStringLiteral("Red Lake"), QString()});
+    add({QStringLiteral("e3"), QStringLiteral("Green Lake"), QString()});
+    EXPECT_FALSE(await(indexer.rebuildIfOutOfStep()));
+
+    const struct {
+        const char *name;
+        QString damage;
+    } cases[] = {
+        {"no documents at all", QStringLiteral("DELETE FROM search_index")},
+        {"one document missing", QStringLiteral("DELETE FROM search_index WHERE edition_id = 'e2'")},
+        {"a document of a deleted edition", QStringLiteral("INSERT INTO search_index (edition_id, body) VALUES ('gone', 'lake')")},
+        {"an edition whose release is deleted", QStringLiteral("UPDATE releases SET deleted = 1 WHERE id = 'r-e3'")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.select(c.damage);
+        EXPECT_TRUE(await(indexer.rebuildIfOutOfStep()));
+        EXPECT_FALSE(await(indexer.rebuildIfOutOfStep()));
+        QStringList found = search(QStringLiteral("lake"));
+        found.sort();
+        EXPECT_EQ(found, c.damage.contains(QLatin1String("r-e3")) ? QStringList({"e1", "e2"}) : QStringList({"e1", "e2", "e3"}));
+    }
+}

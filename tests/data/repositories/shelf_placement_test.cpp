@@ -1,4 +1,5 @@
 // Placing, moving and restoring copies; renumbering by the compartment order inside the same run.
+#include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_repository.h"
 #include "shelf_fixture.h"
 
@@ -230,3 +231,37 @@ TEST_F(PlacementTest, CompartmentContentsListPositionedCopiesFirst)
 }
 
 } // namespace
+
+// In manual order a copy moved to the front of its own full compartment stands first, and the
+// others keep their order: nothing re-sorts them by id, however many there are.
+TEST_F(PlacementTest, MovingACopyToTheFrontOfItsOwnLargeCompartmentKeepsTheManualOrder)
+{
+    manual();
+    constexpr int count = 2000;
+    w.copy(SeedCopy("A").in(K2, 1));
+    // Ids run against the positions, so an order by id would show at once.
+    const auto idAt = [](int position) { return QStringLiteral("c%1").arg(count + 1 - position, 4, 10, QLatin1Char('0')); };
+    for (int position = 1; position <= count; ++position)
+        w.write("copies", idAt(position), {{"edition_id", "e-A"}, {"compartment_id", K1}, {"position", position}});
+    const QString moved = idAt(1500);
+    QStringList expected{moved + ":1"};
+    for (int position = 1, shown = 2; position <= count; ++position) {
+        if (position != 1500)
+            expected.append(idAt(position) + ":" + QString::number(shown++));
+    }
+
+    await(shelves.placeCopies({moved}, K1, idAt(1)));
+    EXPECT_EQ(w.contents(K1), expected);
+
+    // Typed as position 1 on the copy itself: it takes 1, no other copy moves.
+    CollectionRepository collection(w.db, w.writer);
+    const QString other = idAt(900);
+    QStringList before = w.contents(K1);
+    await(collection.moveCopy(other, K1, 1));
+    EXPECT_EQ(w.location(other), "k1:1");
+    QStringList after = w.contents(K1);
+    ASSERT_TRUE(before.contains(other + ":901"));
+    before.removeAll(other + ":901");
+    after.removeAll(other + ":1");
+    EXPECT_EQ(after, before);
+}

@@ -8,6 +8,7 @@
 #include "services/images/image_errors.h"
 #include "services/images/image_fixtures.h"
 #include "services/images/image_hash.h"
+#include "services/import_export/backup_archive.h"
 #include "services/import_export/backup_database.h"
 
 #include <QDirIterator>
@@ -309,4 +310,27 @@ TEST_F(Backups, ARestoreThatFailsHalfWayKeepsTheImagesBeforeTheFailureWholeAndNo
             }
         }
     }
+}
+
+// A full disk says so in the system's words, not as a number of the ZIP library.
+TEST(BackupArchiveWrite, AFullDiskReadsAsNoSpaceLeft)
+{
+    if (!QFileInfo::exists(QStringLiteral("/dev/full")))
+        GTEST_SKIP() << "no /dev/full";
+    TestFolder scratch;
+    const QString source = scratch.file(QStringLiteral("quorvale.sqlite"));
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(1 << 20, 'q'));
+    }
+    try {
+        backup_archive::write(QStringLiteral("/dev/full"), {{QStringLiteral("quorvale.sqlite"), source, false}});
+        ADD_FAILURE() << "written";
+    } catch (const std::exception &error) {
+        const QString message = QString::fromUtf8(error.what());
+        EXPECT_TRUE(message.endsWith(QStringLiteral("No space left on device"))) << error.what();
+        EXPECT_FALSE(message.contains(QStringLiteral("ZIP"))) << error.what();
+    }
+    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
 }

@@ -1,5 +1,8 @@
-// A restore killed in the middle of replacing the tables leaves the old database as it was.
+// A restore killed in the middle of replacing the tables leaves the old database as it was, and its
+// working folder goes at the next start.
 #include "import_export_fixture.h"
+
+#include "services/import_export/backup_leftovers.h"
 
 #include <QProcess>
 
@@ -66,6 +69,11 @@ TEST(InterruptedRestore, AKillDuringTheTableCopyLeavesTheOldDatabaseIntact)
     helper.kill(); // SIGKILL: no destructor, no rollback of its own
     ASSERT_TRUE(helper.waitForFinished());
     EXPECT_EQ(helper.exitStatus(), QProcess::CrashExit);
+
+    // The killed restore left its working folder; the next start removes it.
+    EXPECT_EQ(QDir(temp).entryList({QStringLiteral("quorvale_restore_*")}, QDir::Dirs).size(), 1);
+    BackupLeftovers::removeOlderThan(temp, QDateTime::currentDateTimeUtc().addSecs(1));
+    EXPECT_EQ(QDir(temp).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 
     auto reopened = AppDatabase::open(database);
     EXPECT_EQ(everyRow(*reopened), before);

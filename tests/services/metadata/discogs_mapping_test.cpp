@@ -266,3 +266,30 @@ TEST(DiscogsMappingTest, UnconvertibleReleasesFailWithAFormatError)
     noId["title"] = "A - B";
     EXPECT_THROW(DiscogsProvider::candidateFromSearch(noId), FormatException);
 }
+
+// A quantity that is no usable count of discs counts as one disc, never as a negative, zero or
+// overflowing total.
+TEST(DiscogsMappingTest, UnusableDiscQuantitiesCountAsOne)
+{
+    const struct {
+        const char *qty;
+        int discs; // with a second format of quantity 1
+    } cases[] = {
+        {R"("3")", 4},          {"3", 4},           {R"("-2")", 2},        {"-2", 2},
+        {R"("0")", 2},          {"0", 2},           {R"("2.5")", 2},       {"2.5", 2},
+        {R"("two")", 2},        {"null", 2},        {"[2]", 2},            {R"("2147483647")", 2},
+        {"2147483648", 2},      {"9223372036854775807", 2}, {"18446744073709551615", 2}, {"1e300", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.qty);
+        Json release = releaseFixture();
+        release["formats"] = Json::parse(QByteArray(R"([{"name": "CD", "qty": )") + c.qty + R"(}, {"name": "CD", "qty": "1"}])");
+        EXPECT_EQ(convert(release).discCount, c.discs);
+    }
+    // Thousands of formats of the largest usable quantity still sum without overflow.
+    Json release = releaseFixture();
+    release["formats"] = Json::array();
+    for (int i = 0; i < 3000; ++i)
+        release["formats"].push_back(Json::parse(R"({"name": "CD", "qty": "1000"})"));
+    EXPECT_EQ(convert(release).discCount, 3'000'000);
+}
