@@ -601,7 +601,9 @@ TEST_P(SyncEngineTest, ADamagedChangeFileHoldsBackOnlyItsDeviceUntilItIsWrittenA
 
         const QString path = shared.path(SyncStorage::changeFolderPath(A) + "/" + middle);
         const QByteArray whole = readFile(path);
-        writeFile(path, c.damage(whole));
+        // Through the storage's own door, as a damaging client would: a server keeps what it knows
+        // of its files and does not expect them changed behind its back.
+        await(shared.transport()()->write(SyncStorage::changeFolderPath(A) + "/" + middle, c.damage(whole)));
         if (c.recordLost)
             await(a.device.db->setSetting(QStringLiteral("sync.writtenChangeFiles"), std::nullopt));
 
