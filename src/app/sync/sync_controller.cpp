@@ -19,6 +19,22 @@
 
 namespace quorvale {
 
+namespace {
+
+// The report of a run that ended holding another device back; none for any other failure.
+std::optional<SyncReport> heldBackReport(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const SyncHeldBackException &heldBack) {
+        return heldBack.report();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 SyncController::SyncController(Dependencies dependencies, QObject *parent)
     : QObject(parent), _deps(std::move(dependencies))
 {
@@ -158,6 +174,10 @@ QCoro::Task<std::optional<SyncReport>> SyncController::syncNow(bool automatic)
                                                          .pending = pending, .clearError = true}));
         }
     } else {
+        // A run that held one device back still merged the others' changes and images.
+        if (const std::optional<SyncReport> partial = heldBackReport(failure);
+            partial && (partial->pulled > 0 || partial->blobsDownloaded > 0) && _deps.received)
+            _deps.received();
         const std::chrono::seconds delay = retryDelay(_failures++);
         const bool forThisBuild = current();
         if (forThisBuild) {
@@ -253,6 +273,8 @@ QString SyncController::describe(std::exception_ptr error)
     } catch (const SyncTransportException &e) {
         return e.isAuth() ? l10n.syncServiceAuthFailed() : e.message();
     } catch (const SyncFormatException &e) {
+        return e.message();
+    } catch (const SyncHeldBackException &e) {
         return e.message();
     } catch (const std::exception &e) {
         return l10n.syncServiceFailed(QString::fromUtf8(e.what()));

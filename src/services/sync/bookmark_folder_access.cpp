@@ -31,7 +31,7 @@ QCoro::Task<QList<RemoteEntry>> BookmarkFolderAccess::list(QString path)
     QList<RemoteEntry> entries;
     const QList<FolderEntry> listed = co_await QuorFiles::list(std::move(root), std::move(path));
     for (const FolderEntry &entry : listed)
-        entries.append({entry.name, entry.isDirectory});
+        entries.append({entry.name, entry.isDirectory, entry.isDirectory ? std::nullopt : entry.size});
     co_return entries;
 }
 

@@ -1,6 +1,7 @@
 #include "services/sync/device_changes.h"
 
 #include "core/run_on_worker.h"
+#include "services/sync/checked_change_file.h"
 #include "services/sync/sync_transport.h"
 
 #include <algorithm>
@@ -38,8 +39,8 @@ QCoro::Task<void> DeviceChanges::fill(SyncTransport &transport)
             std::optional<QByteArray> bytes = co_await transport.read(path);
             if (!bytes)
                 continue; // vanished since the listing
-            auto decode = [bytes = std::move(*bytes), device = _device] {
-                return SyncStorage::readChangeFile(bytes, device);
+            auto decode = [bytes = std::move(*bytes), device = _device, file] {
+                return readCheckedChangeFile(bytes, device, file);
             };
             changes = co_await runOnWorker(std::move(decode));
         } catch (...) {

@@ -26,7 +26,8 @@ public:
     RemoteChange take() { return std::move(_buffer[_position++]); }
 
     // Reads files until a change is at hand or none is left (a hole, the end, or a stop). A failure
-    // stops this device for the run and passes on; what was read before it stays valid.
+    // stops this device for the run and passes on; what was read before it stays valid. A damaged
+    // file (DamagedChangeFileException) gives none of its changes.
     QCoro::Task<void> fill(SyncTransport &transport);
 
 private:

@@ -25,8 +25,10 @@ QCoro::Task<QList<RemoteEntry>> IoFolderAccess::list(QString path)
         for (const RootedFolder::Entry &entry : folder.list(path).value_or(QList<RootedFolder::Entry>())) {
             if (entry.name.startsWith(QLatin1Char('.')))
                 continue;
-            if (entry.kind == RootedFolder::Kind::Folder || entry.kind == RootedFolder::Kind::File)
-                entries.append({entry.name, entry.kind == RootedFolder::Kind::Folder});
+            if (entry.kind == RootedFolder::Kind::Folder)
+                entries.append({entry.name, true});
+            else if (entry.kind == RootedFolder::Kind::File)
+                entries.append({entry.name, false, entry.size});
         }
         return entries;
     };

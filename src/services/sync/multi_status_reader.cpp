@@ -71,6 +71,8 @@ void MultiStatusReader::readAvailable()
         case QXmlStreamReader::Characters:
             if (_hrefDepth > 0)
                 _href->append(_xml.text());
+            else if (_lengthDepth > 0)
+                _length.append(_xml.text());
             break;
         default:
             break;
@@ -90,17 +92,22 @@ void MultiStatusReader::startElement()
             _href.reset();
             _hrefDepth = 0;
             _isDir = false;
+            _length.clear();
+            _lengthDepth = 0;
         }
         return;
     }
     ++_depth;
-    if (_hrefDepth > 0)
+    if (_hrefDepth > 0 || _lengthDepth > 0)
         return; // markup inside the href is part of its text
     if (dav && _depth == 2 && !_href && _xml.name() == QLatin1String("href")) {
         _href = QString();
         _hrefDepth = _depth;
     } else if (dav && _xml.name() == QLatin1String("collection")) {
         _isDir = true;
+    } else if (dav && _xml.name() == QLatin1String("getcontentlength")) {
+        _length.clear();
+        _lengthDepth = _depth;
     }
 }
 
@@ -110,6 +117,8 @@ void MultiStatusReader::endElement()
         return;
     if (_depth == _hrefDepth)
         _hrefDepth = 0;
+    if (_depth == _lengthDepth)
+        _lengthDepth = 0;
     if (--_depth == 0)
         endResponse();
 }
@@ -124,7 +133,14 @@ void MultiStatusReader::endResponse()
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     if (name.isEmpty() || name.startsWith(QLatin1Char('.')))
         return;
-    _entries.append(RemoteEntry{name, _isDir});
+    RemoteEntry entry{name, _isDir};
+    // A length that is not a plain count (an empty property of a folder, a property the server
+    // refused) tells nothing.
+    bool counted = false;
+    const qint64 length = _length.trimmed().toLongLong(&counted);
+    if (!_isDir && counted && length >= 0)
+        entry.size = length;
+    _entries.append(std::move(entry));
 }
 
 } // namespace quorvale

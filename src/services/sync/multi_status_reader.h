@@ -34,12 +34,14 @@ private:
     QString _self;
     QByteArray _opening; // the body's first bytes, quoted by the error
     QList<RemoteEntry> _entries;
-    // Within a <response>: its depth (1 on the response itself), its href and whether a
-    // <collection/> stands anywhere below it.
+    // Within a <response>: its depth (1 on the response itself), its href, whether a
+    // <collection/> stands anywhere below it, and the text of its <getcontentlength>.
     int _depth = 0;
     std::optional<QString> _href;
     int _hrefDepth = 0; // the depth of the href being read; 0 when none is
     bool _isDir = false;
+    QString _length;
+    int _lengthDepth = 0; // the depth of the length being read; 0 when none is
 };
 
 } // namespace quorvale

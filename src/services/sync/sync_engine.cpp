@@ -10,12 +10,15 @@
 #include "services/images/image_store.h"
 #include "services/images/received_images.h"
 #include "services/sync/change_ranges.h"
+#include "services/sync/checked_change_file.h"
 #include "services/sync/device_changes.h"
 #include "services/sync/handoff.h"
 #include "services/sync/sync_storage.h"
+#include "services/sync/written_change_files.h"
 #include "data/db/string_list_converter.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -25,6 +28,8 @@ namespace quorvale {
 
 // Lambdas handed to co_await'ed runs are named first: GCC 12 destroys a lambda created inside a
 // co_await expression twice.
+
+Q_LOGGING_CATEGORY(lcSync, "quorvale.sync")
 
 namespace {
 
@@ -107,6 +112,12 @@ bool comesFirst(const RemoteChange &a, const RemoteChange &b)
 
 void SyncEngine::DeferredError::note(std::exception_ptr error)
 {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DamagedChangeFileException &) {
+        ++damagedDevices; // a device's stream stops at its first damaged file, so once per device
+    } catch (...) {
+    }
     if (!first)
         first = std::move(error);
 }
@@ -145,7 +156,7 @@ QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
     // for a large collection: they run together. The reading uses this engine, so a failed listing
     // still waits for it before the run ends.
     QCoro::Task<LocalImages> reading = localImages();
-    QSet<QString> remote;
+    RemoteImages remote;
     std::exception_ptr listingFailed;
     try {
         remote = co_await remoteBlobs();
@@ -166,10 +177,17 @@ QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
 
     announce(l10n.syncServiceStepDownloadingImages());
     const QStringList missing = co_await missingAfterPull(local, touched);
-    co_await downloadBlobs(report, remote, missing);
+    co_await downloadBlobs(report, remote.hashes, missing);
 
-    if (deferred.first)
-        std::rethrow_exception(deferred.first);
+    report.devicesHeldBack = deferred.damagedDevices;
+    if (deferred.first) {
+        try {
+            std::rethrow_exception(deferred.first);
+        } catch (const DamagedChangeFileException &damaged) {
+            qCWarning(lcSync) << damaged.what();
+            throw SyncHeldBackException(report, damaged.message());
+        }
+    }
     co_return report;
 }
 
@@ -239,13 +257,14 @@ QCoro::Task<SyncEngine::LocalImages> SyncEngine::localImages()
     co_return local;
 }
 
-QCoro::Task<QSet<QString>> SyncEngine::storedHere(QStringList hashes)
+QCoro::Task<QHash<QString, qint64>> SyncEngine::storedHere(QStringList hashes)
 {
     auto check = [hashes = std::move(hashes), this] {
-        QSet<QString> stored;
+        QHash<QString, qint64> stored;
         for (const QString &hash : hashes) {
-            if (QFileInfo::exists(_images.blobPath(hash)))
-                stored.insert(hash);
+            const QFileInfo file(_images.blobPath(hash));
+            if (file.exists())
+                stored.insert(hash, file.size());
         }
         return stored;
     };
@@ -267,39 +286,53 @@ QCoro::Task<void> SyncEngine::markUploaded(QStringList hashes)
     co_await _writer.database().run(std::move(mark));
 }
 
-QCoro::Task<QSet<QString>> SyncEngine::remoteBlobs()
+QCoro::Task<SyncEngine::RemoteImages> SyncEngine::remoteBlobs()
 {
-    QSet<QString> hashes;
+    RemoteImages remote;
     const QList<RemoteEntry> listed = co_await _transport->list(SyncStorage::blobsFolder);
     for (const RemoteEntry &entry : listed) {
-        if (std::optional<QString> hash = SyncStorage::blobHashOf(entry))
-            hashes.insert(*hash);
+        if (std::optional<QString> hash = SyncStorage::blobHashOf(entry)) {
+            if (entry.size)
+                remote.sizes.insert(*hash, *entry.size);
+            remote.hashes.insert(*hash);
+        }
     }
-    co_return hashes;
+    co_return remote;
 }
 
-QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, QSet<QString> &remote, const LocalImages &local)
+QCoro::Task<void> SyncEngine::uploadBlobs(SyncReport &report, RemoteImages &remote, const LocalImages &local)
 {
+    // An image held here goes to the storage when the storage lacks it or lists it in another size
+    // (cut short or replaced). One the storage holds in the same size (or an unknown one) that is
+    // not yet known to match its name is read back first and sent only when it does not match: an
+    // image counted as sent is one every other device can receive.
     QStringList toMark;
-    QStringList absent;
+    QStringList toSend;
+    QSet<QString> toCheck;
     for (const QString &hash : local.referenced) {
-        if (!remote.contains(hash)) {
-            if (local.stored.contains(hash))
-                absent.append(hash);
+        const auto here = local.stored.constFind(hash);
+        if (here == local.stored.cend())
+            continue; // what the storage holds of it is checked by the device that receives it
+        const auto listed = remote.sizes.constFind(hash);
+        if (!remote.hashes.contains(hash) || (listed != remote.sizes.cend() && *listed != *here)) {
+            toSend.append(hash);
         } else if (!local.marked.contains(hash)) {
-            toMark.append(hash);
+            toSend.append(hash);
+            toCheck.insert(hash);
         }
     }
     // Reading an image and checking its digest run in lanes apart from the sending, so a send never
     // waits for a read: the next image is ready when a send ends.
     Handoff<ImageBytes> ready(kImagesWaiting, kReadsAtOnce);
-    const MakeImage reading = [this](QString hash) { return soundLocalImage(std::move(hash)); };
+    const MakeImage reading = [this, &toCheck, &toMark](QString hash) {
+        return imageToSend(std::move(hash), toCheck, toMark);
+    };
     qsizetype next = 0;
     std::vector<QCoro::Task<void>> lanes;
     for (int i = 0; i < kReadsAtOnce; ++i)
-        lanes.push_back(makerLane(absent, next, ready, reading));
+        lanes.push_back(makerLane(toSend, next, ready, reading));
     for (int i = 0; i < kTransfersAtOnce; ++i)
-        lanes.push_back(uploadLane(ready, report, remote, toMark));
+        lanes.push_back(uploadLane(ready, report, remote.hashes, toMark));
     co_await allEnded(lanes);
     if (ready.failure())
         std::rethrow_exception(ready.failure());
@@ -337,6 +370,29 @@ QCoro::Task<std::optional<SyncEngine::ImageBytes>> SyncEngine::soundLocalImage(Q
     co_return ImageBytes{std::move(hash), std::move(*bytes)};
 }
 
+QCoro::Task<std::optional<SyncEngine::ImageBytes>> SyncEngine::imageToSend(QString hash, const QSet<QString> &toCheck,
+                                                                             QStringList &held)
+{
+    if (toCheck.contains(hash)) {
+        const bool sound = co_await soundRemoteImage(hash);
+        if (sound) {
+            held.append(hash);
+            co_return std::nullopt;
+        }
+    }
+    co_return co_await soundLocalImage(std::move(hash));
+}
+
+QCoro::Task<bool> SyncEngine::soundRemoteImage(QString hash)
+{
+    std::optional<QByteArray> bytes = co_await _transport->read(SyncStorage::blobPath(hash));
+    if (!bytes)
+        co_return false; // gone since the listing
+    auto digest = [bytes = std::move(*bytes)] { return imageHashOf(bytes); };
+    const QString actual = co_await runOnWorker(std::move(digest));
+    co_return actual == hash;
+}
+
 QCoro::Task<void> SyncEngine::makerLane(const QStringList &hashes, qsizetype &next, Handoff<ImageBytes> &handoff,
                                         const MakeImage &make)
 {
@@ -359,44 +415,124 @@ QCoro::Task<void> SyncEngine::makerLane(const QStringList &hashes, qsizetype &ne
 
 QCoro::Task<void> SyncEngine::push(SyncReport &report)
 {
-    // The push starts at the lowest logged change that no file of this device's folder covers, so a
-    // new storage, a removed file or a restored device's new folder is filled from its first entry.
+    // The push starts at the lowest logged change that no sound file of this device's folder covers,
+    // so a new storage, a removed file or a restored device's new folder is filled from its first
+    // entry. A file of its own that the storage cut short, replaced or spoilt is written again under
+    // its own name first: every other device waits at it, and a file of another range beside it would
+    // not end the wait.
+    const QString folder = SyncStorage::changeFolderPath(_deviceId);
+    const QList<RemoteEntry> own = co_await _transport->list(folder);
+    WrittenChangeFiles written = co_await WrittenChangeFiles::load(_writer.database(), _deviceId);
     ChangeRanges covered;
-    const QList<RemoteEntry> own = co_await _transport->list(SyncStorage::changeFolderPath(_deviceId));
-    for (const RemoteEntry &entry : own) {
-        if (const std::optional<SyncStorage::ChangeFileName> file = SyncStorage::changeFileOf(entry))
-            covered.add(file->first, file->last);
-    }
-    qint64 stored = co_await lastPushedSeq();
-    qint64 done = 0;
-    for (;;) {
-        auto select = [done, covered](DatabaseConnection &c) {
-            return covered.nextBatch(c, done, SyncStorage::entriesPerFile);
-        };
-        QList<ChangeLogRow> rows = co_await _writer.database().run(std::move(select));
-        if (rows.isEmpty())
-            break;
-        const qint64 first = rows.constFirst().seq;
-        const qint64 last = rows.constLast().seq;
-        const auto count = int(rows.size());
-        auto encode = [rows = std::move(rows), device = _deviceId] {
-            nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-            for (const ChangeLogRow &row : rows)
-                entries.push_back(SyncStorage::changeEntry(row));
-            return SyncStorage::changeFile(device, entries);
-        };
-        QByteArray bytes = co_await runOnWorker(std::move(encode));
-        const QString path = SyncStorage::changeFolderPath(_deviceId) + QLatin1Char('/')
-            + SyncStorage::changeFileName(first, last);
-        co_await _transport->write(path, std::move(bytes));
-        covered.add(first, last);
-        done = last;
-        if (last > stored) {
-            stored = last;
-            co_await _writer.database().setSetting(kLastPushedSeq, QString::number(last));
+    QList<SyncStorage::ChangeFileName> damaged;
+    QSet<QString> listed;
+    std::exception_ptr failed;
+    try {
+        for (const RemoteEntry &entry : own) {
+            const std::optional<SyncStorage::ChangeFileName> file = SyncStorage::changeFileOf(entry);
+            if (!file)
+                continue;
+            const OwnFile found = co_await checkOwnFile(*file, entry.size, written);
+            if (found == OwnFile::gone)
+                continue;
+            listed.insert(file->name);
+            if (found == OwnFile::sound)
+                covered.add(file->first, file->last);
+            else
+                damaged.append(*file);
         }
-        report.pushed += count;
+        written.keepOnly(listed);
+        std::sort(damaged.begin(), damaged.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const SyncStorage::ChangeFileName &file : std::as_const(damaged)) {
+            auto select = [file](DatabaseConnection &c) {
+                return c.selectRows<ChangeLogTable>(QStringLiteral("WHERE seq >= ? AND seq <= ? ORDER BY seq"),
+                                                    {file.first, file.last});
+            };
+            QList<ChangeLogRow> rows = co_await _writer.database().run(std::move(select));
+            // The log never loses a row, so it holds the file's entries; a file of numbers it never
+            // had was not written by this device and is left as it is.
+            if (rows.isEmpty() || rows.constFirst().seq != file.first || rows.constLast().seq != file.last)
+                continue;
+            const auto count = int(rows.size());
+            co_await writeChangeFile(std::move(rows), written);
+            covered.add(file.first, file.last);
+            report.pushed += count;
+        }
+        qint64 stored = co_await lastPushedSeq();
+        qint64 done = 0;
+        for (;;) {
+            auto select = [done, covered](DatabaseConnection &c) {
+                return covered.nextBatch(c, done, SyncStorage::entriesPerFile);
+            };
+            QList<ChangeLogRow> rows = co_await _writer.database().run(std::move(select));
+            if (rows.isEmpty())
+                break;
+            const qint64 first = rows.constFirst().seq;
+            const qint64 last = rows.constLast().seq;
+            const auto count = int(rows.size());
+            co_await writeChangeFile(std::move(rows), written);
+            covered.add(first, last);
+            done = last;
+            if (last > stored) {
+                stored = last;
+                co_await _writer.database().setSetting(kLastPushedSeq, QString::number(last));
+            }
+            report.pushed += count;
+        }
+    } catch (...) {
+        failed = std::current_exception();
     }
+    // What was written is kept even when the push stopped: the next run need not read it back.
+    co_await written.store(_writer.database());
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+QCoro::Task<SyncEngine::OwnFile> SyncEngine::checkOwnFile(SyncStorage::ChangeFileName file,
+                                                           std::optional<qint64> listedSize, WrittenChangeFiles &written)
+{
+    if (const std::optional<qint64> recorded = written.sizeOf(file.name)) {
+        // A listing without sizes gives nothing to compare: reading every file back on every run
+        // would cost more than the check is worth.
+        co_return !listedSize || *listedSize == *recorded ? OwnFile::sound : OwnFile::damaged;
+    }
+    // Written before sizes were kept, or by a run that stopped before keeping them: read back once.
+    const QString path = SyncStorage::changeFolderPath(_deviceId) + QLatin1Char('/') + file.name;
+    std::optional<QByteArray> bytes = co_await _transport->read(path);
+    if (!bytes)
+        co_return OwnFile::gone;
+    const qint64 size = bytes->size();
+    auto check = [bytes = std::move(*bytes), device = _deviceId, file] {
+        try {
+            readCheckedChangeFile(bytes, device, file);
+        } catch (const DamagedChangeFileException &damaged) {
+            qCWarning(lcSync) << damaged.what();
+            return false;
+        } catch (const SyncFormatException &) {
+            // A newer build of this device wrote it: not this build's to replace.
+        }
+        return true;
+    };
+    const bool sound = co_await runOnWorker(std::move(check));
+    if (!sound)
+        co_return OwnFile::damaged;
+    written.record(file.name, size);
+    co_return OwnFile::sound;
+}
+
+QCoro::Task<void> SyncEngine::writeChangeFile(QList<ChangeLogRow> rows, WrittenChangeFiles &written)
+{
+    const QString name = SyncStorage::changeFileName(rows.constFirst().seq, rows.constLast().seq);
+    auto encode = [rows = std::move(rows), device = _deviceId] {
+        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+        for (const ChangeLogRow &row : rows)
+            entries.push_back(SyncStorage::changeEntry(row));
+        return SyncStorage::changeFile(device, entries);
+    };
+    QByteArray bytes = co_await runOnWorker(std::move(encode));
+    const qint64 size = bytes.size();
+    co_await _transport->write(SyncStorage::changeFolderPath(_deviceId) + QLatin1Char('/') + name, std::move(bytes));
+    written.record(name, size);
 }
 
 QCoro::Task<void> SyncEngine::refreshDeviceNames(DeferredError &deferred)
@@ -577,7 +713,7 @@ QCoro::Task<QStringList> SyncEngine::missingAfterPull(const LocalImages &local, 
             newcomers.append(hash);
     }
     std::sort(newcomers.begin(), newcomers.end());
-    const QSet<QString> arrived = co_await storedHere(newcomers);
+    const QHash<QString, qint64> arrived = co_await storedHere(newcomers);
     for (const QString &hash : std::as_const(newcomers)) {
         if (!arrived.contains(hash))
             kept.append(hash);

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/db/tables.h"
 #include "data/sync/remote_change.h"
 #include "services/sync/sync_report.h"
+#include "services/sync/sync_storage.h"
 #include "services/sync/sync_transport.h"
 
 #include <QCoroTask>
@@ -21,6 +23,7 @@ namespace quorvale {
 class ImageStore;
 class ReceivedImages;
 class SyncWriter;
+class WrittenChangeFiles;
 template<typename T>
 class Handoff;
 
@@ -46,7 +49,11 @@ public:
 // One bad item never blocks the rest: an image that does not match its name or does not decode
 // counts as missing; a change file that cannot be read, or a device writing a newer format, stops
 // only that device's changes: the others are merged and the images moved, and the run then fails
-// with the first such error so that the next run retries.
+// with the first such error so that the next run retries. A damaged change file ends the run with
+// SyncHeldBackException, which carries the report and names the device and the file; the device
+// whose file it is writes it again on its next run, having kept what it wrote (name and size).
+// An image in the storage counts as sent only once its bytes are known to match its name; a device
+// holding the right bytes sends them again over an image that does not.
 //
 // The writer, the image store and the transport must outlive the tasks the engine returns.
 class SyncEngine {
@@ -63,8 +70,8 @@ public:
                QString platform = QStringLiteral("linux"), Clock now = {});
 
     // Runs the steps in order, calling `step` with the localised text of each phase before it begins.
-    // Failures reach the caller: SyncTransportException, SyncFormatException, a file's decoding
-    // error, a database error.
+    // Failures reach the caller: SyncTransportException, SyncFormatException, SyncHeldBackException,
+    // a device file's decoding error, a database error.
     QCoro::Task<SyncReport> sync(StepCallback step = {});
 
     // Local changes not yet written to a change file: change-log rows above "sync.lastPushedSeq".
@@ -74,15 +81,21 @@ private:
     // Failures of single devices, held back until everything else is done.
     struct DeferredError {
         std::exception_ptr first;
+        int damagedDevices = 0; // devices stopped at a damaged change file
         void note(std::exception_ptr error);
     };
 
     // The images the catalogue refers to, read once per run: in the query's order, those known to
-    // be in the storage, and those whose file is here.
+    // be in the storage, and those whose file is here with the file's size.
     struct LocalImages {
         QStringList referenced;
         QSet<QString> marked;
-        QSet<QString> stored;
+        QHash<QString, qint64> stored;
+    };
+    // The images the storage lists, with the sizes the listing gives.
+    struct RemoteImages {
+        QSet<QString> hashes;
+        QHash<QString, qint64> sizes;
     };
     // The ids of the images and wishlist_items rows the pull merged changes into: only their
     // references can differ from what the run read before it.
@@ -94,25 +107,36 @@ private:
 
     QCoro::Task<void> ensureLayout();
     QCoro::Task<void> registerDevice();
-    QCoro::Task<QSet<QString>> remoteBlobs();
+    QCoro::Task<RemoteImages> remoteBlobs();
     QCoro::Task<LocalImages> localImages();
     // An image's bytes between reading and sending, or between receiving and storing.
     struct ImageBytes {
         QString hash;
         QByteArray bytes;
     };
-    QCoro::Task<void> uploadBlobs(SyncReport &report, QSet<QString> &remote, const LocalImages &local);
+    QCoro::Task<void> uploadBlobs(SyncReport &report, RemoteImages &remote, const LocalImages &local);
     // Sends images read until none is left.
     QCoro::Task<void> uploadLane(Handoff<ImageBytes> &ready, SyncReport &report, QSet<QString> &remote,
                                  QStringList &uploaded);
     // The bytes of a stored image that match its hash; none for a missing or damaged file.
     QCoro::Task<std::optional<ImageBytes>> soundLocalImage(QString hash);
+    // The image of the hash to send: none when `toCheck` holds it and the storage's file matches
+    // it (it is then added to `held`), else the bytes stored here when they match it.
+    QCoro::Task<std::optional<ImageBytes>> imageToSend(QString hash, const QSet<QString> &toCheck, QStringList &held);
+    // Whether the storage's file of the hash holds bytes that match it.
+    QCoro::Task<bool> soundRemoteImage(QString hash);
     // Gives the image of a hash to pass on, or none to leave the hash out.
     using MakeImage = std::function<QCoro::Task<std::optional<ImageBytes>>(QString hash)>;
     // Makes the images of the hashes from `next` on, one at a time, while the handoff has room.
     QCoro::Task<void> makerLane(const QStringList &hashes, qsizetype &next, Handoff<ImageBytes> &handoff,
                                 const MakeImage &make);
     QCoro::Task<void> push(SyncReport &report);
+    // What a run finds of one of its own change files in the storage.
+    enum class OwnFile { sound, damaged, gone };
+    QCoro::Task<OwnFile> checkOwnFile(SyncStorage::ChangeFileName file, std::optional<qint64> listedSize,
+                                      WrittenChangeFiles &written);
+    // Writes the rows as one change file named by their first and last number, and records it.
+    QCoro::Task<void> writeChangeFile(QList<ChangeLogRow> rows, WrittenChangeFiles &written);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched);
     QCoro::Task<void> refreshDeviceNames(DeferredError &deferred);
     // A change as the pull holds it: re-sent history that this device already has is carried only
@@ -139,8 +163,8 @@ private:
     // Adds a downloaded image to those received; false when it does not match its name or does not decode.
     QCoro::Task<bool> storeDownloaded(ReceivedImages &received, QString hash, QByteArray bytes);
     QCoro::Task<void> markUploaded(QStringList hashes);
-    // Those of the hashes whose image is stored here.
-    QCoro::Task<QSet<QString>> storedHere(QStringList hashes);
+    // Those of the hashes whose image is stored here, with the size of the file.
+    QCoro::Task<QHash<QString, qint64>> storedHere(QStringList hashes);
     QCoro::Task<qint64> lastPushedSeq();
     // Throws SyncIdentityException when the stored "device.id" is not the writer's.
     QCoro::Task<void> refuseAnotherIdentity();

@@ -14,8 +14,10 @@ struct SyncReport {
     int blobsUploaded = 0;   // images written to the storage
     int blobsDownloaded = 0; // images fetched and stored here
     int blobsMissing = 0;    // referenced images neither here nor obtainable from the storage
+    int devicesHeldBack = 0; // other devices whose changes stop at a damaged change file
 
-    // "SyncReport(pushed: 1, pulled: 2, conflicts: 0, blobs ↑3 ↓4, missing 0)"
+    // "SyncReport(pushed: 1, pulled: 2, conflicts: 0, blobs ↑3 ↓4, missing 0)", and ", held back 1"
+    // before the ")" when a device was held back.
     QString toString() const;
 
     bool operator==(const SyncReport &) const = default;
@@ -29,6 +31,24 @@ public:
     const QString &message() const { return _message; }
 
 private:
+    QString _message;
+};
+
+// A run that did all it could while another device's changes were held back at a damaged change
+// file: the report says what was done, the message (ready to show) names the device and the file.
+// The run counts as failed, so it is tried again until that device has written the file anew.
+class SyncHeldBackException : public std::runtime_error {
+public:
+    SyncHeldBackException(SyncReport report, QString message)
+        : std::runtime_error(message.toStdString()), _report(report), _message(std::move(message))
+    {
+    }
+
+    const SyncReport &report() const { return _report; }
+    const QString &message() const { return _message; }
+
+private:
+    SyncReport _report;
     QString _message;
 };
 

@@ -14,6 +14,9 @@ namespace quorvale {
 struct RemoteEntry {
     QString name; // the last path piece: never empty, never beginning with "."
     bool isDir = false;
+    // A file's length in bytes, when the listing tells it: lets a device see that a file it wrote
+    // was cut short or replaced without reading it back.
+    std::optional<qint64> size = std::nullopt;
 
     bool operator==(const RemoteEntry &) const = default;
 };

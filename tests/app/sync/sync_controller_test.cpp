@@ -257,6 +257,15 @@ TEST_F(SyncControllerTest, OnlyRunsThatReceivedSomethingStartTheFeatureIndexer)
     EXPECT_EQ(received, 1);
     await(controller->syncNow());
     EXPECT_EQ(received, 2);
+
+    // A run that held one device back merged what the others sent: it failed, yet received.
+    script.outcomes = {failing(SyncHeldBackException(SyncReport{}, QStringLiteral("held back"))),
+                       failing(SyncHeldBackException(SyncReport{.pulled = 4, .devicesHeldBack = 1}, QStringLiteral("held back")))};
+    await(controller->syncNow());
+    EXPECT_EQ(received, 2);
+    await(controller->syncNow());
+    EXPECT_EQ(received, 3);
+    EXPECT_EQ(controller->status().phase, SyncPhase::error);
 }
 
 TEST_F(SyncControllerTest, StepsAndFailuresReachTheStatusInTheUsersWords)
@@ -271,6 +280,9 @@ TEST_F(SyncControllerTest, StepsAndFailuresReachTheStatusInTheUsersWords)
         {failing(SyncFormatException(l10n.syncServiceStorageNewerFormat(3))), l10n.syncServiceStorageNewerFormat(3)},
         {failing(SyncTransportException(QStringLiteral("Folder gone"))), QStringLiteral("Folder gone")},
         {failing(std::runtime_error("boom")), l10n.syncServiceFailed(QStringLiteral("boom"))},
+        {failing(SyncHeldBackException(SyncReport{}, l10n.syncServiceChangeFileDamaged(QStringLiteral("000000000501-000000001000"),
+                                                                                       QStringLiteral("3fa2")))),
+         l10n.syncServiceChangeFileDamaged(QStringLiteral("000000000501-000000001000"), QStringLiteral("3fa2"))},
     };
     build(webdav(QStringLiteral("https://nas.local/dav/"), false));
     script.hold = true;

@@ -80,7 +80,7 @@ TEST(FolderTransportTest, TypedFolderWorksAndHidesWhatIsNotStorage)
     ASSERT_EQ(::symlink(qPrintable(temp.file("outside")), qPrintable(root + "/blobs/link")), 0);
     QList<RemoteEntry> listed = await(transport.list(QStringLiteral("blobs")));
     std::sort(listed.begin(), listed.end(), [](const auto &x, const auto &y) { return x.name < y.name; });
-    EXPECT_EQ(listed, (QList<RemoteEntry>{{"a", false}, {"sub", true}}));
+    EXPECT_EQ(listed, (QList<RemoteEntry>{{"a", false, 1}, {"sub", true}}));
     EXPECT_EQ(failureOf(transport.read(QStringLiteral("blobs/link/secret"))).left(13), "Sync folder: ");
     EXPECT_EQ(failureOf(transport.read(QStringLiteral("../outside/secret"))).left(13), "Sync folder: ");
 }
@@ -118,7 +118,7 @@ TEST_F(BookmarkFolderTest, PickedFolderWorksThroughThePlugin)
     await(transport.test());
     await(transport.write(QStringLiteral("devices/d.json"), "{}"));
     EXPECT_EQ(await(transport.read(QStringLiteral("devices/d.json"))), QByteArray("{}"));
-    EXPECT_EQ(await(transport.list(QStringLiteral("devices"))), (QList<RemoteEntry>{{"d.json", false}}));
+    EXPECT_EQ(await(transport.list(QStringLiteral("devices"))), (QList<RemoteEntry>{{"d.json", false, 2}}));
     await(transport.ensureDir(QStringLiteral("blobs")));
     EXPECT_TRUE(QFileInfo(root + "/blobs").isDir());
     EXPECT_EQ(filesBelow(root), QStringList{"devices/d.json"});

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 using namespace quorvale;
@@ -533,4 +535,158 @@ TEST_P(SyncEngineTest, ImagesAreFetchedForWhatTheMergedRowsReferTo)
         EXPECT_EQ(report.blobsDownloaded, expected.size());
         EXPECT_EQ(report.blobsMissing, 0);
     }
+}
+
+namespace {
+
+// A change file's object, changed by `edit` and compressed again.
+QByteArray editedChangeFile(const QByteArray &file, const std::function<void(nlohmann::ordered_json &)> &edit)
+{
+    const QByteArray text = Gzip::decompress(file);
+    nlohmann::ordered_json value = nlohmann::ordered_json::parse(text.constBegin(), text.constEnd());
+    edit(value);
+    return Gzip::compress(QByteArray::fromStdString(value.dump()));
+}
+
+} // namespace
+
+// A change file of A that is damaged on the storage holds back only A at B: B merges everything
+// else, keeps its cursor for A before the file, and names A and the file. A's next run notices the
+// file (by the size it recorded, or by reading back a file it has no record of) and writes it again;
+// B then receives all of A's changes.
+TEST_P(SyncEngineTest, ADamagedChangeFileHoldsBackOnlyItsDeviceUntilItIsWrittenAgain)
+{
+    const QString middle = QStringLiteral("000000000501-000000001000.json.gz");
+    struct Case {
+        const char *name;
+        std::function<QByteArray(const QByteArray &whole)> damage;
+        bool recordLost; // A no longer knows what it wrote (an older build wrote the file)
+    };
+    const QList<Case> cases{
+        {"cut in half", [](const QByteArray &whole) { return whole.left(whole.size() / 2); }, false},
+        {"cut in half, unrecorded", [](const QByteArray &whole) { return whole.left(whole.size() / 2); }, true},
+        {"not gzip", [](const QByteArray &) { return QByteArray("not a change file"); }, false},
+        {"not JSON", [](const QByteArray &) { return Gzip::compress(R"({"format":1,"entries":[)"); }, true},
+        {"entries that are no objects",
+         [](const QByteArray &) { return Gzip::compress(R"({"format":1,"device":"x","entries":[1,2]})"); }, true},
+        {"an entry beyond the name's range",
+         [](const QByteArray &whole) {
+             return editedChangeFile(whole, [](nlohmann::ordered_json &file) { file["entries"][499]["seq"] = 999999999; });
+         },
+         true},
+        {"an entry before the name's range",
+         [](const QByteArray &whole) {
+             return editedChangeFile(whole, [](nlohmann::ordered_json &file) { file["entries"][0]["seq"] = 12; });
+         },
+         true},
+        {"entries out of order",
+         [](const QByteArray &whole) {
+             return editedChangeFile(whole, [](nlohmann::ordered_json &file) {
+                 std::swap(file["entries"][10]["seq"], file["entries"][11]["seq"]);
+             });
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SharedStorage shared(GetParam());
+        SyncPeer a(A, shared.transport());
+        SyncPeer b(B, shared.transport());
+        SyncPeer c2(C, shared.transport());
+        writeReleases(a, 1200);
+        a.sync();
+        c2.device.wall = 3000;
+        writeReleases(c2, 5, 5000);
+        c2.sync();
+
+        const QString path = shared.path(SyncStorage::changeFolderPath(A) + "/" + middle);
+        const QByteArray whole = readFile(path);
+        // Through the storage's own door, as a damaging client would: a server keeps what it knows
+        // of its files and does not expect them changed behind its back.
+        await(shared.transport()()->write(SyncStorage::changeFolderPath(A) + "/" + middle, c.damage(whole)));
+        if (c.recordLost)
+            await(a.device.db->setSetting(QStringLiteral("sync.writtenChangeFiles"), std::nullopt));
+
+        for (int run = 0; run < 2; ++run) {
+            try {
+                b.sync();
+                ADD_FAILURE() << "the damaged file went unnoticed";
+            } catch (const SyncHeldBackException &error) {
+                EXPECT_EQ(error.message(), "Change file 000000000501-000000001000 of device " + A
+                                               + " is damaged; waiting for that device to write it again.");
+                EXPECT_EQ(error.report().devicesHeldBack, 1);
+                EXPECT_EQ(error.report().pulled, run == 0 ? 505 : 0);
+            }
+            EXPECT_EQ(cursor(b, A), 500);
+            EXPECT_EQ(cursor(b, C), 5);
+            EXPECT_EQ(title(b, QStringLiteral("r00499")), "Title 499");
+            EXPECT_EQ(title(b, QStringLiteral("r00500")), ""); // nothing of the damaged file
+        }
+
+        const SyncReport mended = a.sync();
+        EXPECT_EQ(mended.pushed, 500);
+        EXPECT_EQ(readFile(path), whole);
+        EXPECT_EQ(changeFiles(shared, A).size(), 3);
+        EXPECT_EQ(a.sync().pushed, 0); // written once
+
+        const SyncReport received = b.sync();
+        EXPECT_EQ(received.pulled, 700);
+        EXPECT_EQ(received.devicesHeldBack, 0);
+        EXPECT_EQ(cursor(b, A), 1200);
+        EXPECT_EQ(title(b, QStringLiteral("r01199")), "Title 1199");
+    }
+}
+
+// An image counts as sent only when the storage's bytes match its name: a device holding the right
+// bytes sends them again over a file of another size, and over one of the same size it reads back
+// when it has not yet seen that file match. Every other device then receives the right image.
+TEST_P(SyncEngineTest, AStorageImageThatDoesNotMatchItsNameIsReplacedByTheRightBytes)
+{
+    auto hooked = std::make_shared<HookedTransport>(nullptr);
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, through(hooked));
+    SyncPeer c(C, storage.transport());
+    const QString resized = a.attachCover(QStringLiteral("i1"), QStringLiteral("e1"), 1);
+    const QString spoilt = a.attachCover(QStringLiteral("i2"), QStringLiteral("e1"), 2);
+    EXPECT_EQ(a.sync().blobsUploaded, 2);
+
+    // Another size: the image A sent is seen in the listing not to be what A sent.
+    writeFile(storage.path(SyncStorage::blobPath(resized)), coverJpeg(50, 80));
+    // The same size: B holds the same cover, has never seen the storage's file match, and reads it back.
+    QByteArray wrong = readFile(a.images.blobPath(spoilt));
+    wrong[wrong.size() / 2] = char(wrong[wrong.size() / 2] ^ 0x55);
+    writeFile(storage.path(SyncStorage::blobPath(spoilt)), wrong);
+    EXPECT_EQ(await(b.images.ingestBytes(coverJpeg(2), ImageKind::front, ImageSource::photo)).image.hash, spoilt);
+    b.device.write(QStringLiteral("images"), QStringLiteral("j2"),
+                   {{QStringLiteral("owner_type"), QStringLiteral("edition")},
+                    {QStringLiteral("owner_id"), QStringLiteral("e9")},
+                    {QStringLiteral("hash"), spoilt}});
+
+    const SyncReport sentAgain = a.sync();
+    EXPECT_EQ(sentAgain.blobsUploaded, 1);
+    EXPECT_EQ(readFile(storage.path(SyncStorage::blobPath(resized))), readFile(a.images.blobPath(resized)));
+    EXPECT_EQ(readFile(storage.path(SyncStorage::blobPath(spoilt))), wrong); // A sent it and saw nothing amiss
+
+    const SyncReport checked = b.sync();
+    EXPECT_EQ(checked.blobsUploaded, 1);
+    EXPECT_EQ(checked.blobsDownloaded, 1); // the resized one, now right
+    EXPECT_EQ(checked.blobsMissing, 0);
+    EXPECT_EQ(readFile(storage.path(SyncStorage::blobPath(spoilt))), readFile(b.images.blobPath(spoilt)));
+    QStringList bothHeld{resized, spoilt};
+    bothHeld.sort();
+    EXPECT_EQ(b.device.rows(QStringLiteral("SELECT hash FROM blob_states WHERE uploaded = 1 ORDER BY hash")), bothHeld);
+    // Once seen to match, the file is not read back again.
+    int blobReads = 0;
+    hooked->beforeRead = [&](const QString &path) {
+        if (path.startsWith(SyncStorage::blobsFolder + QLatin1Char('/')))
+            ++blobReads;
+    };
+    EXPECT_EQ(b.sync().blobsUploaded, 0);
+    EXPECT_EQ(blobReads, 0);
+
+    const SyncReport fresh = c.sync();
+    EXPECT_EQ(fresh.blobsDownloaded, 2);
+    EXPECT_EQ(fresh.blobsMissing, 0);
+    EXPECT_EQ(readFile(c.images.blobPath(resized)), readFile(a.images.blobPath(resized)));
+    EXPECT_EQ(readFile(c.images.blobPath(spoilt)), readFile(a.images.blobPath(spoilt)));
 }

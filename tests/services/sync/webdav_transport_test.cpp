@@ -273,6 +273,22 @@ TEST(WebDavTransportTest, MultiStatusListsTheFolderItems)
         R"(<lp1:collection/></lp1:resourcetype></lp1:prop></lp1:propstat></lp1:response></multistatus>)");
     EXPECT_EQ(WebDavTransport::parseMultiStatus(mixed, self), (QList<RemoteEntry>{{"b", false}, {"d", true}}));
 
+    // A file's length is taken when it is a plain count; a folder's is never.
+    const QString sized = QStringLiteral(
+        R"(<d:multistatus xmlns:d="DAV:">)"
+        R"(<d:response><d:href>/dav/devices/e</d:href><d:propstat><d:prop><d:getcontentlength> 1234 </d:getcontentlength>)"
+        R"(</d:prop></d:propstat></d:response>)"
+        R"(<d:response><d:href>/dav/devices/f/</d:href><d:propstat><d:prop><d:resourcetype><d:collection/></d:resourcetype>)"
+        R"(<d:getcontentlength>4096</d:getcontentlength></d:prop></d:propstat></d:response>)"
+        R"(<d:response><d:href>/dav/devices/g</d:href><d:propstat><d:prop><d:getcontentlength/></d:prop></d:propstat>)"
+        R"(</d:response>)"
+        R"(<d:response><d:href>/dav/devices/h</d:href><d:propstat><d:prop><d:getcontentlength>-1</d:getcontentlength>)"
+        R"(</d:prop></d:propstat></d:response>)"
+        R"(<d:response><d:href>/dav/devices/i</d:href><d:propstat><d:prop><d:getcontentlength>12kB</d:getcontentlength>)"
+        R"(</d:prop></d:propstat></d:response></d:multistatus>)");
+    EXPECT_EQ(WebDavTransport::parseMultiStatus(sized, self),
+              (QList<RemoteEntry>{{"e", false, 1234}, {"f", true}, {"g", false}, {"h", false}, {"i", false}}));
+
     EXPECT_THROW(WebDavTransport::parseMultiStatus(QStringLiteral("<html>oops"), self), std::exception);
     EXPECT_THROW(WebDavTransport::parseMultiStatus(QStringLiteral("not xml"), self), std::exception);
 }
