@@ -311,6 +311,7 @@ Item {
             verify(title.mapToItem(screen, title.width, 0).x <= left("collection-layout") + 0.5,
                    "the title runs under the buttons")
             verify(right("collection-layout") <= left("collection-sell") + 0.5, "the sale button lies on another")
+            verify(item(screen, "collection-sell").width > 0, "the sale button has no room")
             for (const name of ["collection-layout", "collection-sell", "collection-add"]) {
                 verify(item(screen, name).visible, name)
                 verify(right(name) <= screen.width + 0.5, name + " is beyond the edge")
@@ -321,9 +322,9 @@ Item {
         // start: its button then takes a place of its own beside the others.
         function test_theSaleButtonTakesItsPlaceWhenItIsOfferedLate() {
             const screen = open()
-            compare(item(screen, "collection-sell").visible, false)
+            compare(item(screen, "collection-sell").width, 0)
             EntryPoints.offer("showSaleExport", (context, ids) => {})
-            tryCompare(item(screen, "collection-sell"), "visible", true)
+            tryCompare(item(screen, "collection-sell"), "enabled", true)
             waitForRendering(screen)
             verifyHeader(screen)
         }
@@ -335,7 +336,7 @@ Item {
                     && stack.currentItem.screen.model.contentState === "list"
             }, 15000)
             const screen = app.shell.appShell.branchStack(1).currentItem.screen
-            tryCompare(item(screen, "collection-sell"), "visible", true)
+            tryCompare(item(screen, "collection-sell"), "enabled", true)
             waitForRendering(screen)
             verifyHeader(screen)
         }
