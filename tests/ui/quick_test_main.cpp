@@ -7,6 +7,7 @@
 #include "camera_fixture.h"
 #include "market_fixture.h"
 #include "test_catalog.h"
+#include "qml_warning_guard.h"
 
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
@@ -329,6 +330,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
         quorvale::AppEntry::prepareEngine(*engine);
+        QmlWarningGuard::instance().watch(engine);
         // Each test file gets a new engine; the fakes and their registration live for the program.
         static const bool registered = [this] {
             static TestEnvironment environment;
@@ -373,6 +375,13 @@ private:
     SyncFixture _sync{_home.path()};
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(quorvale_ui, Setup)
+// The usual Qt Quick test program, except that a file which printed a QML warning fails too.
+int main(int argc, char **argv)
+{
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    const int failures = quick_test_main_with_setup(argc, argv, "quorvale_ui", QUICK_TEST_SOURCE_DIR, &setup);
+    return failures + QmlWarningGuard::instance().finish();
+}
 
 #include "quick_test_main.moc"

@@ -92,6 +92,7 @@ Item {
                 screen.destroy()
             screen = null
             root.Window.window.width = 1200
+            root.Window.window.height = 800
         }
 
         function open(id) {
@@ -188,6 +189,28 @@ Item {
             compilation.triggered()
             tryCompare(compilation, "checked", false, 5000)
             compare(testSql.text("SELECT compilation FROM releases WHERE id = 'r1'"), "0")
+        }
+
+        // Scrolled, the page passes behind its bar: the bar keeps its own face and sets itself off
+        // with a line, and its buttons stand on it rather than on the cover.
+        function test_theBarStaysAboveThePageScrolledUnderIt() {
+            root.Window.window.height = 600
+            open("e1")
+            const list = find("album-list")
+            const bar = find("album-app-bar")
+            tryVerify(() => list.contentHeight > list.height + 120, 5000, "the page is too short to scroll")
+            compare(find("app-bar-divider").visible, false)
+            list.contentY = 120
+            tryCompare(find("app-bar-divider"), "visible", true)
+            waitForRendering(screen)
+            const picture = grabImage(screen)
+            // Between the back button and the edit button, where the cover lies under the bar.
+            const cover = find("album-header")
+            const x = Math.round(cover.mapToItem(screen, 0, 0).x + 80)
+            const y = Math.round(bar.mapToItem(screen, 0, bar.height / 2).y)
+            const seen = picture.pixel(x, y)
+            verify(Math.abs(seen.r - Theme.colors.surface.r) < 0.02 && Math.abs(seen.g - Theme.colors.surface.g) < 0.02
+                   && Math.abs(seen.b - Theme.colors.surface.b) < 0.02, "the bar shows " + seen + " at " + x + "," + y)
         }
 
         function test_copyCardRowsAndItsLocationMenu() {

@@ -70,6 +70,26 @@ Item {
             compare(app.router.location, "/shelves")
         }
 
+        // The sidebar keeps its 236 unless an entry's label and shortcut need more in the
+        // language shown; the button beside the settings entry widens nothing but its own row.
+        function test_theSidebarIsAsWideAsItsEntriesNeed_data() {
+            return [{tag: "en", language: "en"}, {tag: "de", language: "de"}, {tag: "ja", language: "ja"}]
+        }
+        function test_theSidebarIsAsWideAsItsEntriesNeed(data) {
+            AppLanguage.apply(data.language)
+            waitForRendering(app)
+            const sidebar = item("sidebar")
+            const entries = ["sidebar-home", "sidebar-collection", "sidebar-search", "sidebar-shelves",
+                             "sidebar-wishlist", "sidebar-scan", "sidebar-add", "sidebar-settings"]
+                .map(name => item(name)).filter(entry => entry.visible)
+            for (const entry of entries) {
+                const label = findChild(entry, "nav-entry-label")
+                verify(!label.truncated, data.language + ": " + label.text + " is cut")
+            }
+            if (data.language === "en")
+                compare(sidebar.width, 236)
+        }
+
         function test_narrowShellHasTheBottomBar() {
             host.width = 690
             waitForRendering(app)

@@ -48,6 +48,8 @@ Item {
         function cleanup() {
             EntryPoints.withdraw("showLocationEditor")
             EntryPoints.withdraw("showSaleExport")
+            host.width = 1360
+            AppLanguage.apply("en")
         }
 
         function open(args) {
@@ -299,6 +301,70 @@ Item {
             compare(vm.view, "all")
             verify(vm.figures.find(f => f.id === "releases").highlighted, JSON.stringify(vm.figures))
             verify(!vm.figures.find(f => f.id === "copies").highlighted)
+        }
+
+        // The header's buttons in their row, none on the title and none beyond the right edge.
+        function verifyHeader(screen) {
+            const title = item(screen, "collection-title")
+            const left = name => item(screen, name).mapToItem(screen, 0, 0).x
+            const right = name => left(name) + item(screen, name).width
+            verify(title.mapToItem(screen, title.width, 0).x <= left("collection-layout") + 0.5,
+                   "the title runs under the buttons")
+            verify(right("collection-layout") <= left("collection-sell") + 0.5, "the sale button lies on another")
+            verify(item(screen, "collection-sell").width > 0, "the sale button has no room")
+            for (const name of ["collection-layout", "collection-sell", "collection-add"]) {
+                verify(item(screen, name).visible, name)
+                verify(right(name) <= screen.width + 0.5, name + " is beyond the edge")
+            }
+        }
+
+        // The sale list's entry point is offered after the collection first shows, as on every
+        // start: its button then takes a place of its own beside the others.
+        function test_theSaleButtonTakesItsPlaceWhenItIsOfferedLate() {
+            const screen = open()
+            compare(item(screen, "collection-sell").width, 0)
+            EntryPoints.offer("showSaleExport", (context, ids) => {})
+            tryCompare(item(screen, "collection-sell"), "enabled", true)
+            waitForRendering(screen)
+            verifyHeader(screen)
+        }
+        function test_theSaleButtonHasItsPlaceWhenTheApplicationStarts() {
+            const app = createTemporaryObject(appComponent, host, {startLocation: "/collection"})
+            tryVerify(() => {
+                const stack = app.shell.appShell.branchStack(1)
+                return stack && stack.currentItem && stack.currentItem.screen
+                    && stack.currentItem.screen.model.contentState === "list"
+            }, 15000)
+            const screen = app.shell.appShell.branchStack(1).currentItem.screen
+            tryCompare(item(screen, "collection-sell"), "enabled", true)
+            waitForRendering(screen)
+            verifyHeader(screen)
+        }
+
+        // In a window 820 wide the six figures wrap onto further lines; none is cut at the edge.
+        function test_theOverviewFiguresWrapInANarrowWindow_data() {
+            return [{tag: "en", language: "en"}, {tag: "de", language: "de"}, {tag: "ja", language: "ja"}]
+        }
+        function test_theOverviewFiguresWrapInANarrowWindow(data) {
+            AppLanguage.apply(data.language)
+            // The window's 820 less the sidebar and its divider.
+            host.width = 820 - 237
+            const screen = open()
+            const overview = item(screen, "collection-overview")
+            const taps = ["releases", "copies", "vinyl", "cd", "shelves", "unlocated"].map(id => item(screen, "overview-tap-" + id))
+            for (const tap of taps) {
+                const box = tap.mapToItem(overview, 0, 0)
+                verify(box.x >= -0.5 && box.x + tap.width <= overview.width + 0.5,
+                       tap.objectName + " reaches beyond the overview: " + box.x + " + " + tap.width + " > " + overview.width)
+                verify(tap.mapToItem(screen, tap.width, 0).x <= screen.width + 0.5, tap.objectName + " is cut")
+            }
+            // Where one line cannot hold them all, the last lies on a further line.
+            const needed = taps.reduce((sum, tap) => sum + tap.width + overview.spacing, -overview.spacing)
+            if (needed > overview.width)
+                verify(taps[5].y > taps[0].y, "the figures stand on one line")
+            // The list below starts under the last line of figures.
+            verify(overview.mapToItem(screen, 0, overview.height).y
+                   <= item(screen, "collection-scroll").mapToItem(screen, 0, 0).y + 0.5)
         }
 
         function test_selectAllAndEscapeKeysInTheApplication() {

@@ -211,6 +211,28 @@ Item {
             compare(find("form-discs").text, "1")
         }
 
+        // Saving from the end of the form: the form scrolls back to the faulty field, which gets
+        // the keyboard, so the message under it is seen.
+        function test_aRefusedSaveShowsItsFirstFaultyField() {
+            open({})
+            enter("form-title", "Night Ferry")
+            enter("form-pressing-year", "19x5")
+            const list = find("form-list")
+            const field = find("form-pressing-year")
+            const shown = item => {
+                const box = item.mapToItem(list, 0, 0)
+                return box.y >= 0 && box.y + item.height <= list.height
+            }
+            list.contentY = list.contentHeight - list.height
+            waitForRendering(screen)
+            verify(!shown(field), "the field is in view before saving; the form is too short to show anything")
+            mouseClick(find("form-save"))
+            const error = find("form-pressing-year-error")
+            tryCompare(error, "visible", true)
+            tryCompare(field, "activeFocus", true)
+            tryVerify(() => shown(field) && shown(error), 2000, "the field and its message are out of view")
+        }
+
         function test_aBadYearOrABlankTitleSavesNothing() {
             const before = sql("SELECT count(*) FROM releases")
             open({})

@@ -195,6 +195,24 @@ Item {
             page.close()
         }
 
+        // The page takes the keyboard: Tab shows where the focus is, Escape closes the page.
+        function test_licencePageAnswersTabAndEscape() {
+            const screen = freshScreen()
+            findChild(screen, "settings-licenses").clicked()
+            const page = findChild(screen, "licenses-page")
+            tryCompare(page, "opened", true)
+            keyClick(Qt.Key_Tab)
+            const focused = host.Window.activeFocusItem
+            verify(focused, "nothing has the keyboard focus")
+            let inside = focused
+            while (inside && inside !== page.contentItem)
+                inside = inside.parent
+            verify(inside, "the focus left the page: " + focused)
+            verify(focused.visualFocus, "the focused control shows no focus: " + focused.objectName)
+            keyClick(Qt.Key_Escape)
+            tryCompare(page, "visible", false)
+        }
+
         function test_helpAndAboutEntries() {
             const screen = freshScreen()
             compare(findChild(screen, "about-version").title, "Quorvale 1.1.2 (1010202)")

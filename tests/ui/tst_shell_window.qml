@@ -125,6 +125,35 @@ TestCase {
         menu.close()
     }
 
+    // A menu closed with Escape while the pointer still rests on its title: the next click on a
+    // title opens that title's menu at once, the same title's included.
+    function test_aTitleClickedAfterEscapeOpensItsMenu_data() {
+        return [{tag: "another title", next: "menu-edit"}, {tag: "the same title", next: "menu-file"}]
+    }
+    function test_aTitleClickedAfterEscapeOpensItsMenu(data) {
+        const titleOf = name => {
+            for (let i = 0; i < app.menuBar.count; ++i) {
+                if (app.menuBar.menuAt(i).objectName === name)
+                    return app.menuBar.itemAt(i)
+            }
+            fail("no title for " + name)
+        }
+        const file = menuNamed("menu-file")
+        mouseMove(titleOf("menu-file"))
+        mouseClick(titleOf("menu-file"))
+        tryCompare(file, "opened", true)
+        keyClick(Qt.Key_Escape)
+        tryCompare(file, "visible", false)
+        const next = menuNamed(data.next)
+        mouseMove(titleOf(data.next))
+        mouseClick(titleOf(data.next))
+        tryCompare(next, "opened", true)
+        wait(100)
+        compare(next.visible, true)
+        next.close()
+        tryCompare(next, "visible", false)
+    }
+
     function test_noMenuEntryIsCutInAnyLanguage() {
         for (const language of ["en", "de", "fr", "es", "ja"]) {
             AppLanguage.apply(language)

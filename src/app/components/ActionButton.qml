@@ -16,6 +16,13 @@ Button {
                                 : kind === "tonal" ? Theme.colors.secondaryContainer : "transparent"
     readonly property color ink: kind === "filled" ? Theme.colors.onPrimary
                                : kind === "tonal" ? Theme.colors.onSecondaryContainer : tint
+    // Disabled, a button is drawn faded, as the style's own are, so it never looks like the
+    // enabled one beside it: the label at 38 % of the text colour, a filled or tonal face at 12 %.
+    readonly property color disabledInk: Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g,
+                                                 Theme.colors.onSurface.b, 0.38)
+    readonly property color disabledFace: Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g,
+                                                  Theme.colors.onSurface.b, 0.12)
+    readonly property color disabledFill: kind === "filled" || kind === "tonal" ? disabledFace : "transparent"
 
     implicitHeight: kind === "text" ? 36 : Theme.buttonHeight
     leftPadding: kind === "text" ? 12 : 20
@@ -30,14 +37,14 @@ Button {
             visible: button.iconName !== ""
             name: button.iconName
             size: 18
-            color: button.enabled ? button.ink : Theme.colors.onSurfaceVariant
+            color: button.enabled ? button.ink : button.disabledInk
             anchors.verticalCenter: parent.verticalCenter
         }
         Label {
             text: button.text
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            color: button.enabled ? button.ink : Theme.colors.onSurfaceVariant
+            color: button.enabled ? button.ink : button.disabledInk
             anchors.verticalCenter: parent.verticalCenter
         }
     }
@@ -45,9 +52,9 @@ Button {
     background: Rectangle {
         implicitHeight: button.implicitHeight
         radius: Theme.radius
-        color: button.enabled ? button.fill : Qt.rgba(0, 0, 0, 0.08)
+        color: button.enabled ? button.fill : button.disabledFill
         border.width: button.kind === "outlined" ? 1 : 0
-        border.color: Theme.colors.outline
+        border.color: button.enabled ? Theme.colors.outline : button.disabledFace
         Rectangle {
             anchors.fill: parent
             radius: parent.radius

@@ -3,6 +3,9 @@
 #include "app/keys/screen_keys.h"
 #include "app/keys/screen_visibility.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTimer>
 
@@ -61,6 +64,18 @@ bool KeyLayer::sendTextAction(QQuickItem *focusItem, const QString &action)
     if (!focusItem)
         return false;
     return QMetaObject::invokeMethod(focusItem, action.toLatin1().constData());
+}
+
+void KeyLayer::settleMenuBar(QQuickItem *bar)
+{
+    QQuickWindow *window = bar ? bar->window() : nullptr;
+    if (!window)
+        return;
+    const QPointer<QQuickItem> focused = window->activeFocusItem();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QCoreApplication::sendEvent(bar, &up);
+    if (focused && window->activeFocusItem() != focused)
+        focused->forceActiveFocus();
 }
 
 } // namespace quorvale

@@ -31,6 +31,11 @@ public:
     // Sends a text-editing request ("undo", "redo", "cut", "copy", "paste", "selectAll") to the
     // focused element; nothing without one.
     Q_INVOKABLE static bool sendTextAction(QQuickItem *focusItem, const QString &action);
+    // Leaves the in-window menu bar with no menu open after one closed. A menu closed with Escape
+    // while the pointer rests on its title leaves the bar believing it open, and the next click on
+    // a title then only closes it again. An Up key to the bar ends that state and does nothing
+    // otherwise; the keyboard focus stays where it was. Call it only while none of its menus shows.
+    Q_INVOKABLE static void settleMenuBar(QQuickItem *bar);
 
 signals:
     void revisionChanged();

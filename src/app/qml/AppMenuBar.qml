@@ -32,15 +32,26 @@ MenuBar {
         }
     }
     function ctrl(key) { return L10n.keyCtrl + "+" + key }
+    // After a menu closed, and no other took its place, no menu is open for the bar either.
+    function settle() {
+        for (let i = 0; i < count; ++i) {
+            if (menuAt(i).visible)
+                return
+        }
+        KeyLayer.settleMenuBar(bar)
+    }
+    component BarMenu: FittingMenu {
+        onClosed: bar.settle()
+    }
 
-    FittingMenu {
+    BarMenu {
         objectName: "menu-app"
         title: "Quorvale"
         CommandItem { command: "settings" }
         MenuSeparator {}
         CommandItem { command: "quit" }
     }
-    FittingMenu {
+    BarMenu {
         objectName: "menu-file"
         title: L10n.menuFile
         CommandItem { command: "newRecord" }
@@ -50,7 +61,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { command: "closeWindow" }
     }
-    FittingMenu {
+    BarMenu {
         objectName: "menu-edit"
         title: L10n.menuEdit
         TextItem { textAction: "undo"; labelKey: "commandUndo"; shortcut: bar.ctrl("Z") }
@@ -63,7 +74,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { command: "find" }
     }
-    FittingMenu {
+    BarMenu {
         objectName: "menu-view"
         title: L10n.menuView
         CommandItem { command: "collection" }
@@ -74,7 +85,7 @@ MenuBar {
         MenuSeparator {}
         CommandItem { command: "fullScreen" }
     }
-    FittingMenu {
+    BarMenu {
         objectName: "menu-help"
         title: L10n.menuHelp
         CommandItem { command: "help" }

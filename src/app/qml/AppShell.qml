@@ -21,6 +21,7 @@ Item {
 
     Sidebar {
         id: sidebar
+        objectName: "sidebar"
         visible: shell.wide
         width: visible ? preferredWidth : 0
         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }

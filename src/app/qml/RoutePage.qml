@@ -21,10 +21,9 @@ Page {
     objectName: "page-" + (page.screen || "error")
     background: Rectangle { color: Theme.colors.surface }
 
-    header: ToolBar {
+    header: AppBar {
         visible: routePage.aboveShell && !routePage.screenOwnsTopBar
         height: visible ? implicitHeight : 0
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             ToolButton {

@@ -63,9 +63,8 @@ Item {
             anchors.fill: parent
             spacing: 0
 
-            ToolBar {
+            AppBar {
                 Layout.fillWidth: true
-                background: Rectangle { color: Theme.colors.surface }
                 RowLayout {
                     anchors.fill: parent
                     ToolButton {

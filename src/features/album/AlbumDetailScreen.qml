@@ -42,10 +42,11 @@ Item {
         editionId: vm.editionId
     }
 
-    ToolBar {
+    AppBar {
         id: topBar
+        objectName: "album-app-bar"
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
+        scrolledUnder: list.visible && list.contentY > 0
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 8
@@ -84,7 +85,7 @@ Item {
         }
     }
 
-    Menu {
+    FittingMenu {
         id: pageMenu
         objectName: "album-page-menu"
         MenuItem {

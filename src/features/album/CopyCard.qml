@@ -90,7 +90,7 @@ Rectangle {
     readonly property Menu menu: vm.shelvesHaveCompartments ? locationMenu : plainMenu
 
     // Without compartments to choose from, only the location editor and the removal are offered.
-    Menu {
+    FittingMenu {
         id: plainMenu
         objectName: "copy-location-menu"
         MenuItem {

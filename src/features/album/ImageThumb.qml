@@ -50,7 +50,7 @@ ColumnLayout {
         }
     }
 
-    Menu {
+    FittingMenu {
         id: menu
         objectName: "image-actions"
         MenuItem {

@@ -40,10 +40,19 @@ ColumnLayout {
         Accessible.name: field.label
         onTextEdited: field.form.setField(field.key, text)
     }
+    // While the text fits, the box does not scroll, so the wheel goes on to the form around it
+    // instead of stopping dead over the box.
+    Binding {
+        target: scroller.contentItem
+        property: "interactive"
+        value: area.implicitHeight > scroller.height + 1
+    }
     ScrollView {
         id: scroller
         visible: field.multiLine
         Layout.fillWidth: true
+        // The text wraps at the box's width; taking the width from the text instead would go round.
+        contentWidth: availableWidth
         Layout.preferredHeight: Math.min(Math.max(area.implicitHeight, field.lineHeight * field.lines + 20),
                                          field.lineHeight * field.maxLines + 20)
         TextArea {

@@ -36,9 +36,40 @@ Item {
         editionId: screen.routeArgs && screen.routeArgs.id ? screen.routeArgs.id : ""
         args: screen.routeArgs ? screen.routeArgs.extra : null
         onMessage: (text, error) => Messages.showMessage(screen, text, error)
+        onInvalid: key => screen.revealField(key)
         onFinished: location => screen.finish(location)
         onConfirmDelete: (title, message) => Messages.confirm(screen, {title: title, message: message},
                                                               ok => { if (ok) vm.deleteEntryConfirmed() })
+    }
+
+    // A refused save brings its first faulty field into view with the keyboard in it: the error
+    // may sit far above the part of the form the user is looking at.
+    function revealField(key) {
+        const field = screen.fieldOf(form, key)
+        if (!field)
+            return
+        field.input.forceActiveFocus()
+        // Once the error lines that just appeared have their places.
+        revealTimer.field = field
+        revealTimer.restart()
+    }
+    Timer {
+        id: revealTimer
+        property Item field: null
+        interval: 50
+        onTriggered: if (field) scroller.reveal(field)
+    }
+    function fieldOf(item, key) {
+        const children = item.children || []
+        for (let i = 0; i < children.length; ++i) {
+            const child = children[i]
+            if (child.key === key && child.input !== undefined)
+                return child
+            const inner = screen.fieldOf(child, key)
+            if (inner)
+                return inner
+        }
+        return null
     }
 
     ScreenKeys {
@@ -52,10 +83,9 @@ Item {
         onDone: result => { if (result) vm.updateCopy(copyIndex, result) }
     }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 12
@@ -129,7 +159,7 @@ Item {
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             ScrollBar.vertical: ScrollBar {}
-            FocusScroller { flickable: list }
+            FocusScroller { id: scroller; flickable: list }
 
             ColumnLayout {
                 id: form

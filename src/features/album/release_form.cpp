@@ -170,4 +170,15 @@ ReleaseFormErrors validateReleaseForm(const ReleaseFormFields &fields, int curre
     return errors;
 }
 
+QString ReleaseFormErrors::firstKey() const
+{
+    if (!title.isEmpty())
+        return QStringLiteral("title");
+    if (!originalYear.isEmpty())
+        return QStringLiteral("originalYear");
+    if (!pressingYear.isEmpty())
+        return QStringLiteral("pressingYear");
+    return {};
+}
+
 } // namespace quorvale

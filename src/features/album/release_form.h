@@ -65,6 +65,8 @@ struct ReleaseFormErrors {
     QString pressingYear;
 
     bool any() const { return !title.isEmpty() || !originalYear.isEmpty() || !pressingYear.isEmpty(); }
+    // The key of the first field with an error, in the order the form shows them; empty for none.
+    QString firstKey() const;
 };
 ReleaseFormErrors validateReleaseForm(const ReleaseFormFields &fields, int currentYear);
 

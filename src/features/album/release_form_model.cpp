@@ -362,6 +362,8 @@ void ReleaseFormModel::save()
     emit fieldsChanged();
     if (!_errors.any())
         runSave();
+    else
+        emit invalid(_errors.firstKey());
 }
 
 QCoro::Task<void> ReleaseFormModel::runSave()

@@ -99,6 +99,8 @@ signals:
     void copiesChanged();
     void optionsChanged();
     void message(const QString &text, bool error);
+    // A save refused by the checks; `key` names the first field with an error.
+    void invalid(const QString &key);
     // The page closes; `location`, when not empty, is where to go next.
     void finished(const QString &location);
     void confirmDelete(const QString &title, const QString &message);

@@ -4,8 +4,9 @@ import QtQuick.Controls
 import Quorvale
 
 // The overview figures of the desktop collection: label and count of six counters; a tap shows
-// the figure's view (or goes to the shelves). The figure of the view shown is highlighted.
-ChipStrip {
+// the figure's view (or goes to the shelves). The figure of the view shown is highlighted. The
+// figures wrap onto a second line in a narrow window rather than being cut at its edge.
+Flow {
     id: overview
 
     // [{id, label, count, view, highlighted}], always the six in their order

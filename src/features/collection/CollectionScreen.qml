@@ -109,9 +109,16 @@ Item {
                 contentItem: Icon { name: vm.grid ? "view_list" : "grid_view"; size: 22; color: Theme.colors.onSurfaceVariant }
                 onClicked: vm.grid = !vm.grid
             }
+            // Shown through its width rather than `visible`: the sale list's entry point usually
+            // arrives while the screen is still hidden, and the row misses a visibility change made
+            // then, which left the button lying on the title.
             ToolButton {
                 objectName: "collection-sell"
-                visible: screen.saleListOffered
+                enabled: screen.saleListOffered
+                opacity: enabled ? 1 : 0
+                focusPolicy: enabled ? Qt.StrongFocus : Qt.NoFocus
+                Layout.preferredWidth: enabled ? implicitWidth : 0
+                Layout.maximumWidth: enabled ? implicitWidth : 0
                 Accessible.name: L10n.collectionSaleListTooltip
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.collectionSaleListTooltip

@@ -29,7 +29,7 @@ ToolButton {
     contentItem: Icon { name: "sort"; size: 22; color: Theme.colors.onSurfaceVariant }
     onClicked: menu.open()
 
-    Menu {
+    FittingMenu {
         id: menu
         objectName: "sort-menu"
         y: button.height

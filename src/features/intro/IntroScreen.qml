@@ -40,10 +40,9 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.colors.surface }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             Item { Layout.fillWidth: true }

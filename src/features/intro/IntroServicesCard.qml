@@ -124,14 +124,14 @@ ColumnLayout {
                 Layout.topMargin: 8
                 Repeater {
                     model: services.model.streamingOptions
-                    delegate: Button {
+                    // Chips, so that the choices read as choices before any is taken.
+                    delegate: FilterChip {
+                        id: choice
                         required property var modelData
-                        readonly property bool selected: services.model.streamingServices.indexOf(modelData.name) >= 0
                         objectName: "intro-streaming-" + modelData.name
-                        text: (selected ? "\u2713 " : "") + modelData.label
-                        flat: !selected
-                        highlighted: selected
-                        onClicked: services.model.setStreamingService(modelData.name, !selected)
+                        text: modelData.label
+                        filterState: services.model.streamingServices.indexOf(modelData.name) >= 0 ? "only" : "off"
+                        onClicked: services.model.setStreamingService(choice.modelData.name, !choice.selected)
                     }
                 }
             }

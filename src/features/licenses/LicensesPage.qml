@@ -17,9 +17,15 @@ Popup {
     width: parent ? parent.width : 800
     height: parent ? parent.height : 600
     modal: true
+    // The page takes the keyboard on opening: Escape closes it and Tab walks its rows, instead of
+    // both going to the screen underneath.
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
-    onOpened: shown = -1
+    onOpened: {
+        shown = -1
+        entries.forceActiveFocus()
+    }
 
     background: Rectangle { color: Theme.colors.surface }
 
@@ -28,9 +34,8 @@ Popup {
         anchors.fill: parent
         spacing: 0
 
-        ToolBar {
+        AppBar {
             Layout.fillWidth: true
-            background: Rectangle { color: Theme.colors.surface }
             RowLayout {
                 anchors.fill: parent
                 ToolButton {
@@ -38,6 +43,7 @@ Popup {
                     Accessible.name: page.shown >= 0 ? L10n.commandBack : L10n.commonClose
                     contentItem: Icon { name: page.shown >= 0 ? "arrow_back" : "close"; color: Theme.colors.onSurface }
                     onClicked: page.shown >= 0 ? page.shown = -1 : page.close()
+                    FocusRing {}
                 }
                 Label {
                     text: page.shown >= 0 ? Licenses.entries[page.shown].name : L10n.settingsLicenses

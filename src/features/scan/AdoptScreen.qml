@@ -54,10 +54,9 @@ Item {
         save: vm.saveKeyActive ? function() { vm.saveKey() } : null
     }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 12

@@ -46,10 +46,9 @@ Item {
 
     Rectangle { anchors.fill: parent; color: Theme.colors.surface }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 12

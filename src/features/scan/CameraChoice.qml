@@ -21,7 +21,7 @@ ActionButton {
     implicitWidth: Math.min(220 + leftPadding + rightPadding + 26, implicitContentWidth + leftPadding + rightPadding)
     onClicked: menu.opened ? menu.close() : menu.open()
 
-    Menu {
+    FittingMenu {
         id: menu
         y: choice.height
         Repeater {

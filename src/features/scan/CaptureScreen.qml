@@ -52,10 +52,9 @@ Item {
         scannerPage.createObject(screen)
     }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 12

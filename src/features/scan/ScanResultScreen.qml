@@ -31,10 +31,9 @@ Item {
         onAdopt: route => { if (screen.router) screen.router.push(route) }
     }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 12

@@ -32,9 +32,8 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ToolBar {
+        AppBar {
             Layout.fillWidth: true
-            background: Rectangle { color: Theme.colors.surface }
             Label {
                 objectName: "search-title"
                 anchors.verticalCenter: parent.verticalCenter

@@ -10,6 +10,9 @@ Rectangle {
     property string compartmentId
     property color shelfColor
     property bool selected: false
+    // Off while a copy is dragged over the drawing: the drawing takes no drop, so a compartment
+    // lighting up under the pointer would promise one.
+    property bool hoverable: true
     signal tapped()
 
     readonly property color background: Theme.colors.surfaceContainerLowest
@@ -96,7 +99,7 @@ Rectangle {
     Rectangle {
         anchors.fill: parent
         color: Theme.colors.onSurface
-        opacity: tapArea.pressed ? 0.12 : tapArea.containsMouse ? 0.05 : 0
+        opacity: tapArea.pressed ? 0.12 : tapArea.containsMouse && cell.hoverable ? 0.05 : 0
         Behavior on opacity { NumberAnimation { duration: 120 } }
     }
 
@@ -104,7 +107,7 @@ Rectangle {
         id: tapArea
         anchors.fill: parent
         hoverEnabled: true
-        cursorShape: Qt.PointingHandCursor
+        cursorShape: cell.hoverable ? Qt.PointingHandCursor : Qt.ArrowCursor
         onClicked: cell.tapped()
     }
 }

@@ -136,10 +136,9 @@ Item {
         onActiveChanged: if (!active) drag.end()
     }
 
-    ToolBar {
+    AppBar {
         id: topBar
         width: parent.width
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.rightMargin: 8
@@ -269,6 +268,7 @@ Item {
                     shelf: detail.shelf
                     alignment: Qt.AlignTop | Qt.AlignHCenter
                     selectedCompartmentId: detail.expandedCompartmentId
+                    dragging: drag.dragging
                     onCompartmentTapped: id => detail.open(id)
                 }
                 Label {

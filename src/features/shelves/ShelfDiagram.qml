@@ -9,6 +9,8 @@ import Quorvale
 ShelfDiagramFrame {
     id: diagram
     property string selectedCompartmentId
+    // Whether a copy is being dragged on the screen; the drawing is no drop target.
+    property bool dragging: false
     signal compartmentTapped(string compartmentId)
 
     objectName: mode === "measured" ? "shelf-measured" : "shelf-diagram"
@@ -38,6 +40,7 @@ ShelfDiagramFrame {
                 compartmentId: place.modelData.compartmentId
                 shelfColor: diagram.shelfColor
                 selected: place.modelData.compartmentId === diagram.selectedCompartmentId
+                hoverable: !diagram.dragging
                 onTapped: diagram.compartmentTapped(place.modelData.compartmentId)
             }
         }

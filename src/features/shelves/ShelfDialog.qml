@@ -117,9 +117,11 @@ Dialog {
                     }
                 }
             }
-            RowLayout {
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                columns: 2
+                columnSpacing: 12
+                rowSpacing: 8
                 Label {
                     visible: shelfModel.isNew
                     text: L10n.shelfCompartmentCountLabel
@@ -135,15 +137,29 @@ Dialog {
                     inputMethodHints: Qt.ImhDigitsOnly
                     onTextEdited: shelfModel.count = text
                 }
+                Label {
+                    objectName: "shelf-columns-label"
+                    text: L10n.shelfColumnsLabel
+                    color: Theme.colors.onSurfaceVariant
+                }
                 TextField {
                     objectName: "shelf-columns"
                     Layout.fillWidth: true
-                    placeholderText: L10n.shelfColumnsLabel + " (" + L10n.shelfColumnsHint + ")"
-                    ToolTip.visible: hovered || activeFocus
-                    ToolTip.text: L10n.shelfColumnsHelper
+                    Layout.minimumWidth: 64
+                    placeholderText: L10n.shelfColumnsHint
+                    Accessible.name: L10n.shelfColumnsLabel
                     text: shelfModel.columns
                     inputMethodHints: Qt.ImhDigitsOnly
                     onTextEdited: shelfModel.columns = text
+                }
+                Label {
+                    objectName: "shelf-columns-helper"
+                    Layout.columnSpan: 2
+                    Layout.fillWidth: true
+                    wrapMode: Text.Wrap
+                    text: L10n.shelfColumnsHelper
+                    font.pixelSize: 12
+                    color: Theme.colors.onSurfaceVariant
                 }
             }
             Label {

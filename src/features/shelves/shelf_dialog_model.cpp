@@ -51,7 +51,8 @@ void ShelfDialogModel::setRepository(std::shared_ptr<ShelfRepository> repository
 
 void ShelfDialogModel::clear()
 {
-    qDeleteAll(_rows);
+    for (SpecController *row : std::as_const(_rows))
+        retire(row);
     _rows.clear();
     _shelf.reset();
     _name.clear();
@@ -83,6 +84,7 @@ void ShelfDialogModel::startNew()
     emit fieldsChanged();
     emit rowsChanged();
     emit errorsChanged();
+    deleteRetired();
 }
 
 void ShelfDialogModel::startEdit(const ShelfRow &shelf, const QList<CompartmentRow> &compartments,
@@ -106,6 +108,7 @@ void ShelfDialogModel::startEdit(const ShelfRow &shelf, const QList<CompartmentR
     emit fieldsChanged();
     emit rowsChanged();
     emit errorsChanged();
+    deleteRetired();
 }
 
 void ShelfDialogModel::startEdit(const ShelfWithStats &shelf)
@@ -134,7 +137,7 @@ void ShelfDialogModel::syncRows()
     const int target = std::clamp(integerOf(_count).value_or(0), 0, maxCompartments);
     bool changed = false;
     while (_rows.size() > target) {
-        delete _rows.takeLast();
+        retire(_rows.takeLast());
         changed = true;
     }
     while (_rows.size() < target) {
@@ -149,6 +152,21 @@ void ShelfDialogModel::syncRows()
     }
     if (changed)
         emit rowsChanged();
+    deleteRetired();
+}
+
+void ShelfDialogModel::retire(SpecController *row)
+{
+    _retired.append(row);
+}
+
+void ShelfDialogModel::deleteRetired()
+{
+    // Later, not now: the views drop their items for these rows with deleteLater as well, and go
+    // first that way.
+    for (SpecController *row : std::as_const(_retired))
+        row->deleteLater();
+    _retired.clear();
 }
 
 QColor ShelfDialogModel::color() const

@@ -114,6 +114,10 @@ signals:
 private:
     void clear();
     void syncRows();
+    // Rows taken out of the dialog are deleted only after the views heard of it: a view that
+    // still showed a deleted row would read its fields from nothing.
+    void retire(SpecController *row);
+    void deleteRetired();
     void setSaving(bool saving);
     void setError(QString &field, const QString &text);
     SpecController *makeRow(const QString &name, const std::optional<CompartmentRow> &from, const std::optional<QString> &id,
@@ -129,6 +133,7 @@ private:
     QString _columns;
     qint64 _color = 0xFFE8603C;
     QList<SpecController *> _rows;
+    QList<SpecController *> _retired;
     bool _saving = false;
     QString _nameError;
     QString _countError;

@@ -5,13 +5,12 @@ import Quorvale
 
 // The bar of the sorting screens: back, when there is a page to go back to, and the title in the
 // longest of its forms that fits.
-ToolBar {
+AppBar {
     id: bar
 
     property Router router
     property var titleForms: []
 
-    background: Rectangle { color: Theme.colors.surface }
     RowLayout {
         anchors.fill: parent
         anchors.rightMargin: 16

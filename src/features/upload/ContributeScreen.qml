@@ -24,12 +24,10 @@ Item {
         Component.onCompleted: vm.load()
     }
 
-    ToolBar {
+    AppBar {
         id: appBar
         width: parent.width
         implicitHeight: 56
-        z: 1
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 4

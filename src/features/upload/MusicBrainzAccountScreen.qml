@@ -21,12 +21,10 @@ Item {
         onMessage: text => Messages.showMessage(screen, text)
     }
 
-    ToolBar {
+    AppBar {
         id: appBar
         width: parent.width
         implicitHeight: 56
-        z: 1
-        background: Rectangle { color: Theme.colors.surface }
         RowLayout {
             anchors.fill: parent
             anchors.leftMargin: 4

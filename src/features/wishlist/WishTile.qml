@@ -119,7 +119,7 @@ SwipeDelegate {
         }
     }
 
-    Menu {
+    FittingMenu {
         id: menu
         objectName: "wish-menu-popup-" + tile.wishId
         MenuItem {
