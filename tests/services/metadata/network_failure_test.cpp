@@ -129,6 +129,8 @@ TEST_F(TransportFailureTest, TheTimeOutCoversTheWholeExchangeNotTheSilenceBetwee
     HttpRequest request;
     request.url = catalogUrl(stub.origin(), "/slow", {});
     request.timeout = 400ms;
+    // Uncapped: the trickle fills the default cap within the time-out on a fast machine.
+    request.maxBodyBytes = -1;
     const auto started = std::chrono::steady_clock::now();
     try {
         await(exchange(http, request));
