@@ -47,7 +47,7 @@ TestCase {
         if (running)
             restart()
         click("intro-skip")
-        tryVerify(() => findVisible(root(), "intro-screen") === null, 5000, "the introduction closes")
+        gone("intro-screen")
         return findChild(window, "applicationContent").item
     }
 
@@ -159,10 +159,6 @@ TestCase {
     function snackText() {
         const bar = findVisible(root(), "snack-bar-text")
         return bar ? bar.text : ""
-    }
-    // A picture of the window in the file, for a look at what the user sees.
-    function snapshot(path) {
-        grabImage(window.contentItem).save(path)
     }
     // Waits until the snack bar shows this text.
     function expectMessage(text, timeout) {

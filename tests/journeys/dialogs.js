@@ -3,14 +3,14 @@
 // `t` is the TestCase, `window` the application's window.
 .pragma library
 
-function _below(t, item, test) {
+function _below(item, test) {
     if (!item)
         return null
     if (test(item))
         return item
     const children = item.children || []
     for (let i = 0; i < children.length; ++i) {
-        const found = _below(t, children[i], test)
+        const found = _below(children[i], test)
         if (found)
             return found
     }
@@ -23,7 +23,7 @@ function _root(window) {
 
 // The list of the dialog that is open: files ("fileDialogListView") or folders.
 function list(window) {
-    return _below(null, _root(window), item => (item.objectName === "fileDialogListView"
+    return _below(_root(window), item => (item.objectName === "fileDialogListView"
                                                 || item.objectName === "folderDialogListView")
                                                && item.visible && item.width > 0)
 }
@@ -35,7 +35,7 @@ function isOpen(window) {
 // The dialog's button with this text ("Open", "Save", "Cancel", or a folder dialog's accept label).
 function button(window, text) {
     const popup = list(window).parent
-    return _below(null, popup, item => item.text === text && item.clicked !== undefined && item.visible)
+    return _below(popup, item => item.text === text && item.clicked !== undefined && item.visible)
 }
 
 // Shows the folder in the dialog: the location field (Ctrl+L) with the path typed in and Enter.
@@ -51,5 +51,5 @@ function goTo(t, window, folder) {
 // The list's entry for the file name, once the folder's listing has arrived.
 function entry(window, name) {
     const view = list(window)
-    return _below(null, view.contentItem, item => item.fileName === name && item.width > 0)
+    return _below(view.contentItem, item => item.fileName === name && item.width > 0)
 }
