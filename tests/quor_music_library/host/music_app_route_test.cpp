@@ -4,6 +4,9 @@
 #include <QDBusContext>
 #include <QDBusError>
 #include <QDBusMessage>
+#include <QTest>
+
+#include <utility>
 
 using namespace quorvale;
 using namespace quorvale::test;
@@ -58,15 +61,29 @@ public:
     QString playbackStatus() const { return _status; }
     QVariantMap metadata() const { return _url.isEmpty() ? QVariantMap() : QVariantMap{{"xesam:url", _url}}; }
 
+    // Answers the files held back so far, in the order they came.
+    void release()
+    {
+        for (const QDBusMessage &call : std::exchange(held, {}))
+            _bus.send(call.createReply());
+    }
+
     QStringList commands;
     bool refuse = false;
+    // A player busy starting up: files to open are answered only on release().
+    bool hold = false;
+    QList<QDBusMessage> held;
 
 public slots:
     void OpenUri(const QString &uri)
     {
         commands << "OpenUri " + uri;
-        if (refuse)
+        if (refuse) {
             sendErrorReply(QDBusError::AccessDenied, QStringLiteral("not now"));
+        } else if (hold) {
+            setDelayedReply(true);
+            held << message();
+        }
     }
     void Pause() { commands << "Pause"; }
 
@@ -197,8 +214,13 @@ TEST_F(MusicAppRouteTest, NoPlayerOrARefusingOneIsAnError)
 TEST_F(MusicAppRouteTest, ALaterPlayReplacesOneWaitingForThePlayer)
 {
     FakePlayer player;
+    // The player answers no file before the later one reaches it, so that the first request is
+    // still waiting when it is replaced, however the machine schedules the two.
+    player.hold = true;
     callLogged("play", {{"albumId", album}, {"trackId", ids[0]}});
     callLogged("play", {{"albumId", album}, {"trackId", ids[1]}});
+    QTRY_VERIFY_WITH_TIMEOUT(player.commands.contains("OpenUri " + urls[1]), 60000);
+    player.release();
     ASSERT_TRUE(waitForLog(5));
     const QStringList events = settle();
     // The two calls travel apart, so the first one's answer may come before or after the second
