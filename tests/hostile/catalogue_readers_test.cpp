@@ -30,9 +30,9 @@ QString failureOf(QCoro::Task<T> &&task)
     return QString();
 }
 
-// An answer cut off at its cap reads as a connection that failed, as every broken-off answer does.
-const QString discogsTooLarge = QStringLiteral("Discogs unreachable (");
-const QString musicBrainzTooLarge = QStringLiteral("MusicBrainz unreachable (");
+// An answer cut off at its cap says so: the service was reached, and asking again would not help.
+const QString discogsTooLarge = QStringLiteral("Discogs sent an answer too large to read");
+const QString musicBrainzTooLarge = QStringLiteral("MusicBrainz sent an answer too large to read");
 
 // A body far beyond any answer: 17 MiB of blanks inside a valid object.
 QByteArray oversized()
@@ -71,13 +71,13 @@ TEST_F(HostileCatalogueAnswers, EveryShapeIsRefusedWithItsMessage)
     const struct {
         const char *name;
         StubResponse answer;
-        QString message; // "%1" stands for the client's answer; "*" ends a prefix
+        QString message; // "%1" stands for the client's answer, "%2" for the message of an oversized one
     } shapes[] = {
         {"200 KB nested deeply", StubResponse::json("{\"results\":" + deeplyNested(100'000) + "}"),
          "The catalogue answer is nested more than 256 levels deep"},
         {"nested deeply in a value", StubResponse::json(R"({"title":)" + deeplyNested(300, '[', ']') + "}"),
          "The catalogue answer is nested more than 256 levels deep"},
-        {"an oversized body", StubResponse::json(oversized()), "%2*"},
+        {"an oversized body", StubResponse::json(oversized()), "%2"},
         {"an empty body", StubResponse::empty(200), "Unusable catalogue answer: %1 that is empty"},
         {"null", StubResponse::json("null"), "Unusable catalogue answer: %1 that is no object"},
         {"a list", StubResponse::json("[{}]"), "Unusable catalogue answer: %1 that is no object"},
@@ -92,10 +92,7 @@ TEST_F(HostileCatalogueAnswers, EveryShapeIsRefusedWithItsMessage)
             const QString expected = QString(shape.message)
                                          .replace(QStringLiteral("%1"), endpoint.service)
                                          .replace(QStringLiteral("%2"), endpoint.tooLarge);
-            if (expected.endsWith(u'*'))
-                EXPECT_TRUE(failure.startsWith(expected.chopped(1))) << failure.toStdString();
-            else
-                EXPECT_EQ(failure, expected);
+            EXPECT_EQ(failure, expected);
         }
     }
 }
@@ -122,7 +119,7 @@ TEST_F(HostileCatalogueAnswers, ValuesOfTheWrongTypeFailTheReleaseButOnlyTheirRe
               "Unusable catalogue answer: \"formats\" is not a list");
 }
 
-TEST_F(HostileCatalogueAnswers, PreviewAnswersAreRefusedAsUnreachable)
+TEST_F(HostileCatalogueAnswers, PreviewAnswersAreRefusedWithTheirCause)
 {
     OnlinePreviewService previews(http, userAgent, QStringLiteral("DE"),
                                   {stub.origin(), clock.clock(), clock.wait(), std::chrono::seconds(12)});
@@ -130,12 +127,15 @@ TEST_F(HostileCatalogueAnswers, PreviewAnswersAreRefusedAsUnreachable)
     query.barcode = QStringLiteral("4006381333142");
     query.artist = QStringLiteral("Night Ferry");
     query.title = QStringLiteral("Harbour Lights");
-    for (const StubResponse &answer : {StubResponse::json("{\"results\":" + deeplyNested(100'000) + "}"),
-                                       StubResponse::json(oversized())}) {
+    const std::pair<StubResponse, QString> answers[] = {
+        {StubResponse::json("{\"results\":" + deeplyNested(100'000) + "}"), QStringLiteral("127.0.0.1 unreachable (")},
+        {StubResponse::json(oversized()), QStringLiteral("127.0.0.1 sent an answer too large to read")},
+    };
+    for (const auto &[answer, message] : answers) {
         stub.setDefault("GET", "/lookup", answer);
         stub.setDefault("GET", "/search", answer);
         const QString failure = failureOf(previews.appleMusic(query));
-        EXPECT_TRUE(failure.startsWith(QStringLiteral("127.0.0.1 unreachable ("))) << failure.toStdString();
+        EXPECT_TRUE(failure.startsWith(message)) << failure.toStdString();
     }
 }
 

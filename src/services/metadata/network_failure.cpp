@@ -53,6 +53,8 @@ NetworkFailure networkFailure(const std::exception &error)
     if (const auto *network = dynamic_cast<const NetworkError *>(&error)) {
         if (network->cause() == NetworkError::Cause::timeout)
             return NetworkFailure::timeout;
+        if (network->cause() == NetworkError::Cause::tooLarge)
+            return NetworkFailure::tooLarge;
         if (const auto kind = failureOfCode(network->code()))
             return *kind;
         text = network->text();
@@ -81,6 +83,7 @@ QString describeNetworkError(const std::exception &error)
         return l10n.metadataNetworkAborted();
     case NetworkFailure::refused:
         return l10n.metadataNetworkRefused();
+    case NetworkFailure::tooLarge:
     case NetworkFailure::other:
         break;
     }
@@ -94,6 +97,8 @@ bool retriesAfter(NetworkFailure failure)
 
 MetadataException serviceUnreachable(const QString &service, const std::exception &error)
 {
+    if (networkFailure(error) == NetworkFailure::tooLarge)
+        return MetadataException(currentL10n().metadataAnswerTooLarge(service));
     return MetadataException(currentL10n().metadataServiceUnreachable(service, describeNetworkError(error)),
                              {.offline = true});
 }

@@ -31,7 +31,7 @@ private:
 };
 
 // The kinds of network failure the user is told about.
-enum class NetworkFailure { timeout, insecure, offline, aborted, refused, other };
+enum class NetworkFailure { timeout, insecure, offline, aborted, refused, tooLarge, other };
 
 // The kind of a failure: an own time-out first, then the reply's error code, then the words of
 // the exception's text (for failures that carry no code).
@@ -41,11 +41,13 @@ NetworkFailure networkFailure(const std::exception &error);
 QString describeNetworkError(const std::exception &error);
 
 // Whether a failed first attempt is tried once more: the connection broke off, timed out or
-// failed for no known reason. Refusals, missing connectivity and insecure connections are final.
+// failed for no known reason. Refusals, missing connectivity, insecure connections and answers
+// beyond their cap are final.
 bool retriesAfter(NetworkFailure failure);
 
 // The error a catalogue client reports when a request failed on the network: "{service}
-// unreachable ({kind})", flagged offline.
+// unreachable ({kind})", flagged offline; an answer cut off at its cap says so instead, since the
+// service was reached and asking again would bring the same answer.
 MetadataException serviceUnreachable(const QString &service, const std::exception &error);
 
 } // namespace quorvale

@@ -49,6 +49,8 @@ TEST(NetworkFailureTest, TheCodeDecidesBeforeTheWordsAndAnOwnTimeOutBeforeEither
          "secure connection failed"},
         {"time-out in words", plain("Operation timed out"), NetworkFailure::timeout, "timed out"},
         {"anything else", plain("something odd"), NetworkFailure::other, "connection error"},
+        {"an answer beyond its cap", network(Code::UnknownContentError, "larger than allowed", NetworkError::Cause::tooLarge),
+         NetworkFailure::tooLarge, "connection error"},
     };
     setCurrentL10n(lookupAppLocalizations(QStringLiteral("en")));
     for (const Case &c : cases) {
@@ -66,6 +68,7 @@ TEST(NetworkFailureTest, TheCodeDecidesBeforeTheWordsAndAnOwnTimeOutBeforeEither
     EXPECT_FALSE(retriesAfter(NetworkFailure::insecure));
     EXPECT_FALSE(retriesAfter(NetworkFailure::offline));
     EXPECT_FALSE(retriesAfter(NetworkFailure::refused));
+    EXPECT_FALSE(retriesAfter(NetworkFailure::tooLarge));
 }
 
 // Real connections that fail in each way, through a catalogue client: which failures are tried
