@@ -141,11 +141,6 @@ public:
     {
         return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
-    // A path below the current home's data folder, where the database and the images lie.
-    Q_INVOKABLE QString dataPath(const QString &relative) const
-    {
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(relative);
-    }
     Q_INVOKABLE bool exists(const QString &path) const { return QFileInfo::exists(path); }
     Q_INVOKABLE qint64 fileSize(const QString &path) const { return QFileInfo(path).size(); }
     Q_INVOKABLE QStringList files(const QString &folder) const
@@ -156,8 +151,7 @@ public:
     // through a connection of its own, as another program would.
     Q_INVOKABLE QStringList sql(const QString &query) const
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        const QByteArray path = QDir(folder).filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
+        const QByteArray path = QDir(dataFolder()).filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
         QStringList values;
         sqlite3 *db = nullptr;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {

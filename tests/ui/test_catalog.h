@@ -58,6 +58,7 @@ public:
         auto endpoints = std::make_shared<quorvale::CatalogEndpoints>();
         endpoints->discogs.api = stub().origin();
         endpoints->musicBrainz.webService = stub().origin();
+        endpoints->musicBrainz.coverArt = stub().origin();
         endpoints->discogs.site = stub().origin();
         // A window already open has built the catalogue clients on the public endpoints: they go
         // first, and are built again over the stub when next read.
