@@ -26,7 +26,7 @@ TestCase {
         tryVerify(() => findChild(window, "applicationContent").item !== null, 10000)
         window.requestActivate()
         tryCompare(window, "active", true)
-        waitForRendering(window.contentItem)
+        rendered()
         return findChild(window, "applicationContent").item
     }
     // A new start of the running application, as when it is opened again.
@@ -34,7 +34,7 @@ TestCase {
         App.start()
         tryCompare(App, "status", App.Ready, 15000)
         tryVerify(() => findChild(window, "applicationContent").item !== null, 10000)
-        waitForRendering(window.contentItem)
+        rendered()
     }
 
     // A start in a new, empty home with the introduction skipped. The window starts the
@@ -52,6 +52,12 @@ TestCase {
     }
 
     function root() { return window.contentItem.parent }
+    // Waits for the next frame of the window, asked for at once: a window with nothing changing
+    // draws none of its own, and the wait would run into its time-out.
+    function rendered() {
+        window.update()
+        verify(waitForRendering(window.contentItem), "the window draws a frame")
+    }
     // The visible control with this key; waits for it.
     function item(name, timeout) {
         let found = null
@@ -124,7 +130,7 @@ TestCase {
             last = now
             return still >= 6
         }, 10000, "the control stands still")
-        waitForRendering(window.contentItem)
+        rendered()
     }
     // Clicks into the field, empties it and types the text key by key; "\n" is the Return key.
     function type(name, text) {
@@ -184,7 +190,7 @@ TestCase {
     // --- the toolkit's file dialogs -------------------------------------------------------------
     function waitForDialog(timeout) {
         tryVerify(() => Dialogs.isOpen(window), timeout || 10000, "a file dialog opens")
-        waitForRendering(window.contentItem)
+        rendered()
     }
     // Chooses the file in the open dialog: its folder typed into the location field, the file
     // clicked in the list, then the accept button.

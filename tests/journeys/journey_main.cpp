@@ -1,6 +1,8 @@
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
 #include "app/webflow/web_engine_start.h"
+#include "host/plugin_registrar.h"
+#include "scenes/scene_images.h"
 #include "support/in_memory_secret_store.h"
 #include "ui/sync_fixture.h"
 #include "ui/test_catalog.h"
@@ -8,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 #include <QPainter>
 #include <QPointer>
 #include <QProcess>
@@ -16,9 +20,12 @@
 #include <QQmlEngine>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <QtQuickTest>
 
 #include <sqlite3.h>
+
+#include <memory>
 
 // What a journey needs besides the window and its own hands: files to hand to the dialogs, a look
 // into the database the application wrote, other homes and the tools a user would read a file with.
@@ -74,6 +81,50 @@ public:
         painter.end();
         return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPEG", 90);
     }
+    // A front cover that carries its EAN-13 code, as some reissues print it on the sleeve: the
+    // title in bold on a light field and the code, black on white, in the lower corner.
+    Q_INVOKABLE bool writeBarcodeCover(const QString &path, const QString &color, const QString &title,
+                                       const QString &code) const
+    {
+        QImage image(1400, 1400, QImage::Format_RGB32);
+        image.fill(QColor(color));
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        QFont font(QStringLiteral("Noto Sans"));
+        font.setBold(true);
+        font.setPixelSize(110);
+        painter.setFont(font);
+        painter.drawText(QPoint(120, 300), title);
+        painter.drawImage(QPoint(700, 950), quorvale::scenes::barcodeImage(ZXing::BarcodeFormat::EAN13, code, 5, 260));
+        painter.end();
+        return QDir().mkpath(QFileInfo(path).path()) && image.save(path, "JPEG", 92);
+    }
+    // Files dropped onto the window at a point of its scene, the way the desktop delivers a file
+    // manager's drag: it enters, moves to the point and is let go there. True when it was taken.
+    Q_INVOKABLE bool dropFiles(QWindow *window, qreal x, qreal y, const QStringList &paths) const
+    {
+        if (!window)
+            return false;
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString &path : paths)
+            urls.append(QUrl::fromLocalFile(path));
+        data.setUrls(urls);
+        const QPointF at(x, y);
+        const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+        QDragEnterEvent enter(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(at.toPoint(), actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &move);
+        if (!move.isAccepted()) {
+            QDragLeaveEvent leave;
+            QGuiApplication::sendEvent(window, &leave);
+            return false;
+        }
+        QDropEvent drop(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+        QGuiApplication::sendEvent(window, &drop);
+        return drop.isAccepted();
+    }
     Q_INVOKABLE bool writeText(const QString &path, const QString &text) const
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -100,8 +151,7 @@ public:
     // through a connection of its own, as another program would.
     Q_INVOKABLE QStringList sql(const QString &query) const
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        const QByteArray path = QDir(folder).filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
+        const QByteArray path = QDir(dataFolder()).filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
         QStringList values;
         sqlite3 *db = nullptr;
         if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
@@ -162,6 +212,12 @@ public:
 public slots:
     void qmlEngineAvailable(QQmlEngine *engine)
     {
+        // The native plugins as the program registers them at its start, once the application
+        // object exists: the scan reads its photos through the vision plugin.
+        if (!_plugins) {
+            _plugins = std::make_unique<QObject>();
+            quorvale::host::registerGeneratedPlugins(_plugins.get());
+        }
         quorvale::AppEntry::prepareEngine(*engine);
         _journey.engine = engine;
         engine->rootContext()->setContextProperty(QStringLiteral("journey"), &_journey);
@@ -174,6 +230,7 @@ private:
     Journey _journey{_home.path()};
     TestCatalog _catalog;
     SyncFixture _sync{_home.path()};
+    std::unique_ptr<QObject> _plugins;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(quorvale_journeys, Setup)

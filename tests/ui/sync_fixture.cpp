@@ -14,6 +14,8 @@
 
 #include <QNetworkAccessManager>
 
+#include <sqlite3.h>
+
 using namespace quorvale;
 
 SyncFixture::SyncFixture(QString home) : _home(std::move(home)) {}
@@ -105,4 +107,48 @@ void SyncFixture::reset()
     _writer.reset();
     _db.reset();
     emit changed();
+}
+
+bool SyncFixture::write(const QString &table, const QString &id, const QString &field, const QVariant &value)
+{
+    if (!_writer)
+        return false;
+    try {
+        return test::await(_writer->writeFields(table, id, {{field, value}}));
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+QString SyncFixture::syncNow()
+{
+    if (!_controller)
+        return QStringLiteral("no controller");
+    try {
+        const std::optional<SyncReport> report = test::await(_controller->syncNow(), std::chrono::seconds(60));
+        if (report)
+            return {};
+        return _controller->status().lastError.value_or(QStringLiteral("the run did not start"));
+    } catch (const std::exception &error) {
+        return QString::fromUtf8(error.what());
+    }
+}
+
+QStringList SyncFixture::sql(const QString &query) const
+{
+    QStringList values;
+    if (!_folder)
+        return values;
+    const QByteArray path = _folder->filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return values;
 }

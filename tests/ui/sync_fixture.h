@@ -21,7 +21,8 @@ class WebDavServer;
 // controller of its own against that server.
 // QML: `syncFixture.useMemorySecrets(true)`, `.answerFolderPick(path)`, `.failFolderPick(text)`,
 // `.startServer()`, `.serverUrl`, `.serverUser`, `.serverPassword`, `.useServer(password)`,
-// `.controller`, `.reset()`.
+// `.controller`, `.reset()`; on that controller's own database, as another device's user would:
+// `.write(table, id, field, value)`, `.syncNow()`, `.sql(query)`.
 class SyncFixture : public QObject {
     Q_OBJECT
     Q_PROPERTY(quorvale::SyncController *controller READ controller NOTIFY changed)
@@ -50,6 +51,13 @@ public:
     Q_INVOKABLE void useServer(const QString &password);
     // Back to the panel of the platform, no controller; the server keeps running.
     Q_INVOKABLE void reset();
+
+    // One field of a row changed on the controller's device, logged for its next sync run.
+    Q_INVOKABLE bool write(const QString &table, const QString &id, const QString &field, const QVariant &value);
+    // One sync run of the controller's device; empty when it succeeded, else why it did not.
+    Q_INVOKABLE QString syncNow();
+    // The first column of each row the query gives on the controller's database.
+    Q_INVOKABLE QStringList sql(const QString &query) const;
 
 signals:
     void changed();

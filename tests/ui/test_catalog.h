@@ -58,11 +58,17 @@ public:
         auto endpoints = std::make_shared<quorvale::CatalogEndpoints>();
         endpoints->discogs.api = stub().origin();
         endpoints->musicBrainz.webService = stub().origin();
+        endpoints->musicBrainz.coverArt = stub().origin();
         endpoints->discogs.site = stub().origin();
+        // A window already open has built the catalogue clients on the public endpoints: they go
+        // first, and are built again over the stub when next read.
+        providers->invalidate(quorvale::catalogEndpointsProvider.name);
         providers->overrideWith(quorvale::catalogEndpointsProvider, std::shared_ptr<const quorvale::CatalogEndpoints>(endpoints));
-        if (!windowFlows)
+        if (!windowFlows) {
+            providers->invalidate(quorvale::webFlowProvider.name);
             providers->overrideWith(quorvale::webFlowProvider,
                                 std::shared_ptr<const quorvale::WebFlow>(this, [](const quorvale::WebFlow *) {}));
+        }
     }
     Q_INVOKABLE void reset()
     {
@@ -96,6 +102,20 @@ public:
         for (const auto &request : stub().requests())
             if (request.method == method.toUtf8() && request.path == path.toUtf8())
                 found.append(QString::fromUtf8(request.body));
+        return found;
+    }
+    // The decoded queries of the requests so far with that method and path, "key=value&…", in order.
+    Q_INVOKABLE QStringList queries(const QString &method, const QString &path) const
+    {
+        QStringList found;
+        for (const auto &request : stub().requests()) {
+            if (request.method != method.toUtf8() || request.path != path.toUtf8())
+                continue;
+            QStringList pairs;
+            for (const auto &[key, value] : request.query)
+                pairs.append(key + QLatin1Char('=') + value);
+            found.append(pairs.join(QLatin1Char('&')));
+        }
         return found;
     }
     Q_INVOKABLE QString origin() const { return stub().origin().toString(); }
