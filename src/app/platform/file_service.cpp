@@ -1,5 +1,6 @@
 #include "app/platform/file_service.h"
 
+#include "l10n/l10n_lookup.h"
 #include "quor_files/lib/quor_files.h"
 
 #include <QFile>
@@ -19,9 +20,10 @@ QCoro::Task<std::optional<PickedSyncFolder>> pickWithFilesPlugin()
     co_return PickedSyncFolder{picked->bookmark, picked->path};
 }
 
+// Named in the interface language, as the dialog around it is.
 QStringList imageFilters()
 {
-    return {QStringLiteral("Images (*.jpg *.jpeg *.png *.heic *.webp *.tif *.tiff *.bmp *.gif)")};
+    return {currentL10n().albumImagesSection() + QStringLiteral(" (*.jpg *.jpeg *.png *.heic *.webp *.tif *.tiff *.bmp *.gif)")};
 }
 
 } // namespace
