@@ -40,7 +40,6 @@ public:
     Q_INVOKABLE void prepareNewShelf(quorvale::ShelfDialogModel *dialog) const;
 
 signals:
-    void changed();
     void unplacedCountChanged();
 
 protected:
