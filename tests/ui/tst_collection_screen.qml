@@ -428,7 +428,7 @@ Item {
                     save("collection-genres")
                     vm.clearGenres()
                     tryCompare(vm, "contentState", "list", 5000)
-                    wait(200)
+                    tryVerify(() => tiles(screen).length >= 2, 5000)
                     const [first, second] = tiles(screen).map(t => t.item.editionId)
                     vm.longPressTile(first)
                     vm.tapTile(second)

@@ -1,5 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+// The toolkit's dialogs are checked before a save request goes out; the window's dialog host
+// imports them in the application, and this file runs on its own.
+import QtQuick.Dialogs
 import QtTest
 import Quorvale
 import QuorvaleTest

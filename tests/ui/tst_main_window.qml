@@ -16,5 +16,8 @@ TestCase {
         verify(window !== null)
         compare(window.title, "Quorvale")
         compare(window.objectName, "mainWindow")
+        // The start the window began opens the database on its own thread: the file ends only
+        // after it has finished, so the program does not exit under it.
+        tryVerify(() => App.status === App.Ready || App.status === App.Failed, 30000)
     }
 }

@@ -65,12 +65,6 @@ QString KeyCommands::labelKey(const QString &command)
     return {};
 }
 
-QString KeyCommands::menuKey(const QString &command)
-{
-    const auto app = commandNamed(command);
-    return app ? commandInfo(*app).menu : QString();
-}
-
 QVariantList KeyCommands::sequences(const QString &command, const QString &family, bool desktop)
 {
     QVariantList out;

@@ -18,7 +18,6 @@ public:
     // Names of the commands the key layer binds (every command but find, which the Find key serves).
     Q_INVOKABLE static QStringList boundCommands();
     Q_INVOKABLE static QString labelKey(const QString &command);
-    Q_INVOKABLE static QString menuKey(const QString &command);
     // Portable key sequences ("Ctrl+,", "Alt+Left") for a command or a screen command, as the list
     // type Shortcut.sequences takes.
     Q_INVOKABLE static QVariantList sequences(const QString &command, const QString &family, bool desktop);

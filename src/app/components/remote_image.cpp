@@ -3,7 +3,7 @@
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_providers.h"
 #include "app/providers/providers.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 #include "services/metadata/image_fetch.h"
 
 #include <QBuffer>
@@ -27,15 +27,38 @@ QImage decodeWebPicture(const QByteArray &bytes, int width)
     return reader.read();
 }
 
-RemoteImage::RemoteImage(QQuickItem *parent) : RoundedImage(parent) {}
+// Loads the picture again through each application it is bound to.
+class RemoteImage::Binding : public AppBoundModel {
+public:
+    explicit Binding(RemoteImage *image) : _image(image) {}
+    using AppBoundModel::providers;
+
+protected:
+    void bind() override
+    {
+        _image->load();
+        emit changed();
+    }
+
+private:
+    RemoteImage *_image;
+};
+
+RemoteImage::RemoteImage(QQuickItem *parent) : RoundedImage(parent), _binding(std::make_unique<Binding>(this))
+{
+    connect(_binding.get(), &AppBoundModel::appChanged, this, &RemoteImage::appChanged);
+}
+
+RemoteImage::~RemoteImage() = default;
+
+AppStartup *RemoteImage::app() const
+{
+    return _binding->app();
+}
 
 void RemoteImage::setApp(AppStartup *app)
 {
-    if (_app == app)
-        return;
-    _app = app;
-    emit appChanged();
-    load();
+    _binding->setApp(app);
 }
 
 void RemoteImage::setUrl(const QString &url)
@@ -62,18 +85,19 @@ void RemoteImage::load()
         return;
     const int generation = ++_generation;
     showImage({});
-    if (!_url.isEmpty() && _app && _app->providers())
+    if (!_url.isEmpty() && _binding->providers())
         fetch(_url, decodeWidth(), generation);
 }
 
 QCoro::Task<void> RemoteImage::fetch(QString url, int width, int generation)
 {
     QPointer<RemoteImage> self(this);
-    auto http = _app->providers()->read(httpClientProvider);
+    Providers *providers = _binding->providers();
+    auto http = providers->read(httpClientProvider);
     ImageFetch request;
     request.url = QUrl(url);
     if (!_catalogSource.isEmpty()) {
-        const auto clients = _app->providers()->read(metadataProvidersProvider);
+        const auto clients = providers->read(metadataProvidersProvider);
         for (const std::shared_ptr<MetadataProvider> &client : *clients) {
             if (enumName(client->source()) == _catalogSource) {
                 request.headers = imageHeadersOf(client);

@@ -1,14 +1,13 @@
 #pragma once
 
+#include "app/components/rounded_image.h"
 #include "app/startup/app_startup.h"
 
-#include "app/components/rounded_image.h"
-
 #include <QCoroTask>
-#include <QPointer>
+
+#include <memory>
 
 namespace quorvale {
-
 
 // A picture from the web (album artwork) drawn like RoundedImage. It is fetched through the
 // application's HTTP client by the one image download (http and https only, size-capped) and
@@ -27,8 +26,9 @@ class RemoteImage : public quorvale::RoundedImage {
 
 public:
     explicit RemoteImage(QQuickItem *parent = nullptr);
+    ~RemoteImage() override;
 
-    AppStartup *app() const { return _app; }
+    AppStartup *app() const;
     void setApp(AppStartup *app);
     QString url() const { return _url; }
     void setUrl(const QString &url);
@@ -44,9 +44,12 @@ protected:
     void load() override;
 
 private:
+    class Binding;
+
     QCoro::Task<void> fetch(QString url, int width, int generation);
 
-    QPointer<AppStartup> _app;
+    // An item cannot be an application-bound model itself, so it holds one.
+    std::unique_ptr<Binding> _binding;
     QString _url;
     QString _catalogSource;
     int _generation = 0;

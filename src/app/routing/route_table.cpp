@@ -55,12 +55,6 @@ QList<RouteDef> buildTable()
 
 } // namespace
 
-QStringList branchNames()
-{
-    return {QStringLiteral("home"), QStringLiteral("collection"), QStringLiteral("shelves"),
-            QStringLiteral("wishlist"), QStringLiteral("settings")};
-}
-
 const QList<RouteDef> &routeTable()
 {
     static const QList<RouteDef> table = buildTable();

@@ -31,7 +31,6 @@ struct RouteDef {
 
 // The branches of the shell, in their order.
 inline constexpr int kBranchCount = 5;
-QStringList branchNames();
 
 // The whole route table, in declaration order: under one parent, literal children come before a
 // parameter child, so matching in this order prefers "/shelves/sorting" over "/shelves/:shelfId".

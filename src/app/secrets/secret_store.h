@@ -15,9 +15,6 @@ inline const QString musicBrainzClientId = QStringLiteral("musicbrainz.clientId"
 inline const QString musicBrainzClientSecret = QStringLiteral("musicbrainz.clientSecret");
 inline const QString musicBrainzRefreshToken = QStringLiteral("musicbrainz.refreshToken");
 inline const QString webdavPassword = QStringLiteral("sync.webdavPassword");
-
-// Items meant to follow the user to other devices where the platform's keychain can carry them.
-bool isShared(const QString &key);
 } // namespace secret_keys
 
 // A secret could not be stored or removed. Its text is ready to show.

@@ -388,16 +388,6 @@ QString SettingsController::themeModeName() const
     return quorvale::themeModeName(_state->themeMode);
 }
 
-void SettingsController::changeThemeMode(const QString &mode)
-{
-    report(setThemeMode(parseThemeMode(mode)));
-}
-
-void SettingsController::changeLanguage(const QString &code)
-{
-    report(setLanguage(code.isEmpty() ? std::nullopt : std::optional(code)));
-}
-
 void SettingsController::changeCurrency(const QString &code)
 {
     report(setCurrency(code.isEmpty() ? std::nullopt : std::optional(code)));

@@ -82,8 +82,6 @@ public:
     QCoro::Task<void> setStreamingService(StreamingService service, bool on);
 
     // For QML: fire and forget; failures arrive as saveFailed.
-    Q_INVOKABLE void changeThemeMode(const QString &mode);
-    Q_INVOKABLE void changeLanguage(const QString &code);
     Q_INVOKABLE void changeCurrency(const QString &code);
 
 signals:

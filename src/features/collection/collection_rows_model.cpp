@@ -139,20 +139,6 @@ QHash<int, QByteArray> CollectionRowsModel::roleNames() const
     return {{KindRole, "kind"}, {TextRole, "text"}, {CountRole, "count"}, {TilesRole, "tiles"}, {ArtistRole, "artist"}};
 }
 
-int CollectionRowsModel::rowOfTile(const QString &editionId) const
-{
-    for (std::size_t r = 0; r < _rows.size(); ++r) {
-        const Row &row = _rows[r];
-        if (row.kind != Kind::Tiles)
-            continue;
-        for (qsizetype i = row.first; i < row.first + row.count; ++i) {
-            if (_content.tiles.at(i).editionId == editionId)
-                return int(r);
-        }
-    }
-    return 0;
-}
-
 QString CollectionRowsModel::detailsOf(const CollectionItem &item)
 {
     QStringList parts;

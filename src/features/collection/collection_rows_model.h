@@ -49,8 +49,6 @@ public:
 
     const Content &content() const { return _content; }
     Kind kindAt(int row) const { return _rows.at(std::size_t(row)).kind; }
-    // The row of a tile's entry (the first row for entries not listed); for scrolling to it.
-    Q_INVOKABLE int rowOfTile(const QString &editionId) const;
 
     // A tile's values as QML reads them. (Selection marks are asked of the screen's model, so a
     // selection never rebuilds the tiles.)

@@ -6,7 +6,6 @@
 #include "app/platform/file_service.h"
 #include "app/providers/app_providers.h"
 #include "app/startup/app_environment.h"
-#include "app/startup/app_startup.h"
 #include "app/startup/build_info.h"
 #include "core/run_on_worker.h"
 #include "features/help/help_screen_model.h"
@@ -20,18 +19,18 @@
 namespace quorvale {
 namespace {
 
-std::shared_ptr<FileService> fileServiceOf(AppStartup *app)
+std::shared_ptr<FileService> fileServiceOf(Providers *providers)
 {
-    if (app && app->providers())
-        return app->providers()->read(fileServiceProvider);
+    if (providers)
+        return providers->read(fileServiceProvider);
     return std::make_shared<PlatformFileService>(*QmlFileDialogs::instance());
 }
 
-QString versionOf(AppStartup *app)
+QString versionOf(Providers *providers)
 {
-    if (app && app->providers()) {
+    if (providers) {
         try {
-            return app->providers()->read(environmentProvider)->appVersion;
+            return providers->read(environmentProvider)->appVersion;
         } catch (const std::exception &) {
             // Without an environment the built version is the same text.
         }
@@ -41,15 +40,7 @@ QString versionOf(AppStartup *app)
 
 } // namespace
 
-HelpManualSaver::HelpManualSaver(QObject *parent) : QObject(parent) {}
-
-void HelpManualSaver::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    _app = app;
-    emit appChanged();
-}
+HelpManualSaver::HelpManualSaver(QObject *parent) : AppBoundModel(parent) {}
 
 void HelpManualSaver::setRunning(bool running)
 {
@@ -88,18 +79,18 @@ QCoro::Task<void> HelpManualSaver::run(QPointer<QQuickItem> context)
     const QPointer<QQuickItem> area = context && context->window() ? context->window()->contentItem() : nullptr;
     messages->showMessage(area, l10n.helpManualCreating());
     try {
-        const auto loader = HelpScreenModel::loaderFor(_app);
+        const auto loader = HelpScreenModel::loaderFor(providers());
         HelpPack pack = loader->load(locale);
         ManualFonts fonts = ManualFonts::load(*rootAssetBundle());
         fonts.prepare();
         ManualTexts texts{BuildInfo::productName, l10n.settingsHelpGuide(), l10n.helpManualContents(),
-                          l10n.helpManualVersion(versionOf(_app), longDate(QDate::currentDate(), locale))};
+                          l10n.helpManualVersion(versionOf(providers()), longDate(QDate::currentDate(), locale))};
         const QString name = helpManualFileName(pack.language);
         auto build = [pack = std::move(pack), fonts = std::move(fonts), texts = std::move(texts)] {
             return buildHelpManual(pack, fonts, texts);
         };
         const QByteArray bytes = co_await runOnWorker(std::move(build));
-        const auto files = fileServiceOf(_app);
+        const auto files = fileServiceOf(providers());
         // Started before it is awaited: GCC 12 mishandles temporaries inside a co_await expression.
         auto saving = files->saveFile(bytes, name, QStringLiteral("application/pdf"));
         const std::optional<QString> path = co_await std::move(saving);

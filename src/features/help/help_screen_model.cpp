@@ -1,7 +1,6 @@
 #include "features/help/help_screen_model.h"
 
 #include "app/providers/providers.h"
-#include "app/startup/app_startup.h"
 #include "services/help/help_headings.h"
 #include "services/help/help_links.h"
 #include "services/help/help_loader.h"
@@ -23,7 +22,7 @@ std::shared_ptr<const HelpLoader> &loaderOverride()
 
 } // namespace
 
-HelpScreenModel::HelpScreenModel(QObject *parent) : QObject(parent)
+HelpScreenModel::HelpScreenModel(QObject *parent) : AppBoundModel(parent)
 {
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &HelpScreenModel::reloadIfLanguageChanged);
 }
@@ -33,14 +32,6 @@ HelpScreenModel::~HelpScreenModel() = default;
 void HelpScreenModel::setLoaderOverride(std::shared_ptr<const HelpLoader> loader)
 {
     loaderOverride() = std::move(loader);
-}
-
-void HelpScreenModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    _app = app;
-    emit appChanged();
 }
 
 void HelpScreenModel::setWide(bool wide)
@@ -59,12 +50,12 @@ void HelpScreenModel::setQuery(const QString &query)
     refresh();
 }
 
-std::shared_ptr<const HelpLoader> HelpScreenModel::loaderFor(AppStartup *app)
+std::shared_ptr<const HelpLoader> HelpScreenModel::loaderFor(Providers *providers)
 {
     if (loaderOverride())
         return loaderOverride();
-    if (app && app->providers())
-        return app->providers()->read(helpLoaderProvider);
+    if (providers)
+        return providers->read(helpLoaderProvider);
     static const auto fallback = std::make_shared<const HelpLoader>(rootAssetBundle());
     return fallback;
 }
@@ -99,7 +90,7 @@ void HelpScreenModel::load()
         if (generation != _generation)
             return;
         try {
-            _pack = std::make_shared<const HelpPack>(loaderFor(_app)->load(locale));
+            _pack = std::make_shared<const HelpPack>(loaderFor(providers())->load(locale));
             _failed = false;
             _history.removeIf([this](const HelpHistoryEntry &entry) { return !_pack->topic(entry.topic); });
         } catch (const std::exception &error) {

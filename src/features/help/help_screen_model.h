@@ -1,13 +1,10 @@
 #pragma once
 
+#include "app/startup/app_bound_model.h"
 #include "app/support/support_qml.h"
 #include "features/help/help_topics_model.h"
 #include "services/help/help_pack.h"
 
-#include "app/startup/app_startup.h"
-
-#include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -32,10 +29,9 @@ struct HelpHistoryEntry {
 // between chapters and the rules of the back action.
 //
 // QML: HelpScreenModel { app: App; wide: width >= 720 }, then `start(topic, anchor)` once.
-class HelpScreenModel : public QObject {
+class HelpScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(bool wide READ wide WRITE setWide NOTIFY changed)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
@@ -56,8 +52,6 @@ public:
     explicit HelpScreenModel(QObject *parent = nullptr);
     ~HelpScreenModel() override;
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
     bool wide() const { return _wide; }
     void setWide(bool wide);
     QString query() const { return _query; }
@@ -93,15 +87,15 @@ public:
 
     // The loader the help reads with instead of the application's (tests); null restores it.
     static void setLoaderOverride(std::shared_ptr<const HelpLoader> loader);
-    // The loader of the running application (or the override), or one over the built-in assets.
-    static std::shared_ptr<const HelpLoader> loaderFor(AppStartup *app);
+    // The loader of these providers (or the override), or one over the built-in assets.
+    static std::shared_ptr<const HelpLoader> loaderFor(Providers *providers);
 
     // Loads the current interface language when it differs from the last load.
     void reloadIfLanguageChanged();
 
-signals:
-    void appChanged();
-    void changed();
+protected:
+    // The help already shown stays; the next load reads through the new application.
+    void bind() override { emit changed(); }
 
 private:
     void load();
@@ -109,7 +103,6 @@ private:
     std::optional<HelpHistoryEntry> currentEntry() const;
     void raiseJump();
 
-    QPointer<AppStartup> _app;
     std::shared_ptr<const HelpPack> _pack;
     bool _failed = false;
     bool _wide = false;

@@ -60,7 +60,6 @@ public:
 
 signals:
     void queryChanged();
-    void changed();
 
 protected:
     void begin() override;

@@ -1,7 +1,6 @@
 #include "features/listen/listen_view_model.h"
 
 #include "app/providers/providers.h"
-#include "app/startup/app_startup.h"
 #include "services/listen/listen_player.h"
 #include "services/listen/listen_providers.h"
 
@@ -9,7 +8,7 @@
 
 namespace quorvale {
 
-ListenViewModel::ListenViewModel(QObject *parent) : QObject(parent) {}
+ListenViewModel::ListenViewModel(QObject *parent) : AppBoundModel(parent) {}
 
 ListenViewModel::~ListenViewModel()
 {
@@ -19,13 +18,10 @@ ListenViewModel::~ListenViewModel()
     QTimer::singleShot(0, _player.get(), [player = _player] { player->stop(); });
 }
 
-void ListenViewModel::setApp(AppStartup *app)
+void ListenViewModel::bind()
 {
-    if (_app == app)
-        return;
-    _app = app;
-    emit appChanged();
     tryBegin();
+    emit changed();
 }
 
 void ListenViewModel::componentComplete()
@@ -36,11 +32,11 @@ void ListenViewModel::componentComplete()
 
 void ListenViewModel::tryBegin()
 {
-    if (_begun || !_complete || !_app || !_app->providers())
+    Providers *current = providers();
+    if (_begun || !_complete || !current)
         return;
     _begun = true;
-    _providers = _app->providers();
-    _player = _providers->read(listenPlayerProvider);
+    _player = current->read(listenPlayerProvider);
     connect(_player.get(), &ListenPlayer::stateChanged, this, &ListenViewModel::playerChanged);
     begin();
     emit playerChanged();

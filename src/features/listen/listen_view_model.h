@@ -1,10 +1,7 @@
 #pragma once
 
-#include "app/providers/providers.h"
-#include "app/startup/app_startup.h"
+#include "app/startup/app_bound_model.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
@@ -17,11 +14,10 @@ class ListenPlayer;
 // What the listening views share: the running application's providers, the application's one
 // player (taken once, when the view starts), the player's error and external-player lines, and a
 // stop of the player when the view goes away, so nothing plays on behind a closed view.
-class ListenViewModel : public QObject, public QQmlParserStatus {
+class ListenViewModel : public quorvale::AppBoundModel, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ANONYMOUS
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QString playerError READ playerError NOTIFY playerChanged)
     Q_PROPERTY(bool playingInMusicApp READ playingInMusicApp NOTIFY playerChanged)
 
@@ -29,8 +25,6 @@ public:
     explicit ListenViewModel(QObject *parent = nullptr);
     ~ListenViewModel() override;
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
     QString playerError() const;
     bool playingInMusicApp() const;
 
@@ -38,21 +32,18 @@ public:
     void componentComplete() override;
 
 signals:
-    void appChanged();
     void playerChanged();
 
 protected:
     // Once, when the view is complete and the application runs.
     virtual void begin() = 0;
     bool begun() const { return _begun; }
-    Providers *providers() const { return _providers; }
     const std::shared_ptr<ListenPlayer> &player() const { return _player; }
 
 private:
+    void bind() final;
     void tryBegin();
 
-    QPointer<AppStartup> _app;
-    QPointer<Providers> _providers;
     std::shared_ptr<ListenPlayer> _player;
     bool _complete = false;
     bool _begun = false;

@@ -75,7 +75,6 @@ public:
 
 signals:
     void valuesChanged();
-    void changed();
     void message(const QString &text, bool error);
 
 protected:

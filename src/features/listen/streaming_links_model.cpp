@@ -4,39 +4,24 @@
 #include "app/providers/providers.h"
 #include "app/settings/app_settings_state.h"
 #include "app/settings/settings_controller.h"
-#include "app/startup/app_startup.h"
 #include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
-#include "l10n/l10n_notifier.h"
 
 namespace quorvale {
 
-StreamingLinksModel::StreamingLinksModel(QObject *parent) : QObject(parent)
+StreamingLinksModel::StreamingLinksModel(QObject *parent) : AppBoundModel(parent)
 {
-    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &StreamingLinksModel::linksChanged);
+    // The tooltips are in the interface language.
+    connect(this, &AppBoundModel::changed, this, &StreamingLinksModel::linksChanged);
 }
 
-void StreamingLinksModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (app)
-        connect(app, &AppStartup::statusChanged, this, &StreamingLinksModel::followSettings);
-    followSettings();
-    emit appChanged();
-}
-
-// A restarted application has a new settings controller.
-void StreamingLinksModel::followSettings()
+void StreamingLinksModel::bind()
 {
     disconnect(_settingsConnection);
-    if (SettingsController *settings = _app ? _app->settings() : nullptr)
-        _settingsConnection =
-            connect(settings, &SettingsController::stateChanged, this, &StreamingLinksModel::linksChanged);
-    emit linksChanged();
+    if (Providers *current = providers())
+        _settingsConnection = connect(current->read(settingsProvider).get(), &SettingsController::stateChanged, this,
+                                      &StreamingLinksModel::linksChanged);
+    emit changed();
 }
 
 QVariantMap StreamingLinksModel::query() const
@@ -63,11 +48,11 @@ void StreamingLinksModel::setAppleMusicUrl(const QString &url)
 
 QVariantList StreamingLinksModel::links() const
 {
-    Providers *providers = _app ? _app->providers() : nullptr;
-    if (!providers)
+    Providers *current = providers();
+    if (!current)
         return {};
-    const StreamingServiceSet chosen = providers->read(settingsValueProvider)->streamingServices;
-    const QString country = *providers->read(storeCountryProvider);
+    const StreamingServiceSet chosen = current->read(settingsValueProvider)->streamingServices;
+    const QString country = *current->read(storeCountryProvider);
     const std::optional<QString> appleMusic =
         _appleMusicUrl.isEmpty() ? std::nullopt : std::optional<QString>(_appleMusicUrl);
     QVariantList links;

@@ -1,26 +1,21 @@
 #pragma once
 
-#include "app/startup/app_startup.h"
-
+#include "app/startup/app_bound_model.h"
 #include "services/listen/listen_models.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
 
-
 // The chips of the streaming services the user chose, for one query; they follow the choice.
 //
 // QML: StreamingLinksModel { app: App; query: {...}; appleMusicUrl: "" } → `links`:
 // [{name, label, url, tooltip}] in the services' fixed order.
-class StreamingLinksModel : public QObject {
+class StreamingLinksModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY linksChanged)
     Q_PROPERTY(QString appleMusicUrl READ appleMusicUrl WRITE setAppleMusicUrl NOTIFY linksChanged)
     Q_PROPERTY(QVariantList links READ links NOTIFY linksChanged)
@@ -28,8 +23,6 @@ class StreamingLinksModel : public QObject {
 public:
     explicit StreamingLinksModel(QObject *parent = nullptr);
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
     QVariantMap query() const;
     void setQuery(const QVariantMap &query);
     QString appleMusicUrl() const { return _appleMusicUrl; }
@@ -37,13 +30,13 @@ public:
     QVariantList links() const;
 
 signals:
-    void appChanged();
     void linksChanged();
 
-private:
-    void followSettings();
+protected:
+    // A restarted application has a new settings controller.
+    void bind() override;
 
-    QPointer<AppStartup> _app;
+private:
     QMetaObject::Connection _settingsConnection;
     ListenQuery _query;
     QString _appleMusicUrl;

@@ -11,7 +11,6 @@
 #include "app/settings/app_settings_state.h"
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_environment.h"
-#include "app/startup/app_startup.h"
 #include "core/run_on_worker.h"
 #include "data/repositories/collection_repository.h"
 #include "data/sync/sync_writer.h"
@@ -52,17 +51,9 @@ QCoro::Task<QByteArray> utf8Of(QCoro::Task<QString> producing)
 
 } // namespace
 
-DataSectionModel::DataSectionModel(QObject *parent) : QObject(parent) {}
+DataSectionModel::DataSectionModel(QObject *parent) : AppBoundModel(parent) {}
 
 DataSectionModel::~DataSectionModel() = default;
-
-void DataSectionModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    _app = app;
-    emit appChanged();
-}
 
 void DataSectionModel::setContext(QQuickItem *context)
 {
@@ -85,7 +76,7 @@ QString DataSectionModel::errorLines(const QStringList &errors)
 
 void DataSectionModel::start(const Flow &flow)
 {
-    Providers *providers = _app ? _app->providers() : nullptr;
+    Providers *providers = this->providers();
     if (!providers)
         return;
     [](QCoro::Task<void> running) -> QCoro::Task<void> {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/startup/app_bound_model.h"
+
 #include <QCoroTask>
-#include <QObject>
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
@@ -11,9 +12,7 @@
 
 namespace quorvale {
 
-class AppStartup;
 class ImportExportService;
-class Providers;
 struct ImportReport;
 
 // The actions of the settings screen's Data section: the three exports, backup and restore, the
@@ -24,10 +23,9 @@ struct ImportReport;
 // signals.
 //
 // QML: DataSectionModel { app: App; context: section }
-class DataSectionModel : public QObject {
+class DataSectionModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     Q_PROPERTY(QQuickItem *context READ context WRITE setContext NOTIFY contextChanged)
     // The Discogs import's counter while its progress dialog is open.
     Q_PROPERTY(bool discogsRunning READ discogsRunning NOTIFY discogsChanged)
@@ -40,8 +38,6 @@ public:
     explicit DataSectionModel(QObject *parent = nullptr);
     ~DataSectionModel() override;
 
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
     QQuickItem *context() const { return _context; }
     void setContext(QQuickItem *context);
     bool discogsRunning() const { return _discogsRunning; }
@@ -65,7 +61,6 @@ public:
     static QString errorLines(const QStringList &errors);
 
 signals:
-    void appChanged();
     void contextChanged();
     void discogsChanged();
     // The report dialog's contents: the report's text, its first error lines, and whether the
@@ -73,6 +68,10 @@ signals:
     void reportReady(const QString &text, const QString &errors, bool offerRefresh);
     // A confirmed restore ended, successfully or not.
     void restoreEnded();
+
+protected:
+    // Each action reads the application as it is when it starts.
+    void bind() override { emit changed(); }
 
 private:
     // An export's bytes as they are saved.
@@ -95,7 +94,6 @@ private:
     void showReport(const ImportReport &report, bool offerRefresh);
     void setDiscogs(bool running, int imported);
 
-    QPointer<AppStartup> _app;
     QPointer<QQuickItem> _context;
     bool _discogsRunning = false;
     int _discogsImported = 0;

@@ -55,11 +55,6 @@ bool acceptsAtEnd(const QStringList &order, const QString &mainCopy)
     return order.isEmpty() || order.last() != mainCopy;
 }
 
-bool panelAccepts(const QString &compartmentId, const std::optional<QString> &source)
-{
-    return !source || *source != compartmentId;
-}
-
 } // namespace drop_rules
 
 std::optional<QString> compartmentLocationName(const QList<ShelfWithStats> &shelves, const QString &compartmentId,

@@ -29,9 +29,6 @@ namespace drop_rules {
 bool acceptsBefore(const QStringList &order, int index, const QString &mainCopy);
 // At the end: refused when the dragged copy already is the last one.
 bool acceptsAtEnd(const QStringList &order, const QString &mainCopy);
-// The panel takes copies from elsewhere (copies without a location included); its own are left
-// to the insertion targets.
-bool panelAccepts(const QString &compartmentId, const std::optional<QString> &source);
 } // namespace drop_rules
 
 // "Shelf · Compartment" of the first compartment with the id; none when no shelf has it.

@@ -92,11 +92,6 @@ void ShelvesScreenModel::update()
     }
 }
 
-double ShelvesScreenModel::cardChromeHeight(double textScale) const
-{
-    return shelfCardChrome(textScale, _anyMeter).height();
-}
-
 QVariantList ShelvesScreenModel::arrange(double width, double height, double textScale) const
 {
     const ShelfOverviewLayout layout =

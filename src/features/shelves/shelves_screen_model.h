@@ -36,13 +36,10 @@ public:
 
     // Rows of cards for the space: [{extent, cards: [card indices]}]; empty without shelves.
     Q_INVOKABLE QVariantList arrange(double width, double height, double textScale) const;
-    // The height of everything on a card but its drawing.
-    Q_INVOKABLE double cardChromeHeight(double textScale) const;
 
     Q_INVOKABLE void prepareNewShelf(quorvale::ShelfDialogModel *dialog) const;
 
 signals:
-    void changed();
     void unplacedCountChanged();
 
 protected:

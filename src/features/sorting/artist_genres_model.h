@@ -84,7 +84,6 @@ public:
     void showEngine(std::shared_ptr<const SortingEngine> engine);
 
 signals:
-    void changed();
     void filterChanged();
     void failed(const QString &text);
 

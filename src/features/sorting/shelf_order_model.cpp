@@ -65,7 +65,6 @@ QString sortCriterionLabel(SortCriterion criterion)
 
 ShelfOrderModel::ShelfOrderModel(QObject *parent) : ShelfScreenBase(parent)
 {
-    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &ShelfOrderModel::changed);
 }
 
 ShelfOrderModel::~ShelfOrderModel() = default;

@@ -62,7 +62,6 @@ public:
     void run(Action action);
 
 signals:
-    void changed();
     void message(const QString &text);
     void failed(const QString &text);
 

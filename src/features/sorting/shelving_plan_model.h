@@ -131,7 +131,6 @@ public:
     Q_INVOKABLE void apply();
 
 signals:
-    void changed();
     void viewChanged();
     // The plan was written; the screen may close.
     void applied();

@@ -84,7 +84,6 @@ public:
     Q_INVOKABLE void setRuleForAll(const QString &medium, const QStringList &ids);
 
 signals:
-    void changed();
     void viewChanged();
     void message(const QString &text);
     void failed(const QString &text);

@@ -5,7 +5,6 @@
 #include "app/providers/providers.h"
 #include "app/settings/app_settings_state.h"
 #include "app/settings/settings_controller.h"
-#include "app/startup/app_startup.h"
 #include "app/sync/address_credentials.h"
 #include "app/sync/sync_controller.h"
 #include "data/db/app_database.h"
@@ -31,7 +30,7 @@ QString text(const SqlRow &row, const char *column)
 } // namespace
 
 SyncScreenModel::SyncScreenModel(QObject *parent)
-    : QObject(parent), _conflicts(new SyncRowsModel(this)), _devices(new SyncRowsModel(this)),
+    : AppBoundModel(parent), _conflicts(new SyncRowsModel(this)), _devices(new SyncRowsModel(this)),
       _changes(new SyncRowsModel(this))
 {
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, [this] {
@@ -54,35 +53,23 @@ void SyncScreenModel::setFolderPicker(PlatformFileService::FolderPicker picker)
     folderPickerOverride() = std::move(picker);
 }
 
-void SyncScreenModel::setApp(AppStartup *app)
-{
-    if (_app == app)
-        return;
-    if (_app)
-        disconnect(_app, nullptr, this, nullptr);
-    _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, &SyncScreenModel::rebind);
-    rebind();
-    emit appChanged();
-}
-
-void SyncScreenModel::rebind()
+void SyncScreenModel::bind()
 {
     for (const auto &watch : std::as_const(_watches))
         disconnect(watch);
     _watches.clear();
     if (_settings)
         disconnect(_settings.get(), nullptr, this, nullptr);
-    Providers *providers = _app && _app->status() == AppStartup::Status::Ready ? _app->providers() : nullptr;
-    _settings = providers ? providers->read(settingsProvider) : nullptr;
-    _db = providers ? providers->read(databaseProvider) : nullptr;
-    if (!_settings)
-        return;
-    // The fields take the settings once, when they have loaded; later changes leave them alone.
-    connect(_settings.get(), &SettingsController::stateChanged, this, &SyncScreenModel::fillFromSettings);
-    fillFromSettings();
-    watchDatabase();
+    Providers *current = providers();
+    _settings = current ? current->read(settingsProvider) : nullptr;
+    _db = current ? current->read(databaseProvider) : nullptr;
+    if (_settings) {
+        // The fields take the settings once, when they have loaded; later changes leave them alone.
+        connect(_settings.get(), &SettingsController::stateChanged, this, &SyncScreenModel::fillFromSettings);
+        fillFromSettings();
+        watchDatabase();
+    }
+    emit changed();
 }
 
 void SyncScreenModel::fillFromSettings()
@@ -242,8 +229,8 @@ QCoro::Task<void> SyncScreenModel::runTest()
     emit testingChanged();
     const AppLocalizations &l10n = currentL10n();
     std::shared_ptr<QNetworkAccessManager> http;
-    if (_app && _app->providers())
-        http = _app->providers()->read(httpClientProvider);
+    if (Providers *current = providers())
+        http = current->read(httpClientProvider);
     QString outcome;
     bool failed = false;
     try {
@@ -280,8 +267,8 @@ QCoro::Task<void> SyncScreenModel::pickAndSave()
         if (folderPickerOverride()) {
             auto picking = folderPickerOverride()();
             picked = co_await std::move(picking);
-        } else if (_app && _app->providers()) {
-            auto picking = _app->providers()->read(fileServiceProvider)->pickSyncFolder();
+        } else if (Providers *current = providers()) {
+            auto picking = current->read(fileServiceProvider)->pickSyncFolder();
             picked = co_await std::move(picking);
         }
     } catch (const std::exception &e) {

@@ -1,12 +1,11 @@
 #pragma once
 
 #include "app/platform/file_service.h"
+#include "app/startup/app_bound_model.h"
 #include "data/db/sql_row.h"
 #include "features/sync/sync_rows_model.h"
 
 #include <QCoroTask>
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,7 +15,6 @@
 namespace quorvale {
 
 class AppDatabase;
-class AppStartup;
 class SettingsController;
 struct AppSettingsState;
 
@@ -25,10 +23,9 @@ struct AppSettingsState;
 // unresolved conflicts, other devices and newest local changes, following the database.
 //
 // QML: SyncScreenModel { app: App; onMessage: (text, error) => … }.
-class SyncScreenModel : public QObject {
+class SyncScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(quorvale::AppStartup *app READ app WRITE setApp NOTIFY appChanged)
     // "off", "webdav" or "folder".
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY fieldsChanged)
     // [{value, label}] in the order off, WebDAV, folder.
@@ -54,9 +51,6 @@ public:
 
     explicit SyncScreenModel(QObject *parent = nullptr);
     ~SyncScreenModel() override;
-
-    AppStartup *app() const { return _app; }
-    void setApp(AppStartup *app);
 
     QString mode() const { return _mode; }
     void setMode(const QString &mode);
@@ -87,7 +81,6 @@ public:
     static void setFolderPicker(PlatformFileService::FolderPicker picker);
 
 signals:
-    void appChanged();
     void fieldsChanged();
     void languageChanged();
     void testingChanged();
@@ -95,8 +88,11 @@ signals:
     // A result to show: `error` on the error colour.
     void message(const QString &text, bool error);
 
+protected:
+    // A restarted application has a new settings controller and database.
+    void bind() override;
+
 private:
-    void rebind();
     void fillFromSettings();
     void watchDatabase();
     QCoro::Task<void> saveAndTell();
@@ -109,7 +105,6 @@ private:
     QCoro::Task<void> loadChanges();
     AppSettingsState typedSettings() const;
 
-    QPointer<AppStartup> _app;
     std::shared_ptr<SettingsController> _settings;
     std::shared_ptr<AppDatabase> _db;
     bool _filled = false;

@@ -74,9 +74,6 @@ TEST(DropRules, DropsThatWouldChangeNothingAreRefused)
         {"last onto the end slot", drop_rules::acceptsAtEnd(order, "c"), false},
         {"first onto the end slot", drop_rules::acceptsAtEnd(order, "a"), true},
         {"into an empty compartment", drop_rules::acceptsAtEnd({}, "a"), true},
-        {"panel, copy from the same compartment", drop_rules::panelAccepts("k1", QString("k1")), false},
-        {"panel, copy from another compartment", drop_rules::panelAccepts("k1", QString("k2")), true},
-        {"panel, copy without a location", drop_rules::panelAccepts("k1", std::nullopt), true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.accepted, c.expected) << c.what;
