@@ -13,10 +13,7 @@ ChangeFilesAhead::ChangeFilesAhead(AppDatabase &database, QString device, Change
 
 QByteArray ChangeFilesAhead::encode(const QList<ChangeLogRow> &rows, const QString &device)
 {
-    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-    for (const ChangeLogRow &row : rows)
-        entries.push_back(SyncStorage::changeEntry(row));
-    return SyncStorage::changeFile(device, entries);
+    return SyncStorage::changeFile(device, rows);
 }
 
 QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
