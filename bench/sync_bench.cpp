@@ -2,10 +2,14 @@
 // it: every copy added through the repository, most into a compartment that is then renumbered, so
 // the change log holds what a user's log holds (its size is reported as log_entries).
 //
-// Targets: the first pull into an empty database within 1.25x of applying the same changes through
+// Targets: the first push sends the whole log within 5x of curl putting the same change files on the
+// same server (CurlPush; FirstPush reports the sending step as sending_ms); the first pull into an
+// empty database within 5x of the same changes written as plain upserts (PlainUpserts; FirstPull
+// reports the receiving step as receiving_ms) and within 1.25x of applying them through
 // SyncWriter.applyRemote directly; 1,000 covers up and down within 2.5x of curl moving the same files
 // to and from the same server; an incremental run (100 changes out, 100 in, 50,000 image names
-// listed) under 1.5 s. The first push of the whole log is reported on its own. curl stores the files it
+// listed) under 1.5 s. The run of FirstPush also checks the collection's placeholder covers, which
+// match no name, so its whole time is more than the push. curl stores the files it
 // receives and nothing more; a run also checks each image's digest and makes its thumbnail, so
 // TransfersDown gives the run's downloads alone beside it. curl puts each file straight under its
 // name; a run puts it under a temporary name and moves it there, so CurlUpMoved gives curl making
@@ -30,6 +34,7 @@
 #include <QCoroTask>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
@@ -106,10 +111,20 @@ struct Device {
         return AppDatabase::open(dir.filePath(QStringLiteral("quorvale.sqlite")));
     }
 
-    SyncReport sync(const QString &collection)
+    // `phases`, when given, gets the milliseconds each step of the run took, in order.
+    SyncReport sync(const QString &collection, QList<qint64> *phases = nullptr)
     {
         SyncEngine engine(*writer, server().transport(collection), images, id);
-        return QCoro::waitFor(engine.sync());
+        QElapsedTimer clock;
+        clock.start();
+        const SyncEngine::StepCallback step = [&](const QString &) {
+            if (phases)
+                phases->append(clock.restart());
+        };
+        SyncReport report = QCoro::waitFor(engine.sync(step));
+        if (phases)
+            phases->append(clock.elapsed());
+        return report;
     }
     qint64 count(const QString &sql) { return QCoro::waitFor(db->select(sql)).value(0).at(0).toLongLong(); }
 };
@@ -257,6 +272,8 @@ Collection &collection(int copies)
     return *entry;
 }
 
+void curl(const QStringList &config, int atOnce);
+
 bool serverMissing(benchmark::State &state)
 {
     if (server().dav.running())
@@ -271,6 +288,7 @@ void BM_FirstPush(benchmark::State &state)
         return;
     Collection &c = collection(int(state.range(0)));
     int pushed = 0;
+    QList<qint64> phases;
     for (auto _ : state) {
         state.PauseTiming();
         const QString storage = server().freshCollection();
@@ -278,10 +296,13 @@ void BM_FirstPush(benchmark::State &state)
             return server().dav.folder(storage) + QLatin1Char('/') + SyncStorage::blobPath(hash);
         });
         state.ResumeTiming();
-        pushed = c.source.sync(storage).pushed;
+        phases.clear();
+        pushed = c.source.sync(storage, &phases).pushed;
     }
     state.counters["log_entries"] = double(c.logEntries);
     state.counters["pushed"] = pushed;
+    // The sending of the changes alone, beside the curl baseline.
+    state.counters["sending_ms"] = double(phases.value(3));
 }
 
 void BM_FirstPull(benchmark::State &state)
@@ -290,18 +311,22 @@ void BM_FirstPull(benchmark::State &state)
         return;
     Collection &c = collection(int(state.range(0)));
     int pulled = 0;
+    QList<qint64> phases;
     for (auto _ : state) {
         state.PauseTiming();
         // The covers are there already: the run's work is the merge.
         auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
         state.ResumeTiming();
-        pulled = device->sync(c.pushed).pulled;
+        phases.clear();
+        pulled = device->sync(c.pushed, &phases).pulled;
         state.PauseTiming();
         device.reset();
         state.ResumeTiming();
     }
     state.counters["log_entries"] = double(c.logEntries);
     state.counters["pulled"] = pulled;
+    // The receiving of the changes alone, beside the plain upserts.
+    state.counters["receiving_ms"] = double(phases.value(4));
 }
 
 // Baseline: the source's changes, already decoded and sorted, merged in transactions of 1,000.
@@ -332,6 +357,103 @@ void BM_ApplyDirectly(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["applied"] = double(changes.size());
+}
+
+QVariant fillerOf(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Text:
+    case ColumnType::TextList:
+        return QString(QLatin1String(""));
+    case ColumnType::Real:
+        return 0.0;
+    case ColumnType::Bytes:
+        return QByteArray("");
+    default:
+        return qint64(0);
+    }
+}
+
+// Baseline of the first pull: the fields of every change written into its row by one plain upsert
+// each (a new row's required columns filled, as a merge fills them), prepared once per shape, in
+// transactions of 1,000: no stamps compared, no field clocks, no index.
+void BM_PlainUpserts(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    QList<RemoteChange> changes;
+    for (const ChangeLogRow &row : QCoro::waitFor(c.source.db->run([](DatabaseConnection &connection) {
+             return connection.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
+         })))
+        changes.append(RemoteChange::fromJson(c.source.id, SyncStorage::changeEntry(row)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
+        state.ResumeTiming();
+        for (qsizetype start = 0; start < changes.size(); start += SyncEngine::applyChunk) {
+            auto upsert = [slice = changes.mid(start, SyncEngine::applyChunk)](DatabaseConnection &db) {
+                QHash<QString, QString> statements; // by table and column list
+                for (const RemoteChange &change : slice) {
+                    const TableInfo &table = *AppDatabase::tableInfo(change.entity);
+                    QStringList columns{QStringLiteral("id")};
+                    QVariantList args{change.row};
+                    QStringList updates;
+                    for (const auto &[name, value] : change.fields) {
+                        columns.append(quoteIdentifier(name));
+                        args.append(value);
+                        updates.append(quoteIdentifier(name) + QStringLiteral(" = excluded.") + quoteIdentifier(name));
+                    }
+                    for (const ColumnInfo &column : table.columns()) {
+                        if (column.requiredOnInsert() && column.name != QLatin1String("id")
+                            && !columns.contains(quoteIdentifier(column.name))) {
+                            columns.append(quoteIdentifier(column.name));
+                            args.append(fillerOf(column.type));
+                        }
+                    }
+                    const QString key = change.entity + QLatin1Char(':') + columns.join(QLatin1Char(','));
+                    QString &sql = statements[key];
+                    if (sql.isEmpty())
+                        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (id) DO UPDATE SET %4")
+                                  .arg(quoteIdentifier(change.entity), columns.join(QStringLiteral(", ")),
+                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")),
+                                       updates.join(QStringLiteral(", ")));
+                    db.execute(sql, args, table);
+                }
+            };
+            QCoro::waitFor(device->db->transaction(std::move(upsert)));
+        }
+        state.PauseTiming();
+        device.reset();
+        state.ResumeTiming();
+    }
+    state.counters["upserts"] = double(changes.size());
+}
+
+// Baseline of the first push: the change files the source wrote, put by curl under their names on
+// one connection, one after the other.
+void BM_CurlPush(benchmark::State &state)
+{
+    if (serverMissing(state))
+        return;
+    Collection &c = collection(int(state.range(0)));
+    const QDir written(server().dav.folder(c.pushed) + QLatin1Char('/') + SyncStorage::changeFolderPath(c.source.id));
+    const QStringList files = written.entryList({QStringLiteral("*.json.gz")}, QDir::Files, QDir::Name);
+    qint64 bytes = 0;
+    for (const QString &name : files)
+        bytes += QFileInfo(written.filePath(name)).size();
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString storage = server().freshCollection();
+        const QString folder = SyncStorage::changeFolderPath(c.source.id);
+        QDir().mkpath(server().dav.folder(storage) + QLatin1Char('/') + folder);
+        QStringList config;
+        for (const QString &name : files)
+            config << QStringLiteral("upload-file = \"%1\"").arg(written.filePath(name))
+                   << QStringLiteral("url = \"%1/%2/%3\"").arg(server().dav.url(storage), folder, name);
+        state.ResumeTiming();
+        curl(config, 1);
+    }
+    state.counters["files"] = double(files.size());
+    state.counters["bytes"] = double(bytes);
 }
 
 // --- covers ----------------------------------------------------------------------------------------
@@ -595,6 +717,8 @@ void curlRuns(benchmark::internal::Benchmark *b)
 BENCHMARK(BM_FirstPush)->Apply(collectionSizes);
 BENCHMARK(BM_FirstPull)->Apply(collectionSizes);
 BENCHMARK(BM_ApplyDirectly)->Apply(collectionSizes);
+BENCHMARK(BM_PlainUpserts)->Apply(collectionSizes);
+BENCHMARK(BM_CurlPush)->Apply(collectionSizes);
 BENCHMARK(BM_IncrementalRun)->Apply(collectionSizes);
 BENCHMARK(BM_CoversUp)->Apply(coverRuns);
 BENCHMARK(BM_CurlUp)->Apply(curlRuns);

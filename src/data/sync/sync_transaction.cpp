@@ -49,6 +49,16 @@ void setClocks(DatabaseConnection &connection, const QString &table, const QStri
     }
 }
 
+// The field clocks of a row's first write: one statement for all of its many columns outweighs the
+// statement journal it needs.
+void setClocksOfNewRow(DatabaseConnection &connection, const QString &table, const QString &id,
+                       const QStringList &columns, const QString &stamp, const QString &device, qint64 seq,
+                       const QString &seen)
+{
+    connection.execute(SyncSql::setClocksOfColumns(),
+                       {table, id, stamp, device, seq, seen, StringListConverter::toSql(columns)}, FieldClocksTable::info());
+}
+
 } // namespace
 
 void RemoteApplyCounts::add(RemoteOutcome outcome)
@@ -151,11 +161,7 @@ bool SyncTransaction::writeFields(const QString &table, const QString &id, const
     if (current) {
         setClocks(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
     } else {
-        // A new row sets a clock for each of its many columns: one statement for all of them
-        // outweighs the statement journal it needs.
-        _connection.execute(SyncSql::setClocksOfColumns(),
-                            {table, id, stamp, _writer._deviceId, seq, seen, StringListConverter::toSql(columns)},
-                            FieldClocksTable::info());
+        setClocksOfNewRow(_connection, table, id, columns, stamp, _writer._deviceId, seq, seen);
     }
     markDirty(table, id, columns);
     return true;
@@ -268,8 +274,9 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change, RemoteApp
     const RemoteMerge merge =
         mergeRemoteChange(fitting, *remote, *table, current, clocks, _writer._deviceId, _writer._wallClock());
     // Stored in the fixed-width form whatever form it came in, so text order stays stamp order.
-    setClocks(_connection, change.entity, change.row, merge.wonColumns, remote->pack(), change.device, change.seq,
-              seenJsonText(change.seen));
+    const auto setWonClocks = merge.insert && merge.wonColumns.size() > 1 ? &setClocksOfNewRow : &setClocks;
+    setWonClocks(_connection, change.entity, change.row, merge.wonColumns, remote->pack(), change.device, change.seq,
+                 seenJsonText(change.seen));
     if (!merge.values.isEmpty()) {
         writeRow(*table, change.row, merge.values, merge.insert);
         QStringList columns;

@@ -9,6 +9,7 @@
 #include "services/images/image_hash.h"
 #include "services/images/image_store.h"
 #include "services/images/received_images.h"
+#include "services/sync/change_files_ahead.h"
 #include "services/sync/change_ranges.h"
 #include "services/sync/checked_change_file.h"
 #include "services/sync/device_changes.h"
@@ -49,6 +50,9 @@ int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
+// Change files encoded ahead of the one being sent: about one per worker, so the encoding of the
+// next files is done by the time the storage has taken the ones before.
+constexpr int kFilesAhead = 8;
 // Images read and checked at the same time for sending: a digest takes longer than a send.
 constexpr int kReadsAtOnce = 4;
 // Images read or downloaded and waiting for a send or a store, at most about this many (a few more
@@ -459,25 +463,19 @@ QCoro::Task<void> SyncEngine::push(SyncReport &report)
             report.pushed += count;
         }
         qint64 stored = co_await lastPushedSeq();
-        qint64 done = 0;
+        ChangeFilesAhead files(_writer.database(), _deviceId, covered, kFilesAhead);
         for (;;) {
-            auto select = [done, covered](DatabaseConnection &c) {
-                return covered.nextBatch(c, done, SyncStorage::entriesPerFile);
-            };
-            QList<ChangeLogRow> rows = co_await _writer.database().run(std::move(select));
-            if (rows.isEmpty())
+            std::optional<ChangeFilesAhead::File> file = co_await files.next();
+            if (!file)
                 break;
-            const qint64 first = rows.constFirst().seq;
-            const qint64 last = rows.constLast().seq;
-            const auto count = int(rows.size());
-            co_await writeChangeFile(std::move(rows), written);
-            covered.add(first, last);
-            done = last;
-            if (last > stored) {
-                stored = last;
-                co_await _writer.database().setSetting(kLastPushedSeq, QString::number(last));
+            const qint64 size = file->bytes.size();
+            co_await _transport->write(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
+            written.record(file->name, size);
+            if (file->last > stored) {
+                stored = file->last;
+                co_await _writer.database().setSetting(kLastPushedSeq, QString::number(stored));
             }
-            report.pushed += count;
+            report.pushed += file->entries;
         }
     } catch (...) {
         failed = std::current_exception();
@@ -523,12 +521,7 @@ QCoro::Task<SyncEngine::OwnFile> SyncEngine::checkOwnFile(SyncStorage::ChangeFil
 QCoro::Task<void> SyncEngine::writeChangeFile(QList<ChangeLogRow> rows, WrittenChangeFiles &written)
 {
     const QString name = SyncStorage::changeFileName(rows.constFirst().seq, rows.constLast().seq);
-    auto encode = [rows = std::move(rows), device = _deviceId] {
-        nlohmann::ordered_json entries = nlohmann::ordered_json::array();
-        for (const ChangeLogRow &row : rows)
-            entries.push_back(SyncStorage::changeEntry(row));
-        return SyncStorage::changeFile(device, entries);
-    };
+    auto encode = [rows = std::move(rows), device = _deviceId] { return ChangeFilesAhead::encode(rows, device); };
     QByteArray bytes = co_await runOnWorker(std::move(encode));
     const qint64 size = bytes.size();
     co_await _transport->write(SyncStorage::changeFolderPath(_deviceId) + QLatin1Char('/') + name, std::move(bytes));

@@ -232,6 +232,35 @@ QByteArray changeFile(const QString &device, const Json &entries)
     return Gzip::compress(utf8Json(file), 6);
 }
 
+QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows)
+{
+    // Written as text, entry after entry, in the bytes the tree of changeEntry objects dumps to: no
+    // tree of the whole file is built and torn down again. The stored fields and seen texts are
+    // still parsed and dumped, so they come out in the form the tree gives them.
+    const auto text = [](const QString &value) { return Json(toJsonString(value)).dump(); };
+    std::string file = R"({"format":)" + std::to_string(currentFormat) + R"(,"device":)" + text(device) + R"(,"entries":[)";
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const ChangeLogRow &row = rows.at(i);
+        if (i > 0)
+            file += ',';
+        file += R"({"seq":)";
+        file += std::to_string(row.seq);
+        file += R"(,"entity":)";
+        file += text(row.entity);
+        file += R"(,"row":)";
+        file += text(row.rowId);
+        file += R"(,"fields":)";
+        file += Json::parse(row.fields.toStdString()).dump();
+        file += R"(,"hlc":)";
+        file += text(row.hlc);
+        file += R"(,"seen":)";
+        file += Json::parse(row.seen.toStdString()).dump();
+        file += '}';
+    }
+    file += "]}";
+    return Gzip::compress(QByteArray::fromStdString(file), 6);
+}
+
 QList<RemoteChange> readChangeFile(const QByteArray &bytes, const QString &device)
 {
     const Json file = parse(unpackChangeFile(bytes), "change file");

@@ -79,6 +79,8 @@ nlohmann::ordered_json changeEntry(const ChangeLogRow &row);
 // The gzip-compressed change file of one device holding these entries (each in RemoteChange's JSON
 // form).
 QByteArray changeFile(const QString &device, const nlohmann::ordered_json &entries);
+// The same for these rows of the device's change log, each as its changeEntry.
+QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows);
 // The entries of a change file, each read as a change of `device` (the folder it came from).
 // Throws SyncFormatException for a newer format, FormatException for content larger than
 // maxChangeFileSize or nested too deeply, and the decoder's error for bytes that are not a

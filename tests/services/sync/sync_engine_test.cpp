@@ -53,6 +53,7 @@ struct HookedTransport : SyncTransport {
     std::shared_ptr<SyncTransport> inner;
     std::function<void(const QString &path)> afterList;
     std::function<void(const QString &path)> beforeRead;
+    std::function<void(const QString &path)> beforeWrite;
 
     explicit HookedTransport(std::shared_ptr<SyncTransport> wrapped) : inner(std::move(wrapped)) {}
     QCoro::Task<std::optional<QByteArray>> read(QString path) override
@@ -62,7 +63,12 @@ struct HookedTransport : SyncTransport {
         co_return co_await inner->read(path);
     }
     QCoro::Task<void> ensureDir(QString path) override { co_await inner->ensureDir(path); }
-    QCoro::Task<void> write(QString path, QByteArray bytes) override { co_await inner->write(path, bytes); }
+    QCoro::Task<void> write(QString path, QByteArray bytes) override
+    {
+        if (beforeWrite)
+            beforeWrite(path);
+        co_await inner->write(path, bytes);
+    }
     QCoro::Task<void> test() override { co_await inner->test(); }
     QCoro::Task<QList<RemoteEntry>> list(QString path) override
     {
@@ -152,6 +158,43 @@ TEST_P(SyncEngineTest, PushWritesFilesOfFiveHundredAndRefillsWhatTheStorageLost)
     a.makeTransport = fresh.transport();
     EXPECT_EQ(a.sync().pushed, 1234);
     EXPECT_EQ(changeFiles(fresh, A).size(), 3);
+}
+
+TEST_P(SyncEngineTest, ALongPushSendsItsFilesInOrderAndTheChangesRecordedMeanwhile)
+{
+    auto hooked = std::make_shared<HookedTransport>(nullptr);
+    SyncPeer a(A, through(hooked));
+    SyncPeer b(B, storage.transport());
+    writeReleases(a, 6000);
+    // Ten more changes are recorded once the first file is on its way, while later files are
+    // already being made.
+    QStringList sent;
+    std::optional<QCoro::Task<void>> meanwhile;
+    hooked->beforeWrite = [&](const QString &path) {
+        if (!path.startsWith(QStringLiteral("changes/")))
+            return;
+        sent.append(path.section(QLatin1Char('/'), -1));
+        if (!meanwhile) {
+            meanwhile.emplace(a.device.writer.run([](SyncTransaction &t) {
+                for (int i = 0; i < 10; ++i)
+                    t.writeFields(QStringLiteral("releases"), QStringLiteral("late%1").arg(i), {{QStringLiteral("title"), QStringLiteral("Late")}});
+            }));
+        }
+    };
+
+    EXPECT_EQ(a.sync().pushed, 6010);
+    ASSERT_TRUE(meanwhile);
+    await(std::move(*meanwhile));
+    QStringList expected;
+    for (qint64 first = 1; first <= 6000; first += 500)
+        expected.append(SyncStorage::changeFileName(first, first + 499));
+    expected.append(SyncStorage::changeFileName(6001, 6010));
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(changeFiles(storage, A), expected);
+    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "6010");
+
+    EXPECT_EQ(b.sync().pulled, 6010);
+    EXPECT_EQ(b.device.synchronisedTables(), a.device.synchronisedTables());
 }
 
 TEST_P(SyncEngineTest, ReceivedChangesMergeInSlicesOfAThousandWithTheirCursors)

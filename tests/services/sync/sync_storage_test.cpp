@@ -63,6 +63,35 @@ TEST(SyncStorageTest, FilesHaveExactBytes)
     EXPECT_EQ(read[0].seen.value(QStringLiteral("cd34")), 3);
 }
 
+TEST(SyncStorageTest, AChangeFileOfLogRowsHasTheBytesOfItsEntries)
+{
+    // Texts that need escaping, numbers of every kind, bytes, nesting, stored spacing and empty maps.
+    const QList<std::pair<QString, QString>> fieldsAndSeen{
+        {QString::fromUtf8(R"({"title":"Caf\u00e9 \"Live\" \\ \u0001\ttab","year":1971,"deleted":0})"), QStringLiteral("{}")},
+        {QString::fromUtf8(R"({ "price" : 12.50, "rate": 1e-7, "big": 18446744073709551615, "neg": -3 })"),
+         QString::fromUtf8(R"({"ab12": 40, "cd34":9007199254740993})")},
+        {QString::fromUtf8(R"({"cover":{"$b":"/+8A"},"notes":null,"genres":"[\"Jazz\",\"\u65e5\u672c\"]"})"), QString::fromUtf8(R"({"x-1":0})")},
+        {QStringLiteral("{}"), QStringLiteral("{}")},
+    };
+    QList<ChangeLogRow> rows;
+    nlohmann::ordered_json entries = nlohmann::ordered_json::array();
+    for (qsizetype i = 0; i < fieldsAndSeen.size(); ++i) {
+        ChangeLogRow row;
+        row.seq = 1000 + i;
+        row.entity = i % 2 ? QStringLiteral("copies") : QString::fromUtf8("r\u00e9leases \"x\"");
+        row.rowId = QString::fromUtf8("id-%1-\u00fc").arg(i);
+        row.fields = fieldsAndSeen.at(i).first;
+        row.hlc = QStringLiteral("000000000000100-%1-ab12").arg(i, 5, 10, QLatin1Char('0'));
+        row.seen = fieldsAndSeen.at(i).second;
+        rows.append(row);
+        entries.push_back(changeEntry(row));
+    }
+    const QString device = QStringLiteral("ab12");
+    EXPECT_EQ(Gzip::decompress(changeFile(device, rows)), Gzip::decompress(changeFile(device, entries)));
+    EXPECT_EQ(changeFile(device, rows), changeFile(device, entries));
+    EXPECT_EQ(changeFile(device, QList<ChangeLogRow>{}), changeFile(device, nlohmann::ordered_json::array()));
+}
+
 TEST(SyncStorageTest, ReaderTakesOnlyWellFormedNames)
 {
     struct Case {
