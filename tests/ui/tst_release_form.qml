@@ -56,6 +56,7 @@ Item {
             screen = null
             FakeFiles.clear()
             router.reset("/collection")
+            AppLanguage.apply("en")
         }
 
         function open(args) {
@@ -77,6 +78,11 @@ Item {
             field.insert(0, text)
             if (field.textEdited)
                 field.textEdited()
+        }
+        function snackText() {
+            const messages = findChild(root.Window.contentItem, "message-host")
+            const bar = messages ? findChild(messages, "snack-bar") : null
+            return bar && bar.visible ? findChild(bar, "snack-bar-text").text : ""
         }
         function confirmDialog() {
             return findChild(root.Window.contentItem, "confirm-dialog")
@@ -150,6 +156,22 @@ Item {
             waitForItemPolished(find("form-photo-2").parent)
             mouseClick(find("form-photo-remove-1"))
             compare(screen.model.images.map(image => image.kind), ["front", "other"])
+        }
+
+        // A picked file that is no picture is announced, in the interface language, and adds nothing.
+        function test_aPickedFileThatIsNoPictureIsAnnounced_data() {
+            return [{tag: "en", language: "en", text: "Couldn’t save image: The file isn’t an image that can be read."},
+                    {tag: "de", language: "de", text: "Bild konnte nicht gespeichert werden: Die Datei ist kein lesbares Bild."}]
+        }
+        function test_aPickedFileThatIsNoPictureIsAnnounced(data) {
+            AppLanguage.apply(data.language)
+            const path = testFiles.scratchPath("not-a-picture.jpg")
+            verify(testFiles.writeFile(path, "no picture"))
+            FakeFiles.images = [path]
+            open({})
+            mouseClick(find("form-add-photo"))
+            tryVerify(() => snackText() === data.text, 5000, "the message shown is " + snackText())
+            compare(screen.model.images.length, 0)
         }
 
         function test_editModeLoadsTheEntryAndOneCopyHasNoDeleteButton() {
