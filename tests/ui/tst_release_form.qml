@@ -174,6 +174,29 @@ Item {
             compare(screen.model.images.length, 0)
         }
 
+        // A title of any length is taken whole, stored whole, and its message does not hold up
+        // the window or cover it: a text field cuts at 32,767 characters unless told otherwise.
+        function test_aVeryLongTitleIsStoredWhole_data() {
+            return [{tag: "words", title: "Long title ".repeat(4000) + "end"},
+                    {tag: "one word", title: "x".repeat(40000)}]
+        }
+        function test_aVeryLongTitleIsStoredWhole(data) {
+            router.push("/add")
+            open({extra: null})
+            enter("form-title", data.title)
+            compare(find("form-title").text.length, data.title.length)
+            compare(screen.model.fields.title.length, data.title.length)
+            mouseClick(find("form-save"))
+            tryVerify(() => router.location.startsWith("/collection/album/"), 5000)
+            const editionId = router.location.substring("/collection/album/".length)
+            compare(sql("SELECT length(r.title) FROM editions e JOIN releases r ON r.id = e.release_id WHERE e.id = '"
+                        + editionId + "'"), String(data.title.length))
+            const messages = findChild(root.Window.contentItem, "message-host")
+            const bar = findChild(messages, "snack-bar")
+            tryCompare(bar, "visible", true)
+            verify(bar.height < root.height / 2, "the message is " + bar.height + " high")
+        }
+
         function test_editModeLoadsTheEntryAndOneCopyHasNoDeleteButton() {
             open({id: "e1"})
             compare(find("form-heading").text, L10n.commonEdit)
