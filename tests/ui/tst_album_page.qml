@@ -91,6 +91,7 @@ Item {
             if (screen)
                 screen.destroy()
             screen = null
+            AppLanguage.apply("en")
             root.Window.window.width = 1200
             root.Window.window.height = 800
         }
@@ -211,6 +212,26 @@ Item {
             const seen = picture.pixel(x, y)
             verify(Math.abs(seen.r - Theme.colors.surface.r) < 0.02 && Math.abs(seen.g - Theme.colors.surface.g) < 0.02
                    && Math.abs(seen.b - Theme.colors.surface.b) < 0.02, "the bar shows " + seen + " at " + x + "," + y)
+        }
+
+        // Image errors are told in the interface language, one message per kind, whatever the
+        // image store's own texts say.
+        function test_anImageErrorReadsInTheInterfaceLanguage_data() {
+            return [{tag: "en", language: "en", text: "Couldn’t save image: The file isn’t an image that can be read."},
+                    {tag: "de", language: "de", text: "Bild konnte nicht gespeichert werden: Die Datei ist kein lesbares Bild."}]
+        }
+        function test_anImageErrorReadsInTheInterfaceLanguage(data) {
+            AppLanguage.apply(data.language)
+            const path = testFiles.scratchPath("no-picture.jpg")
+            verify(testFiles.writeFile(path, "this is no picture"))
+            open("e3")
+            screen.model.addImages([path])
+            const shown = () => {
+                const messages = findChild(root.Window.contentItem, "message-host")
+                const bar = messages ? findChild(messages, "snack-bar") : null
+                return bar && bar.visible ? findChild(bar, "snack-bar-text").text : ""
+            }
+            tryVerify(() => shown() === data.text, 5000, "the message shown is " + shown())
         }
 
         function test_copyCardRowsAndItsLocationMenu() {

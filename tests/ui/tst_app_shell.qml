@@ -70,24 +70,29 @@ Item {
             compare(app.router.location, "/shelves")
         }
 
-        // The sidebar keeps its 236 unless an entry's label and shortcut need more in the
-        // language shown; the button beside the settings entry widens nothing but its own row.
-        function test_theSidebarIsAsWideAsItsEntriesNeed_data() {
-            return [{tag: "en", language: "en"}, {tag: "de", language: "de"}, {tag: "ja", language: "ja"}]
+        // The sidebar is 236 wide in every language, and no label is cut or runs into its
+        // shortcut: a label too long for its entry is set smaller.
+        function test_theSidebarKeepsItsWidthAndCutsNoLabel_data() {
+            return ["en", "de", "fr", "es", "ja"].map(language => ({tag: language, language: language}))
         }
-        function test_theSidebarIsAsWideAsItsEntriesNeed(data) {
+        function test_theSidebarKeepsItsWidthAndCutsNoLabel(data) {
             AppLanguage.apply(data.language)
             waitForRendering(app)
             const sidebar = item("sidebar")
+            compare(sidebar.width, 236)
             const entries = ["sidebar-home", "sidebar-collection", "sidebar-search", "sidebar-shelves",
-                             "sidebar-wishlist", "sidebar-scan", "sidebar-add", "sidebar-settings"]
+                             "sidebar-wishlist", "sidebar-scan", "sidebar-store", "sidebar-add", "sidebar-settings"]
                 .map(name => item(name)).filter(entry => entry.visible)
             for (const entry of entries) {
                 const label = findChild(entry, "nav-entry-label")
+                const shortcut = findChild(entry, "nav-entry-shortcut")
                 verify(!label.truncated, data.language + ": " + label.text + " is cut")
+                verify(label.contentWidth <= label.width + 0.5, data.language + ": " + label.text + " overflows")
+                if (shortcut.visible)
+                    verify(label.x + label.contentWidth <= shortcut.x,
+                           data.language + ": " + label.text + " runs into " + shortcut.text)
+                verify(entry.mapToItem(sidebar, entry.width, 0).x <= sidebar.width, entry.objectName + " sticks out")
             }
-            if (data.language === "en")
-                compare(sidebar.width, 236)
         }
 
         function test_narrowShellHasTheBottomBar() {

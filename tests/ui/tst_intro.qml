@@ -103,6 +103,49 @@ Item {
             compare(introSetting(), "shown")
         }
 
+        // The last page's buttons stand in the middle of the page, and its content stays where the
+        // other pages have theirs although the bar above loses its Skip button there.
+        function test_theLastPageIsCentredAndStaysInPlace() {
+            startFresh()
+            const app = createTemporaryObject(appComponent, host)
+            tryVerify(() => introOf(app) !== null, 5000)
+            const intro = introOf(app)
+            const top = name => findChild(intro, name).mapToItem(intro, 0, 0).y
+            intro.goTo(3)
+            tryCompare(intro, "current", 3)
+            waitForRendering(intro)
+            const dataTop = top("intro-page-data")
+            intro.goTo(4)
+            tryCompare(intro, "current", 4)
+            tryVerify(() => findChild(intro, "intro-page-ready").mapToItem(intro, 0, 0).x === 0, 2000)
+            waitForRendering(intro)
+            compare(top("intro-page-ready"), dataTop)
+            const middle = intro.width / 2
+            for (const name of ["intro-scan", "intro-tour", "intro-explore"]) {
+                const button = findChild(intro, name)
+                const centre = button.mapToItem(intro, button.width / 2, 0).x
+                verify(Math.abs(centre - middle) <= 1, name + " is centred at " + centre + ", not " + middle)
+            }
+        }
+
+        // The streaming choices look choosable before any is taken: each stands in its own
+        // outline, drawn in a colour that sets it off from the card.
+        function test_theStreamingChoicesLookLikeChoices() {
+            startFresh()
+            const app = createTemporaryObject(appComponent, host)
+            tryVerify(() => introOf(app) !== null, 5000)
+            const intro = introOf(app)
+            intro.goTo(2)
+            const chip = findChild(intro, "intro-streaming-spotify")
+            compare(chip.selected, false)
+            compare(chip.background.border.width, 1)
+            const edge = chip.background.border.color
+            const card = Theme.colors.surfaceContainerLow
+            const seen = part => edge.a * edge[part] + (1 - edge.a) * card[part]
+            const contrast = Math.max(...["r", "g", "b"].map(part => Math.abs(seen(part) - card[part])))
+            verify(contrast > 0.25, "the chip's outline " + edge + " hardly differs from the card " + card)
+        }
+
         function test_scanFirstReplacesTheIntroduction() {
             startFresh()
             const app = createTemporaryObject(appComponent, host)

@@ -56,6 +56,7 @@ Item {
             screen = null
             FakeFiles.clear()
             router.reset("/collection")
+            AppLanguage.apply("en")
         }
 
         function open(args) {
@@ -77,6 +78,11 @@ Item {
             field.insert(0, text)
             if (field.textEdited)
                 field.textEdited()
+        }
+        function snackText() {
+            const messages = findChild(root.Window.contentItem, "message-host")
+            const bar = messages ? findChild(messages, "snack-bar") : null
+            return bar && bar.visible ? findChild(bar, "snack-bar-text").text : ""
         }
         function confirmDialog() {
             return findChild(root.Window.contentItem, "confirm-dialog")
@@ -150,6 +156,45 @@ Item {
             waitForItemPolished(find("form-photo-2").parent)
             mouseClick(find("form-photo-remove-1"))
             compare(screen.model.images.map(image => image.kind), ["front", "other"])
+        }
+
+        // A picked file that is no picture is announced, in the interface language, and adds nothing.
+        function test_aPickedFileThatIsNoPictureIsAnnounced_data() {
+            return [{tag: "en", language: "en", text: "Couldn’t save image: The file isn’t an image that can be read."},
+                    {tag: "de", language: "de", text: "Bild konnte nicht gespeichert werden: Die Datei ist kein lesbares Bild."}]
+        }
+        function test_aPickedFileThatIsNoPictureIsAnnounced(data) {
+            AppLanguage.apply(data.language)
+            const path = testFiles.scratchPath("not-a-picture.jpg")
+            verify(testFiles.writeFile(path, "no picture"))
+            FakeFiles.images = [path]
+            open({})
+            mouseClick(find("form-add-photo"))
+            tryVerify(() => snackText() === data.text, 5000, "the message shown is " + snackText())
+            compare(screen.model.images.length, 0)
+        }
+
+        // A title of any length is taken whole, stored whole, and its message does not hold up
+        // the window or cover it: a text field cuts at 32,767 characters unless told otherwise.
+        function test_aVeryLongTitleIsStoredWhole_data() {
+            return [{tag: "words", title: "Long title ".repeat(4000) + "end"},
+                    {tag: "one word", title: "x".repeat(40000)}]
+        }
+        function test_aVeryLongTitleIsStoredWhole(data) {
+            router.push("/add")
+            open({extra: null})
+            enter("form-title", data.title)
+            compare(find("form-title").text.length, data.title.length)
+            compare(screen.model.fields.title.length, data.title.length)
+            mouseClick(find("form-save"))
+            tryVerify(() => router.location.startsWith("/collection/album/"), 5000)
+            const editionId = router.location.substring("/collection/album/".length)
+            compare(sql("SELECT length(r.title) FROM editions e JOIN releases r ON r.id = e.release_id WHERE e.id = '"
+                        + editionId + "'"), String(data.title.length))
+            const messages = findChild(root.Window.contentItem, "message-host")
+            const bar = findChild(messages, "snack-bar")
+            tryCompare(bar, "visible", true)
+            verify(bar.height < root.height / 2, "the message is " + bar.height + " high")
         }
 
         function test_editModeLoadsTheEntryAndOneCopyHasNoDeleteButton() {

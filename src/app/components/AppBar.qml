@@ -13,8 +13,11 @@ ToolBar {
 
     objectName: "app-bar"
     z: 1
+    // The bar keeps its height when its buttons hide: a page whose bar shows none would
+    // otherwise move its content up.
     background: Rectangle {
         objectName: "app-bar-background"
+        implicitHeight: 48
         color: Theme.colors.surface
         Rectangle {
             objectName: "app-bar-divider"

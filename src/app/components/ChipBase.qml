@@ -17,6 +17,10 @@ AbstractButton {
     property color dotColor: "transparent"
 
     readonly property color ink: selected ? selectedInk : Theme.colors.onSurfaceVariant
+    // The theme's outline is too pale to mark a chip on a card: an unselected chip would read as
+    // a plain word. Its edge is the muted text colour, softened.
+    readonly property color edge: Qt.rgba(Theme.colors.onSurfaceVariant.r, Theme.colors.onSurfaceVariant.g,
+                                          Theme.colors.onSurfaceVariant.b, 0.6)
 
     implicitHeight: 32
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
@@ -65,7 +69,7 @@ AbstractButton {
         radius: 8
         color: chip.selected ? chip.selectedFill : "transparent"
         border.width: chip.selected ? 0 : 1
-        border.color: Theme.colors.outline
+        border.color: chip.edge
         Rectangle {
             anchors.fill: parent
             radius: parent.radius

@@ -84,6 +84,9 @@ Item {
             text: snack.text
             color: snack.error ? Theme.colors.onError : Theme.colors.onInverseSurface
             wrapMode: Text.Wrap
+            // A message quoting a very long text (a pasted title) stays a message, not a page.
+            maximumLineCount: 4
+            elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
 

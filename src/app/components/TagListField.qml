@@ -36,7 +36,7 @@ ColumnLayout {
         color: field.activeFocus ? Theme.colors.primary : Theme.colors.onSurfaceVariant
     }
 
-    TextField {
+    EntryField {
         id: field
         objectName: root.fieldKey
         Layout.fillWidth: true

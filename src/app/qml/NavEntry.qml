@@ -12,11 +12,6 @@ ItemDelegate {
     property string shortcut: ""
     property bool selected: false
     property string tourAnchor: ""
-    // What the entry needs to show label and shortcut uncut, selected (bold) or not, so the
-    // sidebar can grow to its widest entry without moving when the selection moves.
-    readonly property real fullWidth: leftPadding + 20 + 12 + Math.ceil(boldLabel.implicitWidth)
-        + (shortcut !== "" ? 12 + shortcutText.implicitWidth : 0) + rightPadding
-
     implicitHeight: 40
     Layout.fillWidth: true
     leftPadding: 14
@@ -30,8 +25,7 @@ ItemDelegate {
              : entry.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
     }
 
-    // The shortcut's width decides the entry's; building the row at once costs nothing here.
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    contentItem: RowLayout {
         spacing: 12
         Icon {
             name: entry.iconName
@@ -41,26 +35,22 @@ ItemDelegate {
         Label {
             objectName: "nav-entry-label"
             text: entry.label
+            // One line, never cut: a label wider than its room is set in a smaller size.
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 9
+            font.pixelSize: Theme.type.bodyMedium.pixelSize
             elide: Text.ElideRight
             Layout.fillWidth: true
             font.weight: entry.selected ? Font.Bold : Font.Normal
             color: entry.selected ? Theme.colors.onPrimaryContainer : Theme.colors.onSurface
         }
         Label {
-            id: shortcutText
             objectName: "nav-entry-shortcut"
             visible: entry.shortcut !== ""
             text: entry.shortcut
             font.pixelSize: 11
             color: Theme.colors.onSurfaceVariant
         }
-    }
-
-    Label {
-        id: boldLabel
-        visible: false
-        text: entry.label
-        font.weight: Font.Bold
     }
 
     FocusRing {}

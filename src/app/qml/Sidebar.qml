@@ -15,19 +15,10 @@ Rectangle {
     readonly property string path: router ? router.path : ""
     signal branchSelected(int index)
 
-    // The width it asks for: its usual 236, more when an entry needs it in the current language
-    // (a label and its shortcut are never cut), but never more than `maximumWidth`. Only the
-    // settings entry shares its row, with the button of the maker's other app.
+    // Always 236 wide, in every language: a label too long for its entry is set smaller
+    // instead of being cut (NavEntry), so the window's content never moves with the language.
     readonly property real margins: 12
-    property real maximumWidth: 320
-    readonly property real preferredWidth: {
-        let widest = settings.fullWidth + (ownApp.visible ? ownApp.width + 4 : 0)
-        for (const entry of [home, collection, search, shelves, wishlist, scan, store, add]) {
-            if (entry.visible)
-                widest = Math.max(widest, entry.fullWidth)
-        }
-        return Math.min(maximumWidth, Math.max(236, widest + 2 * margins))
-    }
+    readonly property real preferredWidth: 236
 
     color: Theme.colors.surfaceContainerLow
 

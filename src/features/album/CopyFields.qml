@@ -98,7 +98,7 @@ ColumnLayout {
             onClicked: datePicker.pick(vm.pickerDate)
         }
     }
-    TextField {
+    EntryField {
         objectName: "copy-seller"
         Layout.fillWidth: true
         placeholderText: L10n.copySeller

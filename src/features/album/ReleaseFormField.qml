@@ -30,7 +30,7 @@ ColumnLayout {
         font: Theme.type.bodySmall
         color: field.input.activeFocus ? Theme.colors.primary : Theme.colors.onSurfaceVariant
     }
-    TextField {
+    EntryField {
         id: line
         objectName: field.multiLine ? "" : field.inputKey
         visible: !field.multiLine

@@ -13,6 +13,7 @@
 #include "features/album/album_texts.h"
 #include "features/album/copy_fields_model.h"
 #include "services/catalog/catalog_service.h"
+#include "services/images/image_error_text.h"
 #include "services/images/image_store.h"
 #include "services/metadata/metadata_exception.h"
 #include "services/sorting/sorting_engine.h"
@@ -22,11 +23,6 @@
 
 namespace quorvale {
 namespace {
-
-QString textOf(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QVariant optionalValue(const std::optional<QString> &value)
 {
@@ -376,7 +372,7 @@ QCoro::Task<void> AlbumDetailModel::pickAndIngest()
         paths = co_await std::move(picking);
     } catch (const std::exception &e) {
         if (self)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
         co_return;
     }
     if (self)
@@ -397,7 +393,7 @@ QCoro::Task<void> AlbumDetailModel::photoAndIngest()
         photos = co_await std::move(taking);
     } catch (const std::exception &e) {
         if (self)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
         co_return;
     }
     if (self && !photos.paths.isEmpty())
@@ -426,7 +422,7 @@ QCoro::Task<void> AlbumDetailModel::ingest(QStringList paths)
         }
     } catch (const std::exception &e) {
         if (self)
-            emit message(currentL10n().albumImageSaveFailed(textOf(e)), true);
+            emit message(currentL10n().albumImageSaveFailed(userTextOf(e)), true);
         co_return;
     }
     if (self)
@@ -494,7 +490,7 @@ QCoro::Task<void> AlbumDetailModel::runRefresh()
                          false);
     } catch (const std::exception &e) {
         if (self)
-            emit message(currentL10n().albumRefreshFailed(textOf(e)), true);
+            emit message(currentL10n().albumRefreshFailed(userTextOf(e)), true);
     }
 }
 
@@ -570,11 +566,11 @@ QCoro::Task<void> AlbumDetailModel::runMarketRefresh(bool quiet)
             emit message(currentL10n().marketNoDiscogsMatch(), false);
     } catch (const MetadataException &e) {
         if (self && !quiet)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
     } catch (const std::exception &e) {
         // Not a catalogue failure: reported like one rather than thrown into the event loop.
         if (self && !quiet)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
     }
     if (!self)
         co_return;

@@ -10,6 +10,7 @@
 #include "domain/enumeration_labels.h"
 #include "features/album/copy_fields_model.h"
 #include "services/catalog/catalog_service.h"
+#include "services/images/image_error_text.h"
 #include "services/images/image_store.h"
 
 #include <QDate>
@@ -18,11 +19,6 @@
 
 namespace quorvale {
 namespace {
-
-QString textOf(const std::exception &e)
-{
-    return QString::fromUtf8(e.what());
-}
 
 QString gradeCode(const std::optional<QString> &stored)
 {
@@ -147,7 +143,7 @@ QCoro::Task<void> ReleaseFormModel::load()
         if (!self || run != _loadRun)
             co_return;
         // Save stays off: an empty form must never be saved over the entry that failed to load.
-        _loadError = textOf(e);
+        _loadError = userTextOf(e);
         setState(false, _saving);
         co_return;
     }
@@ -332,7 +328,7 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
     } catch (const std::exception &e) {
         qDebug().noquote() << "Quorvale: a picked photo was not stored:" << e.what();
         if (self)
-            emit self->message(textOf(e), true);
+            emit self->message(currentL10n().albumImageSaveFailed(userTextOf(e)), true);
     }
 }
 
@@ -404,7 +400,7 @@ QCoro::Task<void> ReleaseFormModel::runSave()
         }
     } catch (const std::exception &e) {
         if (self)
-            emit message(l10n.releaseSaveFailed(textOf(e)), true);
+            emit message(l10n.releaseSaveFailed(userTextOf(e)), true);
     }
     if (self)
         setState(false, false);
@@ -431,7 +427,7 @@ QCoro::Task<void> ReleaseFormModel::write(std::function<QCoro::Task<void>(Provid
         co_await std::move(running);
     } catch (const std::exception &e) {
         if (self)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
     }
 }
 
@@ -477,7 +473,7 @@ QCoro::Task<void> ReleaseFormModel::askDelete()
         stored = co_await std::move(reading);
     } catch (const std::exception &e) {
         if (self)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
         co_return;
     }
     if (!self || !stored)
@@ -502,7 +498,7 @@ QCoro::Task<void> ReleaseFormModel::removeEntry()
         co_await std::move(deleting);
     } catch (const std::exception &e) {
         if (self)
-            emit message(textOf(e), true);
+            emit message(userTextOf(e), true);
         co_return;
     }
     if (self)

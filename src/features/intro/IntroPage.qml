@@ -64,6 +64,9 @@ Flickable {
             id: extra
             spacing: 0
             Layout.fillWidth: true
+            // A layout is no wider than its widest child unless one of them fills; without this
+            // the last page's buttons, none of which fills, stood at the left of the column.
+            Layout.maximumWidth: Infinity
             Layout.topMargin: 20
         }
     }

@@ -15,6 +15,7 @@
 #include "data/repositories/collection_repository.h"
 #include "data/sync/sync_writer.h"
 #include "l10n/l10n_lookup.h"
+#include "services/images/image_error_text.h"
 #include "services/images/image_store.h"
 #include "services/import_export/csv_reader.h"
 #include "services/import_export/import_export_service.h"
@@ -36,11 +37,6 @@ const QString shelvesName = QStringLiteral("quorvale-regale.csv");
 const QString &backupFolder = backup_format::archiveFolder;
 const QStringList backupExtensions{QStringLiteral("zip")};
 const QStringList csvExtensions{QStringLiteral("csv"), QStringLiteral("txt")};
-
-QString textOf(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
 
 // The bytes a text export saves.
 QCoro::Task<QByteArray> utf8Of(QCoro::Task<QString> producing)
@@ -185,7 +181,7 @@ QCoro::Task<void> DataSectionModel::exportFlow(Providers &providers, QString sug
             self->show(currentL10n().settingsExported(suggestedName));
     } catch (const std::exception &e) {
         if (self)
-            self->show(currentL10n().settingsExportFailed(textOf(e)), true);
+            self->show(currentL10n().settingsExportFailed(userTextOf(e)), true);
     }
 }
 
@@ -210,7 +206,7 @@ QCoro::Task<void> DataSectionModel::backupFlow(Providers &providers)
             self->show(currentL10n().settingsBackupSaved(manifest.images));
     } catch (const std::exception &e) {
         if (self)
-            self->show(currentL10n().settingsBackupFailed(textOf(e)), true);
+            self->show(currentL10n().settingsBackupFailed(userTextOf(e)), true);
     }
     QFile::remove(archive);
 }
@@ -229,7 +225,7 @@ QCoro::Task<void> DataSectionModel::restoreFlow(Providers &providers)
         path = co_await std::move(picking);
     } catch (const std::exception &e) {
         if (self)
-            self->show(currentL10n().settingsRestoreFailed(textOf(e)), true);
+            self->show(currentL10n().settingsRestoreFailed(userTextOf(e)), true);
         co_return;
     }
     if (!path || !self || !self->_context)
@@ -249,7 +245,7 @@ QCoro::Task<void> DataSectionModel::restoreFlow(Providers &providers)
     } catch (const std::exception &e) {
         environment->deviceId = writer->deviceId();
         if (self)
-            self->show(currentL10n().settingsRestoreFailed(textOf(e)), true);
+            self->show(currentL10n().settingsRestoreFailed(userTextOf(e)), true);
     }
     if (self)
         emit self->restoreEnded();
@@ -274,7 +270,7 @@ QCoro::Task<void> DataSectionModel::importCsvFlow(Providers &providers)
             self->showReport(report, false);
     } catch (const std::exception &e) {
         if (self)
-            self->show(currentL10n().settingsImportFailed(textOf(e)), true);
+            self->show(currentL10n().settingsImportFailed(userTextOf(e)), true);
     }
 }
 
@@ -301,7 +297,7 @@ QCoro::Task<void> DataSectionModel::importDiscogsFlow(Providers &providers)
         if (!self)
             co_return;
         self->setDiscogs(false, self->_discogsImported);
-        self->show(currentL10n().settingsDiscogsImportFailed(textOf(e)), true);
+        self->show(currentL10n().settingsDiscogsImportFailed(userTextOf(e)), true);
     }
 }
 
