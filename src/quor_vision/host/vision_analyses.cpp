@@ -44,8 +44,8 @@ QVariantList cornerList(const std::array<QPointF, 4> &corners)
 
 } // namespace
 
-VisionAnalyses::VisionAnalyses(std::unique_ptr<RectangleFinder> finder)
-    : _finder(finder ? std::move(finder) : std::make_unique<QuadFinder>())
+VisionAnalyses::VisionAnalyses(std::unique_ptr<RectangleFinder> finder, RecognitionPath path)
+    : _finder(finder ? std::move(finder) : std::make_unique<QuadFinder>()), _path(path)
 {
 }
 

@@ -10,11 +10,17 @@
 
 namespace quorvale::host {
 
+// How a picture is read. `prepared` is what the plugin serves; `asPhotographed`, the picture handed
+// to each recogniser as it is with single barcode reads and glare in the print, is kept as the
+// baseline the recognition benchmark compares against.
+enum class RecognitionPath { prepared, asPhotographed };
+
 // The five queued analyses of the vision plugin, each from the call's arguments to its answer.
 // They run one at a time on the plugin's work queue and keep the text recogniser between calls.
 class VisionAnalyses {
 public:
-    explicit VisionAnalyses(std::unique_ptr<RectangleFinder> finder = nullptr);
+    explicit VisionAnalyses(std::unique_ptr<RectangleFinder> finder = nullptr,
+                            RecognitionPath path = RecognitionPath::prepared);
     ~VisionAnalyses();
 
     // [{"x", "y", "w", "h", "text", "confidence"}] per line.
@@ -31,6 +37,7 @@ public:
 private:
     TextRecognizer _text;
     std::unique_ptr<RectangleFinder> _finder;
+    [[maybe_unused]] RecognitionPath _path;
 };
 
 } // namespace quorvale::host
