@@ -1,5 +1,6 @@
 #pragma once
 
+#include "quor_vision/host/barcode_reader.h"
 #include "quor_vision/host/rectangle_search.h"
 #include "quor_vision/host/text_recognizer.h"
 #include "quor_vision/host/vision_arguments.h"
@@ -35,9 +36,14 @@ public:
     QVariant featurePrint(const VisionArguments &arguments);
 
 private:
+    // Product codes read once, each reported: the baseline.
+    std::vector<ReadBarcode> readCodesAsPhotographed(const QString &path);
+    // Product codes that two independent reads, or one read and the printed digits, agree on.
+    std::vector<ReadBarcode> readAgreedCodes(const QString &path);
+
     TextRecognizer _text;
     std::unique_ptr<RectangleFinder> _finder;
-    [[maybe_unused]] RecognitionPath _path;
+    RecognitionPath _path;
 };
 
 } // namespace quorvale::host
