@@ -7,34 +7,16 @@
 namespace quorvale::host {
 namespace {
 
-// Tiles of the contrast normalisation across the picture's shorter side: a cover's lettering and the
-// ground right around it fall into one tile.
-constexpr int kContrastTiles = 8;
-constexpr double kContrastLimit = 2.0;
 // The ring whose grey fills a masked region, as a share of the region's smaller side.
 constexpr double kRingWidth = 0.15;
 
 } // namespace
 
-cv::Mat greyForText(const cv::Mat &rgb)
+void maskRegions(cv::Mat &picture, const std::vector<std::vector<cv::Point2f>> &regions)
 {
-    CV_Assert(rgb.type() == CV_8UC3);
-    cv::Mat grey;
-    cv::cvtColor(rgb, grey, cv::COLOR_RGB2GRAY);
-    const int shorter = std::min(grey.cols, grey.rows);
-    if (shorter < 2 * kContrastTiles)
-        return grey;
-    const int across = std::max(1, kContrastTiles * grey.cols / shorter);
-    const int down = std::max(1, kContrastTiles * grey.rows / shorter);
-    cv::Mat normalised;
-    cv::createCLAHE(kContrastLimit, cv::Size(across, down))->apply(grey, normalised);
-    return normalised;
-}
-
-void maskRegions(cv::Mat &grey, const std::vector<std::vector<cv::Point2f>> &regions)
-{
-    CV_Assert(grey.type() == CV_8UC1);
-    const cv::Rect whole(0, 0, grey.cols, grey.rows);
+    CV_Assert(picture.depth() == CV_8U && picture.channels() <= 4);
+    const cv::Rect whole(0, 0, picture.cols, picture.rows);
+    const int channels = picture.channels();
     for (const std::vector<cv::Point2f> &region : regions) {
         if (region.size() < 3)
             continue;
@@ -54,36 +36,28 @@ void maskRegions(cv::Mat &grey, const std::vector<std::vector<cv::Point2f>> &reg
         cv::Mat outside;
         cv::dilate(inside, outside, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(2 * ring + 1, 2 * ring + 1)));
         outside.setTo(0, inside);
-        std::vector<uchar> values;
-        const cv::Mat area = grey(around);
-        for (int y = 0; y < area.rows; ++y)
-            for (int x = 0; x < area.cols; ++x)
-                if (outside.at<uchar>(y, x))
-                    values.push_back(area.at<uchar>(y, x));
-        uchar fill = 255;
-        if (!values.empty()) {
+        // Each channel's median over the ring: the label's white never tints the fill, and a
+        // coloured ground is filled with its own colour.
+        cv::Scalar fill = cv::Scalar::all(255);
+        const cv::Mat area = picture(around);
+        for (int c = 0; c < channels; ++c) {
+            std::vector<uchar> values;
+            for (int y = 0; y < area.rows; ++y)
+                for (int x = 0; x < area.cols; ++x)
+                    if (outside.at<uchar>(y, x))
+                        values.push_back(area.ptr<uchar>(y)[x * channels + c]);
+            if (values.empty())
+                continue;
             std::nth_element(values.begin(), values.begin() + long(values.size() / 2), values.end());
-            fill = values[values.size() / 2];
+            fill[c] = values[values.size() / 2];
         }
-        cv::fillConvexPoly(grey, polygon, cv::Scalar(fill));
+        cv::fillConvexPoly(picture, polygon, fill);
     }
 }
 
 double letteringScale(double boxHeight)
 {
     return boxHeight > 0 ? kLetteringHeight / boxHeight : 1.0;
-}
-
-double totalConfidence(const std::vector<TextLine> &lines)
-{
-    double total = 0;
-    for (const TextLine &line : lines) {
-        qsizetype letters = 0;
-        for (const QChar c : line.text)
-            letters += c.isLetterOrNumber() ? 1 : 0;
-        total += line.confidence * double(letters);
-    }
-    return total;
 }
 
 } // namespace quorvale::host

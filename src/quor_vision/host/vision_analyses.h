@@ -11,9 +11,10 @@
 
 namespace quorvale::host {
 
-// How a picture is read. `prepared` is what the plugin serves; `asPhotographed`, the picture handed
-// to each recogniser as it is with single barcode reads and glare in the print, is kept as the
-// baseline the recognition benchmark compares against.
+// How a picture is read. `prepared` is what the plugin serves: product code labels covered before the
+// text is read, codes confirmed by a second read, glare left out of the print. `asPhotographed`, the
+// picture handed to each recogniser as it is with single barcode reads and glare in the print, is
+// kept as the baseline the recognition benchmark compares against.
 enum class RecognitionPath { prepared, asPhotographed };
 
 // The five queued analyses of the vision plugin, each from the call's arguments to its answer.

@@ -85,8 +85,8 @@ constexpr double kOwnedDistance = 0.40;
 
 } // namespace
 
-// Light lettering on a dark gradient, and dark lettering on a light one: the prepared reading finds
-// the title either way.
+// Light lettering on a dark gradient, and dark lettering on a light one: the title and the artist are
+// read either way.
 TEST(CoverReadingTest, TitlesAreReadInEitherPolarity)
 {
     struct Case {
