@@ -7,10 +7,46 @@
 namespace quorvale::host {
 namespace {
 
+// Lines read with less confidence than this are not used to identify a record.
+constexpr double kUsableConfidence = 0.3;
 // The ring whose grey fills a masked region, as a share of the region's smaller side.
 constexpr double kRingWidth = 0.15;
 
 } // namespace
+
+cv::Mat darkPrint(const cv::Mat &rgb)
+{
+    CV_Assert(rgb.type() == CV_8UC3);
+    std::vector<cv::Mat> channels;
+    cv::split(rgb, channels);
+    cv::Mat brightest = cv::max(cv::max(channels[0], channels[1]), channels[2]);
+    return brightest;
+}
+
+cv::Mat lightPrint(const cv::Mat &rgb)
+{
+    CV_Assert(rgb.type() == CV_8UC3);
+    std::vector<cv::Mat> channels;
+    cv::split(rgb, channels);
+    cv::Mat darkest = cv::min(cv::min(channels[0], channels[1]), channels[2]);
+    cv::Mat inverted;
+    cv::bitwise_not(darkest, inverted);
+    return inverted;
+}
+
+double readingScore(const std::vector<TextLine> &lines)
+{
+    double score = 0;
+    for (const TextLine &line : lines) {
+        if (line.confidence < kUsableConfidence)
+            continue;
+        qsizetype letters = 0;
+        for (const QChar c : line.text)
+            letters += c.isLetterOrNumber() ? 1 : 0;
+        score += line.confidence * double(letters);
+    }
+    return score;
+}
 
 void maskRegions(cv::Mat &picture, const std::vector<std::vector<cv::Point2f>> &regions)
 {

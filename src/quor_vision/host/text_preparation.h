@@ -17,6 +17,19 @@ struct TextLine {
     QRectF box;
 };
 
+// One grey picture per polarity of print, each with the print dark on a light ground. Covers print
+// in black or white far more than in colour: black lettering is dark in every channel and white
+// lettering bright in every channel, while a coloured ground is bright in at least one channel and
+// dark in at least one. So the brightest channel of each pixel sets black print apart from any
+// coloured ground, and the darkest channel, inverted, white print; in plain grey, print on a
+// photograph or a busy gradient often has the ground's own brightness.
+cv::Mat darkPrint(const cv::Mat &rgb);
+cv::Mat lightPrint(const cv::Mat &rgb);
+
+// How much a reading found: the letters and digits of the lines confident enough to be used, each
+// weighted by its line's confidence.
+double readingScore(const std::vector<TextLine> &lines);
+
 // Height in pixels that one short line of print, such as the digits under a product code's bars, is
 // brought to before it is read: the LSTM models were trained on lines of about this size, and both
 // much smaller and much larger lettering lose letters.

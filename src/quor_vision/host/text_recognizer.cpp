@@ -22,6 +22,8 @@ namespace {
 // analysis passes over print whose letters are only a dozen pixels high.
 constexpr int kWorkingHeight = 1600;
 constexpr double kMaximumEnlargement = 2.0;
+// A reading that found at least this readingScore (a title and an artist, say) is kept as it is.
+constexpr double kEnoughRead = 12.0;
 
 const QHash<QString, QString> kModels = {
     {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("en"), QStringLiteral("eng")},
@@ -115,6 +117,22 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
         picture = rgb.clone();
         maskRegions(picture, masked);
     }
+    std::vector<TextLine> lines = read(picture, tesseract::PSM_AUTO);
+    if (readingScore(lines) >= kEnoughRead)
+        return lines;
+    // Little or nothing read: on a photograph or a busy gradient the print can have the brightness
+    // of its ground. Read again with black print and with white print set apart from the ground's
+    // colours, and keep the reading that found most.
+    for (const cv::Mat &prepared : {darkPrint(picture), lightPrint(picture)}) {
+        std::vector<TextLine> again = read(prepared, tesseract::PSM_AUTO);
+        if (readingScore(again) > readingScore(lines))
+            lines = std::move(again);
+    }
+    return lines;
+}
+
+std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
+{
     cv::Mat working = picture;
     const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / picture.rows);
     if (scale < 1.0)
@@ -123,15 +141,18 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
         cv::resize(picture, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
     if (!working.isContinuous())
         working = working.clone();
-    _api->SetImage(working.data, working.cols, working.rows, 3, int(working.step));
+    _api->SetPageSegMode(tesseract::PageSegMode(layout));
+    _api->SetImage(working.data, working.cols, working.rows, working.channels(), int(working.step));
     _api->SetSourceResolution(300);
     if (_api->Recognize(nullptr) != 0)
         throw std::runtime_error("Text recognition failed");
 
     std::vector<TextLine> lines;
     std::unique_ptr<tesseract::ResultIterator> it(_api->GetIterator());
-    if (!it)
+    if (!it) {
+        _api->Clear();
         return lines;
+    }
     const double width = working.cols, height = working.rows;
     do {
         const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -145,6 +166,7 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
         const double confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0);
         lines.push_back({text, confidence, box});
     } while (it->Next(tesseract::RIL_TEXTLINE));
+    it.reset();
     _api->Clear();
     return lines;
 }

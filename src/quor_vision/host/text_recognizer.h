@@ -31,7 +31,9 @@ public:
     // installed model are skipped, and without any the English model is used.
     //
     // The picture is read in colour, as photographed, after the `masked` regions (polygons in its
-    // pixels) are covered with their surroundings' colour. The lines are as read: unsorted and
+    // pixels) are covered with their surroundings' colour. When that finds little, the picture is
+    // read again grey with its contrast normalised locally, as dark print and inverted, and the
+    // reading with the highest readingScore gives the lines. The lines are as read: unsorted and
     // unfiltered but for the minimum height.
     std::vector<TextLine> recognize(const cv::Mat &rgb, const QStringList &languages,
                                     const std::vector<std::vector<cv::Point2f>> &masked = {});
@@ -44,6 +46,9 @@ public:
 
 private:
     void load(const QString &models);
+    // The lines of a colour or grey picture, read at the working height with the page segmentation
+    // mode `layout`.
+    std::vector<TextLine> read(const cv::Mat &picture, int layout);
 
     std::unique_ptr<tesseract::TessBaseAPI> _api;
     QString _loaded;

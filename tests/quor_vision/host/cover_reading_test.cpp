@@ -218,3 +218,30 @@ TEST(CoverReadingTest, GlareIsLeftOutOfThePrint)
         std::cout << s.name << ": glare described " << described << ", left out " << leftOut << std::endl;
     }
 }
+
+// Black or white print on a coloured ground of about the print's own brightness: in grey the two
+// hardly differ, in the prepared picture of the print's polarity they lie far apart.
+TEST(CoverReadingTest, PrintIsSetApartFromColouredGrounds)
+{
+    struct Case {
+        const char *name;
+        cv::Vec3b ink, ground;
+        bool light;
+    };
+    const Case cases[] = {
+        {"white on yellow", {250, 250, 245}, {245, 230, 0}, true},
+        {"white on light green", {255, 255, 255}, {120, 255, 120}, true},
+        {"black on blue", {10, 10, 15}, {20, 30, 200}, false},
+        {"black on red", {0, 0, 0}, {150, 0, 20}, false},
+    };
+    for (const Case &c : cases) {
+        cv::Mat picture(40, 80, CV_8UC3, cv::Scalar(c.ground[0], c.ground[1], c.ground[2]));
+        picture(cv::Rect(0, 0, 40, 40)).setTo(cv::Scalar(c.ink[0], c.ink[1], c.ink[2]));
+        cv::Mat grey;
+        cv::cvtColor(picture, grey, cv::COLOR_RGB2GRAY);
+        const cv::Mat prepared = c.light ? lightPrint(picture) : darkPrint(picture);
+        const auto contrast = [](const cv::Mat &m) { return int(m.at<uchar>(20, 60)) - int(m.at<uchar>(20, 20)); };
+        EXPECT_LT(std::abs(contrast(grey)), 60) << c.name << ": the fixture must show the fault";
+        EXPECT_GE(contrast(prepared), 120) << c.name << ": print must be dark on a light ground";
+    }
+}
