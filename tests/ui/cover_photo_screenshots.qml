@@ -5,8 +5,10 @@ import Quorvale
 import QuorvaleTest
 
 // Pictures of the result page for generated photos of covers on a table, read by the host's own
-// vision plugin, in English and German. Saved only when QUORVALE_SCREENSHOT_DIR names a folder and
-// QUORVALE_COVER_PHOTOS the photos' folder; run under xvfb-run.
+// vision plugin, in English and German. It only takes pictures, so its name keeps it out of the Qt
+// Quick test suite; run it by itself under xvfb-run, with QUORVALE_SCREENSHOT_DIR naming a folder and
+// QUORVALE_COVER_PHOTOS the photos' folder (bench/support/make_cover_photos.py):
+//   test_ui -input tests/ui/cover_photo_screenshots.qml -import <build>/bin
 Rectangle {
     id: root
     width: 1360
