@@ -98,6 +98,27 @@ QString TextRecognizer::readDigits(const cv::Mat &grey)
 std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStringList &languages,
                                                 const std::vector<std::vector<cv::Point2f>> &masked)
 {
+    cv::Mat picture = rgb;
+    if (!masked.empty()) {
+        picture = rgb.clone();
+        maskRegions(picture, masked);
+    }
+    std::vector<TextLine> lines = recognizeAsPhotographed(picture, languages);
+    if (readingScore(lines) >= kEnoughRead)
+        return lines;
+    // Little or nothing read: on a photograph or a busy gradient the print can have the brightness
+    // of its ground. Read again with black print and with white print set apart from the ground's
+    // colours, and keep the reading that found most.
+    for (const cv::Mat &prepared : {darkPrint(picture), lightPrint(picture)}) {
+        std::vector<TextLine> again = read(prepared, tesseract::PSM_AUTO);
+        if (readingScore(again) > readingScore(lines))
+            lines = std::move(again);
+    }
+    return lines;
+}
+
+std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages)
+{
     if (_installed.isEmpty()) {
         load(kEnglish);
         std::vector<std::string> available;
@@ -111,24 +132,7 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
     // machine that makes one reading many times slower than doing it on this thread alone. With
     // dynamic adjustment the runtime gives it only as many threads as there are idle processors.
     omp_set_dynamic(1);
-
-    cv::Mat picture = rgb;
-    if (!masked.empty()) {
-        picture = rgb.clone();
-        maskRegions(picture, masked);
-    }
-    std::vector<TextLine> lines = read(picture, tesseract::PSM_AUTO);
-    if (readingScore(lines) >= kEnoughRead)
-        return lines;
-    // Little or nothing read: on a photograph or a busy gradient the print can have the brightness
-    // of its ground. Read again with black print and with white print set apart from the ground's
-    // colours, and keep the reading that found most.
-    for (const cv::Mat &prepared : {darkPrint(picture), lightPrint(picture)}) {
-        std::vector<TextLine> again = read(prepared, tesseract::PSM_AUTO);
-        if (readingScore(again) > readingScore(lines))
-            lines = std::move(again);
-    }
-    return lines;
+    return read(rgb, tesseract::PSM_AUTO);
 }
 
 std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)

@@ -37,6 +37,9 @@ public:
     // unfiltered but for the minimum height.
     std::vector<TextLine> recognize(const cv::Mat &rgb, const QStringList &languages,
                                     const std::vector<std::vector<cv::Point2f>> &masked = {});
+    // The picture as it is, in colour, read once: the baseline the recognition benchmark compares
+    // against, and the first reading of recognize.
+    std::vector<TextLine> recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages);
     // The digits in a grey picture of one short line of print, such as the digits under a product
     // code's bars; nothing else is read there.
     QString readDigits(const cv::Mat &grey);

@@ -60,7 +60,7 @@ QVariant VisionAnalyses::recognizeText(const VisionArguments &arguments)
     const QStringList languages = arguments.texts(QStringLiteral("languages")).value_or(QStringList());
     std::vector<TextLine> read;
     if (_path == RecognitionPath::asPhotographed) {
-        read = _text.recognize(image, languages);
+        read = _text.recognizeAsPhotographed(image, languages);
     } else {
         // Product code labels are covered before reading: their bars read as lines of noise, or as
         // the tail of a catalogue number beside them.
