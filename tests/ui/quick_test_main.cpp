@@ -169,9 +169,12 @@ private:
 class TestEnvironment : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString screenshotDir READ screenshotDir CONSTANT)
+    Q_PROPERTY(QString coverPhotoDir READ coverPhotoDir CONSTANT)
 
 public:
     QString screenshotDir() const { return qEnvironmentVariable("QUORVALE_SCREENSHOT_DIR"); }
+    // The generated cover photos of the recognition benchmark (bench/support/make_cover_photos.py).
+    QString coverPhotoDir() const { return qEnvironmentVariable("QUORVALE_COVER_PHOTOS"); }
 };
 
 // File chores the Qt Quick tests cannot do themselves: spoiling and repairing the database file,

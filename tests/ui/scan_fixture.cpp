@@ -13,10 +13,13 @@
 #include "app/startup/app_startup.h"
 #include "core/detached_task.h"
 #include "data/repositories/collection_repository.h"
+#include "host/plugin_registrar.h"
+#include "quor_vision/host/quor_vision_plugin.h"
 #include "services/scan/identification_service.h"
 #include "services/scan/scan_pipeline.h"
 #include "services/scan/scan_session.h"
 #include "services/scan/scan_fakes.h"
+#include "services/vision/platform_vision_service.h"
 
 #include <QCoroTimer>
 #include <QImage>
@@ -208,8 +211,19 @@ void ScanFixture::install(AppStartup *app)
     // The catalogue service loads the chosen releases from the same catalogues.
     providers->overrideWith(metadataProvidersProvider,
                             std::make_shared<const MetadataProviders>(MetadataProviders{_discogs, _musicBrainz}));
+    std::shared_ptr<VisionService> reader = std::make_shared<ScriptedVision>(self);
+    if (realReader) {
+        static QObject *plugins = [] {
+            auto *owner = new QObject;
+            host::PluginRegistrar registrar(QStringLiteral("QuorVisionPlugin"), owner);
+            host::QuorVisionPlugin::registerWith(registrar);
+            return owner;
+        }();
+        Q_UNUSED(plugins);
+        reader = std::make_shared<PlatformVisionService>();
+    }
     providers->overrideWith(scanPipelineProvider,
-                            std::make_shared<ScanPipeline>(std::make_shared<ScriptedVision>(self),
+                            std::make_shared<ScanPipeline>(reader,
                                                            providers->read(imageStoreProvider),
                                                            providers->read(environmentProvider)->tempDir));
     providers->overrideWith(captureServiceProvider, std::shared_ptr<CaptureService>(std::make_shared<ScriptedCapture>(self)));
@@ -351,6 +365,20 @@ void ScanFixture::photo(AppStartup *app)
             auto identifying = held->identify();
             co_await std::move(identifying);
         }(session, path), "the fixture's photo");
+    }
+}
+
+void ScanFixture::photoFile(AppStartup *app, const QString &path)
+{
+    if (const std::shared_ptr<ScanSession> session = sessionOf(app)) {
+        runDetached([](std::shared_ptr<ScanSession> held, QString file) -> QCoro::Task<void> {
+            auto adding = held->addPhotos({file});
+            const bool added = co_await std::move(adding);
+            if (!added)
+                co_return;
+            auto identifying = held->identify();
+            co_await std::move(identifying);
+        }(session, path), "the fixture's photo file");
     }
 }
 

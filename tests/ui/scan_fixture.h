@@ -36,7 +36,9 @@ class FakeCatalog;
 //   hit gives (an empty map: the hit cannot be loaded); `price(App, amount)` the market price in the default currency;
 // - `own(App, fields)` adds a copy of such a release to the collection; `scan(App, barcode)`,
 //   `photo(App)` (a generated picture, then the search), `select(App, position)` and
-//   `storeMode(App, on)` do to the session what the capture and result pages would.
+//   `storeMode(App, on)` do to the session what the capture and result pages would;
+// - `realReader` set before `install` reads photos with the host's own vision plugin instead of the
+//   scripted reader, and `photoFile(App, path)` adds that photo, then searches.
 class ScanFixture : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList calls READ calls NOTIFY changed)
@@ -47,6 +49,7 @@ class ScanFixture : public QObject {
     Q_PROPERTY(int shots MEMBER shots NOTIFY changed)
     Q_PROPERTY(QStringList shotTitles MEMBER shotTitles NOTIFY changed)
     Q_PROPERTY(int picks MEMBER picks NOTIFY changed)
+    Q_PROPERTY(bool realReader MEMBER realReader NOTIFY changed)
 
 public:
     ScanFixture();
@@ -63,6 +66,7 @@ public:
     Q_INVOKABLE void own(quorvale::AppStartup *app, const QVariantMap &fields);
     Q_INVOKABLE void scan(quorvale::AppStartup *app, const QString &barcode);
     Q_INVOKABLE void photo(quorvale::AppStartup *app);
+    Q_INVOKABLE void photoFile(quorvale::AppStartup *app, const QString &path);
     Q_INVOKABLE void select(quorvale::AppStartup *app, int position);
     Q_INVOKABLE void storeMode(quorvale::AppStartup *app, bool on);
 
@@ -75,6 +79,7 @@ public:
     int shots = 1;
     QStringList shotTitles;
     int picks = 1;
+    bool realReader = false;
 
 signals:
     void changed();

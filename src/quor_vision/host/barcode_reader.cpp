@@ -7,6 +7,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
+#include <optional>
 
 namespace quorvale::host {
 namespace {
@@ -52,14 +53,15 @@ void blankOut(cv::Mat &gray, const ZXing::Position &position)
 
 } // namespace
 
-std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb)
+std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold)
 {
     CV_Assert(rgb.type() == CV_8UC3);
     // UPC-A is left out of the formats on purpose: such a code is then reported as the EAN-13 it
     // also is, with its leading zero.
     const auto formats = ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCE
         | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::ITF;
-    const ZXing::DecodeHints hints = ZXing::DecodeHints().setFormats(formats).setValidateITFCheckSum(true);
+    const ZXing::DecodeHints hints = ZXing::DecodeHints().setFormats(formats).setValidateITFCheckSum(true).setBinarizer(
+        threshold == BarThreshold::local ? ZXing::Binarizer::LocalAverage : ZXing::Binarizer::GlobalHistogram);
 
     // The reader of this library version aborts the process when one scan finds a linear code twice
     // (in two places, or at two of its scales), so codes are read one per scan, each blanked out
@@ -74,15 +76,126 @@ std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb)
         if (!result.isValid())
             break;
         blankOut(gray, result.position());
+        std::vector<cv::Point2f> outline;
+        for (const ZXing::PointI &p : result.position())
+            outline.emplace_back(float(p.x), float(p.y));
         const QString payload = QString::fromStdString(result.text());
         if (payload.isEmpty() || seen.contains(payload))
             continue;
         if (result.format() == ZXing::BarcodeFormat::ITF && payload.size() != 14)
             continue;
         seen.insert(payload);
-        codes.push_back({payload, symbologyOf(result.format())});
+        codes.push_back({payload, symbologyOf(result.format()), std::move(outline)});
     }
     return codes;
+}
+
+} // namespace quorvale::host
+
+namespace quorvale::host {
+namespace {
+
+// Margins around the bars, as shares of the code's width: the quiet zones left and right, the
+// digits' band below.
+constexpr double kQuietZone = 0.12;
+constexpr double kDigitBand = 0.16;
+// A row still crosses the bars while it has at least this share of the edges the read row had.
+constexpr double kBarRowShare = 0.5;
+
+struct Bars {
+    int left, right, top, bottom; // pixels, inclusive top and exclusive bottom rows
+};
+
+// How often row y changes between dark and light from column left to right, at `threshold`.
+int edgesInRow(const cv::Mat &grey, int y, int left, int right, int threshold)
+{
+    const uchar *row = grey.ptr<uchar>(y);
+    int edges = 0;
+    bool dark = row[left] < threshold;
+    for (int x = left + 1; x < right; ++x) {
+        const bool d = row[x] < threshold;
+        edges += d != dark ? 1 : 0;
+        dark = d;
+    }
+    return edges;
+}
+
+std::optional<Bars> barsOf(const cv::Mat &grey, const ReadBarcode &code)
+{
+    if (code.outline.empty() || grey.empty())
+        return std::nullopt;
+    const cv::Rect box = cv::boundingRect(code.outline) & cv::Rect(0, 0, grey.cols, grey.rows);
+    if (box.width < 2)
+        return std::nullopt;
+    const int centre = std::clamp(box.y + box.height / 2, 0, grey.rows - 1);
+    double low = 0, high = 0;
+    cv::minMaxLoc(grey(cv::Rect(box.x, centre, box.width, 1)), &low, &high);
+    const int threshold = int((low + high) / 2);
+    const int read = edgesInRow(grey, centre, box.x, box.x + box.width, threshold);
+    const auto isBars = [&](int y) {
+        return edgesInRow(grey, y, box.x, box.x + box.width, threshold) >= kBarRowShare * read;
+    };
+    // Bars are never taller than the code is wide; the search stops there.
+    const int reach = box.width;
+    int top = centre, bottom = centre + 1;
+    while (top > 0 && centre - top < reach && isBars(top - 1))
+        --top;
+    while (bottom < grey.rows && bottom - centre < reach && isBars(bottom))
+        ++bottom;
+    return Bars{box.x, box.x + box.width, top, bottom};
+}
+
+} // namespace
+
+std::vector<cv::Point2f> labelRegion(const cv::Mat &grey, const ReadBarcode &code)
+{
+    const std::optional<Bars> bars = barsOf(grey, code);
+    if (!bars)
+        return {};
+    const float width = float(bars->right - bars->left);
+    const float left = float(bars->left) - float(kQuietZone) * width, right = float(bars->right) + float(kQuietZone) * width;
+    const float top = float(bars->top) - float(kQuietZone / 2) * width;
+    const float bottom = float(bars->bottom) + float(kDigitBand) * width;
+    return {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+}
+
+cv::Rect digitsBelow(const cv::Mat &grey, const ReadBarcode &code)
+{
+    const std::optional<Bars> bars = barsOf(grey, code);
+    if (!bars)
+        return {};
+    const int width = bars->right - bars->left;
+    const cv::Rect band(bars->left - int(kQuietZone * width), bars->bottom, width + int(kQuietZone * 1.5 * width),
+                        int(kDigitBand * width));
+    return band & cv::Rect(0, 0, grey.cols, grey.rows);
+}
+
+bool printedDigitsAgree(const QString &payload, const QString &digits)
+{
+    if (digits.size() < 8)
+        return false;
+    return digits == payload || (payload.size() == 13 && payload.startsWith(QLatin1Char('0')) && digits == payload.mid(1));
+}
+
+std::vector<ReadBarcode> agreedCodes(const std::vector<std::vector<ReadBarcode>> &reads,
+                                     const std::function<bool(const ReadBarcode &)> &confirmed)
+{
+    std::vector<ReadBarcode> agreed;
+    QSet<QString> decided;
+    for (size_t r = 0; r < reads.size(); ++r) {
+        for (const ReadBarcode &code : reads[r]) {
+            if (decided.contains(code.payload))
+                continue;
+            decided.insert(code.payload);
+            int seen = 0;
+            for (const std::vector<ReadBarcode> &other : reads)
+                seen += std::any_of(other.begin(), other.end(),
+                                    [&](const ReadBarcode &c) { return c.payload == code.payload; }) ? 1 : 0;
+            if (seen >= 2 || (confirmed && confirmed(code)))
+                agreed.push_back(code);
+        }
+    }
+    return agreed;
 }
 
 } // namespace quorvale::host

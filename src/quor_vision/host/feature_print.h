@@ -15,14 +15,20 @@ inline constexpr int kFeaturePrintRevision = 101;
 // described; loaders may decode straight to a multiple of it.
 inline constexpr int kFeaturePrintSide = 64;
 
+// Whether glare spots (bright, nearly colourless pixels, as the cover shots measure them) and their
+// rim are left out of what is described; `described` is the baseline that describes them too.
+enum class GlarePolicy { leftOut, described };
+
 // A short description of what a cover shows, such that the Euclidean distance between the prints
 // of two photos of one cover is small (typically below 0.35) and that of two different covers large
 // (typically above 0.65), whatever the photo's size, exposure, sharpness, compression, a glare spot
 // or a few percent of tilt and crop. Takes an 8-bit R, G, B picture of any size; the result is the
 // same bit for bit on every run and with any number of threads.
-QList<float> featurePrintOf(const cv::Mat &rgb);
+// Left out, a glare spot is filled in from the picture around it; a picture without glare gets the
+// same print either way.
+QList<float> featurePrintOf(const cv::Mat &rgb, GlarePolicy glare = GlarePolicy::leftOut);
 // The print of the image file at path, upright; throws "bad_image" like every analysis.
-QList<float> featurePrintOfFile(const QString &path);
+QList<float> featurePrintOfFile(const QString &path, GlarePolicy glare = GlarePolicy::leftOut);
 
 
 } // namespace quorvale::host

@@ -27,8 +27,11 @@ const QStringList kCameraMethods = {QStringLiteral("cameraList"), QStringLiteral
 
 } // namespace
 
-QuorVisionPlugin::QuorVisionPlugin(QObject *parent)
-    : QObject(parent), _analyses(std::make_unique<VisionAnalyses>()), _queue(std::make_unique<VisionWorkQueue>())
+QuorVisionPlugin::QuorVisionPlugin(QObject *parent) : QuorVisionPlugin(RecognitionPath::prepared, parent) {}
+
+QuorVisionPlugin::QuorVisionPlugin(RecognitionPath path, QObject *parent)
+    : QObject(parent), _analyses(std::make_unique<VisionAnalyses>(nullptr, path)),
+      _queue(std::make_unique<VisionWorkQueue>())
 {
 }
 
@@ -40,7 +43,12 @@ QuorVisionPlugin::~QuorVisionPlugin()
 
 void QuorVisionPlugin::registerWith(PluginRegistrar &registrar)
 {
-    QPointer<QuorVisionPlugin> plugin = new QuorVisionPlugin(registrar.owner());
+    registerWith(registrar, RecognitionPath::prepared);
+}
+
+void QuorVisionPlugin::registerWith(PluginRegistrar &registrar, RecognitionPath path)
+{
+    QPointer<QuorVisionPlugin> plugin = new QuorVisionPlugin(path, registrar.owner());
     registrar.channel(kChannel).setMethodCallHandler(
         [plugin](const MethodCall &call, std::shared_ptr<MethodReply> reply) {
             if (plugin)

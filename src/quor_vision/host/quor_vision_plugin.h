@@ -12,6 +12,7 @@ namespace quorvale::host {
 
 class CoverCameraSession;
 class VisionAnalyses;
+enum class RecognitionPath;
 class VisionArguments;
 class VisionWorkQueue;
 
@@ -25,8 +26,11 @@ public:
     static inline const QString kChannel = QStringLiteral("quor_vision");
 
     explicit QuorVisionPlugin(QObject *parent = nullptr);
+    QuorVisionPlugin(RecognitionPath path, QObject *parent);
     ~QuorVisionPlugin() override;
     static void registerWith(PluginRegistrar &registrar);
+    // The same reading pictures the given way; the benchmark registers the baseline with it.
+    static void registerWith(PluginRegistrar &registrar, RecognitionPath path);
 
     void handle(const MethodCall &call, std::shared_ptr<MethodReply> reply);
     // The same for arguments as the codec delivers them: anything but a map counts as no arguments.

@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 #include <opencv2/imgproc.hpp>
 
@@ -21,6 +22,8 @@ namespace {
 // analysis passes over print whose letters are only a dozen pixels high.
 constexpr int kWorkingHeight = 1600;
 constexpr double kMaximumEnlargement = 2.0;
+// A reading that found at least this readingScore (a title and an artist, say) is kept as it is.
+constexpr double kEnoughRead = 12.0;
 
 const QHash<QString, QString> kModels = {
     {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("en"), QStringLiteral("eng")},
@@ -65,7 +68,56 @@ void TextRecognizer::load(const QString &models)
     _loaded = models;
 }
 
-std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStringList &languages)
+QString TextRecognizer::readDigits(const cv::Mat &grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    if (grey.empty())
+        return {};
+    if (!_api)
+        load(kEnglish);
+    cv::Mat line;
+    const double scale = letteringScale(grey.rows);
+    cv::resize(grey, line, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_CUBIC);
+    _api->SetVariable("tessedit_char_whitelist", "0123456789");
+    _api->SetPageSegMode(tesseract::PSM_SINGLE_LINE);
+    _api->SetImage(line.data, line.cols, line.rows, 1, int(line.step));
+    _api->SetSourceResolution(300);
+    QString digits;
+    if (_api->Recognize(nullptr) == 0) {
+        const std::unique_ptr<char[]> utf8(_api->GetUTF8Text());
+        for (const QChar c : QString::fromUtf8(utf8 ? utf8.get() : ""))
+            if (c.isDigit())
+                digits.append(c);
+    }
+    _api->Clear();
+    _api->SetVariable("tessedit_char_whitelist", "");
+    _api->SetPageSegMode(tesseract::PSM_AUTO);
+    return digits;
+}
+
+std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStringList &languages,
+                                                const std::vector<std::vector<cv::Point2f>> &masked)
+{
+    cv::Mat picture = rgb;
+    if (!masked.empty()) {
+        picture = rgb.clone();
+        maskRegions(picture, masked);
+    }
+    std::vector<TextLine> lines = recognizeAsPhotographed(picture, languages);
+    if (readingScore(lines) >= kEnoughRead)
+        return lines;
+    // Little or nothing read: on a photograph or a busy gradient the print can have the brightness
+    // of its ground. Read again with black print and with white print set apart from the ground's
+    // colours, and keep the reading that found most.
+    for (const cv::Mat &prepared : {darkPrint(picture), lightPrint(picture)}) {
+        std::vector<TextLine> again = read(prepared, tesseract::PSM_AUTO);
+        if (readingScore(again) > readingScore(lines))
+            lines = std::move(again);
+    }
+    return lines;
+}
+
+std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages)
 {
     if (_installed.isEmpty()) {
         load(kEnglish);
@@ -80,24 +132,31 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
     // machine that makes one reading many times slower than doing it on this thread alone. With
     // dynamic adjustment the runtime gives it only as many threads as there are idle processors.
     omp_set_dynamic(1);
+    return read(rgb, tesseract::PSM_AUTO);
+}
 
-    cv::Mat working = rgb;
-    const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / rgb.rows);
+std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
+{
+    cv::Mat working = picture;
+    const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / picture.rows);
     if (scale < 1.0)
-        cv::resize(rgb, working, cv::Size(), scale, scale, cv::INTER_AREA);
+        cv::resize(picture, working, cv::Size(), scale, scale, cv::INTER_AREA);
     else if (scale > 1.0)
-        cv::resize(rgb, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
+        cv::resize(picture, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
     if (!working.isContinuous())
         working = working.clone();
-    _api->SetImage(working.data, working.cols, working.rows, 3, int(working.step));
+    _api->SetPageSegMode(tesseract::PageSegMode(layout));
+    _api->SetImage(working.data, working.cols, working.rows, working.channels(), int(working.step));
     _api->SetSourceResolution(300);
     if (_api->Recognize(nullptr) != 0)
         throw std::runtime_error("Text recognition failed");
 
     std::vector<TextLine> lines;
     std::unique_ptr<tesseract::ResultIterator> it(_api->GetIterator());
-    if (!it)
+    if (!it) {
+        _api->Clear();
         return lines;
+    }
     const double width = working.cols, height = working.rows;
     do {
         const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
@@ -111,6 +170,7 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
         const double confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0);
         lines.push_back({text, confidence, box});
     } while (it->Next(tesseract::RIL_TEXTLINE));
+    it.reset();
     _api->Clear();
     return lines;
 }

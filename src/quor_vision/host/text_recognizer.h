@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QRectF>
+#include "quor_vision/host/text_preparation.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -15,14 +16,6 @@ class TessBaseAPI;
 
 namespace quorvale::host {
 
-// One line of print: its best reading, a confidence from 0 to 1 and its box, normalised to the
-// picture with the origin at the top left.
-struct TextLine {
-    QString text;
-    double confidence = 0;
-    QRectF box;
-};
-
 // Reads the lines of print in a picture with Tesseract's LSTM models. Loading the models costs far
 // more than reading a cover, so one recogniser is kept and reloads only when other languages are
 // asked for. Not thread-safe: it lives on the vision work queue.
@@ -36,13 +29,29 @@ public:
 
     // `languages` are language tags ("de-DE", "en-US", ...) in order of preference; tags without an
     // installed model are skipped, and without any the English model is used.
-    std::vector<TextLine> recognize(const cv::Mat &rgb, const QStringList &languages);
+    //
+    // The picture is read in colour, as photographed, after the `masked` regions (polygons in its
+    // pixels) are covered with their surroundings' colour. When that finds little, the picture is
+    // read again grey with its contrast normalised locally, as dark print and inverted, and the
+    // reading with the highest readingScore gives the lines. The lines are as read: unsorted and
+    // unfiltered but for the minimum height.
+    std::vector<TextLine> recognize(const cv::Mat &rgb, const QStringList &languages,
+                                    const std::vector<std::vector<cv::Point2f>> &masked = {});
+    // The picture as it is, in colour, read once: the baseline the recognition benchmark compares
+    // against, and the first reading of recognize.
+    std::vector<TextLine> recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages);
+    // The digits in a grey picture of one short line of print, such as the digits under a product
+    // code's bars; nothing else is read there.
+    QString readDigits(const cv::Mat &grey);
 
     // The Tesseract model names ("deu+eng") for the tags, restricted to the installed ones.
     static QString modelsFor(const QStringList &languages, const QStringList &installed);
 
 private:
     void load(const QString &models);
+    // The lines of a colour or grey picture, read at the working height with the page segmentation
+    // mode `layout`.
+    std::vector<TextLine> read(const cv::Mat &picture, int layout);
 
     std::unique_ptr<tesseract::TessBaseAPI> _api;
     QString _loaded;

@@ -10,7 +10,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <opencv2/imgproc.hpp>
+
 #include <cmath>
+#include <future>
 
 namespace quorvale::host {
 namespace {
@@ -44,8 +47,8 @@ QVariantList cornerList(const std::array<QPointF, 4> &corners)
 
 } // namespace
 
-VisionAnalyses::VisionAnalyses(std::unique_ptr<RectangleFinder> finder)
-    : _finder(finder ? std::move(finder) : std::make_unique<QuadFinder>())
+VisionAnalyses::VisionAnalyses(std::unique_ptr<RectangleFinder> finder, RecognitionPath path)
+    : _finder(finder ? std::move(finder) : std::make_unique<QuadFinder>()), _path(path)
 {
 }
 
@@ -55,8 +58,22 @@ QVariant VisionAnalyses::recognizeText(const VisionArguments &arguments)
 {
     const cv::Mat image = loadImage(arguments.path());
     const QStringList languages = arguments.texts(QStringLiteral("languages")).value_or(QStringList());
+    std::vector<TextLine> read;
+    if (_path == RecognitionPath::asPhotographed) {
+        read = _text.recognizeAsPhotographed(image, languages);
+    } else {
+        // Product code labels are covered before reading: their bars read as lines of noise, or as
+        // the tail of a catalogue number beside them.
+        cv::Mat grey;
+        cv::cvtColor(image, grey, cv::COLOR_RGB2GRAY);
+        std::vector<std::vector<cv::Point2f>> labels;
+        for (const ReadBarcode &code : readBarcodes(image))
+            if (std::vector<cv::Point2f> region = labelRegion(grey, code); !region.empty())
+                labels.push_back(std::move(region));
+        read = _text.recognize(image, languages, labels);
+    }
     QVariantList lines;
-    for (const TextLine &line : _text.recognize(image, languages)) {
+    for (const TextLine &line : read) {
         lines.append(QVariantMap{{QStringLiteral("x"), line.box.x()},
                                  {QStringLiteral("y"), line.box.y()},
                                  {QStringLiteral("w"), line.box.width()},
@@ -67,9 +84,8 @@ QVariant VisionAnalyses::recognizeText(const VisionArguments &arguments)
     return lines;
 }
 
-QVariant VisionAnalyses::detectBarcodes(const VisionArguments &arguments)
+std::vector<ReadBarcode> VisionAnalyses::readCodesAsPhotographed(const QString &path)
 {
-    const QString path = arguments.path();
     std::vector<ReadBarcode> found;
     // A large photo is read at a reduced size first; only when no code is found there is the whole
     // picture read as well, so fine print the reduction blurs is still found.
@@ -77,6 +93,46 @@ QVariant VisionAnalyses::detectBarcodes(const VisionArguments &arguments)
         found = readBarcodes(loadImageScaled(path, *reduced));
     if (found.empty())
         found = readBarcodes(loadImage(path));
+    return found;
+}
+
+std::vector<ReadBarcode> VisionAnalyses::readAgreedCodes(const QString &path)
+{
+    // Four reads side by side: the whole picture and a reduced copy (fine bars are read only in the
+    // one, blurred ones better in the other), each with a local and a global threshold.
+    const cv::Mat whole = loadImage(path);
+    const double reduction = std::min(1.0, double(kSearchSide) / std::max(whole.cols, whole.rows));
+    cv::Mat reduced = whole;
+    if (reduction < 1.0)
+        cv::resize(whole, reduced, cv::Size(), reduction, reduction, cv::INTER_AREA);
+    const auto read = [](const cv::Mat &picture, BarThreshold threshold, double scale) {
+        std::vector<ReadBarcode> codes = readBarcodes(picture, threshold);
+        for (ReadBarcode &code : codes)
+            for (cv::Point2f &p : code.outline)
+                p *= float(1.0 / scale);
+        return codes;
+    };
+    auto reducedLocal = std::async(std::launch::async, read, reduced, BarThreshold::local, reduction);
+    auto wholeLocal = std::async(std::launch::async, read, whole, BarThreshold::local, 1.0);
+    auto reducedGlobal = std::async(std::launch::async, read, reduced, BarThreshold::global, reduction);
+    std::vector<std::vector<ReadBarcode>> reads;
+    reads.push_back(read(whole, BarThreshold::global, 1.0));
+    reads.insert(reads.begin(), {reducedLocal.get(), wholeLocal.get(), reducedGlobal.get()});
+
+    // A code only one read found stands when the digits printed under its bars agree.
+    cv::Mat grey;
+    cv::cvtColor(whole, grey, cv::COLOR_RGB2GRAY);
+    return agreedCodes(reads, [&](const ReadBarcode &code) {
+        const cv::Rect digits = digitsBelow(grey, code);
+        return !digits.empty() && printedDigitsAgree(code.payload, _text.readDigits(grey(digits)));
+    });
+}
+
+QVariant VisionAnalyses::detectBarcodes(const VisionArguments &arguments)
+{
+    const QString path = arguments.path();
+    const std::vector<ReadBarcode> found =
+        _path == RecognitionPath::asPhotographed ? readCodesAsPhotographed(path) : readAgreedCodes(path);
     QVariantList codes;
     for (const ReadBarcode &code : found) {
         codes.append(QVariantMap{{QStringLiteral("payload"), code.payload},
@@ -146,7 +202,8 @@ QVariant VisionAnalyses::cropPerspective(const VisionArguments &arguments)
 
 QVariant VisionAnalyses::featurePrint(const VisionArguments &arguments)
 {
-    return QVariantMap{{QStringLiteral("vector"), QVariant::fromValue(featurePrintOfFile(arguments.path()))},
+    const GlarePolicy glare = _path == RecognitionPath::asPhotographed ? GlarePolicy::described : GlarePolicy::leftOut;
+    return QVariantMap{{QStringLiteral("vector"), QVariant::fromValue(featurePrintOfFile(arguments.path(), glare))},
                        {QStringLiteral("revision"), kFeaturePrintRevision}};
 }
 
