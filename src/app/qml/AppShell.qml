@@ -53,14 +53,20 @@ Item {
         Repeater {
             id: branches
             model: 5
+            // A branch builds its pages the first time it shows, so the start builds only the
+            // screen it shows; once built they stay, with their state, while other branches show.
             PageStack {
                 required property int index
+                readonly property bool current: index === shell.currentBranch
+                property bool opened: false
                 objectName: "branch-" + ["home", "collection", "shelves", "wishlist", "settings"][index]
                 anchors.fill: parent
-                visible: index === shell.currentBranch
+                visible: current
                 focus: visible
                 router: shell.router
-                pages: shell.router ? shell.router.branchStacks[index] : []
+                pages: shell.router && (current || opened) ? shell.router.branchStacks[index] : []
+                onCurrentChanged: if (current) opened = true
+                Component.onCompleted: if (current) opened = true
             }
         }
     }

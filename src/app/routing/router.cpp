@@ -37,8 +37,18 @@ void Router::setDesktop(bool desktop)
 
 void Router::reset(const QString &initialLocation)
 {
-    for (int branch = 0; branch < kBranchCount; ++branch)
-        _branches[size_t(branch)] = resolvePages(branchTopRoute(branch).pattern, {});
+    // A branch that already holds exactly these pages keeps them: resetting to where the router
+    // already stands (the start) then builds no screen a second time.
+    const auto samePlaces = [](const QList<RoutePage> &a, const QList<RoutePage> &b) {
+        return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const RoutePage &x, const RoutePage &y) {
+            return x.pattern == y.pattern && x.location == y.location && x.placement == y.placement && x.branch == y.branch;
+        });
+    };
+    for (int branch = 0; branch < kBranchCount; ++branch) {
+        QList<RoutePage> fresh = resolvePages(branchTopRoute(branch).pattern, {});
+        if (!samePlaces(_branches[size_t(branch)], fresh))
+            _branches[size_t(branch)] = std::move(fresh);
+    }
     _root.clear();
     _currentBranch = 0;
     go(initialLocation);

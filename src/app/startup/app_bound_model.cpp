@@ -25,10 +25,25 @@ void AppBoundModel::setApp(AppStartup *app)
     if (_app)
         disconnect(_app, nullptr, this, nullptr);
     _app = app;
-    if (_app)
-        connect(_app, &AppStartup::statusChanged, this, [this] { bind(); });
+    if (_app) {
+        connect(_app, &AppStartup::statusChanged, this, &AppBoundModel::statusChanged);
+        _boundStatus = int(_app->status());
+        _boundProviders = _app->providers();
+    }
     bind();
     emit appChanged();
+}
+
+void AppBoundModel::statusChanged()
+{
+    // A model made while the status changes (the running application's screens are made when it
+    // becomes ready) hears that very change after it has bound already: binding again would start
+    // every read it began a second time.
+    if (!_app || (int(_app->status()) == _boundStatus && _app->providers() == _boundProviders))
+        return;
+    _boundStatus = int(_app->status());
+    _boundProviders = _app->providers();
+    bind();
 }
 
 void AppBoundModel::setProviders(Providers *providers)

@@ -42,7 +42,13 @@ protected:
     QPointer<AppStartup> _app;
 
 private:
+    // Binds again when the start changed what the model reads since it last bound.
+    void statusChanged();
+
     QPointer<Providers> _ownProviders;
+    // The status and providers the model last bound to through `app`.
+    int _boundStatus = -1;
+    const Providers *_boundProviders = nullptr;
 };
 
 } // namespace quorvale
