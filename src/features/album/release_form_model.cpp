@@ -308,10 +308,19 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
     QPointer<ReleaseFormModel> self(this);
     std::shared_ptr<CaptureService> capture = p->read(captureServiceProvider);
     std::shared_ptr<ImageStore> store = p->read(imageStoreProvider);
-    // A failure while picking or storing ends the run and is shown; images stored before it stay.
+    // A dialog that cannot be opened is shown as it is; a failure while storing ends the run and is
+    // shown as an image that was not saved, and images stored before it stay.
+    QStringList paths;
     try {
         auto picking = capture->pickFromLibrary();
-        const QStringList paths = co_await std::move(picking);
+        paths = co_await std::move(picking);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "Quorvale: no photo could be picked:" << e.what();
+        if (self)
+            emit self->message(userTextOf(e), true);
+        co_return;
+    }
+    try {
         for (const QString &path : paths) {
             if (!self)
                 co_return;
