@@ -18,6 +18,7 @@
 #include "core/hlc.h"
 #include "data/db/app_database.h"
 #include "data/repositories/collection_repository.h"
+#include "data/sync/remote_merge.h"
 #include "data/sync/sync_writer.h"
 #include "services/images/content_file.h"
 #include "services/images/image_codec.h"
@@ -329,18 +330,25 @@ void BM_FirstPull(benchmark::State &state)
     state.counters["receiving_ms"] = double(phases.value(4));
 }
 
+// The source's whole change log as a receiving device decodes it, in order.
+QList<RemoteChange> decodedHistory(Collection &c)
+{
+    QList<RemoteChange> changes;
+    for (const ChangeLogRow &row : QCoro::waitFor(c.source.db->run([](DatabaseConnection &connection) {
+             return connection.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
+         })))
+        changes.append(RemoteChange::fromJson(c.source.id, SyncStorage::changeEntry(row)));
+    return changes;
+}
+
 // Baseline: the source's changes, already decoded and sorted, merged in transactions of 1,000.
 void BM_ApplyDirectly(benchmark::State &state)
 {
     Collection &c = collection(int(state.range(0)));
     static std::map<int, QList<RemoteChange>> decoded;
     QList<RemoteChange> &changes = decoded[int(state.range(0))];
-    if (changes.isEmpty()) {
-        for (const ChangeLogRow &row : QCoro::waitFor(c.source.db->run([](DatabaseConnection &connection) {
-                 return connection.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
-             })))
-            changes.append(RemoteChange::fromJson(c.source.id, SyncStorage::changeEntry(row)));
-    }
+    if (changes.isEmpty())
+        changes = decodedHistory(c);
     for (auto _ : state) {
         state.PauseTiming();
         auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
@@ -359,32 +367,13 @@ void BM_ApplyDirectly(benchmark::State &state)
     state.counters["applied"] = double(changes.size());
 }
 
-QVariant fillerOf(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Text:
-    case ColumnType::TextList:
-        return QString(QLatin1String(""));
-    case ColumnType::Real:
-        return 0.0;
-    case ColumnType::Bytes:
-        return QByteArray("");
-    default:
-        return qint64(0);
-    }
-}
-
 // Baseline of the first pull: the fields of every change written into its row by one plain upsert
 // each (a new row's required columns filled, as a merge fills them), prepared once per shape, in
 // transactions of 1,000: no stamps compared, no field clocks, no index.
 void BM_PlainUpserts(benchmark::State &state)
 {
     Collection &c = collection(int(state.range(0)));
-    QList<RemoteChange> changes;
-    for (const ChangeLogRow &row : QCoro::waitFor(c.source.db->run([](DatabaseConnection &connection) {
-             return connection.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
-         })))
-        changes.append(RemoteChange::fromJson(c.source.id, SyncStorage::changeEntry(row)));
+    const QList<RemoteChange> changes = decodedHistory(c);
     for (auto _ : state) {
         state.PauseTiming();
         auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
@@ -406,7 +395,7 @@ void BM_PlainUpserts(benchmark::State &state)
                         if (column.requiredOnInsert() && column.name != QLatin1String("id")
                             && !columns.contains(quoteIdentifier(column.name))) {
                             columns.append(quoteIdentifier(column.name));
-                            args.append(fillerOf(column.type));
+                            args.append(columnFiller(column.type));
                         }
                     }
                     const QString key = change.entity + QLatin1Char(':') + columns.join(QLatin1Char(','));

@@ -3,6 +3,7 @@
 #include "app/webflow/web_engine_start.h"
 #include "host/plugin_registrar.h"
 #include "scenes/scene_images.h"
+#include "support/first_column.h"
 #include "support/in_memory_secret_store.h"
 #include "ui/sync_fixture.h"
 #include "ui/test_catalog.h"
@@ -22,8 +23,6 @@
 #include <QTemporaryDir>
 #include <QWindow>
 #include <QtQuickTest>
-
-#include <sqlite3.h>
 
 #include <memory>
 
@@ -151,19 +150,7 @@ public:
     // through a connection of its own, as another program would.
     Q_INVOKABLE QStringList sql(const QString &query) const
     {
-        const QByteArray path = QDir(dataFolder()).filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
-        QStringList values;
-        sqlite3 *db = nullptr;
-        if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt *statement = nullptr;
-            if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
-                while (sqlite3_step(statement) == SQLITE_ROW)
-                    values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_close(db);
-        return values;
+        return quorvale::test::firstColumnOf(QDir(dataFolder()).filePath(QStringLiteral("quorvale.sqlite")), query);
     }
     // What `pdfinfo` says of the file; empty when it cannot read it.
     Q_INVOKABLE QString pdfInfo(const QString &path) const

@@ -355,17 +355,7 @@ void ScanFixture::scan(AppStartup *app, const QString &barcode)
 
 void ScanFixture::photo(AppStartup *app)
 {
-    if (const std::shared_ptr<ScanSession> session = sessionOf(app)) {
-        const QString path = pictures(1).first().toUrl().toLocalFile();
-        runDetached([](std::shared_ptr<ScanSession> held, QString file) -> QCoro::Task<void> {
-            auto adding = held->addPhotos({file});
-            const bool added = co_await std::move(adding);
-            if (!added)
-                co_return;
-            auto identifying = held->identify();
-            co_await std::move(identifying);
-        }(session, path), "the fixture's photo");
-    }
+    photoFile(app, pictures(1).first().toUrl().toLocalFile());
 }
 
 void ScanFixture::photoFile(AppStartup *app, const QString &path)

@@ -9,12 +9,11 @@
 #include "quor_files/host/folder_bookmark.h"
 #include "services/images/image_store.h"
 #include "support/await.h"
+#include "support/first_column.h"
 #include "support/in_memory_secret_store.h"
 #include "support/webdav_server.h"
 
 #include <QNetworkAccessManager>
-
-#include <sqlite3.h>
 
 using namespace quorvale;
 
@@ -136,19 +135,7 @@ QString SyncFixture::syncNow()
 
 QStringList SyncFixture::sql(const QString &query) const
 {
-    QStringList values;
     if (!_folder)
-        return values;
-    const QByteArray path = _folder->filePath(QStringLiteral("quorvale.sqlite")).toUtf8();
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt *statement = nullptr;
-        if (sqlite3_prepare_v2(db, query.toUtf8().constData(), -1, &statement, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(statement) == SQLITE_ROW)
-                values.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0))));
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return values;
+        return {};
+    return test::firstColumnOf(_folder->filePath(QStringLiteral("quorvale.sqlite")), query);
 }

@@ -28,24 +28,6 @@ const QVariant *find(const ColumnValues &values, const QString &name)
     return nullptr;
 }
 
-// The value a NOT NULL column without a default gets in a row created by a partial change.
-QVariant filler(ColumnType type)
-{
-    switch (type) {
-    case ColumnType::Text:
-    case ColumnType::TextList:
-        return QString(QLatin1String(""));
-    case ColumnType::Real:
-        return 0.0;
-    case ColumnType::Bytes:
-        return QByteArray("");
-    case ColumnType::Integer:
-    case ColumnType::Boolean:
-        break;
-    }
-    return qint64(0);
-}
-
 class Merger {
 public:
     Merger(const RemoteChange &change, const QString &localDevice, qint64 now)
@@ -84,6 +66,23 @@ private:
 };
 
 } // namespace
+
+QVariant columnFiller(ColumnType type)
+{
+    switch (type) {
+    case ColumnType::Text:
+    case ColumnType::TextList:
+        return QString(QLatin1String(""));
+    case ColumnType::Real:
+        return 0.0;
+    case ColumnType::Bytes:
+        return QByteArray("");
+    case ColumnType::Integer:
+    case ColumnType::Boolean:
+        break;
+    }
+    return qint64(0);
+}
 
 RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, const TableInfo &table,
                               const std::optional<SqlRow> &current,
@@ -139,7 +138,7 @@ RemoteMerge mergeRemoteChange(const RemoteChange &change, const Hlc &remote, con
         // that sets deleted to 0 arrives.
         for (const ColumnInfo &column : table.columns()) {
             if (column.name != synced::id && column.requiredOnInsert() && !find(m.merge.values, column.name))
-                m.merge.values.append({column.name, filler(column.type)});
+                m.merge.values.append({column.name, columnFiller(column.type)});
         }
         if (!find(m.merge.values, synced::deleted))
             m.merge.values.append({synced::deleted, qint64(1)});

@@ -27,6 +27,9 @@ struct RemoteMerge {
     QList<SyncConflictsCompanion> conflicts;   // in the order found
 };
 
+// The value a NOT NULL column without a default gets in a row created by a partial change.
+QVariant columnFiller(ColumnType type);
+
 // Merges the change into the row column by column: the later stamp wins; when the two writes were
 // concurrent (neither author had seen the other's) and their values differ, the loss is recorded
 // as a conflict; a deletion racing edits is recorded on "deleted". `clocks` are the row's field
