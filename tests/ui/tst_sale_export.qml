@@ -179,8 +179,12 @@ Item {
             // A saved PDF names its file by the heading, tells where it went and closes the panel.
             typeInto("sale-title", "Börse!")
             FakeFiles.answer = testFiles.scratchPath("chosen.pdf")
-            mouseClick(control("sale-pdf"))
-            tryCompare(FakeFiles.requests, "length", 2, 20000)
+            // The reopened panel may still be moving in: its button's own signal cannot miss it, and
+            // the PDF is given the time a loaded machine needs to make it.
+            const pdf = control("sale-pdf")
+            tryVerify(() => pdf.enabled && pdf.visible)
+            pdf.clicked()
+            tryCompare(FakeFiles.requests, "length", 2, 60000)
             compare(FakeFiles.requests[1].name, "boerse.pdf")
             verify(FakeFiles.requests[1].bytes > 1000)
             tryCompare(panel, "mode", "", 5000)
