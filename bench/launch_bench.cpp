@@ -11,11 +11,11 @@
 // thumbnails in DIR, for starting the real program on it (XDG_DATA_HOME=DIR/data ...).
 #include "app/app_entry.h"
 #include "data/db/app_database.h"
+#include "scenes/scene_images.h"
 #include "support/app_home.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
 
-#include <QBuffer>
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -200,11 +200,7 @@ QByteArray coverJpeg()
     gradient.setColorAt(1, QColor(220, 140, 40));
     painter.fillRect(image.rect(), gradient);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 85);
-    return bytes;
+    return scenes::jpegBytes(image, 85);
 }
 
 // A home with `copies` synthetic copies (none: an empty collection whose introduction was already
