@@ -4,8 +4,8 @@
 // 1080p frame under 60 ms, shown beside a plain copy of the frame.
 #include "app/camera/product_code_reader.h"
 #include "app/camera/video_frames.h"
-#include "app/channel/plugin_registry.h"
 #include "app/providers/camera_providers.h"
+#include "channel/plugin_registry.h"
 #include "host/plugin_registrar.h"
 #include "quor_vision/host/quor_vision_plugin.h"
 #include "scenes/scene_images.h"

@@ -1,6 +1,6 @@
 // Cost of one round trip through the in-process method channel, beside a plain function call.
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 #include "support/bench_main.h"
 
 #include <QEventLoop>

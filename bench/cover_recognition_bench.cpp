@@ -12,7 +12,8 @@
 // The "owned" distance is where the print alone makes an owned edition a duplicate (score 0.75).
 // Set QUORVALE_COVER_PHOTOS to a folder to keep the generated photos between runs, and
 // QUORVALE_BENCH_VERBOSE=1 to list what each photo missed.
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
+#include "core/normalize.h"
 #include "host/plugin_registrar.h"
 #include "quor_vision/host/feature_print.h"
 #include "quor_vision/host/quad_finder.h"
@@ -20,7 +21,6 @@
 #include "quor_vision/host/vision_analyses.h"
 #include "quor_vision/host/vision_image.h"
 #include "quor_vision/lib/quor_vision.h"
-#include "core/normalize.h"
 #include "services/images/image_store.h"
 #include "services/scan/ocr_parser.h"
 #include "services/scan/scan_pipeline.h"

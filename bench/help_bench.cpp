@@ -1,7 +1,7 @@
 // The help's search filters every chapter of a language on each keystroke; the manual of a
 // language is built in one go. Targets: filtering under 5 ms per keystroke, within reach of a bare
 // case-insensitive substring search of the same texts; a manual under 3 s.
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "services/help/help_loader.h"
 #include "services/help/help_manual.h"
 #include "support/bench_main.h"

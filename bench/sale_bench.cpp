@@ -1,7 +1,7 @@
 // The sale list as PDF and CSV. Targets: the PDF of 500 items with covers under 2 s, beside a bare
 // PDF writer that draws the same covers and texts at fixed places; the CSV of 5,000 items under
 // 200 ms, beside the CSV writer given the same cells.
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "l10n/l10n_lookup.h"
 #include "scenes/scene_images.h"
 #include "services/import_export/csv_writer.h"

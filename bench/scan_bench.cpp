@@ -6,7 +6,7 @@
 //   reads them once, and BM_FindMatchesAfterAChange shows a scan that must read them again;
 // - one indexer run over 500 new 1,800-pixel covers in a 5,000-cover store under 25 s (baseline:
 //   decoding the same 500 files).
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 #include "core/hlc.h"
 #include "data/db/app_database.h"
 #include "data/repositories/collection_repository.h"

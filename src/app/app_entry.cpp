@@ -1,7 +1,7 @@
 #include "app/app_entry.h"
 
 #include "app/components/keyboard_activation.h"
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "features/licenses/font_licenses.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 #include "host/plugin_registrar.h"
 #include "host/window_plugin.h"
 #include "quor_background/host/quor_background_plugin.h"

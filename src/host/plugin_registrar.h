@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channel/method_channel.h"
+#include "channel/method_channel.h"
 
 #include <QObject>
 

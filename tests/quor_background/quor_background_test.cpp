@@ -1,6 +1,6 @@
 // The channel "quor_background": the library's facade and runner, and the host's plugin behind it.
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 #include "quor_background/host/quor_background_plugin.h"
 #include "quor_background/lib/quor_background.h"
 #include "support/await.h"

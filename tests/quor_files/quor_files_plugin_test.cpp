@@ -1,6 +1,6 @@
 // The channel "quor_files" end to end: the library's facade calling the host's plugin.
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 #include "quor_files/host/folder_bookmark.h"
 #include "quor_files/host/quor_files_plugin.h"
 #include "quor_files/lib/quor_files.h"

@@ -2,11 +2,11 @@
 
 #include "app/camera/cover_camera.h"
 #include "app/camera/video_frames.h"
-#include "app/channel/frame_registry.h"
 #include "app/platform/capture_service.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/camera_providers.h"
 #include "app/startup/app_startup.h"
+#include "channel/frame_registry.h"
 #include "scenes/synthetic_cover.h"
 #include "services/images/cover_shot.h"
 #include "support/synthetic_camera.h"

@@ -1,8 +1,8 @@
 #include "listening_fakes.h"
 
+#include "app/providers/listen_providers.h"
 #include "app/providers/providers.h"
 #include "app/startup/app_startup.h"
-#include "services/listen/listen_providers.h"
 #include "services/listen/music_library_refresh.h"
 #include "services/listen/online_preview_service.h"
 

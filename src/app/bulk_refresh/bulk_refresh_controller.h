@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/background/background_runner.h"
+#include "quor_background/lib/background_runner.h"
 #include "services/catalog/bulk_refresh_result.h"
 
 #include <QCoroTask>

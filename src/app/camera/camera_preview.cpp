@@ -1,6 +1,6 @@
 #include "app/camera/camera_preview.h"
 
-#include "app/channel/frame_registry.h"
+#include "channel/frame_registry.h"
 
 #include <QPainter>
 

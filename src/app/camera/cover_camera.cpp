@@ -1,6 +1,6 @@
 #include "app/camera/cover_camera.h"
 
-#include "app/channel/platform_exception.h"
+#include "channel/platform_exception.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
 

@@ -3,7 +3,7 @@
 #include "app/camera/camera_system.h"
 #include "app/camera/product_code_reader.h"
 #include "app/camera/video_frames.h"
-#include "app/channel/frame_registry.h"
+#include "channel/frame_registry.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
 

@@ -1,6 +1,6 @@
 #include "app/commands/window_mode.h"
 
-#include "app/channel/method_channel.h"
+#include "channel/method_channel.h"
 
 namespace quorvale {
 

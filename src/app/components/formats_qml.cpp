@@ -1,7 +1,7 @@
 #include "app/components/formats_qml.h"
 
-#include "app/components/formats.h"
 #include "app/components/media_badge.h"
+#include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
 

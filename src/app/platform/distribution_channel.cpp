@@ -1,6 +1,6 @@
 #include "app/platform/distribution_channel.h"
 
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "l10n/app_localizations.h"
 
 #include <array>

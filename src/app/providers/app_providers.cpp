@@ -10,7 +10,7 @@
 #include "app/settings/settings_controller.h"
 #include "app/settings/synced_preferences.h"
 #include "app/startup/app_environment.h"
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_repository.h"
 #include "data/sync/sync_writer.h"

@@ -1,16 +1,16 @@
 #include "app/providers/catalog_service_providers.h"
 
-#include "app/background/background_runner.h"
 #include "app/bulk_refresh/bulk_refresh_controller.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_providers.h"
 #include "app/providers/repository_providers.h"
 #include "app/settings/app_settings_state.h"
+#include "quor_background/lib/background_runner.h"
+#include "quor_background/lib/quor_background.h"
 #include "services/catalog/bulk_refresh_service.h"
 #include "services/catalog/catalog_service.h"
 #include "services/catalog/market_price_service.h"
 #include "services/currency/exchange_rate_service.h"
-#include "quor_background/lib/quor_background.h"
 
 #include <QPointer>
 

@@ -1,8 +1,8 @@
 #include "app/providers/sale_providers.h"
 
-#include "app/platform/asset_bundle.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/repository_providers.h"
+#include "core/asset_bundle.h"
 #include "services/sale/sale_export_service.h"
 
 namespace quorvale {

@@ -1,7 +1,7 @@
 #include "app/startup/app_environment.h"
 
 #include "app/secrets/keychain_secret_store.h"
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "core/hlc.h"
 #include "core/ids.h"
 #include "data/db/app_database.h"

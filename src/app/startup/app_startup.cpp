@@ -5,9 +5,9 @@
 #include "app/platform/url_opener.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/collection_providers.h"
-#include "app/settings/settings_controller.h"
 #include "app/secrets/secret_store.h"
-#include "app/startup/build_info.h"
+#include "app/settings/settings_controller.h"
+#include "core/build_info.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QLocale>

@@ -3,9 +3,9 @@
 #include "app/components/messages.h"
 #include "app/platform/distribution_channel.h"
 #include "app/platform/url_opener.h"
-#include "app/startup/build_info.h"
 #include "app/support/feedback_mail.h"
 #include "app/support/own_apps.h"
+#include "core/build_info.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
 

@@ -1,9 +1,9 @@
 #include "app/sync/sync_model.h"
 
-#include "app/components/formats.h"
 #include "app/providers/providers.h"
 #include "app/providers/sync_providers.h"
 #include "app/sync/sync_controller.h"
+#include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QCoroTask>

@@ -1,7 +1,7 @@
 #include "features/album/copy_fields_model.h"
 
-#include "app/components/formats.h"
 #include "domain/enumeration_labels.h"
+#include "l10n/formats.h"
 
 #include <QDateTime>
 #include <QTime>

@@ -1,6 +1,5 @@
 #include "features/album/release_form_model.h"
 
-#include "app/components/formats.h"
 #include "app/platform/capture_service.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_service_providers.h"
@@ -9,6 +8,7 @@
 #include "data/repositories/wishlist_repository.h"
 #include "domain/enumeration_labels.h"
 #include "features/album/copy_fields_model.h"
+#include "l10n/formats.h"
 #include "services/catalog/catalog_service.h"
 #include "services/images/image_error_text.h"
 #include "services/images/image_store.h"

@@ -1,11 +1,11 @@
 #include "features/album/wishlist_model.h"
 
-#include "app/components/formats.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/repository_providers.h"
 #include "data/repositories/wishlist_repository.h"
 #include "features/album/release_form_args.h"
+#include "l10n/formats.h"
 
 #include <QPointer>
 

@@ -1,17 +1,17 @@
 #include "features/help/help_manual_saver.h"
 
 #include "app/components/messages.h"
-#include "app/platform/asset_bundle.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/file_service.h"
 #include "app/providers/app_providers.h"
 #include "app/startup/app_environment.h"
-#include "app/startup/build_info.h"
+#include "core/asset_bundle.h"
+#include "core/build_info.h"
 #include "core/run_on_worker.h"
 #include "features/help/help_screen_model.h"
+#include "l10n/l10n_lookup.h"
 #include "services/help/help_loader.h"
 #include "services/help/help_manual.h"
-#include "l10n/l10n_lookup.h"
 
 #include <QLocale>
 #include <QQuickWindow>

@@ -1,12 +1,12 @@
 #include "features/help/help_screen_model.h"
 
 #include "app/providers/providers.h"
+#include "core/asset_bundle.h"
+#include "l10n/l10n_lookup.h"
+#include "l10n/l10n_notifier.h"
 #include "services/help/help_headings.h"
 #include "services/help/help_links.h"
 #include "services/help/help_loader.h"
-#include "app/platform/asset_bundle.h"
-#include "l10n/l10n_lookup.h"
-#include "l10n/l10n_notifier.h"
 
 #include <QTimer>
 #include <QtDebug>

@@ -1,6 +1,6 @@
 #include "features/licenses/font_licenses.h"
 
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "features/licenses/license_registry.h"
 
 namespace quorvale {

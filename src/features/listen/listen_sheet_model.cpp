@@ -1,6 +1,7 @@
 #include "features/listen/listen_sheet_model.h"
 
 #include "app/providers/app_providers.h"
+#include "app/providers/listen_providers.h"
 #include "app/providers/providers.h"
 #include "features/listen/listen_album_model.h"
 #include "features/listen/listen_query_qml.h"
@@ -8,7 +9,6 @@
 #include "services/listen/library_matcher.h"
 #include "services/listen/listen_failure.h"
 #include "services/listen/listen_matching.h"
-#include "services/listen/listen_providers.h"
 #include "services/listen/music_library.h"
 
 #include <QtDebug>

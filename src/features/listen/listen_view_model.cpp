@@ -1,8 +1,8 @@
 #include "features/listen/listen_view_model.h"
 
+#include "app/providers/listen_providers.h"
 #include "app/providers/providers.h"
 #include "services/listen/listen_player.h"
-#include "services/listen/listen_providers.h"
 
 #include <QTimer>
 

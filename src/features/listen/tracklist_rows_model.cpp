@@ -1,6 +1,6 @@
 #include "features/listen/tracklist_rows_model.h"
 
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 #include "services/listen/listen_player.h"
 
 namespace quorvale {

@@ -1,6 +1,6 @@
 #include "features/market/market_display.h"
 
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 
 #include <QStringList>
 

@@ -1,6 +1,5 @@
 #include "features/sale/sale_export_model.h"
 
-#include "app/components/formats.h"
 #include "app/components/messages.h"
 #include "app/platform/file_service.h"
 #include "app/providers/app_providers.h"
@@ -9,6 +8,7 @@
 #include "app/providers/sale_providers.h"
 #include "data/db/app_database.h"
 #include "features/sale/sale_panel_rules.h"
+#include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 #include "services/catalog/market_price_service.h"
 #include "services/sale/sale_export_service.h"

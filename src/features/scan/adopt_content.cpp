@@ -1,6 +1,6 @@
 #include "features/scan/adopt_content.h"
 
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 
 #include <QStringList>
 

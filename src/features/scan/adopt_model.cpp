@@ -1,6 +1,5 @@
 #include "features/scan/adopt_model.h"
 
-#include "app/components/formats.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/repository_providers.h"
@@ -18,6 +17,7 @@
 #include "features/scan/adopt_content.h"
 #include "features/scan/scan_components.h"
 #include "l10n/app_localizations.h"
+#include "l10n/formats.h"
 #include "services/catalog/catalog_service.h"
 #include "services/scan/scan_failure.h"
 

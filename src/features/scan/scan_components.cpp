@@ -1,9 +1,9 @@
 #include "features/scan/scan_components.h"
 
-#include "app/components/formats.h"
 #include "core/normalize.h"
 #include "domain/enumeration_labels.h"
 #include "features/listen/listen_query_qml.h"
+#include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QUrl>

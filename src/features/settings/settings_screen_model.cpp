@@ -7,7 +7,7 @@
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_environment.h"
 #include "app/startup/app_startup.h"
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "features/settings/settings_choices.h"
 #include "l10n/l10n_lookup.h"
 

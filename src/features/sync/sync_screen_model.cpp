@@ -1,6 +1,5 @@
 #include "features/sync/sync_screen_model.h"
 
-#include "app/components/formats.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/providers.h"
 #include "app/settings/app_settings_state.h"
@@ -9,6 +8,7 @@
 #include "app/sync/sync_controller.h"
 #include "data/db/app_database.h"
 #include "features/sync/sync_texts.h"
+#include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
 #include "services/sync/sync_transport.h"

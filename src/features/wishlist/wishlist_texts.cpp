@@ -1,6 +1,6 @@
 #include "features/wishlist/wishlist_texts.h"
 
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 
 namespace quorvale {
 namespace {

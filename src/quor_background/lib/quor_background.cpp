@@ -1,6 +1,6 @@
 #include "quor_background/lib/quor_background.h"
 
-#include "app/channel/method_channel.h"
+#include "channel/method_channel.h"
 
 namespace quorvale {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/background/background_runner.h"
+#include "quor_background/lib/background_runner.h"
 
 #include <QCoroTask>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "quor_files/lib/quor_files.h"
 
-#include "app/channel/method_channel.h"
+#include "channel/method_channel.h"
 
 #include <stdexcept>
 

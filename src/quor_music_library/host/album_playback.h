@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channel/method_call.h"
+#include "channel/method_call.h"
 #include "quor_music_library/host/music_folder.h"
 
 #include <QDBusConnection>

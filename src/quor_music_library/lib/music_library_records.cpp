@@ -1,6 +1,6 @@
 #include "quor_music_library/lib/music_library_records.h"
 
-#include "app/channel/channel_answer.h"
+#include "channel/channel_answer.h"
 #include "core/format_exception.h"
 
 #include <QVariantList>

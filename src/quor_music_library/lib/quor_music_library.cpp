@@ -1,7 +1,7 @@
 #include "quor_music_library/lib/quor_music_library.h"
 
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 
 namespace quorvale {
 namespace {

@@ -1,7 +1,7 @@
 #include "quor_vision/host/cover_camera_session.h"
 
 #include "app/camera/camera_system.h"
-#include "app/channel/frame_registry.h"
+#include "channel/frame_registry.h"
 
 #include <QImage>
 #include <QImageWriter>

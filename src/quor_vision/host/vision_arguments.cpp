@@ -1,6 +1,6 @@
 #include "quor_vision/host/vision_arguments.h"
 
-#include "app/channel/channel_answer.h"
+#include "channel/channel_answer.h"
 #include "quor_vision/host/vision_plugin_error.h"
 
 namespace quorvale::host {

@@ -1,8 +1,8 @@
 #include "quor_vision/lib/quor_vision.h"
 
-#include "app/channel/channel_answer.h"
-#include "app/channel/method_channel.h"
-#include "app/channel/platform_exception.h"
+#include "channel/channel_answer.h"
+#include "channel/method_channel.h"
+#include "channel/platform_exception.h"
 
 #include <QMutex>
 #include <QMutexLocker>

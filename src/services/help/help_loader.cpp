@@ -1,8 +1,8 @@
 #include "services/help/help_loader.h"
 
-#include "app/platform/asset_bundle.h"
-#include "services/help/help_headings.h"
+#include "core/asset_bundle.h"
 #include "l10n/l10n_lookup.h"
+#include "services/help/help_headings.h"
 
 namespace quorvale {
 namespace {

@@ -1,7 +1,7 @@
 #include "services/help/help_manual.h"
 
-#include "app/platform/asset_bundle.h"
-#include "app/startup/build_info.h"
+#include "core/asset_bundle.h"
+#include "core/build_info.h"
 #include "services/help/manual_chapter.h"
 #include "services/pdf/pdf_decorations.h"
 #include "services/pdf/pdf_flow.h"

@@ -1,6 +1,6 @@
 #include "services/listen/listen_failure.h"
 
-#include "app/channel/platform_exception.h"
+#include "channel/platform_exception.h"
 #include "services/metadata/metadata_exception.h"
 
 namespace quorvale {

@@ -1,6 +1,6 @@
 #include "services/pdf/pdf_fonts.h"
 
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 
 #include <QCryptographicHash>
 #include <QFontDatabase>

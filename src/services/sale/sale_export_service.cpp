@@ -1,10 +1,10 @@
 #include "services/sale/sale_export_service.h"
 
-#include "app/components/formats.h"
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "core/run_on_worker.h"
 #include "data/repositories/collection_repository.h"
 #include "domain/enumeration_labels.h"
+#include "l10n/formats.h"
 #include "services/images/image_store.h"
 #include "services/import_export/csv_writer.h"
 #include "services/metadata/catalog_origins.h"

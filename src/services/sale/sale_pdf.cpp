@@ -1,6 +1,6 @@
 #include "services/sale/sale_pdf.h"
 
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "l10n/app_localizations.h"
 #include "services/pdf/pdf_decorations.h"
 #include "services/pdf/pdf_flow.h"

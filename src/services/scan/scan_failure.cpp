@@ -1,6 +1,6 @@
 #include "services/scan/scan_failure.h"
 
-#include "app/channel/channel_answer.h"
+#include "channel/channel_answer.h"
 #include "services/metadata/metadata_exception.h"
 
 namespace quorvale {

@@ -1,6 +1,6 @@
 #include "services/sync/folder_transport.h"
 
-#include "app/channel/platform_exception.h"
+#include "channel/platform_exception.h"
 #include "core/rooted_folder.h"
 #include "l10n/l10n_lookup.h"
 

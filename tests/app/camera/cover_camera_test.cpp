@@ -1,7 +1,7 @@
 #include "app/camera/camera_list_watch.h"
 #include "app/camera/cover_camera.h"
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
 

@@ -1,9 +1,9 @@
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
 #include "app/commands/command_rules.h"
 #include "app/commands/key_commands.h"
 #include "app/commands/shortcut_text.h"
 #include "app/commands/window_mode.h"
+#include "channel/plugin_registry.h"
 
 #include "support/await.h"
 

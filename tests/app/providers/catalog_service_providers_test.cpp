@@ -1,12 +1,12 @@
 #include "app/providers/catalog_service_providers.h"
 
-#include "app/background/background_runner.h"
 #include "app/bulk_refresh/bulk_refresh_controller.h"
 #include "app/providers/catalog_providers.h"
 #include "app/providers/repository_providers.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_writer.h"
+#include "quor_background/lib/background_runner.h"
 #include "services/catalog/catalog_service.h"
 #include "services/catalog/market_price_service.h"
 #include "services/metadata/discogs_provider.h"

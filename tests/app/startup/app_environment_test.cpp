@@ -1,5 +1,5 @@
 #include "app/startup/app_environment.h"
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "core/hlc.h"
 #include "data/db/app_database.h"
 

@@ -3,7 +3,7 @@
 #include "app/providers/app_providers.h"
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_startup.h"
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_store.h"
 

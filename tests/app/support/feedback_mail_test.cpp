@@ -51,8 +51,8 @@ TEST(FeedbackMail, InformationLinesInTheirOrder)
 
 } // namespace
 
-#include "app/startup/build_info.h"
 #include "app/support/support_qml.h"
+#include "core/build_info.h"
 #include "l10n/l10n_lookup.h"
 
 namespace {

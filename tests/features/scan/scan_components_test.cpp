@@ -3,7 +3,7 @@
 // close the scanner page.
 #include "features/scan/scan_components.h"
 
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QSignalSpy>

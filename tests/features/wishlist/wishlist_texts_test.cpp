@@ -2,7 +2,7 @@
 // release a bought wish opens the form with, and what the dialog writes back.
 #include "features/wishlist/wishlist_texts.h"
 
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
 #include "app/platform/url_opener.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 #include "host/host_settings.h"
 #include "quor_music_library/host/quor_music_library_plugin.h"
 

@@ -1,7 +1,7 @@
 #include "vision_channel.h"
 
 #include "app/camera/qt_camera_system.h"
-#include "app/channel/frame_registry.h"
+#include "channel/frame_registry.h"
 #include "support/synthetic_camera.h"
 
 #include <QImageReader>

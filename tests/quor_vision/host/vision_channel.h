@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 #include "host/plugin_registrar.h"
 #include "quor_vision/host/quor_vision_plugin.h"
 

@@ -1,9 +1,9 @@
 #include "quor_vision/lib/quor_vision.h"
 
-#include "app/channel/channel_answer.h"
-#include "app/channel/method_channel.h"
-#include "app/channel/platform_exception.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/channel_answer.h"
+#include "channel/method_channel.h"
+#include "channel/platform_exception.h"
+#include "channel/plugin_registry.h"
 #include "services/vision/platform_vision_service.h"
 
 #include "support/await.h"

@@ -1,5 +1,5 @@
 // Loading one language's help from an asset folder, and the help the application ships.
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "services/help/help_errors.h"
 #include "services/help/help_headings.h"
 #include "services/help/help_links.h"

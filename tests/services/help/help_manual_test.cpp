@@ -1,5 +1,5 @@
 // The manual as a PDF, read back with poppler-utils and qpdf: what a reader of the saved file gets.
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "services/help/help_loader.h"
 #include "services/help/help_manual.h"
 #include "support/qt_print.h"

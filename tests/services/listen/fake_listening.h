@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channel/method_channel.h"
+#include "channel/method_channel.h"
 #include "quor_music_library/lib/quor_music_library.h"
 #include "services/listen/music_library.h"
 

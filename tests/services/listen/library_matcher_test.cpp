@@ -1,5 +1,5 @@
 #include "services/listen/library_matcher.h"
-#include "services/listen/listen_providers.h"
+#include "app/providers/listen_providers.h"
 #include "services/listen/music_library_refresh.h"
 
 #include "fake_listening.h"

@@ -1,4 +1,4 @@
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/listen_player.h"
 

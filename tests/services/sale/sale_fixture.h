@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 #include "data/repositories/collection_repository.h"
 #include "data/sync/sync_test_support.h"
 #include "l10n/l10n_lookup.h"

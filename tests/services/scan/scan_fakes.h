@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/channel/channel_answer.h"
-#include "app/channel/platform_exception.h"
+#include "channel/channel_answer.h"
+#include "channel/platform_exception.h"
 #include "services/metadata/metadata_exception.h"
 #include "services/metadata/metadata_provider.h"
 #include "services/vision/vision_service.h"

@@ -1,6 +1,6 @@
 #include "services/scan/scan_pipeline.h"
 
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 #include "host/plugin_registrar.h"
 #include "quor_vision/host/quor_vision_plugin.h"
 #include "quor_vision/lib/quor_vision.h"

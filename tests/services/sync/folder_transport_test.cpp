@@ -1,6 +1,6 @@
 // A sync storage in a folder, reached by its path or through a bookmark and the files plugin: file
 // errors become messages the user can act on.
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 #include "data/sync/sync_test_support.h"
 #include "quor_files/host/folder_bookmark.h"
 #include "quor_files/host/quor_files_plugin.h"

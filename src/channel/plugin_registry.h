@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/channel/method_call.h"
+#include "channel/method_call.h"
 
 #include <QCoroTask>
 #include <QHash>

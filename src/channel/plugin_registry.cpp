@@ -1,6 +1,6 @@
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 
-#include "app/channel/platform_exception.h"
+#include "channel/platform_exception.h"
 
 #include <QCoroFuture>
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/channel/method_call.h"
-#include "app/channel/platform_exception.h"
+#include "channel/method_call.h"
+#include "channel/platform_exception.h"
 
 #include <QCoroTask>
 

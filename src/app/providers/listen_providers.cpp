@@ -1,4 +1,4 @@
-#include "services/listen/listen_providers.h"
+#include "app/providers/listen_providers.h"
 
 #include "app/providers/app_providers.h"
 

@@ -1,4 +1,4 @@
-#include "app/channel/channel_answer.h"
+#include "channel/channel_answer.h"
 
 namespace quorvale {
 

@@ -1,4 +1,4 @@
-#include "app/startup/build_info.h"
+#include "core/build_info.h"
 
 #include <QSysInfo>
 

@@ -1,6 +1,6 @@
-#include "app/channel/method_channel.h"
+#include "channel/method_channel.h"
 
-#include "app/channel/plugin_registry.h"
+#include "channel/plugin_registry.h"
 
 namespace quorvale {
 

@@ -1,5 +1,5 @@
-#include "app/channel/method_channel.h"
-#include "app/channel/plugin_registry.h"
+#include "channel/method_channel.h"
+#include "channel/plugin_registry.h"
 
 #include "support/await.h"
 

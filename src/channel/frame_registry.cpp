@@ -1,4 +1,4 @@
-#include "app/channel/frame_registry.h"
+#include "channel/frame_registry.h"
 
 #include <QCoreApplication>
 #include <QMutexLocker>

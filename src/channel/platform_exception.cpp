@@ -1,4 +1,4 @@
-#include "app/channel/platform_exception.h"
+#include "channel/platform_exception.h"
 
 namespace quorvale {
 

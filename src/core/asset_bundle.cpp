@@ -1,4 +1,4 @@
-#include "app/platform/asset_bundle.h"
+#include "core/asset_bundle.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 
 #include "core/numbers.h"
 #include "l10n/l10n_lookup.h"

@@ -1,4 +1,4 @@
-#include "app/components/formats.h"
+#include "l10n/formats.h"
 #include "app/components/layout_x.h"
 
 #include "support/qt_print.h"
