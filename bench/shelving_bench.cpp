@@ -6,7 +6,7 @@
 #include "data/repositories/compartment_positions.h"
 #include "data/repositories/sorting_reads.h"
 #include "data/sync/sync_writer.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 #include "support/bench_main.h"
 #include "support/synthetic_collection.h"
 

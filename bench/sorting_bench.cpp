@@ -1,7 +1,7 @@
 // Sorting a collection with the engine and planning it into compartments, each beside a plain
 // baseline in the same process: std::sort by a precomputed key, and a sequential fill of that order.
-#include "services/sorting/shelving_planner.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/shelving_planner.h"
+#include "domain/sorting/sorting_engine.h"
 #include "support/bench_main.h"
 #include "support/sorting_collection.h"
 

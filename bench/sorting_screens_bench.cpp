@@ -6,10 +6,10 @@
 // - one keystroke in the artist search over 10,000 artists (target: under 20 ms), beside a plain
 //   scan of the already folded names.
 #include "core/normalize.h"
+#include "domain/sorting/shelving_planner.h"
 #include "features/sorting/artist_genres_model.h"
 #include "features/sorting/shelving_plan_model.h"
 #include "features/sorting/sorting_overview.h"
-#include "services/sorting/shelving_planner.h"
 #include "support/bench_main.h"
 #include "support/sorting_collection.h"
 

@@ -1,6 +1,6 @@
 #include "support/sorting_collection.h"
 
-#include "services/sorting/sort_groups.h"
+#include "domain/sorting/sort_groups.h"
 
 #include <QStringList>
 

@@ -7,7 +7,7 @@
 #include "data/repositories/shelf_repository.h"
 #include "data/repositories/sorting_repository.h"
 #include "data/sync/sync_writer.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -6,7 +6,7 @@
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_stats.h"
 #include "domain/enumerations.h"
-#include "services/sorting/sort_placement.h"
+#include "domain/sorting/sort_placement.h"
 
 #include <QHash>
 #include <QList>

@@ -7,8 +7,8 @@
 #include "data/repositories/sortable_copy_cache.h"
 #include "data/repositories/sorting_reads.h"
 #include "data/sync/sync_writer.h"
-#include "services/sorting/shelving_planner.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/shelving_planner.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include <QHash>
 #include <QMutexLocker>

@@ -3,7 +3,7 @@
 #include "data/repositories/live_stream.h"
 #include "data/repositories/sort_step.h"
 #include "domain/enumerations.h"
-#include "services/sorting/sortable_copy.h"
+#include "domain/sorting/sortable_copy.h"
 
 #include <QCoroTask>
 #include <QList>

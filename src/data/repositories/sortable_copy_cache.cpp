@@ -3,7 +3,7 @@
 #include "data/db/database_connection.h"
 #include "data/db/tables.h"
 #include "data/repositories/sorting_reads.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include <utility>
 

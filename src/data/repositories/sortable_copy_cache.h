@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/db/change_follower.h"
-#include "services/sorting/artist_genre_info.h"
-#include "services/sorting/sortable_copy.h"
-#include "services/sorting/sorting_config.h"
+#include "domain/sorting/artist_genre_info.h"
+#include "domain/sorting/sortable_copy.h"
+#include "domain/sorting/sorting_config.h"
 
 #include <QHash>
 #include <QList>

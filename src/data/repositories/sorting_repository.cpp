@@ -5,7 +5,7 @@
 #include "data/db/tables.h"
 #include "data/repositories/copy_locations.h"
 #include "data/sync/sync_writer.h"
-#include "services/sorting/genre_classifier.h"
+#include "domain/sorting/genre_classifier.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include "data/repositories/previous_location.h"
 #include "data/repositories/sorting_reads.h"
 #include "data/repositories/sorting_snapshot.h"
-#include "services/sorting/shelving_plan.h"
+#include "domain/sorting/shelving_plan.h"
 
 #include <QCoroTask>
 #include <QHash>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "domain/enumerations.h"
-#include "services/sorting/compartment_slot.h"
-#include "services/sorting/placement_rule.h"
-#include "services/sorting/sortable_copy.h"
-#include "services/sorting/sorting_config.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/compartment_slot.h"
+#include "domain/sorting/placement_rule.h"
+#include "domain/sorting/sortable_copy.h"
+#include "domain/sorting/sorting_config.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include <QHash>
 #include <QList>

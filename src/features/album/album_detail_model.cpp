@@ -9,6 +9,7 @@
 #include "data/repositories/shelf_repository.h"
 #include "data/repositories/sorting_repository.h"
 #include "domain/enumeration_labels.h"
+#include "domain/sorting/sorting_engine.h"
 #include "features/album/album_images.h"
 #include "features/album/album_texts.h"
 #include "features/album/copy_fields_model.h"
@@ -16,7 +17,6 @@
 #include "services/images/image_error_text.h"
 #include "services/images/image_store.h"
 #include "services/metadata/metadata_exception.h"
-#include "services/sorting/sorting_engine.h"
 
 #include <QDateTime>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/repositories/collection_query.h"
-#include "services/sorting/sort_placement.h"
+#include "domain/sorting/sort_placement.h"
 
 #include <QHash>
 #include <QList>

@@ -7,10 +7,10 @@
 #include "data/repositories/shelf_repository.h"
 #include "domain/compartment_names.h"
 #include "domain/enumeration_labels.h"
+#include "domain/sorting/sort_groups.h"
+#include "domain/sorting/sorting_engine.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
-#include "services/sorting/sort_groups.h"
-#include "services/sorting/sorting_engine.h"
 
 #include <QCoroSignal>
 #include <QtDebug>

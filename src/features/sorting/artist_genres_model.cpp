@@ -4,11 +4,11 @@
 #include "app/providers/repository_providers.h"
 #include "core/normalize.h"
 #include "data/repositories/sorting_repository.h"
+#include "domain/sorting/sorting_engine.h"
 #include "features/shelves/shelf_failures.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
-#include "services/sorting/sorting_engine.h"
 
 #include <algorithm>
 

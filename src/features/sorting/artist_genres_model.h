@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/providers/collection_providers.h"
+#include "domain/sorting/artist_genre_info.h"
 #include "features/shelves/shelf_screen_base.h"
 #include "features/sorting/sorting_follower.h"
-#include "services/sorting/artist_genre_info.h"
 
 #include <QAbstractListModel>
 #include <QVariantList>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/providers/collection_providers.h"
+#include "domain/sorting/shelving_planner.h"
 #include "features/shelves/shelf_screen_base.h"
-#include "features/sorting/sorting_follower.h"
 #include "features/sorting/sorting_dialogs.h"
-#include "services/sorting/shelving_planner.h"
+#include "features/sorting/sorting_follower.h"
 
 #include <QAbstractListModel>
 #include <QPointer>

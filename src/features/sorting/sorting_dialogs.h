@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/sorting/compartment_slot.h"
+#include "domain/sorting/compartment_slot.h"
 
 #include <QAbstractListModel>
 #include <QCoroTask>

@@ -3,7 +3,7 @@
 #include "app/providers/providers.h"
 #include "app/providers/repository_providers.h"
 #include "data/repositories/sorting_snapshot.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 
 namespace quorvale {
 

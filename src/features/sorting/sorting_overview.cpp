@@ -1,8 +1,8 @@
 #include "features/sorting/sorting_overview.h"
 
+#include "domain/sorting/shelving_planner.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
-#include "services/sorting/shelving_planner.h"
 
 namespace quorvale {
 

@@ -1,7 +1,7 @@
 // Numbering inside compartments: orders, custom criteria, deferred batches, stored preferences.
 #include "data/repositories/compartment_positions.h"
 #include "data/sync/sync_transaction.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 #include "shelf_fixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "data/repositories/sortable_copy_cache.h"
 #include "data/repositories/sorting_reads.h"
 #include "data/sync/sync_transaction.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 // Sorting inputs, preferences, genres and rules, and applying and undoing shelving plans.
-#include "data/repositories/sorting_repository.h"
 #include "data/repositories/shelf_repository.h"
+#include "data/repositories/sorting_repository.h"
 #include "domain/compartment_names.h"
-#include "services/sorting/shelving_planner.h"
+#include "domain/sorting/shelving_planner.h"
 #include "shelf_fixture.h"
 
 #include <gtest/gtest.h>

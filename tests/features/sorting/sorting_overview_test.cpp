@@ -1,6 +1,6 @@
 // What the sorting screen derives from a snapshot: groups, counts, artists and the rule rows.
+#include "domain/sorting/sorting_fixtures.h"
 #include "features/sorting/sorting_overview.h"
-#include "services/sorting/sorting_fixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 
 #include "data/repositories/shelf_repository.h"
 #include "data/repositories/sorting_repository.h"
+#include "domain/sorting/sorting_fixtures.h"
 #include "features/sorting/artist_genres_model.h"
 #include "features/sorting/sorting_screen_model.h"
-#include "services/sorting/sorting_fixtures.h"
 
 using namespace quorvale;
 using namespace quorvale::test;

@@ -1,6 +1,6 @@
 // The engine orders by packed key heads before it reads whole keys; keys that share their first
 // characters, or that are prefixes of one another, must still come out in plain key order.
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 #include "sorting_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "l10n/l10n_lookup.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 #include "sorting_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "services/sorting/shelving_planner.h"
+#include "domain/sorting/shelving_planner.h"
 
 #include <algorithm>
 #include <numeric>

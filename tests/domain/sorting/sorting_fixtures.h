@@ -1,7 +1,7 @@
 #pragma once
 
-#include "services/sorting/sortable_copy.h"
-#include "services/sorting/sorting_config.h"
+#include "domain/sorting/sortable_copy.h"
+#include "domain/sorting/sorting_config.h"
 
 #include <QList>
 #include <QString>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/sorting/compartment_slot.h"
-#include "services/sorting/placement_rule.h"
-#include "services/sorting/shelving_plan.h"
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/compartment_slot.h"
+#include "domain/sorting/placement_rule.h"
+#include "domain/sorting/shelving_plan.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "services/sorting/genre_classifier.h"
+#include "domain/sorting/genre_classifier.h"
 
 #include "core/normalize.h"
 

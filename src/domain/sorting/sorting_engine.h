@@ -1,11 +1,11 @@
 #pragma once
 
-#include "services/sorting/artist_genre_info.h"
-#include "services/sorting/genre_classifier.h"
-#include "services/sorting/sort_groups.h"
-#include "services/sorting/sort_placement.h"
-#include "services/sorting/sortable_copy.h"
-#include "services/sorting/sorting_config.h"
+#include "domain/sorting/artist_genre_info.h"
+#include "domain/sorting/genre_classifier.h"
+#include "domain/sorting/sort_groups.h"
+#include "domain/sorting/sort_placement.h"
+#include "domain/sorting/sortable_copy.h"
+#include "domain/sorting/sorting_config.h"
 
 #include <QHash>
 #include <QList>

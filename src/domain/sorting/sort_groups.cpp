@@ -1,7 +1,7 @@
-#include "services/sorting/sort_groups.h"
+#include "domain/sorting/sort_groups.h"
 
+#include "domain/sorting/genre_classifier.h"
 #include "l10n/l10n_lookup.h"
-#include "services/sorting/genre_classifier.h"
 
 namespace quorvale {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/sorting/sorting_config.h"
+#include "domain/sorting/sorting_config.h"
 
 #include <QHash>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "services/sorting/placement_rule.h"
+#include "domain/sorting/placement_rule.h"
 
 namespace quorvale {
 

@@ -1,4 +1,4 @@
-#include "services/sorting/compartment_slot.h"
+#include "domain/sorting/compartment_slot.h"
 
 #include "domain/shelf_geometry.h"
 

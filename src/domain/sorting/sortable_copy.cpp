@@ -1,4 +1,4 @@
-#include "services/sorting/sortable_copy.h"
+#include "domain/sorting/sortable_copy.h"
 
 #include "core/normalize.h"
 

@@ -1,4 +1,4 @@
-#include "services/sorting/genre_classifier.h"
+#include "domain/sorting/genre_classifier.h"
 #include "sorting_fixtures.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/sorting/compartment_slot.h"
-#include "services/sorting/placement_rule.h"
-#include "services/sorting/sortable_copy.h"
+#include "domain/sorting/compartment_slot.h"
+#include "domain/sorting/placement_rule.h"
+#include "domain/sorting/sortable_copy.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "services/sorting/sorting_engine.h"
+#include "domain/sorting/sorting_engine.h"
 
 #include "core/normalize.h"
 

@@ -1,4 +1,4 @@
-#include "services/sorting/shelving_plan.h"
+#include "domain/sorting/shelving_plan.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "domain/enumerations.h"
-#include "services/sorting/sortable_copy.h"
+#include "domain/sorting/sortable_copy.h"
 
 #include <QString>
 
