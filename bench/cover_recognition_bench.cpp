@@ -12,9 +12,9 @@
 // The "owned" distance is where the print alone makes an owned edition a duplicate (score 0.75).
 // Set QUORVALE_COVER_PHOTOS to a folder to keep the generated photos between runs, and
 // QUORVALE_BENCH_VERBOSE=1 to list what each photo missed.
+#include "channel/plugin_registrar.h"
 #include "channel/plugin_registry.h"
 #include "core/normalize.h"
-#include "host/plugin_registrar.h"
 #include "quor_vision/host/feature_print.h"
 #include "quor_vision/host/quad_finder.h"
 #include "quor_vision/host/quor_vision_plugin.h"

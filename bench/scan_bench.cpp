@@ -6,12 +6,12 @@
 //   reads them once, and BM_FindMatchesAfterAChange shows a scan that must read them again;
 // - one indexer run over 500 new 1,800-pixel covers in a 5,000-cover store under 25 s (baseline:
 //   decoding the same 500 files).
+#include "channel/plugin_registrar.h"
 #include "channel/plugin_registry.h"
 #include "core/hlc.h"
 #include "data/db/app_database.h"
 #include "data/repositories/collection_repository.h"
 #include "data/sync/sync_writer.h"
-#include "host/plugin_registrar.h"
 #include "quor_vision/host/feature_print.h"
 #include "quor_vision/host/quor_vision_plugin.h"
 #include "quor_vision/host/vision_image.h"

@@ -1,5 +1,5 @@
 #include "channel/plugin_registry.h"
-#include "host/plugin_registrar.h"
+#include "channel/plugin_registrar.h"
 #include "host/window_plugin.h"
 #include "quor_background/host/quor_background_plugin.h"
 #include "quor_files/host/quor_files_plugin.h"

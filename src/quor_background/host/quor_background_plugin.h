@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/plugin_registrar.h"
+#include "channel/plugin_registrar.h"
 
 #include <optional>
 

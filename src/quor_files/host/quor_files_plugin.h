@@ -1,7 +1,7 @@
 #pragma once
 
+#include "channel/plugin_registrar.h"
 #include "core/rooted_folder.h"
-#include "host/plugin_registrar.h"
 
 #include <QCoroTask>
 #include <QThreadPool>

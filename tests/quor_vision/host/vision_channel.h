@@ -1,8 +1,8 @@
 #pragma once
 
 #include "channel/method_channel.h"
+#include "channel/plugin_registrar.h"
 #include "channel/plugin_registry.h"
-#include "host/plugin_registrar.h"
 #include "quor_vision/host/quor_vision_plugin.h"
 
 #include "support/await.h"

@@ -1,7 +1,7 @@
 #include "services/scan/scan_pipeline.h"
 
+#include "channel/plugin_registrar.h"
 #include "channel/plugin_registry.h"
-#include "host/plugin_registrar.h"
 #include "quor_vision/host/quor_vision_plugin.h"
 #include "quor_vision/lib/quor_vision.h"
 #include "services/images/image_store.h"
