@@ -1,7 +1,7 @@
 #include "app/app_entry.h"
 #include "app/webflow/web_engine_start.h"
+#include "channel/host_settings.h"
 #include "channel/plugin_registrar.h"
-#include "host/host_settings.h"
 #include "host/instance_lock.h"
 #include "host/main_window.h"
 #include "host/render_backend_policy.h"

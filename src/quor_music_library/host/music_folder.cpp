@@ -1,6 +1,6 @@
 #include "quor_music_library/host/music_folder.h"
 
-#include "host/host_settings.h"
+#include "channel/host_settings.h"
 #include "quor_music_library/host/music_library_log.h"
 
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/platform/url_opener.h"
+#include "channel/host_settings.h"
 #include "channel/method_channel.h"
 #include "channel/plugin_registry.h"
-#include "host/host_settings.h"
 #include "quor_music_library/host/quor_music_library_plugin.h"
 
 #include "support/await.h"
