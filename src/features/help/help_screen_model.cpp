@@ -1,5 +1,6 @@
 #include "features/help/help_screen_model.h"
 
+#include "app/providers/help_providers.h"
 #include "app/providers/providers.h"
 #include "core/asset_bundle.h"
 #include "l10n/l10n_lookup.h"

@@ -51,8 +51,4 @@ HelpPack HelpLoader::load(const QString &locale) const
     return pack;
 }
 
-const Provider<HelpLoader> helpLoaderProvider{
-    QStringLiteral("helpLoaderProvider"),
-    [](ProviderRef &) { return std::make_shared<HelpLoader>(rootAssetBundle()); }};
-
 } // namespace quorvale

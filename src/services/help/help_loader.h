@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/providers/providers.h"
 #include "services/help/help_pack.h"
 
 #include <QString>
@@ -29,8 +28,5 @@ public:
 private:
     std::shared_ptr<const AssetBundle> _bundle;
 };
-
-// One loader over the application's assets.
-extern const Provider<HelpLoader> helpLoaderProvider;
 
 } // namespace quorvale
