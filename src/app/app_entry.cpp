@@ -2,7 +2,6 @@
 
 #include "app/components/keyboard_activation.h"
 #include "core/build_info.h"
-#include "features/licenses/font_licenses.h"
 
 #include <QCoreApplication>
 #include <QQmlEngine>
@@ -23,7 +22,6 @@ void AppEntry::prepareProcess()
     QCoreApplication::setApplicationName(QStringLiteral("quorvale"));
     QCoreApplication::setApplicationVersion(BuildInfo::version);
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerFontLicenses();
 }
 
 void AppEntry::setEntryArguments(const QStringList &arguments)

@@ -3,6 +3,8 @@
 #include "core/asset_bundle.h"
 #include "features/licenses/license_registry.h"
 
+#include <QCoreApplication>
+
 namespace quorvale {
 namespace {
 
@@ -40,5 +42,9 @@ void registerFontLicenses()
     }();
     Q_UNUSED(registered);
 }
+
+// Registered as the application object starts, so that the start-up code below this page need not
+// know the page exists; the texts are read only when the page asks.
+Q_COREAPP_STARTUP_FUNCTION(registerFontLicenses)
 
 } // namespace quorvale

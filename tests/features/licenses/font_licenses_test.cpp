@@ -24,5 +24,19 @@ TEST(FontLicenses, EveryShippedFontIsListedWithItsLicenceText)
     }
 }
 
+// Start-up does not name the licence page: the fonts are listed because the application object
+// started, and asking again adds nothing.
+TEST(FontLicenses, ListedOnceFromTheApplicationsStart)
+{
+    const auto count = [] {
+        const QList<LicenseEntry> entries = LicenseRegistry::entries();
+        return std::count_if(entries.cbegin(), entries.cend(),
+                             [](const LicenseEntry &e) { return e.name == QLatin1String("Source Sans 3"); });
+    };
+    EXPECT_EQ(count(), 1);
+    registerFontLicenses();
+    EXPECT_EQ(count(), 1);
+}
+
 } // namespace
 } // namespace quorvale
