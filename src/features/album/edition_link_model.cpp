@@ -3,7 +3,7 @@
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/collection_providers.h"
 #include "core/failure_text.h"
-#include "features/scan/scan_components.h"
+#include "features/candidates/candidate_tile.h"
 #include "services/catalog/catalog_service.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "features/scan/scan_candidate_rows.h"
 
-#include "features/scan/scan_components.h"
+#include "features/candidates/candidate_tile.h"
 
 namespace quorvale {
 

@@ -1,8 +1,8 @@
 // The scan components' rules: score colours and the rounded percentage, the credit line per
 // catalogue, the tile's facts and credit id, the ownership badge's text, and which scanner reads
 // close the scanner page.
+#include "features/candidates/candidate_tile.h"
 #include "features/scan/scan_components.h"
-
 #include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
 
