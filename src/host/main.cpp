@@ -1,9 +1,9 @@
 #include "app/app_entry.h"
 #include "app/webflow/web_engine_start.h"
 #include "channel/host_settings.h"
-#include "channel/plugin_registrar.h"
 #include "host/instance_lock.h"
 #include "host/main_window.h"
+#include "host/plugin_registrant.h"
 #include "host/render_backend_policy.h"
 #include "host/window_frame.h"
 

@@ -1,5 +1,7 @@
-#include "channel/plugin_registry.h"
+#include "host/plugin_registrant.h"
+
 #include "channel/plugin_registrar.h"
+#include "channel/plugin_registry.h"
 #include "host/window_plugin.h"
 #include "quor_background/host/quor_background_plugin.h"
 #include "quor_files/host/quor_files_plugin.h"

@@ -1,6 +1,6 @@
 #include "channel/method_channel.h"
-#include "channel/plugin_registrar.h"
 #include "channel/plugin_registry.h"
+#include "host/plugin_registrant.h"
 
 #include "support/await.h"
 

@@ -1,7 +1,7 @@
 #include "app/app_entry.h"
 #include "app/startup/app_startup.h"
 #include "app/webflow/web_engine_start.h"
-#include "channel/plugin_registrar.h"
+#include "host/plugin_registrant.h"
 #include "scenes/scene_images.h"
 #include "support/first_column.h"
 #include "support/in_memory_secret_store.h"
