@@ -2,6 +2,7 @@
 
 #include "l10n/l10n_lookup.h"
 #include "core/rooted_folder.h"
+#include "services/metadata/network_failure.h"
 #include "services/sync/multi_status_reader.h"
 
 #include <QNetworkAccessManager>
@@ -64,18 +65,25 @@ void WebDavTransport::fail(const QString &action, int status) const
     throw SyncTransportException(l10n.webdavActionFailed(action), false, status);
 }
 
-QCoro::Task<HttpResponse> WebDavTransport::send(QByteArray method, QUrl url, Headers headers,
-                                                std::optional<QByteArray> body, BodySink sink)
+QCoro::Task<HttpAnswer> WebDavTransport::send(QByteArray method, QUrl url, Headers headers,
+                                              std::optional<QByteArray> body, BodySink sink)
 {
-    QNetworkRequest request(url);
+    HttpRequest request;
+    request.method = std::move(method);
+    request.url = std::move(url);
     if (!_authorization.isEmpty())
-        request.setRawHeader("Authorization", _authorization);
-    for (const auto &[name, value] : std::as_const(headers))
-        request.setRawHeader(name, value);
+        request.headers.append({"Authorization", _authorization});
+    request.headers.append(headers);
+    request.withoutBody = !body;
+    request.body = body.value_or(QByteArray());
+    request.silence = _timeouts;
+    // Listings and files of any size: only the server's silence ends a transfer.
+    request.maxBodyBytes = -1;
+    request.redirects = QNetworkRequest::ManualRedirectPolicy;
+    request.sink = std::move(sink);
     try {
-        co_return co_await exchangeHttp(*_client, std::move(request), std::move(method), std::move(body), _timeouts,
-                                       std::move(sink));
-    } catch (const HttpConnectionError &error) {
+        co_return co_await exchange(_client, std::move(request));
+    } catch (const NetworkError &error) {
         throw SyncTransportException(currentL10n().webdavConnectionFailed(error.text()));
     }
 }
@@ -83,7 +91,7 @@ QCoro::Task<HttpResponse> WebDavTransport::send(QByteArray method, QUrl url, Hea
 QCoro::Task<void> WebDavTransport::test()
 {
     Headers headers{{"Depth", "0"}};
-    const HttpResponse response = co_await send("PROPFIND", _base, std::move(headers), std::nullopt);
+    const HttpAnswer response = co_await send("PROPFIND", _base, std::move(headers), std::nullopt);
     if (response.status == 207)
         co_return;
     if (response.status == 404)
@@ -102,7 +110,7 @@ QCoro::Task<QList<RemoteEntry>> WebDavTransport::list(QString path)
         if (status == 207)
             reader.add(bytes);
     };
-    const HttpResponse response = co_await send("PROPFIND", url, std::move(headers), propfindBody, std::move(sink));
+    const HttpAnswer response = co_await send("PROPFIND", url, std::move(headers), propfindBody, std::move(sink));
     if (response.status == 404)
         co_return QList<RemoteEntry>();
     if (response.status != 207)
@@ -114,7 +122,7 @@ QCoro::Task<std::optional<QByteArray>> WebDavTransport::read(QString path)
 {
     const QString action = currentL10n().webdavActionDownload(path);
     const QUrl url = uri(path, false, action);
-    HttpResponse response = co_await send("GET", url, Headers(), std::nullopt);
+    HttpAnswer response = co_await send("GET", url, Headers(), std::nullopt);
     if (response.status == 404)
         co_return std::nullopt;
     if (response.status != 200)
@@ -132,7 +140,7 @@ QCoro::Task<void> WebDavTransport::ensureDir(QString path)
             continue;
         const QString action = currentL10n().webdavActionCreateFolder(prefix);
         const QUrl url = uri(prefix, true, action);
-        const HttpResponse response = co_await send("MKCOL", url, Headers(), std::nullopt);
+        const HttpAnswer response = co_await send("MKCOL", url, Headers(), std::nullopt);
         // 405 is the answer for a folder that exists already.
         if (response.status != 201 && response.status != 301 && response.status != 405)
             fail(action, response.status);
@@ -145,7 +153,7 @@ QCoro::Task<int> WebDavTransport::put(QUrl url, QByteArray bytes, bool typed)
     Headers headers;
     if (typed)
         headers.append(std::pair<QByteArray, QByteArray>("Content-Type", "application/octet-stream"));
-    const HttpResponse response = co_await send("PUT", std::move(url), std::move(headers), std::move(bytes));
+    const HttpAnswer response = co_await send("PUT", std::move(url), std::move(headers), std::move(bytes));
     co_return response.status;
 }
 
@@ -170,7 +178,7 @@ QCoro::Task<void> WebDavTransport::write(QString path, QByteArray bytes)
         fail(action, status);
 
     Headers headers{{"Destination", target.toString(QUrl::FullyEncoded).toUtf8()}, {"Overwrite", "T"}};
-    const HttpResponse moved = co_await send("MOVE", temp, std::move(headers), std::nullopt);
+    const HttpAnswer moved = co_await send("MOVE", temp, std::move(headers), std::nullopt);
     if (moved.status == 201 || moved.status == 204)
         co_return;
     // The server cannot move: write the target directly and drop the temporary file.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/sync/http_exchange.h"
+#include "services/metadata/http_exchange.h"
 #include "services/sync/sync_transport.h"
 
 #include <QByteArray>
@@ -46,10 +46,10 @@ public:
     static const QByteArray propfindBody;
 
 private:
-    using Headers = QList<std::pair<QByteArray, QByteArray>>;
+    using Headers = HttpHeaders;
 
-    QCoro::Task<HttpResponse> send(QByteArray method, QUrl url, Headers headers, std::optional<QByteArray> body,
-                                   BodySink sink = {});
+    QCoro::Task<HttpAnswer> send(QByteArray method, QUrl url, Headers headers, std::optional<QByteArray> body,
+                                 BodySink sink = {});
     QCoro::Task<int> put(QUrl url, QByteArray bytes, bool typed);
     // The URL of a path below the base; a folder's ends in "/". Throws for a "." or ".." piece,
     // naming the action.

@@ -144,6 +144,58 @@ TEST_F(TransportFailureTest, TheTimeOutCoversTheWholeExchangeNotTheSilenceBetwee
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
 }
 
+TEST_F(TransportFailureTest, ASilenceLimitNamesTheWaitInsteadOfTheWholeExchangesTimeOut)
+{
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QUrl origin = stub.origin();
+    origin.setPort(silent.serverPort());
+    HttpRequest request;
+    request.url = catalogUrl(origin, "/quiet", {});
+    request.silence = HttpTimeouts{300ms, 300ms};
+    try {
+        await(exchange(http, request));
+        ADD_FAILURE() << "a server that never answers answered";
+    } catch (const NetworkError &error) {
+        EXPECT_EQ(error.cause(), NetworkError::Cause::timeout);
+        EXPECT_EQ(error.text(), "no response within 0.3 s");
+    }
+}
+
+TEST_F(TransportFailureTest, ABodyIsOmittedOnlyWhenAskedAndASinkTakesTheAnswerAsItArrives)
+{
+    stub.setDefault("MKCOL", "/folder", StubResponse::empty(201));
+    stub.setDefault("DELETE", "/folder", StubResponse::empty(204));
+    stub.setDefault("GET", "/file", StubResponse::json("{\"a\": 1}"));
+    HttpRequest request;
+    request.url = catalogUrl(stub.origin(), "/folder", {});
+    request.method = "MKCOL";
+    request.withoutBody = true;
+    EXPECT_EQ(await(exchange(http, request)).status, 201);
+    request.method = "DELETE";
+    request.withoutBody = false;
+    EXPECT_EQ(await(exchange(http, request)).status, 204);
+    const QList<StubRequest> sent = stub.requestsTo("/folder");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_FALSE(sent[0].hasHeader("content-length"));
+    EXPECT_EQ(sent[1].header("content-length"), "0");
+
+    HttpRequest read;
+    read.url = catalogUrl(stub.origin(), "/file", {});
+    QByteArray arrived;
+    read.sink = [&arrived](int status, const QByteArray &bytes) {
+        EXPECT_EQ(status, 200);
+        arrived += bytes;
+    };
+    const HttpAnswer answer = await(exchange(http, read));
+    EXPECT_EQ(arrived, "{\"a\": 1}");
+    EXPECT_TRUE(answer.body.isEmpty());
+
+    // A sink that refuses what arrives ends the exchange with its own exception.
+    read.sink = [](int, const QByteArray &) { throw std::invalid_argument("not a listing"); };
+    EXPECT_THROW(await(exchange(http, read)), std::invalid_argument);
+}
+
 TEST_F(TransportFailureTest, TheTlsStubServesClientsThatTrustItsCertificate)
 {
     const QSslConfiguration before = QSslConfiguration::defaultConfiguration();
