@@ -40,6 +40,13 @@ QList<std::pair<qint64, qint64>>::const_iterator ChangeRanges::rangeFrom(qint64 
                             [](const std::pair<qint64, qint64> &range, qint64 value) { return range.second < value; });
 }
 
+qint64 ChangeRanges::reachFrom(qint64 seq) const
+{
+    // Ranges are kept joined, so one range holds the whole run.
+    const auto range = rangeFrom(seq + 1);
+    return range != _ranges.cend() && range->first <= seq + 1 ? range->second : seq;
+}
+
 QList<ChangeLogRow> ChangeRanges::nextBatch(DatabaseConnection &connection, qint64 after, qint64 limit) const
 {
     for (;;) {
@@ -53,8 +60,22 @@ QList<ChangeLogRow> ChangeRanges::nextBatch(DatabaseConnection &connection, qint
             continue;
         }
         const qint64 end = range == _ranges.cend() ? std::numeric_limits<qint64>::max() : range->first;
-        return connection.selectRows<ChangeLogTable>(QStringLiteral("WHERE seq >= ? AND seq < ? ORDER BY seq LIMIT ?"),
-                                                     {seq, end, limit});
+        // Read in place rather than through row records: a push reads the whole log this way.
+        QList<ChangeLogRow> rows;
+        rows.reserve(qsizetype(std::min<qint64>(limit, 4096)));
+        connection.scan(QStringLiteral("SELECT seq, entity, row_id, fields, hlc, seen FROM change_log "
+                                       "WHERE seq >= ? AND seq < ? ORDER BY seq LIMIT ?"),
+                        {seq, end, limit}, [&rows](const SqlCursor &row) {
+                            ChangeLogRow entry;
+                            entry.seq = row.integer(0);
+                            entry.entity = row.text(1);
+                            entry.rowId = row.text(2);
+                            entry.fields = row.text(3);
+                            entry.hlc = row.text(4);
+                            entry.seen = row.text(5);
+                            rows.append(std::move(entry));
+                        });
+        return rows;
     }
 }
 
