@@ -652,7 +652,7 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
         try {
             const QList<RemoteEntry> files = co_await _transport->list(SyncStorage::changeFolderPath(device));
             streams.push_back(std::make_unique<DeviceChanges>(device, cursors.value(device, 0), files));
-            co_await streams.back()->fill(*_transport);
+            co_await streams.back()->fill(_transport);
         } catch (...) {
             deferred.note(std::current_exception()); // this device stops; the others go on
         }
@@ -663,40 +663,68 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
         taken.insert(cursor.key(), cursor.value());
     std::optional<qint64> before;
     QList<Received> slice;
-    for (;;) {
-        DeviceChanges *next = nullptr;
-        for (const auto &stream : streams) {
-            if (stream->head() && (!next || comesFirst(*stream->head(), *next->head())))
-                next = stream.get();
-        }
-        if (next) {
-            Received received{next->take(), false};
-            received.resent = alreadyHeld(received.change, _deviceId, taken);
-            if (!received.resent && received.change.entity == kEntityImages)
-                touched.images.insert(received.change.row);
-            else if (!received.resent && received.change.entity == kEntityWishlistItems)
-                touched.wishlistItems.insert(received.change.row);
-            qint64 &last = taken[received.change.device];
-            last = std::max(last, received.change.seq);
-            slice.append(std::move(received));
-            if (!next->head()) {
-                try {
-                    co_await next->fill(*_transport);
-                } catch (...) {
-                    deferred.note(std::current_exception());
+    // A slice merges on the database thread while the next one is read and decoded; slices still
+    // merge one after the other, and none after one that failed.
+    std::optional<QCoro::Task<int>> merging;
+    std::exception_ptr failed;
+    try {
+        for (;;) {
+            DeviceChanges *next = nullptr;
+            for (const auto &stream : streams) {
+                if (stream->head() && (!next || comesFirst(*stream->head(), *next->head())))
+                    next = stream.get();
+            }
+            if (next) {
+                Received received{next->take(), false};
+                received.resent = alreadyHeld(received.change, _deviceId, taken);
+                if (!received.resent && received.change.entity == kEntityImages)
+                    touched.images.insert(received.change.row);
+                else if (!received.resent && received.change.entity == kEntityWishlistItems)
+                    touched.wishlistItems.insert(received.change.row);
+                qint64 &last = taken[received.change.device];
+                last = std::max(last, received.change.seq);
+                slice.append(std::move(received));
+                if (!next->head()) {
+                    try {
+                        co_await next->fill(_transport);
+                    } catch (...) {
+                        deferred.note(std::current_exception());
+                    }
                 }
             }
+            if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
+                if (!before)
+                    before = co_await conflictCount();
+                if (merging) {
+                    QCoro::Task<int> merged = std::move(*merging);
+                    merging.reset();
+                    report.pulled += co_await std::move(merged);
+                }
+                merging.emplace(applySlice(std::move(slice)));
+                slice.clear();
+            }
+            if (!next)
+                break;
         }
-        if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
-            if (!before)
-                before = co_await conflictCount();
-            const int merged = co_await applySlice(std::move(slice));
-            report.pulled += merged;
-            slice.clear();
+        if (merging) {
+            QCoro::Task<int> merged = std::move(*merging);
+            merging.reset();
+            report.pulled += co_await std::move(merged);
         }
-        if (!next)
-            break;
+    } catch (...) {
+        failed = std::current_exception();
     }
+    // Nothing read ahead is left running once the pull ends, nor a slice merging.
+    if (merging) {
+        try {
+            co_await std::move(*merging);
+        } catch (...) {
+        }
+    }
+    for (const auto &stream : streams)
+        co_await stream->settle();
+    if (failed)
+        std::rethrow_exception(failed);
     if (!before)
         co_return;
     co_await _writer.loadSeen();
