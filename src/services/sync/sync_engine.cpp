@@ -51,9 +51,9 @@ int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
-// Change files encoded ahead of the one being sent: about one per worker, so the encoding of the
-// next files is done by the time the storage has taken the ones before.
-constexpr int kFilesAhead = 8;
+// Change files encoded ahead of the one being sent: about two per worker, so the encoding of the
+// next files is done by the time the storage has taken the ones before, even on a busy machine.
+constexpr int kFilesAhead = 16;
 // Images read and checked at the same time for sending: a digest takes longer than a send.
 constexpr int kReadsAtOnce = 4;
 // Images read or downloaded and waiting for a send or a store, at most about this many (a few more
