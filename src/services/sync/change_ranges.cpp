@@ -40,13 +40,6 @@ QList<std::pair<qint64, qint64>>::const_iterator ChangeRanges::rangeFrom(qint64 
                             [](const std::pair<qint64, qint64> &range, qint64 value) { return range.second < value; });
 }
 
-qint64 ChangeRanges::reachFrom(qint64 seq) const
-{
-    // Ranges are kept joined, so one range holds the whole run.
-    const auto range = rangeFrom(seq + 1);
-    return range != _ranges.cend() && range->first <= seq + 1 ? range->second : seq;
-}
-
 QList<ChangeLogRow> ChangeRanges::nextBatch(DatabaseConnection &connection, qint64 after, qint64 limit) const
 {
     for (;;) {

@@ -22,10 +22,6 @@ public:
     // row above `after` is covered. Runs on the database thread.
     QList<ChangeLogRow> nextBatch(DatabaseConnection &connection, qint64 after, qint64 limit) const;
 
-    // The last number of the run of numbers that follows `seq` without a gap in the ranges; `seq`
-    // itself when seq + 1 is in none.
-    qint64 reachFrom(qint64 seq) const;
-
 private:
     // The range holding seq, or the first one after it; end when neither.
     QList<std::pair<qint64, qint64>>::const_iterator rangeFrom(qint64 seq) const;

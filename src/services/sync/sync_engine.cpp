@@ -23,7 +23,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <deque>
 #include <vector>
 
 namespace quorvale {
@@ -475,79 +474,26 @@ QCoro::Task<void> SyncEngine::push(SyncReport &report)
 
 QCoro::Task<void> SyncEngine::sendChangeFiles(ChangeRanges covered, WrittenChangeFiles &written, SyncReport &report)
 {
-    // Several files travel at once, each a round trip or two that would otherwise leave the storage
-    // idle, but they are started and confirmed in the order of their numbers: "sync.lastPushedSeq"
-    // moves only over files confirmed without a gap, so a file that fails holds it back even when
-    // later ones arrived. Those later ones are kept as written; the next run finds them covered.
+    // One file at a time, each finished before the next starts: other devices read a folder's files
+    // by number and move their cursor past the highest they applied, so a later file that landed
+    // before an earlier one would make them skip the earlier one for good. The files' selection and
+    // encoding run ahead meanwhile.
     const QString folder = SyncStorage::changeFolderPath(_deviceId);
     qint64 stored = co_await lastPushedSeq();
-    auto highest = [](DatabaseConnection &c) {
-        return c.selectValue(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM change_log")).toLongLong();
-    };
-    // Files an earlier run wrote beyond one that failed follow a file this run sends: the setting
-    // moves over them too, but never past what the log held when the push began.
-    const qint64 logged = co_await _writer.database().run(std::move(highest));
-    ChangeFilesAhead files(_writer.database(), _deviceId, covered, kFilesAhead);
-    struct Sending {
-        QString name;
-        qint64 first = 0;
-        qint64 last = 0;
-        int entries = 0;
-        qint64 size = 0;
-        QCoro::Task<Outcome> sent;
-    };
-    std::deque<Sending> sending;
-    std::exception_ptr failed;
-    bool drained = false;
+    ChangeFilesAhead files(_writer.database(), _deviceId, std::move(covered), kFilesAhead);
     for (;;) {
-        while (!failed && !drained && sending.size() < size_t(kTransfersAtOnce)) {
-            std::optional<ChangeFilesAhead::File> file;
-            try {
-                file = co_await files.next();
-            } catch (...) {
-                failed = std::current_exception();
-                break;
-            }
-            if (!file) {
-                drained = true;
-                break;
-            }
-            const qint64 size = file->bytes.size();
-            QCoro::Task<Outcome> sent = writeCaught(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
-            sending.push_back(Sending{std::move(file->name), file->first, file->last, file->entries, size, std::move(sent)});
-        }
-        if (sending.empty())
+        std::optional<ChangeFilesAhead::File> file = co_await files.next();
+        if (!file)
             break;
-        Sending next = std::move(sending.front());
-        sending.pop_front();
-        const std::exception_ptr error = (co_await std::move(next.sent)).error;
-        if (error) {
-            if (!failed)
-                failed = error;
-            continue;
-        }
-        written.record(next.name, next.size);
-        if (failed)
-            continue;
-        covered.add(next.first, next.last);
-        if (next.last > stored) {
-            stored = std::max(next.last, std::min(covered.reachFrom(next.last), logged));
+        const qint64 size = file->bytes.size();
+        co_await _transport->write(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
+        written.record(file->name, size);
+        if (file->last > stored) {
+            stored = file->last;
             co_await _writer.database().setSetting(kLastPushedSeq, QString::number(stored));
         }
-        report.pushed += next.entries;
+        report.pushed += file->entries;
     }
-    if (failed)
-        std::rethrow_exception(failed);
-}
-
-QCoro::Task<SyncEngine::Outcome> SyncEngine::writeCaught(QString path, QByteArray bytes)
-{
-    try {
-        co_await _transport->write(std::move(path), std::move(bytes));
-    } catch (...) {
-        co_return Outcome{std::current_exception()};
-    }
-    co_return Outcome{};
 }
 
 QCoro::Task<SyncEngine::OwnFile> SyncEngine::checkOwnFile(SyncStorage::ChangeFileName file,

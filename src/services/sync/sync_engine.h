@@ -138,13 +138,6 @@ private:
                                       WrittenChangeFiles &written);
     // Sends the log's files that `covered` leaves out, moving "sync.lastPushedSeq" after each.
     QCoro::Task<void> sendChangeFiles(ChangeRanges covered, WrittenChangeFiles &written, SyncReport &report);
-    // How a step ended: its failure, or none.
-    struct Outcome {
-        std::exception_ptr error;
-    };
-    // A write whose failure is given back instead of thrown, so that writes under way together can
-    // all be waited for.
-    QCoro::Task<Outcome> writeCaught(QString path, QByteArray bytes);
     // Writes the rows as one change file named by their first and last number, and records it.
     QCoro::Task<void> writeChangeFile(QList<ChangeLogRow> rows, WrittenChangeFiles &written);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched);

@@ -197,36 +197,6 @@ TEST_P(SyncEngineTest, ALongPushSendsItsFilesInOrderAndTheChangesRecordedMeanwhi
     EXPECT_EQ(b.device.synchronisedTables(), a.device.synchronisedTables());
 }
 
-TEST_P(SyncEngineTest, AFailedChangeFileHoldsBackTheSettingOverFilesSentBesideIt)
-{
-    auto hooked = std::make_shared<HookedTransport>(nullptr);
-    SyncPeer a(A, through(hooked));
-    SyncPeer b(B, storage.transport());
-    writeReleases(a, 2000);
-    const QString second = SyncStorage::changeFileName(501, 1000);
-    bool refuse = true;
-    hooked->beforeWrite = [&](const QString &path) {
-        if (refuse && path.endsWith(second))
-            throw SyncTransportException(QStringLiteral("refused"));
-    };
-
-    EXPECT_THROW(a.sync(), SyncTransportException);
-    // The files after the refused one went out beside it and stay, but the setting stops before it.
-    EXPECT_EQ(changeFiles(storage, A), (QStringList{SyncStorage::changeFileName(1, 500), SyncStorage::changeFileName(1001, 1500),
-                                                    SyncStorage::changeFileName(1501, 2000)}));
-    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "500");
-    EXPECT_EQ(a.pending(), 1500);
-
-    // The next run sends only the missing file and moves the setting over the ones already there.
-    refuse = false;
-    EXPECT_EQ(a.sync().pushed, 500);
-    EXPECT_EQ(changeFiles(storage, A).size(), 4);
-    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "2000");
-    EXPECT_EQ(a.pending(), 0);
-    EXPECT_EQ(b.sync().pulled, 2000);
-    EXPECT_EQ(b.device.synchronisedTables(), a.device.synchronisedTables());
-}
-
 TEST_P(SyncEngineTest, ReceivedChangesMergeInSlicesOfAThousandWithTheirCursors)
 {
     SyncPeer a(A, storage.transport());
