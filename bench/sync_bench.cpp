@@ -445,6 +445,47 @@ void BM_CurlPush(benchmark::State &state)
     state.counters["bytes"] = double(bytes);
 }
 
+// The push's encoding alone, on one thread: the source's whole log as change files of 500 entries.
+// Beside it, CompressChangeFiles compresses the same texts and nothing more: the floor of the
+// encoding.
+QList<QList<ChangeLogRow>> logBatches(Collection &c)
+{
+    const QList<ChangeLogRow> rows = QCoro::waitFor(c.source.db->run([](DatabaseConnection &connection) {
+        return connection.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
+    }));
+    QList<QList<ChangeLogRow>> batches;
+    for (qsizetype start = 0; start < rows.size(); start += SyncStorage::entriesPerFile)
+        batches.append(rows.mid(start, SyncStorage::entriesPerFile));
+    return batches;
+}
+
+void BM_EncodeChangeFiles(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    const QList<QList<ChangeLogRow>> batches = logBatches(c);
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const QList<ChangeLogRow> &batch : batches)
+            bytes += SyncStorage::changeFile(c.source.id, batch).size();
+    }
+    state.counters["files"] = double(batches.size());
+    state.counters["bytes"] = double(bytes);
+}
+
+void BM_CompressChangeFiles(benchmark::State &state)
+{
+    Collection &c = collection(int(state.range(0)));
+    QList<QByteArray> texts;
+    for (const QList<ChangeLogRow> &batch : logBatches(c))
+        texts.append(Gzip::decompress(SyncStorage::changeFile(c.source.id, batch)));
+    for (auto _ : state) {
+        for (const QByteArray &text : texts)
+            benchmark::DoNotOptimize(Gzip::compress(text, 6));
+    }
+    state.counters["files"] = double(texts.size());
+}
+
 // --- covers ----------------------------------------------------------------------------------------
 
 // 1,000 distinct photo-like covers of 600 x 600 pixels, stored on a device that refers to them.
@@ -708,6 +749,8 @@ BENCHMARK(BM_FirstPull)->Apply(collectionSizes);
 BENCHMARK(BM_ApplyDirectly)->Apply(collectionSizes);
 BENCHMARK(BM_PlainUpserts)->Apply(collectionSizes);
 BENCHMARK(BM_CurlPush)->Apply(collectionSizes);
+BENCHMARK(BM_EncodeChangeFiles)->Apply(collectionSizes);
+BENCHMARK(BM_CompressChangeFiles)->Apply(collectionSizes);
 BENCHMARK(BM_IncrementalRun)->Apply(collectionSizes);
 BENCHMARK(BM_CoversUp)->Apply(coverRuns);
 BENCHMARK(BM_CurlUp)->Apply(curlRuns);

@@ -18,10 +18,19 @@ QByteArray ChangeFilesAhead::encode(const QList<ChangeLogRow> &rows, const QStri
 
 QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
 {
-    // Topped up at half, so the workers have files to encode while the caller sends; when none is
-    // left the log is asked once more, for what was recorded since.
-    if (_pending.empty() || (!_drained && _pending.size() <= size_t(_ahead / 2)))
-        co_await select(_ahead - int(_pending.size()));
+    // Topped up at half, so the workers have files to encode while the caller sends; the selection
+    // runs beside them and is waited for only when no file is left. When none is left the log is
+    // asked once more, for what was recorded since.
+    if (_selecting && _selecting->isReady())
+        co_await takeSelection();
+    if (!_selecting && !_drained && _pending.size() <= size_t(_ahead / 2))
+        startSelecting(_ahead - int(_pending.size()));
+    if (_pending.empty() && _selecting)
+        co_await takeSelection();
+    if (_pending.empty()) {
+        startSelecting(_ahead);
+        co_await takeSelection();
+    }
     if (_pending.empty())
         co_return std::nullopt;
     Pending pending = std::move(_pending.front());
@@ -31,10 +40,10 @@ QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
     co_return file;
 }
 
-QCoro::Task<void> ChangeFilesAhead::select(int batches)
+void ChangeFilesAhead::startSelecting(int batches)
 {
     auto rows = [after = _after, covered = _covered, batches](DatabaseConnection &c) {
-        QList<QList<ChangeLogRow>> selected;
+        Batches selected;
         qint64 from = after;
         while (selected.size() < batches) {
             QList<ChangeLogRow> batch = covered.nextBatch(c, from, SyncStorage::entriesPerFile);
@@ -45,8 +54,16 @@ QCoro::Task<void> ChangeFilesAhead::select(int batches)
         }
         return selected;
     };
-    QList<QList<ChangeLogRow>> selected = co_await _database.run(std::move(rows));
-    _drained = selected.size() < batches;
+    _selectingBatches = batches;
+    _selecting.emplace(_database.run(std::move(rows)));
+}
+
+QCoro::Task<void> ChangeFilesAhead::takeSelection()
+{
+    QCoro::Task<Batches> selecting = std::move(*_selecting);
+    _selecting.reset();
+    Batches selected = co_await std::move(selecting);
+    _drained = selected.size() < _selectingBatches;
     for (QList<ChangeLogRow> &batch : selected) {
         const qint64 first = batch.constFirst().seq;
         const qint64 last = batch.constLast().seq;

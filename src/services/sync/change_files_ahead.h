@@ -46,7 +46,12 @@ private:
         QCoro::Task<QByteArray> bytes;
     };
 
-    QCoro::Task<void> select(int batches);
+    using Batches = QList<QList<ChangeLogRow>>;
+    // Starts selecting up to `batches` batches after the last selected; the selection runs on the
+    // database thread while the files already selected are encoded and sent.
+    void startSelecting(int batches);
+    // Waits for the selection under way and starts encoding what it found.
+    QCoro::Task<void> takeSelection();
 
     AppDatabase &_database;
     QString _device;
@@ -55,6 +60,10 @@ private:
     qint64 _after = 0;     // the last number selected
     bool _drained = false; // the last selection reached the end of the log
     std::deque<Pending> _pending;
+    // The selection under way, which touches nothing of this object: one left running when the
+    // push ends is simply dropped.
+    std::optional<QCoro::Task<Batches>> _selecting;
+    int _selectingBatches = 0;
 };
 
 } // namespace quorvale

@@ -53,8 +53,22 @@ QList<ChangeLogRow> ChangeRanges::nextBatch(DatabaseConnection &connection, qint
             continue;
         }
         const qint64 end = range == _ranges.cend() ? std::numeric_limits<qint64>::max() : range->first;
-        return connection.selectRows<ChangeLogTable>(QStringLiteral("WHERE seq >= ? AND seq < ? ORDER BY seq LIMIT ?"),
-                                                     {seq, end, limit});
+        // Read in place rather than through row records: a push reads the whole log this way.
+        QList<ChangeLogRow> rows;
+        rows.reserve(qsizetype(std::min<qint64>(limit, 4096)));
+        connection.scan(QStringLiteral("SELECT seq, entity, row_id, fields, hlc, seen FROM change_log "
+                                       "WHERE seq >= ? AND seq < ? ORDER BY seq LIMIT ?"),
+                        {seq, end, limit}, [&rows](const SqlCursor &row) {
+                            ChangeLogRow entry;
+                            entry.seq = row.integer(0);
+                            entry.entity = row.text(1);
+                            entry.rowId = row.text(2);
+                            entry.fields = row.text(3);
+                            entry.hlc = row.text(4);
+                            entry.seen = row.text(5);
+                            rows.append(std::move(entry));
+                        });
+        return rows;
     }
 }
 

@@ -7,6 +7,11 @@
 #include <QList>
 #include <QString>
 
+#include <deque>
+#include <exception>
+#include <memory>
+#include <optional>
+
 namespace quorvale {
 
 class SyncTransport;
@@ -27,10 +32,25 @@ public:
 
     // Reads files until a change is at hand or none is left (a hole, the end, or a stop). A failure
     // stops this device for the run and passes on; what was read before it stays valid. A damaged
-    // file (DamagedChangeFileException) gives none of its changes.
-    QCoro::Task<void> fill(SyncTransport &transport);
+    // file (DamagedChangeFileException) gives none of its changes. The next few files whose names
+    // continue the one taken are fetched and decoded meanwhile, so the caller's merge of a file's
+    // changes and the reading of the following ones go on together.
+    QCoro::Task<void> fill(std::shared_ptr<SyncTransport> transport);
+    // Waits for the files still being fetched, so that none is read once the caller is done.
+    QCoro::Task<void> settle();
 
 private:
+    // A file fetched and decoded: its changes, none when it vanished since the listing, or the
+    // failure that a stream reaching it passes on.
+    struct Fetched {
+        std::optional<QList<RemoteChange>> changes;
+        std::exception_ptr error;
+    };
+    static QCoro::Task<Fetched> fetch(std::shared_ptr<SyncTransport> transport, QString device,
+                                      SyncStorage::ChangeFileName file);
+    // Starts fetching the files after the last one started whose names follow on without a gap.
+    void fetchAhead(const std::shared_ptr<SyncTransport> &transport);
+
     QString _device;
     qint64 _cursor; // the last change number read
     QList<SyncStorage::ChangeFileName> _files;
@@ -38,6 +58,8 @@ private:
     QList<RemoteChange> _buffer;
     qsizetype _position = 0;
     bool _stopped = false;
+    // Fetches under way, for the files from _nextFile on, in order.
+    std::deque<QCoro::Task<Fetched>> _fetching;
 };
 
 } // namespace quorvale

@@ -50,9 +50,9 @@ int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
-// Change files encoded ahead of the one being sent: about one per worker, so the encoding of the
-// next files is done by the time the storage has taken the ones before.
-constexpr int kFilesAhead = 8;
+// Change files encoded ahead of the one being sent: about two per worker, so the encoding of the
+// next files is done by the time the storage has taken the ones before, even on a busy machine.
+constexpr int kFilesAhead = 16;
 // Images read and checked at the same time for sending: a digest takes longer than a send.
 constexpr int kReadsAtOnce = 4;
 // Images read or downloaded and waiting for a send or a store, at most about this many (a few more
@@ -462,21 +462,7 @@ QCoro::Task<void> SyncEngine::push(SyncReport &report)
             covered.add(file.first, file.last);
             report.pushed += count;
         }
-        qint64 stored = co_await lastPushedSeq();
-        ChangeFilesAhead files(_writer.database(), _deviceId, covered, kFilesAhead);
-        for (;;) {
-            std::optional<ChangeFilesAhead::File> file = co_await files.next();
-            if (!file)
-                break;
-            const qint64 size = file->bytes.size();
-            co_await _transport->write(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
-            written.record(file->name, size);
-            if (file->last > stored) {
-                stored = file->last;
-                co_await _writer.database().setSetting(kLastPushedSeq, QString::number(stored));
-            }
-            report.pushed += file->entries;
-        }
+        co_await sendChangeFiles(covered, written, report);
     } catch (...) {
         failed = std::current_exception();
     }
@@ -484,6 +470,30 @@ QCoro::Task<void> SyncEngine::push(SyncReport &report)
     co_await written.store(_writer.database());
     if (failed)
         std::rethrow_exception(failed);
+}
+
+QCoro::Task<void> SyncEngine::sendChangeFiles(ChangeRanges covered, WrittenChangeFiles &written, SyncReport &report)
+{
+    // One file at a time, each finished before the next starts: other devices read a folder's files
+    // by number and move their cursor past the highest they applied, so a later file that landed
+    // before an earlier one would make them skip the earlier one for good. The files' selection and
+    // encoding run ahead meanwhile.
+    const QString folder = SyncStorage::changeFolderPath(_deviceId);
+    qint64 stored = co_await lastPushedSeq();
+    ChangeFilesAhead files(_writer.database(), _deviceId, std::move(covered), kFilesAhead);
+    for (;;) {
+        std::optional<ChangeFilesAhead::File> file = co_await files.next();
+        if (!file)
+            break;
+        const qint64 size = file->bytes.size();
+        co_await _transport->write(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
+        written.record(file->name, size);
+        if (file->last > stored) {
+            stored = file->last;
+            co_await _writer.database().setSetting(kLastPushedSeq, QString::number(stored));
+        }
+        report.pushed += file->entries;
+    }
 }
 
 QCoro::Task<SyncEngine::OwnFile> SyncEngine::checkOwnFile(SyncStorage::ChangeFileName file,
@@ -588,7 +598,7 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
         try {
             const QList<RemoteEntry> files = co_await _transport->list(SyncStorage::changeFolderPath(device));
             streams.push_back(std::make_unique<DeviceChanges>(device, cursors.value(device, 0), files));
-            co_await streams.back()->fill(*_transport);
+            co_await streams.back()->fill(_transport);
         } catch (...) {
             deferred.note(std::current_exception()); // this device stops; the others go on
         }
@@ -599,40 +609,68 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
         taken.insert(cursor.key(), cursor.value());
     std::optional<qint64> before;
     QList<Received> slice;
-    for (;;) {
-        DeviceChanges *next = nullptr;
-        for (const auto &stream : streams) {
-            if (stream->head() && (!next || comesFirst(*stream->head(), *next->head())))
-                next = stream.get();
-        }
-        if (next) {
-            Received received{next->take(), false};
-            received.resent = alreadyHeld(received.change, _deviceId, taken);
-            if (!received.resent && received.change.entity == kEntityImages)
-                touched.images.insert(received.change.row);
-            else if (!received.resent && received.change.entity == kEntityWishlistItems)
-                touched.wishlistItems.insert(received.change.row);
-            qint64 &last = taken[received.change.device];
-            last = std::max(last, received.change.seq);
-            slice.append(std::move(received));
-            if (!next->head()) {
-                try {
-                    co_await next->fill(*_transport);
-                } catch (...) {
-                    deferred.note(std::current_exception());
+    // A slice merges on the database thread while the next one is read and decoded; slices still
+    // merge one after the other, and none after one that failed.
+    std::optional<QCoro::Task<int>> merging;
+    std::exception_ptr failed;
+    try {
+        for (;;) {
+            DeviceChanges *next = nullptr;
+            for (const auto &stream : streams) {
+                if (stream->head() && (!next || comesFirst(*stream->head(), *next->head())))
+                    next = stream.get();
+            }
+            if (next) {
+                Received received{next->take(), false};
+                received.resent = alreadyHeld(received.change, _deviceId, taken);
+                if (!received.resent && received.change.entity == kEntityImages)
+                    touched.images.insert(received.change.row);
+                else if (!received.resent && received.change.entity == kEntityWishlistItems)
+                    touched.wishlistItems.insert(received.change.row);
+                qint64 &last = taken[received.change.device];
+                last = std::max(last, received.change.seq);
+                slice.append(std::move(received));
+                if (!next->head()) {
+                    try {
+                        co_await next->fill(_transport);
+                    } catch (...) {
+                        deferred.note(std::current_exception());
+                    }
                 }
             }
+            if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
+                if (!before)
+                    before = co_await conflictCount();
+                if (merging) {
+                    QCoro::Task<int> merged = std::move(*merging);
+                    merging.reset();
+                    report.pulled += co_await std::move(merged);
+                }
+                merging.emplace(applySlice(std::move(slice)));
+                slice.clear();
+            }
+            if (!next)
+                break;
         }
-        if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
-            if (!before)
-                before = co_await conflictCount();
-            const int merged = co_await applySlice(std::move(slice));
-            report.pulled += merged;
-            slice.clear();
+        if (merging) {
+            QCoro::Task<int> merged = std::move(*merging);
+            merging.reset();
+            report.pulled += co_await std::move(merged);
         }
-        if (!next)
-            break;
+    } catch (...) {
+        failed = std::current_exception();
     }
+    // Nothing read ahead is left running once the pull ends, nor a slice merging.
+    if (merging) {
+        try {
+            co_await std::move(*merging);
+        } catch (...) {
+        }
+    }
+    for (const auto &stream : streams)
+        co_await stream->settle();
+    if (failed)
+        std::rethrow_exception(failed);
     if (!before)
         co_return;
     co_await _writer.loadSeen();

@@ -2,6 +2,7 @@
 
 #include "data/db/tables.h"
 #include "data/sync/remote_change.h"
+#include "services/sync/change_ranges.h"
 #include "services/sync/sync_report.h"
 #include "services/sync/sync_storage.h"
 #include "services/sync/sync_transport.h"
@@ -135,6 +136,8 @@ private:
     enum class OwnFile { sound, damaged, gone };
     QCoro::Task<OwnFile> checkOwnFile(SyncStorage::ChangeFileName file, std::optional<qint64> listedSize,
                                       WrittenChangeFiles &written);
+    // Sends the log's files that `covered` leaves out, moving "sync.lastPushedSeq" after each.
+    QCoro::Task<void> sendChangeFiles(ChangeRanges covered, WrittenChangeFiles &written, SyncReport &report);
     // Writes the rows as one change file named by their first and last number, and records it.
     QCoro::Task<void> writeChangeFile(QList<ChangeLogRow> rows, WrittenChangeFiles &written);
     QCoro::Task<void> pull(SyncReport &report, DeferredError &deferred, TouchedRows &touched);

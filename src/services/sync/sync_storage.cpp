@@ -1,6 +1,7 @@
 #include "services/sync/sync_storage.h"
 
 #include "core/bounded_json.h"
+#include "core/compact_json.h"
 #include "core/gzip.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_hash.h"
@@ -235,8 +236,8 @@ QByteArray changeFile(const QString &device, const Json &entries)
 QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows)
 {
     // Written as text, entry after entry, in the bytes the tree of changeEntry objects dumps to: no
-    // tree of the whole file is built and torn down again. The stored fields and seen texts are
-    // still parsed and dumped, so they come out in the form the tree gives them.
+    // tree of the whole file is built and torn down again. The stored fields and seen texts come out
+    // in the form the tree gives them: as stored when they are in it already, else parsed and dumped.
     const auto text = [](const QString &value) { return Json(toJsonString(value)).dump(); };
     std::string file = R"({"format":)" + std::to_string(currentFormat) + R"(,"device":)" + text(device) + R"(,"entries":[)";
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -250,11 +251,11 @@ QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows)
         file += R"(,"row":)";
         file += text(row.rowId);
         file += R"(,"fields":)";
-        file += Json::parse(row.fields.toStdString()).dump();
+        file += compactJson(row.fields.toStdString());
         file += R"(,"hlc":)";
         file += text(row.hlc);
         file += R"(,"seen":)";
-        file += Json::parse(row.seen.toStdString()).dump();
+        file += compactJson(row.seen.toStdString());
         file += '}';
     }
     file += "]}";
