@@ -9,6 +9,9 @@ namespace {
 
 // Lines read with less confidence than this are not used to identify a record.
 constexpr double kUsableConfidence = 0.3;
+// Words further apart than this many line heights belong to different lines; a blank between
+// words is well under one.
+constexpr double kWordGap = 2.5;
 // The ring whose grey fills a masked region, as a share of the region's smaller side.
 constexpr double kRingWidth = 0.15;
 
@@ -89,6 +92,30 @@ void maskRegions(cv::Mat &picture, const std::vector<std::vector<cv::Point2f>> &
         }
         cv::fillConvexPoly(picture, polygon, fill);
     }
+}
+
+std::vector<TextWord> splitAtGaps(const std::vector<TextWord> &words, int lineHeight)
+{
+    std::vector<TextWord> parts;
+    int inPart = 0;
+    for (const TextWord &word : words) {
+        const bool apart = !parts.empty() && word.box.left() - parts.back().box.right() > kWordGap * lineHeight;
+        if (parts.empty() || apart) {
+            if (!parts.empty())
+                parts.back().confidence /= inPart;
+            parts.push_back(word);
+            inPart = 1;
+            continue;
+        }
+        TextWord &part = parts.back();
+        part.text += QLatin1Char(' ') + word.text;
+        part.confidence += word.confidence;
+        part.box |= word.box;
+        ++inPart;
+    }
+    if (!parts.empty())
+        parts.back().confidence /= inPart;
+    return parts;
 }
 
 double letteringScale(double boxHeight)

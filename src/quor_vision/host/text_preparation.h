@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -16,6 +17,20 @@ struct TextLine {
     double confidence = 0;
     QRectF box;
 };
+
+// One word of a line as read, its box in the picture's pixels.
+struct TextWord {
+    QString text;
+    double confidence = 0;
+    QRect box;
+};
+
+// The words of one line as read, in order, split where they lie further apart than a few line
+// heights: Tesseract's layout joins print at the same height across a whole cover into one line,
+// so the bars of a product code, or the grain of the ground, beside a catalogue number became its
+// tail. Each part keeps its words' text joined by blanks, their mean confidence and the box around
+// them; a line without such a gap comes back as one part.
+std::vector<TextWord> splitAtGaps(const std::vector<TextWord> &words, int lineHeight);
 
 // One grey picture per polarity of print, each with the print dark on a light ground. Covers print
 // in black or white far more than in colour: black lettering is dark in every channel and white

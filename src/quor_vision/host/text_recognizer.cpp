@@ -158,18 +158,49 @@ std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
         return lines;
     }
     const double width = working.cols, height = working.rows;
-    do {
-        const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+    const auto add = [&](const QString &text, double confidence, const QRect &pixels) {
+        const QRectF box(pixels.left() / width, pixels.top() / height, pixels.width() / width, pixels.height() / height);
+        if (!text.isEmpty() && box.height() >= kMinimumTextHeight)
+            lines.push_back({text, std::clamp(confidence, 0.0, 1.0), box});
+    };
+    // A line as Tesseract grouped it, with its words; a line whose words lie far apart is reported
+    // as one line per group of words.
+    TextWord line;
+    std::vector<TextWord> words;
+    const auto finish = [&] {
+        const std::vector<TextWord> parts = splitAtGaps(words, line.box.height());
+        if (parts.size() <= 1) {
+            add(line.text, line.confidence, line.box);
+        } else {
+            for (const TextWord &part : parts)
+                add(part.text, part.confidence, part.box);
+        }
+        line = {};
+        words.clear();
+    };
+    const auto boxAt = [&](tesseract::PageIteratorLevel level) {
         int left = 0, top = 0, right = 0, bottom = 0;
-        if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-            continue;
-        const QRectF box(left / width, top / height, (right - left) / width, (bottom - top) / height);
-        if (box.height() < kMinimumTextHeight)
-            continue;
-        const double confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0);
-        lines.push_back({text, confidence, box});
-    } while (it->Next(tesseract::RIL_TEXTLINE));
+        return it->BoundingBox(level, &left, &top, &right, &bottom) ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                                                                    : QRect();
+    };
+    const auto textAt = [&](tesseract::PageIteratorLevel level) {
+        const std::unique_ptr<char[]> utf8(it->GetUTF8Text(level));
+        return utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+    };
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            if (!words.empty() || !line.text.isEmpty())
+                finish();
+            line = {textAt(tesseract::RIL_TEXTLINE), it->Confidence(tesseract::RIL_TEXTLINE) / 100.0,
+                    boxAt(tesseract::RIL_TEXTLINE)};
+        }
+        if (TextWord word{textAt(tesseract::RIL_WORD), it->Confidence(tesseract::RIL_WORD) / 100.0,
+                          boxAt(tesseract::RIL_WORD)};
+            !word.text.isEmpty() && !word.box.isEmpty())
+            words.push_back(std::move(word));
+    } while (it->Next(tesseract::RIL_WORD));
+    if (!words.empty() || !line.text.isEmpty())
+        finish();
     it.reset();
     _api->Clear();
     return lines;

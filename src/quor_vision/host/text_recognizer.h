@@ -34,7 +34,8 @@ public:
     // pixels) are covered with their surroundings' colour. When that finds little, the picture is
     // read again grey with its contrast normalised locally, as dark print and inverted, and the
     // reading with the highest readingScore gives the lines. The lines are as read: unsorted and
-    // unfiltered but for the minimum height.
+    // unfiltered but for the minimum height, and print Tesseract joined into one line across a wide
+    // gap comes back as one line per side of the gap.
     std::vector<TextLine> recognize(const cv::Mat &rgb, const QStringList &languages,
                                     const std::vector<std::vector<cv::Point2f>> &masked = {});
     // The picture as it is, in colour, read once: the baseline the recognition benchmark compares

@@ -145,6 +145,44 @@ TEST(CoverReadingTest, ProductCodeLabelsAreMaskedBeforeReading)
     EXPECT_EQ(cv::norm(masked(cv::Rect(60, 100, 600, 120)), grey(cv::Rect(60, 100, 600, 120))), 0.0);
 }
 
+// Words on one line as read, split where they lie far apart: print across the cover at the height of
+// a catalogue number (bars of a code that could not be read, the ground's grain) is no tail of it.
+TEST(CoverReadingTest, WordsFarApartAreSeparateLines)
+{
+    struct Case {
+        const char *name;
+        std::vector<TextWord> words;
+        int lineHeight;
+        QStringList parts;
+    };
+    const Case cases[] = {
+        {"number with bars far right",
+         {{"SRL", 0.9, QRect(100, 900, 60, 40)}, {"21101", 0.9, QRect(175, 900, 110, 40)}, {"UL", 0.1, QRect(1280, 890, 40, 60)}},
+         40, {"SRL 21101", "UL"}},
+        {"title with ordinary blanks",
+         {{"Silent", 0.95, QRect(70, 120, 200, 80)}, {"Harbour", 0.95, QRect(300, 120, 260, 80)}},
+         80, {"Silent Harbour"}},
+        {"number with a dash and a wide blank",
+         {{"DGG", 0.9, QRect(100, 900, 70, 40)}, {"527-37", 0.9, QRect(230, 900, 120, 40)}},
+         40, {"DGG 527-37"}},
+        {"three columns", {{"A1", 0.9, QRect(0, 0, 40, 30)}, {"B2", 0.9, QRect(400, 0, 40, 30)}, {"C3", 0.9, QRect(800, 0, 40, 30)}},
+         30, {"A1", "B2", "C3"}},
+        {"no words", {}, 30, {}},
+    };
+    for (const Case &c : cases) {
+        QStringList parts;
+        for (const TextWord &part : splitAtGaps(c.words, c.lineHeight))
+            parts << part.text;
+        EXPECT_EQ(parts.join(" / ").toStdString(), c.parts.join(" / ").toStdString()) << c.name;
+    }
+    // A part keeps the box around its words and their mean confidence.
+    const std::vector<TextWord> parts = splitAtGaps(cases[0].words, 40);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].box, QRect(100, 900, 185, 40));
+    EXPECT_DOUBLE_EQ(parts[0].confidence, 0.9);
+    EXPECT_EQ(parts[1].box, QRect(1280, 890, 40, 60));
+}
+
 // A code is reported only when two reads, or one read and its printed digits, agree.
 TEST(CoverReadingTest, BarcodesNeedTwoAgreeingReads)
 {
