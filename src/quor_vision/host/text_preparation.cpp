@@ -12,6 +12,9 @@ constexpr double kUsableConfidence = 0.3;
 // Words further apart than this many line heights belong to different lines; a blank between
 // words is well under one.
 constexpr double kWordGap = 2.5;
+// The square the ground is estimated with, as a share of the picture's longer side: wider than the
+// strokes of a cover's largest title lettering, narrower than the blotches of a photograph.
+constexpr double kGroundScale = 0.04;
 // The ring whose grey fills a masked region, as a share of the region's smaller side.
 constexpr double kRingWidth = 0.15;
 
@@ -35,6 +38,17 @@ cv::Mat lightPrint(const cv::Mat &rgb)
     cv::Mat inverted;
     cv::bitwise_not(darkest, inverted);
     return inverted;
+}
+
+cv::Mat evenGround(const cv::Mat &grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    const int side = std::max(3, int(kGroundScale * std::max(grey.rows, grey.cols)) | 1);
+    cv::Mat ground;
+    cv::morphologyEx(grey, ground, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
+    cv::Mat even;
+    cv::divide(grey, ground, even, 255.0);
+    return even;
 }
 
 double readingScore(const std::vector<TextLine> &lines)

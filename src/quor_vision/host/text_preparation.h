@@ -41,6 +41,11 @@ std::vector<TextWord> splitAtGaps(const std::vector<TextWord> &words, int lineHe
 cv::Mat darkPrint(const cv::Mat &rgb);
 cv::Mat lightPrint(const cv::Mat &rgb);
 
+// A grey picture with the print dark, its ground's light and shade divided out: the ground is
+// estimated by closing the picture with a square wider than any stroke of print, so the blotches
+// of a photograph behind the print become an even white and only the print stays dark.
+cv::Mat evenGround(const cv::Mat &grey);
+
 // How much a reading found: the letters and digits of the lines confident enough to be used, each
 // weighted by its line's confidence.
 double readingScore(const std::vector<TextLine> &lines);

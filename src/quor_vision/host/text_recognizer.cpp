@@ -22,8 +22,6 @@ namespace {
 // analysis passes over print whose letters are only a dozen pixels high.
 constexpr int kWorkingHeight = 1600;
 constexpr double kMaximumEnlargement = 2.0;
-// A reading that found at least this readingScore (a title and an artist, say) is kept as it is.
-constexpr double kEnoughRead = 12.0;
 
 const QHash<QString, QString> kModels = {
     {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("en"), QStringLiteral("eng")},
@@ -103,21 +101,30 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
         picture = rgb.clone();
         maskRegions(picture, masked);
     }
-    std::vector<TextLine> lines = recognizeAsPhotographed(picture, languages);
-    if (readingScore(lines) >= kEnoughRead)
-        return lines;
-    // Little or nothing read: on a photograph or a busy gradient the print can have the brightness
-    // of its ground. Read again with black print and with white print set apart from the ground's
-    // colours, and keep the reading that found most.
-    for (const cv::Mat &prepared : {darkPrint(picture), lightPrint(picture)}) {
-        std::vector<TextLine> again = read(prepared, tesseract::PSM_AUTO);
-        if (readingScore(again) > readingScore(lines))
-            lines = std::move(again);
+    loadFor(languages);
+    // In colour, or plain grey, print on a photograph or a busy gradient often has the brightness of
+    // its ground, and Tesseract's layout analysis takes the ground's blotches for pictures and the
+    // print inside them for part of a picture. Black print and white print are each set apart from
+    // the ground's colours, the ground evened out, and the reading that found most gives the lines.
+    std::vector<TextLine> lines;
+    double best = -1;
+    for (const cv::Mat &prepared : {evenGround(darkPrint(picture)), evenGround(lightPrint(picture))}) {
+        std::vector<TextLine> read = this->read(prepared, tesseract::PSM_AUTO);
+        if (const double score = readingScore(read); score > best) {
+            best = score;
+            lines = std::move(read);
+        }
     }
     return lines;
 }
 
 std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages)
+{
+    loadFor(languages);
+    return read(rgb, tesseract::PSM_AUTO);
+}
+
+void TextRecognizer::loadFor(const QStringList &languages)
 {
     if (_installed.isEmpty()) {
         load(kEnglish);
@@ -132,7 +139,6 @@ std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb
     // machine that makes one reading many times slower than doing it on this thread alone. With
     // dynamic adjustment the runtime gives it only as many threads as there are idle processors.
     omp_set_dynamic(1);
-    return read(rgb, tesseract::PSM_AUTO);
 }
 
 std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)

@@ -283,3 +283,31 @@ TEST(CoverReadingTest, PrintIsSetApartFromColouredGrounds)
         EXPECT_GE(contrast(prepared), 120) << c.name << ": print must be dark on a light ground";
     }
 }
+
+// Print on a photograph: a dark blotch of the ground, far wider than any stroke, is as dark as the
+// print on the light part of the ground, so no single threshold keeps both strokes and loses the
+// blotch. Evened out, the ground is white everywhere and both strokes stay dark.
+TEST(CoverReadingTest, BlotchesOfTheGroundAreEvenedOut)
+{
+    struct Case {
+        const char *name;
+        uchar ground, blotch, ink;
+    };
+    const Case cases[] = {
+        {"dark blotch on a light ground", 235, 80, 30},
+        {"mid-grey blotch on a pale ground", 200, 120, 60},
+    };
+    for (const Case &c : cases) {
+        cv::Mat grey(400, 400, CV_8UC1, cv::Scalar(c.ground));
+        cv::circle(grey, {280, 200}, 110, cv::Scalar(c.blotch), cv::FILLED);
+        cv::GaussianBlur(grey, grey, cv::Size(31, 31), 0);
+        cv::rectangle(grey, cv::Rect(40, 150, 8, 100), cv::Scalar(c.ink), cv::FILLED);  // on the ground
+        cv::rectangle(grey, cv::Rect(276, 150, 8, 100), cv::Scalar(c.ink / 2), cv::FILLED); // on the blotch
+        EXPECT_LT(grey.at<uchar>(200, 320), (c.ground + c.ink) / 2) << c.name << ": the fixture must show the fault";
+        const cv::Mat even = evenGround(grey);
+        EXPECT_GE(even.at<uchar>(200, 320), 235) << c.name << ": blotch";
+        EXPECT_GE(even.at<uchar>(60, 60), 235) << c.name << ": ground";
+        EXPECT_LE(even.at<uchar>(200, 44), 140) << c.name << ": print on the ground";
+        EXPECT_LE(even.at<uchar>(200, 280), 140) << c.name << ": print on the blotch";
+    }
+}
