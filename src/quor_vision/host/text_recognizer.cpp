@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include <opencv2/imgproc.hpp>
@@ -35,8 +37,9 @@ const QString kEnglish = QStringLiteral("eng");
 TextRecognizer::TextRecognizer() = default;
 TextRecognizer::~TextRecognizer()
 {
-    if (_api)
-        _api->End();
+    for (const std::unique_ptr<tesseract::TessBaseAPI> &api : {std::cref(_api), std::cref(_second)})
+        if (api)
+            api->End();
 }
 
 QString TextRecognizer::modelsFor(const QStringList &languages, const QStringList &installed)
@@ -54,15 +57,17 @@ void TextRecognizer::load(const QString &models)
 {
     if (_api && _loaded == models)
         return;
-    if (!_api)
-        _api = std::make_unique<tesseract::TessBaseAPI>();
-    else
-        _api->End();
     _loaded.clear();
-    if (_api->Init(nullptr, models.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
-        throw std::runtime_error("The text recognition models " + models.toStdString() + " are not installed");
-    _api->SetPageSegMode(tesseract::PSM_AUTO);
-    _api->SetVariable("debug_file", "/dev/null");
+    for (std::unique_ptr<tesseract::TessBaseAPI> *api : {&_api, &_second}) {
+        if (!*api)
+            *api = std::make_unique<tesseract::TessBaseAPI>();
+        else
+            (*api)->End();
+        if ((*api)->Init(nullptr, models.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+            throw std::runtime_error("The text recognition models " + models.toStdString() + " are not installed");
+        (*api)->SetPageSegMode(tesseract::PSM_AUTO);
+        (*api)->SetVariable("debug_file", "/dev/null");
+    }
     _loaded = models;
 }
 
@@ -106,22 +111,19 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
     // its ground, and Tesseract's layout analysis takes the ground's blotches for pictures and the
     // print inside them for part of a picture. Black print and white print are each set apart from
     // the ground's colours, the ground evened out, and the reading that found most gives the lines.
-    std::vector<TextLine> lines;
-    double best = -1;
-    for (const cv::Mat &prepared : {evenGround(darkPrint(picture)), evenGround(lightPrint(picture))}) {
-        std::vector<TextLine> read = this->read(prepared, tesseract::PSM_AUTO);
-        if (const double score = readingScore(read); score > best) {
-            best = score;
-            lines = std::move(read);
-        }
-    }
-    return lines;
+    // The two readings run side by side, each on its own recogniser.
+    auto light = std::async(std::launch::async, [&] {
+        return read(*_second, evenGround(lightPrint(picture)), tesseract::PSM_AUTO, Gaps::split);
+    });
+    std::vector<TextLine> dark = read(*_api, evenGround(darkPrint(picture)), tesseract::PSM_AUTO, Gaps::split);
+    std::vector<TextLine> lines = light.get();
+    return readingScore(dark) >= readingScore(lines) ? dark : lines;
 }
 
 std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages)
 {
     loadFor(languages);
-    return read(rgb, tesseract::PSM_AUTO);
+    return read(*_api, rgb, tesseract::PSM_AUTO, Gaps::kept);
 }
 
 void TextRecognizer::loadFor(const QStringList &languages)
@@ -141,7 +143,7 @@ void TextRecognizer::loadFor(const QStringList &languages)
     omp_set_dynamic(1);
 }
 
-std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
+std::vector<TextLine> TextRecognizer::read(tesseract::TessBaseAPI &api, const cv::Mat &picture, int layout, Gaps gaps)
 {
     cv::Mat working = picture;
     const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / picture.rows);
@@ -151,16 +153,16 @@ std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
         cv::resize(picture, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
     if (!working.isContinuous())
         working = working.clone();
-    _api->SetPageSegMode(tesseract::PageSegMode(layout));
-    _api->SetImage(working.data, working.cols, working.rows, working.channels(), int(working.step));
-    _api->SetSourceResolution(300);
-    if (_api->Recognize(nullptr) != 0)
+    api.SetPageSegMode(tesseract::PageSegMode(layout));
+    api.SetImage(working.data, working.cols, working.rows, working.channels(), int(working.step));
+    api.SetSourceResolution(300);
+    if (api.Recognize(nullptr) != 0)
         throw std::runtime_error("Text recognition failed");
 
     std::vector<TextLine> lines;
-    std::unique_ptr<tesseract::ResultIterator> it(_api->GetIterator());
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) {
-        _api->Clear();
+        api.Clear();
         return lines;
     }
     const double width = working.cols, height = working.rows;
@@ -174,7 +176,7 @@ std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
     TextWord line;
     std::vector<TextWord> words;
     const auto finish = [&] {
-        const std::vector<TextWord> parts = splitAtGaps(words, line.box.height());
+        const std::vector<TextWord> parts = gaps == Gaps::split ? splitAtGaps(words, line.box.height()) : std::vector<TextWord>();
         if (parts.size() <= 1) {
             add(line.text, line.confidence, line.box);
         } else {
@@ -208,7 +210,7 @@ std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
     if (!words.empty() || !line.text.isEmpty())
         finish();
     it.reset();
-    _api->Clear();
+    api.Clear();
     return lines;
 }
 

@@ -51,11 +51,16 @@ private:
     void load(const QString &models);
     // Loads the models for the language tags, learning first which ones are installed.
     void loadFor(const QStringList &languages);
-    // The lines of a colour or grey picture, read at the working height with the page segmentation
-    // mode `layout`.
-    std::vector<TextLine> read(const cv::Mat &picture, int layout);
+    // Whether a line Tesseract joined across a wide gap is reported as one line per side (splitAtGaps)
+    // or, as in the baseline, as joined.
+    enum class Gaps { split, kept };
+    // The lines of a colour or grey picture, read by `api` at the working height with the page
+    // segmentation mode `layout`.
+    static std::vector<TextLine> read(tesseract::TessBaseAPI &api, const cv::Mat &picture, int layout, Gaps gaps);
 
     std::unique_ptr<tesseract::TessBaseAPI> _api;
+    // A second recogniser with the same models, so that two readings of one picture run side by side.
+    std::unique_ptr<tesseract::TessBaseAPI> _second;
     QString _loaded;
     QStringList _installed;
 };
