@@ -113,6 +113,7 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
     // the ground's colours, the ground evened out, and the reading that found most gives the lines.
     // The two readings run side by side, each on its own recogniser.
     auto light = std::async(std::launch::async, [&] {
+        omp_set_dynamic(1); // the setting is each thread's own
         return read(*_second, evenGround(lightPrint(picture)), tesseract::PSM_AUTO, Gaps::split);
     });
     std::vector<TextLine> dark = read(*_api, evenGround(darkPrint(picture)), tesseract::PSM_AUTO, Gaps::split);
