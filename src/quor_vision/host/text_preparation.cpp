@@ -9,6 +9,12 @@ namespace {
 
 // Lines read with less confidence than this are not used to identify a record.
 constexpr double kUsableConfidence = 0.3;
+// Words further apart than this many line heights belong to different lines; a blank between
+// words is well under one.
+constexpr double kWordGap = 2.5;
+// The square the ground is estimated with, as a share of the picture's longer side: wider than the
+// strokes of a cover's largest title lettering, narrower than the blotches of a photograph.
+constexpr double kGroundScale = 0.04;
 // The ring whose grey fills a masked region, as a share of the region's smaller side.
 constexpr double kRingWidth = 0.15;
 
@@ -32,6 +38,17 @@ cv::Mat lightPrint(const cv::Mat &rgb)
     cv::Mat inverted;
     cv::bitwise_not(darkest, inverted);
     return inverted;
+}
+
+cv::Mat evenGround(const cv::Mat &grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    const int side = std::max(3, int(kGroundScale * std::max(grey.rows, grey.cols)) | 1);
+    cv::Mat ground;
+    cv::morphologyEx(grey, ground, cv::MORPH_CLOSE, cv::getStructuringElement(cv::MORPH_RECT, cv::Size(side, side)));
+    cv::Mat even;
+    cv::divide(grey, ground, even, 255.0);
+    return even;
 }
 
 double readingScore(const std::vector<TextLine> &lines)
@@ -89,6 +106,30 @@ void maskRegions(cv::Mat &picture, const std::vector<std::vector<cv::Point2f>> &
         }
         cv::fillConvexPoly(picture, polygon, fill);
     }
+}
+
+std::vector<TextWord> splitAtGaps(const std::vector<TextWord> &words, int lineHeight)
+{
+    std::vector<TextWord> parts;
+    int inPart = 0;
+    for (const TextWord &word : words) {
+        const bool apart = !parts.empty() && word.box.left() - parts.back().box.right() > kWordGap * lineHeight;
+        if (parts.empty() || apart) {
+            if (!parts.empty())
+                parts.back().confidence /= inPart;
+            parts.push_back(word);
+            inPart = 1;
+            continue;
+        }
+        TextWord &part = parts.back();
+        part.text += QLatin1Char(' ') + word.text;
+        part.confidence += word.confidence;
+        part.box |= word.box;
+        ++inPart;
+    }
+    if (!parts.empty())
+        parts.back().confidence /= inPart;
+    return parts;
 }
 
 double letteringScale(double boxHeight)

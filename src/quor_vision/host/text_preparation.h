@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
@@ -17,6 +18,20 @@ struct TextLine {
     QRectF box;
 };
 
+// One word of a line as read, its box in the picture's pixels.
+struct TextWord {
+    QString text;
+    double confidence = 0;
+    QRect box;
+};
+
+// The words of one line as read, in order, split where they lie further apart than a few line
+// heights: Tesseract's layout joins print at the same height across a whole cover into one line,
+// so the bars of a product code, or the grain of the ground, beside a catalogue number became its
+// tail. Each part keeps its words' text joined by blanks, their mean confidence and the box around
+// them; a line without such a gap comes back as one part.
+std::vector<TextWord> splitAtGaps(const std::vector<TextWord> &words, int lineHeight);
+
 // One grey picture per polarity of print, each with the print dark on a light ground. Covers print
 // in black or white far more than in colour: black lettering is dark in every channel and white
 // lettering bright in every channel, while a coloured ground is bright in at least one channel and
@@ -25,6 +40,11 @@ struct TextLine {
 // photograph or a busy gradient often has the ground's own brightness.
 cv::Mat darkPrint(const cv::Mat &rgb);
 cv::Mat lightPrint(const cv::Mat &rgb);
+
+// A grey picture with the print dark, its ground's light and shade divided out: the ground is
+// estimated by closing the picture with a square wider than any stroke of print, so the blotches
+// of a photograph behind the print become an even white and only the print stays dark.
+cv::Mat evenGround(const cv::Mat &grey);
 
 // How much a reading found: the letters and digits of the lines confident enough to be used, each
 // weighted by its line's confidence.

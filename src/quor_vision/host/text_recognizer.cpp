@@ -3,6 +3,8 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
+#include <future>
 #include <memory>
 
 #include <opencv2/imgproc.hpp>
@@ -22,8 +24,6 @@ namespace {
 // analysis passes over print whose letters are only a dozen pixels high.
 constexpr int kWorkingHeight = 1600;
 constexpr double kMaximumEnlargement = 2.0;
-// A reading that found at least this readingScore (a title and an artist, say) is kept as it is.
-constexpr double kEnoughRead = 12.0;
 
 const QHash<QString, QString> kModels = {
     {QStringLiteral("de"), QStringLiteral("deu")}, {QStringLiteral("en"), QStringLiteral("eng")},
@@ -37,8 +37,9 @@ const QString kEnglish = QStringLiteral("eng");
 TextRecognizer::TextRecognizer() = default;
 TextRecognizer::~TextRecognizer()
 {
-    if (_api)
-        _api->End();
+    for (const std::unique_ptr<tesseract::TessBaseAPI> &api : {std::cref(_api), std::cref(_second)})
+        if (api)
+            api->End();
 }
 
 QString TextRecognizer::modelsFor(const QStringList &languages, const QStringList &installed)
@@ -56,15 +57,17 @@ void TextRecognizer::load(const QString &models)
 {
     if (_api && _loaded == models)
         return;
-    if (!_api)
-        _api = std::make_unique<tesseract::TessBaseAPI>();
-    else
-        _api->End();
     _loaded.clear();
-    if (_api->Init(nullptr, models.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
-        throw std::runtime_error("The text recognition models " + models.toStdString() + " are not installed");
-    _api->SetPageSegMode(tesseract::PSM_AUTO);
-    _api->SetVariable("debug_file", "/dev/null");
+    for (std::unique_ptr<tesseract::TessBaseAPI> *api : {&_api, &_second}) {
+        if (!*api)
+            *api = std::make_unique<tesseract::TessBaseAPI>();
+        else
+            (*api)->End();
+        if ((*api)->Init(nullptr, models.toUtf8().constData(), tesseract::OEM_LSTM_ONLY) != 0)
+            throw std::runtime_error("The text recognition models " + models.toStdString() + " are not installed");
+        (*api)->SetPageSegMode(tesseract::PSM_AUTO);
+        (*api)->SetVariable("debug_file", "/dev/null");
+    }
     _loaded = models;
 }
 
@@ -103,21 +106,28 @@ std::vector<TextLine> TextRecognizer::recognize(const cv::Mat &rgb, const QStrin
         picture = rgb.clone();
         maskRegions(picture, masked);
     }
-    std::vector<TextLine> lines = recognizeAsPhotographed(picture, languages);
-    if (readingScore(lines) >= kEnoughRead)
-        return lines;
-    // Little or nothing read: on a photograph or a busy gradient the print can have the brightness
-    // of its ground. Read again with black print and with white print set apart from the ground's
-    // colours, and keep the reading that found most.
-    for (const cv::Mat &prepared : {darkPrint(picture), lightPrint(picture)}) {
-        std::vector<TextLine> again = read(prepared, tesseract::PSM_AUTO);
-        if (readingScore(again) > readingScore(lines))
-            lines = std::move(again);
-    }
-    return lines;
+    loadFor(languages);
+    // In colour, or plain grey, print on a photograph or a busy gradient often has the brightness of
+    // its ground, and Tesseract's layout analysis takes the ground's blotches for pictures and the
+    // print inside them for part of a picture. Black print and white print are each set apart from
+    // the ground's colours, the ground evened out, and the reading that found most gives the lines.
+    // The two readings run side by side, each on its own recogniser.
+    auto light = std::async(std::launch::async, [&] {
+        omp_set_dynamic(1); // the setting is each thread's own
+        return read(*_second, evenGround(lightPrint(picture)), tesseract::PSM_AUTO, Gaps::split);
+    });
+    std::vector<TextLine> dark = read(*_api, evenGround(darkPrint(picture)), tesseract::PSM_AUTO, Gaps::split);
+    std::vector<TextLine> lines = light.get();
+    return readingScore(dark) >= readingScore(lines) ? dark : lines;
 }
 
 std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages)
+{
+    loadFor(languages);
+    return read(*_api, rgb, tesseract::PSM_AUTO, Gaps::kept);
+}
+
+void TextRecognizer::loadFor(const QStringList &languages)
 {
     if (_installed.isEmpty()) {
         load(kEnglish);
@@ -132,10 +142,9 @@ std::vector<TextLine> TextRecognizer::recognizeAsPhotographed(const cv::Mat &rgb
     // machine that makes one reading many times slower than doing it on this thread alone. With
     // dynamic adjustment the runtime gives it only as many threads as there are idle processors.
     omp_set_dynamic(1);
-    return read(rgb, tesseract::PSM_AUTO);
 }
 
-std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
+std::vector<TextLine> TextRecognizer::read(tesseract::TessBaseAPI &api, const cv::Mat &picture, int layout, Gaps gaps)
 {
     cv::Mat working = picture;
     const double scale = std::min(kMaximumEnlargement, double(kWorkingHeight) / picture.rows);
@@ -145,33 +154,64 @@ std::vector<TextLine> TextRecognizer::read(const cv::Mat &picture, int layout)
         cv::resize(picture, working, cv::Size(), scale, scale, cv::INTER_CUBIC);
     if (!working.isContinuous())
         working = working.clone();
-    _api->SetPageSegMode(tesseract::PageSegMode(layout));
-    _api->SetImage(working.data, working.cols, working.rows, working.channels(), int(working.step));
-    _api->SetSourceResolution(300);
-    if (_api->Recognize(nullptr) != 0)
+    api.SetPageSegMode(tesseract::PageSegMode(layout));
+    api.SetImage(working.data, working.cols, working.rows, working.channels(), int(working.step));
+    api.SetSourceResolution(300);
+    if (api.Recognize(nullptr) != 0)
         throw std::runtime_error("Text recognition failed");
 
     std::vector<TextLine> lines;
-    std::unique_ptr<tesseract::ResultIterator> it(_api->GetIterator());
+    std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
     if (!it) {
-        _api->Clear();
+        api.Clear();
         return lines;
     }
     const double width = working.cols, height = working.rows;
-    do {
-        const std::unique_ptr<char[]> utf8(it->GetUTF8Text(tesseract::RIL_TEXTLINE));
-        const QString text = utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+    const auto add = [&](const QString &text, double confidence, const QRect &pixels) {
+        const QRectF box(pixels.left() / width, pixels.top() / height, pixels.width() / width, pixels.height() / height);
+        if (!text.isEmpty() && box.height() >= kMinimumTextHeight)
+            lines.push_back({text, std::clamp(confidence, 0.0, 1.0), box});
+    };
+    // A line as Tesseract grouped it, with its words; a line whose words lie far apart is reported
+    // as one line per group of words.
+    TextWord line;
+    std::vector<TextWord> words;
+    const auto finish = [&] {
+        const std::vector<TextWord> parts = gaps == Gaps::split ? splitAtGaps(words, line.box.height()) : std::vector<TextWord>();
+        if (parts.size() <= 1) {
+            add(line.text, line.confidence, line.box);
+        } else {
+            for (const TextWord &part : parts)
+                add(part.text, part.confidence, part.box);
+        }
+        line = {};
+        words.clear();
+    };
+    const auto boxAt = [&](tesseract::PageIteratorLevel level) {
         int left = 0, top = 0, right = 0, bottom = 0;
-        if (text.isEmpty() || !it->BoundingBox(tesseract::RIL_TEXTLINE, &left, &top, &right, &bottom))
-            continue;
-        const QRectF box(left / width, top / height, (right - left) / width, (bottom - top) / height);
-        if (box.height() < kMinimumTextHeight)
-            continue;
-        const double confidence = std::clamp(it->Confidence(tesseract::RIL_TEXTLINE) / 100.0, 0.0, 1.0);
-        lines.push_back({text, confidence, box});
-    } while (it->Next(tesseract::RIL_TEXTLINE));
+        return it->BoundingBox(level, &left, &top, &right, &bottom) ? QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))
+                                                                    : QRect();
+    };
+    const auto textAt = [&](tesseract::PageIteratorLevel level) {
+        const std::unique_ptr<char[]> utf8(it->GetUTF8Text(level));
+        return utf8 ? QString::fromUtf8(utf8.get()).trimmed() : QString();
+    };
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            if (!words.empty() || !line.text.isEmpty())
+                finish();
+            line = {textAt(tesseract::RIL_TEXTLINE), it->Confidence(tesseract::RIL_TEXTLINE) / 100.0,
+                    boxAt(tesseract::RIL_TEXTLINE)};
+        }
+        if (TextWord word{textAt(tesseract::RIL_WORD), it->Confidence(tesseract::RIL_WORD) / 100.0,
+                          boxAt(tesseract::RIL_WORD)};
+            !word.text.isEmpty() && !word.box.isEmpty())
+            words.push_back(std::move(word));
+    } while (it->Next(tesseract::RIL_WORD));
+    if (!words.empty() || !line.text.isEmpty())
+        finish();
     it.reset();
-    _api->Clear();
+    api.Clear();
     return lines;
 }
 

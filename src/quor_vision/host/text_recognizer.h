@@ -30,15 +30,15 @@ public:
     // `languages` are language tags ("de-DE", "en-US", ...) in order of preference; tags without an
     // installed model are skipped, and without any the English model is used.
     //
-    // The picture is read in colour, as photographed, after the `masked` regions (polygons in its
-    // pixels) are covered with their surroundings' colour. When that finds little, the picture is
-    // read again grey with its contrast normalised locally, as dark print and inverted, and the
-    // reading with the highest readingScore gives the lines. The lines are as read: unsorted and
-    // unfiltered but for the minimum height.
+    // The picture is read after the `masked` regions (polygons in its pixels) are covered with
+    // their surroundings' colour, twice: as its black print and as its white print, each dark on a
+    // ground evened out; the reading with the highest readingScore gives the lines. The lines are as
+    // read: unsorted and unfiltered but for the minimum height, and print Tesseract joined into one
+    // line across a wide gap comes back as one line per side of the gap.
     std::vector<TextLine> recognize(const cv::Mat &rgb, const QStringList &languages,
                                     const std::vector<std::vector<cv::Point2f>> &masked = {});
     // The picture as it is, in colour, read once: the baseline the recognition benchmark compares
-    // against, and the first reading of recognize.
+    // against.
     std::vector<TextLine> recognizeAsPhotographed(const cv::Mat &rgb, const QStringList &languages);
     // The digits in a grey picture of one short line of print, such as the digits under a product
     // code's bars; nothing else is read there.
@@ -49,11 +49,18 @@ public:
 
 private:
     void load(const QString &models);
-    // The lines of a colour or grey picture, read at the working height with the page segmentation
-    // mode `layout`.
-    std::vector<TextLine> read(const cv::Mat &picture, int layout);
+    // Loads the models for the language tags, learning first which ones are installed.
+    void loadFor(const QStringList &languages);
+    // Whether a line Tesseract joined across a wide gap is reported as one line per side (splitAtGaps)
+    // or, as in the baseline, as joined.
+    enum class Gaps { split, kept };
+    // The lines of a colour or grey picture, read by `api` at the working height with the page
+    // segmentation mode `layout`.
+    static std::vector<TextLine> read(tesseract::TessBaseAPI &api, const cv::Mat &picture, int layout, Gaps gaps);
 
     std::unique_ptr<tesseract::TessBaseAPI> _api;
+    // A second recogniser with the same models, so that two readings of one picture run side by side.
+    std::unique_ptr<tesseract::TessBaseAPI> _second;
     QString _loaded;
     QStringList _installed;
 };

@@ -145,6 +145,44 @@ TEST(CoverReadingTest, ProductCodeLabelsAreMaskedBeforeReading)
     EXPECT_EQ(cv::norm(masked(cv::Rect(60, 100, 600, 120)), grey(cv::Rect(60, 100, 600, 120))), 0.0);
 }
 
+// Words on one line as read, split where they lie far apart: print across the cover at the height of
+// a catalogue number (bars of a code that could not be read, the ground's grain) is no tail of it.
+TEST(CoverReadingTest, WordsFarApartAreSeparateLines)
+{
+    struct Case {
+        const char *name;
+        std::vector<TextWord> words;
+        int lineHeight;
+        QStringList parts;
+    };
+    const Case cases[] = {
+        {"number with bars far right",
+         {{"SRL", 0.9, QRect(100, 900, 60, 40)}, {"21101", 0.9, QRect(175, 900, 110, 40)}, {"UL", 0.1, QRect(1280, 890, 40, 60)}},
+         40, {"SRL 21101", "UL"}},
+        {"title with ordinary blanks",
+         {{"Silent", 0.95, QRect(70, 120, 200, 80)}, {"Harbour", 0.95, QRect(300, 120, 260, 80)}},
+         80, {"Silent Harbour"}},
+        {"number with a dash and a wide blank",
+         {{"DGG", 0.9, QRect(100, 900, 70, 40)}, {"527-37", 0.9, QRect(230, 900, 120, 40)}},
+         40, {"DGG 527-37"}},
+        {"three columns", {{"A1", 0.9, QRect(0, 0, 40, 30)}, {"B2", 0.9, QRect(400, 0, 40, 30)}, {"C3", 0.9, QRect(800, 0, 40, 30)}},
+         30, {"A1", "B2", "C3"}},
+        {"no words", {}, 30, {}},
+    };
+    for (const Case &c : cases) {
+        QStringList parts;
+        for (const TextWord &part : splitAtGaps(c.words, c.lineHeight))
+            parts << part.text;
+        EXPECT_EQ(parts.join(" / ").toStdString(), c.parts.join(" / ").toStdString()) << c.name;
+    }
+    // A part keeps the box around its words and their mean confidence.
+    const std::vector<TextWord> parts = splitAtGaps(cases[0].words, 40);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].box, QRect(100, 900, 185, 40));
+    EXPECT_DOUBLE_EQ(parts[0].confidence, 0.9);
+    EXPECT_EQ(parts[1].box, QRect(1280, 890, 40, 60));
+}
+
 // A code is reported only when two reads, or one read and its printed digits, agree.
 TEST(CoverReadingTest, BarcodesNeedTwoAgreeingReads)
 {
@@ -243,5 +281,33 @@ TEST(CoverReadingTest, PrintIsSetApartFromColouredGrounds)
         const auto contrast = [](const cv::Mat &m) { return int(m.at<uchar>(20, 60)) - int(m.at<uchar>(20, 20)); };
         EXPECT_LT(std::abs(contrast(grey)), 60) << c.name << ": the fixture must show the fault";
         EXPECT_GE(contrast(prepared), 120) << c.name << ": print must be dark on a light ground";
+    }
+}
+
+// Print on a photograph: a dark blotch of the ground, far wider than any stroke, is as dark as the
+// print on the light part of the ground, so no single threshold keeps both strokes and loses the
+// blotch. Evened out, the ground is white everywhere and both strokes stay dark.
+TEST(CoverReadingTest, BlotchesOfTheGroundAreEvenedOut)
+{
+    struct Case {
+        const char *name;
+        uchar ground, blotch, ink;
+    };
+    const Case cases[] = {
+        {"dark blotch on a light ground", 235, 80, 30},
+        {"mid-grey blotch on a pale ground", 200, 120, 60},
+    };
+    for (const Case &c : cases) {
+        cv::Mat grey(400, 400, CV_8UC1, cv::Scalar(c.ground));
+        cv::circle(grey, {280, 200}, 110, cv::Scalar(c.blotch), cv::FILLED);
+        cv::GaussianBlur(grey, grey, cv::Size(31, 31), 0);
+        cv::rectangle(grey, cv::Rect(40, 150, 8, 100), cv::Scalar(c.ink), cv::FILLED);  // on the ground
+        cv::rectangle(grey, cv::Rect(276, 150, 8, 100), cv::Scalar(c.ink / 2), cv::FILLED); // on the blotch
+        EXPECT_LT(grey.at<uchar>(200, 320), (c.ground + c.ink) / 2) << c.name << ": the fixture must show the fault";
+        const cv::Mat even = evenGround(grey);
+        EXPECT_GE(even.at<uchar>(200, 320), 235) << c.name << ": blotch";
+        EXPECT_GE(even.at<uchar>(60, 60), 235) << c.name << ": ground";
+        EXPECT_LE(even.at<uchar>(200, 44), 140) << c.name << ": print on the ground";
+        EXPECT_LE(even.at<uchar>(200, 280), 140) << c.name << ": print on the blotch";
     }
 }
