@@ -92,8 +92,8 @@ void readEachCode(cv::Mat gray, const ZXing::DecodeHints &hints, cv::Point2f off
 
 // Rows per band, and rows a band shares with the next: the overlap is taller than the bars of a
 // label that fits a band, so no label is read only in halves.
-constexpr int kBandRows = 256;
-constexpr int kBandOverlap = 96;
+constexpr int kBandRows = 384;
+constexpr int kBandOverlap = 128;
 
 } // namespace
 

@@ -33,9 +33,9 @@ struct BarSharpening {
 };
 cv::Mat sharpenedBars(const cv::Mat &grey, BarSharpening sharpening);
 
-// The codes in a grey picture read band by band: each band of rows is scanned on every row, where
-// a read of the whole picture samples only every few rows and can miss a small label's few good
-// ones. Bands are read upright only, so this complements a whole-picture read rather than
+// The codes in a grey picture read band by band: a band of a few hundred rows is scanned on many
+// more of its rows than a read of the whole picture samples, which can miss a small label's few
+// good ones. Bands are read upright only, so this complements a whole-picture read rather than
 // replacing it. Outlines are in pixels of the whole picture.
 std::vector<ReadBarcode> readBarcodesInBands(const cv::Mat &grey);
 
