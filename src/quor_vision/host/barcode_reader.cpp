@@ -113,8 +113,6 @@ std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold
 cv::Mat sharpenedBars(const cv::Mat &grey, BarSharpening sharpening)
 {
     CV_Assert(grey.type() == CV_8UC1);
-    if (sharpening.amount <= 0)
-        return grey;
     cv::Mat blurred, sharpened;
     cv::GaussianBlur(grey, blurred, cv::Size(), sharpening.radius);
     cv::addWeighted(grey, 1 + sharpening.amount, blurred, -sharpening.amount, 0, sharpened);

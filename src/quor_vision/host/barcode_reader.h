@@ -29,7 +29,7 @@ std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold
 // independent.
 struct BarSharpening {
     double radius; // sigma of the blur subtracted, in pixels
-    double amount; // how much of the difference is added back; none leaves the picture as it is
+    double amount; // how much of the difference is added back
 };
 cv::Mat sharpenedBars(const cv::Mat &grey, BarSharpening sharpening);
 

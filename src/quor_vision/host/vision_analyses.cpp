@@ -45,10 +45,10 @@ QVariantList cornerList(const std::array<QPointF, 4> &corners)
     return list;
 }
 
-// How a photo is read row by row: as it is, then through a narrow and a wide unsharp mask for bars
+// How a photo is read row by row: through a narrow and a wide unsharp mask for bars
 // of about two pixels blurred by one or one and a half, and a strong narrow one for the most
 // blurred.
-constexpr BarSharpening kBarSharpenings[] = {{0, 0}, {1.0, 3.0}, {1.5, 6.0}, {1.0, 8.0}};
+constexpr BarSharpening kBarSharpenings[] = {{1.0, 3.0}, {1.5, 6.0}, {1.0, 8.0}};
 
 } // namespace
 
@@ -105,7 +105,7 @@ std::vector<ReadBarcode> VisionAnalyses::readAgreedCodes(const QString &path)
 {
     // Reads side by side, each erring in its own way: the whole picture and a reduced copy (fine
     // bars are read only in the one, blurred ones better in the other), each with a local and a
-    // global threshold; and the whole picture as it is and sharpened in three ways read row by row,
+    // global threshold; and the whole picture sharpened in three ways and read row by row,
     // which brings back the bars of a small label in a slightly blurred photo.
     const cv::Mat whole = loadImage(path);
     const double reduction = std::min(1.0, double(kSearchSide) / std::max(whole.cols, whole.rows));
