@@ -1,5 +1,6 @@
 #include "quor_vision/host/barcode_reader.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <ZXing/ReadBarcode.h>
@@ -53,23 +54,23 @@ void blankOut(cv::Mat &gray, const ZXing::Position &position)
 
 } // namespace
 
-std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold)
+namespace {
+
+ZXing::DecodeHints productCodeHints()
 {
-    CV_Assert(rgb.type() == CV_8UC3);
     // UPC-A is left out of the formats on purpose: such a code is then reported as the EAN-13 it
     // also is, with its leading zero.
     const auto formats = ZXing::BarcodeFormat::EAN13 | ZXing::BarcodeFormat::EAN8 | ZXing::BarcodeFormat::UPCE
         | ZXing::BarcodeFormat::Code128 | ZXing::BarcodeFormat::Code39 | ZXing::BarcodeFormat::ITF;
-    const ZXing::DecodeHints hints = ZXing::DecodeHints().setFormats(formats).setValidateITFCheckSum(true).setBinarizer(
-        threshold == BarThreshold::local ? ZXing::Binarizer::LocalAverage : ZXing::Binarizer::GlobalHistogram);
+    return ZXing::DecodeHints().setFormats(formats).setValidateITFCheckSum(true);
+}
 
-    // The reader of this library version aborts the process when one scan finds a linear code twice
-    // (in two places, or at two of its scales), so codes are read one per scan, each blanked out
-    // before the next scan.
-    cv::Mat gray;
-    cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
-    std::vector<ReadBarcode> codes;
-    QSet<QString> seen;
+// The reader of this library version aborts the process when one scan finds a linear code twice
+// (in two places, or at two of its scales), so codes are read one per scan, each blanked out
+// before the next scan. `gray` is changed; outlines are moved by `offset`.
+void readEachCode(cv::Mat gray, const ZXing::DecodeHints &hints, cv::Point2f offset, std::vector<ReadBarcode> &codes,
+                  QSet<QString> &seen)
+{
     for (int scan = 0; scan < kMaximumCodes; ++scan) {
         const ZXing::ImageView view(gray.data, gray.cols, gray.rows, ZXing::ImageFormat::Lum, int(gray.step));
         const ZXing::Result result = ZXing::ReadBarcode(view, hints);
@@ -78,7 +79,7 @@ std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold
         blankOut(gray, result.position());
         std::vector<cv::Point2f> outline;
         for (const ZXing::PointI &p : result.position())
-            outline.emplace_back(float(p.x), float(p.y));
+            outline.emplace_back(float(p.x) + offset.x, float(p.y) + offset.y);
         const QString payload = QString::fromStdString(result.text());
         if (payload.isEmpty() || seen.contains(payload))
             continue;
@@ -86,6 +87,49 @@ std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold
             continue;
         seen.insert(payload);
         codes.push_back({payload, symbologyOf(result.format()), std::move(outline)});
+    }
+}
+
+// Rows per band, and rows a band shares with the next: the overlap is taller than the bars of a
+// label that fits a band, so no label is read only in halves.
+constexpr int kBandRows = 384;
+constexpr int kBandOverlap = 128;
+
+} // namespace
+
+std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold)
+{
+    CV_Assert(rgb.type() == CV_8UC3);
+    const ZXing::DecodeHints hints = productCodeHints().setBinarizer(
+        threshold == BarThreshold::local ? ZXing::Binarizer::LocalAverage : ZXing::Binarizer::GlobalHistogram);
+    cv::Mat gray;
+    cv::cvtColor(rgb, gray, cv::COLOR_RGB2GRAY);
+    std::vector<ReadBarcode> codes;
+    QSet<QString> seen;
+    readEachCode(gray, hints, {0, 0}, codes, seen);
+    return codes;
+}
+
+cv::Mat sharpenedBars(const cv::Mat &grey, BarSharpening sharpening)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    cv::Mat blurred, sharpened;
+    cv::GaussianBlur(grey, blurred, cv::Size(), sharpening.radius);
+    cv::addWeighted(grey, 1 + sharpening.amount, blurred, -sharpening.amount, 0, sharpened);
+    return sharpened;
+}
+
+std::vector<ReadBarcode> readBarcodesInBands(const cv::Mat &grey)
+{
+    CV_Assert(grey.type() == CV_8UC1);
+    const ZXing::DecodeHints hints = productCodeHints().setTryRotate(false).setTryDownscale(false);
+    std::vector<ReadBarcode> codes;
+    QSet<QString> seen;
+    for (int top = 0; top < grey.rows; top += kBandRows - kBandOverlap) {
+        const cv::Rect band(0, top, grey.cols, std::min(kBandRows, grey.rows - top));
+        readEachCode(grey(band).clone(), hints, cv::Point2f(0, float(top)), codes, seen);
+        if (band.br().y >= grey.rows)
+            break;
     }
     return codes;
 }
@@ -177,23 +221,69 @@ bool printedDigitsAgree(const QString &payload, const QString &digits)
     return digits == payload || (payload.size() == 13 && payload.startsWith(QLatin1Char('0')) && digits == payload.mid(1));
 }
 
+namespace {
+
+// Whether two reads lie on the same label: their spans across the bars overlap by half of the
+// shorter, and they are no further apart along the bars than the longer is wide. Reads without
+// an outline are nowhere.
+bool samePlace(const std::vector<cv::Point2f> &a, const std::vector<cv::Point2f> &b)
+{
+    if (a.empty() || b.empty())
+        return false;
+    const auto box = [](const std::vector<cv::Point2f> &points) {
+        float left = points.front().x, right = left, top = points.front().y, bottom = top;
+        for (const cv::Point2f &p : points) {
+            left = std::min(left, p.x), right = std::max(right, p.x);
+            top = std::min(top, p.y), bottom = std::max(bottom, p.y);
+        }
+        return cv::Rect2f(left, top, right - left, bottom - top);
+    };
+    const cv::Rect2f ra = box(a), rb = box(b);
+    const float overlap = std::min(ra.x + ra.width, rb.x + rb.width) - std::max(ra.x, rb.x);
+    const float across = std::abs((ra.y + ra.height / 2) - (rb.y + rb.height / 2));
+    return overlap >= 0.5f * std::min(ra.width, rb.width) && across <= std::max(ra.width, rb.width);
+}
+
+} // namespace
+
 std::vector<ReadBarcode> agreedCodes(const std::vector<std::vector<ReadBarcode>> &reads,
                                      const std::function<bool(const ReadBarcode &)> &confirmed)
 {
-    std::vector<ReadBarcode> agreed;
-    QSet<QString> decided;
-    for (size_t r = 0; r < reads.size(); ++r) {
-        for (const ReadBarcode &code : reads[r]) {
-            if (decided.contains(code.payload))
-                continue;
-            decided.insert(code.payload);
-            int seen = 0;
-            for (const std::vector<ReadBarcode> &other : reads)
-                seen += std::any_of(other.begin(), other.end(),
-                                    [&](const ReadBarcode &c) { return c.payload == code.payload; }) ? 1 : 0;
-            if (seen >= 2 || (confirmed && confirmed(code)))
-                agreed.push_back(code);
+    // Per payload: how many reads found it, and every place it was found.
+    QHash<QString, int> readsOf;
+    QHash<QString, std::vector<const ReadBarcode *>> placesOf;
+    std::vector<const ReadBarcode *> order;
+    for (const std::vector<ReadBarcode> &read : reads) {
+        QSet<QString> inThisRead;
+        for (const ReadBarcode &code : read) {
+            if (!placesOf.contains(code.payload))
+                order.push_back(&code);
+            placesOf[code.payload].push_back(&code);
+            if (!inThisRead.contains(code.payload)) {
+                inThisRead.insert(code.payload);
+                ++readsOf[code.payload];
+            }
         }
+    }
+    // A label read as two different codes holds at most one of them: the one more reads found;
+    // when as many found the other, neither is trusted.
+    const auto outvoted = [&](const ReadBarcode &code) {
+        for (auto other = placesOf.cbegin(); other != placesOf.cend(); ++other) {
+            if (other.key() == code.payload || readsOf.value(other.key()) < readsOf.value(code.payload))
+                continue;
+            for (const ReadBarcode *mine : placesOf.value(code.payload))
+                for (const ReadBarcode *theirs : other.value())
+                    if (samePlace(mine->outline, theirs->outline))
+                        return true;
+        }
+        return false;
+    };
+    std::vector<ReadBarcode> agreed;
+    for (const ReadBarcode *code : order) {
+        if (outvoted(*code))
+            continue;
+        if (readsOf.value(code->payload) >= 2 || (confirmed && confirmed(*code)))
+            agreed.push_back(*code);
     }
     return agreed;
 }

@@ -24,6 +24,21 @@ enum class BarThreshold { local, global };
 // QR codes among them, are not reported.
 std::vector<ReadBarcode> readBarcodes(const cv::Mat &rgb, BarThreshold threshold = BarThreshold::local);
 
+// How a blurred photo's bars are brought back apart before a read: an unsharp mask of the grey
+// picture. Two masks of different radius or strength err differently, so their reads count as
+// independent.
+struct BarSharpening {
+    double radius; // sigma of the blur subtracted, in pixels
+    double amount; // how much of the difference is added back
+};
+cv::Mat sharpenedBars(const cv::Mat &grey, BarSharpening sharpening);
+
+// The codes in a grey picture read band by band: a band of a few hundred rows is scanned on many
+// more of its rows than a read of the whole picture samples, which can miss a small label's few
+// good ones. Bands are read upright only, so this complements a whole-picture read rather than
+// replacing it. Outlines are in pixels of the whole picture.
+std::vector<ReadBarcode> readBarcodesInBands(const cv::Mat &grey);
+
 // The part of the grey picture that a code's bars and the digits printed under them take, with its
 // quiet zones. A read's outline may be a single scan line across the bars; the bars' ends are found
 // from it as the rows above and below that cross far fewer edges.
@@ -38,7 +53,8 @@ bool printedDigitsAgree(const QString &payload, const QString &digits);
 // The codes of several independent reads of one picture (other scales, other thresholds) that a
 // second read confirms, each once, in the order the reads found them. A code only one read found is
 // kept only when `confirmed` says so (its printed digits agree); otherwise it is dropped, since a
-// misread code is worse than none.
+// misread code is worse than none. For the same reason, of two codes read at the same place only
+// the one more reads found stands, and neither when as many found each.
 std::vector<ReadBarcode> agreedCodes(const std::vector<std::vector<ReadBarcode>> &reads,
                                      const std::function<bool(const ReadBarcode &)> &confirmed);
 

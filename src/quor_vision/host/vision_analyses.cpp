@@ -45,6 +45,11 @@ QVariantList cornerList(const std::array<QPointF, 4> &corners)
     return list;
 }
 
+// How a photo is read row by row: through a narrow and a wide unsharp mask for bars
+// of about two pixels blurred by one or one and a half, and a strong narrow one for the most
+// blurred.
+constexpr BarSharpening kBarSharpenings[] = {{1.0, 3.0}, {1.5, 6.0}, {1.0, 8.0}};
+
 } // namespace
 
 VisionAnalyses::VisionAnalyses(std::unique_ptr<RectangleFinder> finder, RecognitionPath path)
@@ -98,13 +103,17 @@ std::vector<ReadBarcode> VisionAnalyses::readCodesAsPhotographed(const QString &
 
 std::vector<ReadBarcode> VisionAnalyses::readAgreedCodes(const QString &path)
 {
-    // Four reads side by side: the whole picture and a reduced copy (fine bars are read only in the
-    // one, blurred ones better in the other), each with a local and a global threshold.
+    // Reads side by side, each erring in its own way: the whole picture and a reduced copy (fine
+    // bars are read only in the one, blurred ones better in the other), each with a local and a
+    // global threshold; and the whole picture sharpened in three ways and read row by row,
+    // which brings back the bars of a small label in a slightly blurred photo.
     const cv::Mat whole = loadImage(path);
     const double reduction = std::min(1.0, double(kSearchSide) / std::max(whole.cols, whole.rows));
     cv::Mat reduced = whole;
     if (reduction < 1.0)
         cv::resize(whole, reduced, cv::Size(), reduction, reduction, cv::INTER_AREA);
+    cv::Mat grey;
+    cv::cvtColor(whole, grey, cv::COLOR_RGB2GRAY);
     const auto read = [](const cv::Mat &picture, BarThreshold threshold, double scale) {
         std::vector<ReadBarcode> codes = readBarcodes(picture, threshold);
         for (ReadBarcode &code : codes)
@@ -112,16 +121,21 @@ std::vector<ReadBarcode> VisionAnalyses::readAgreedCodes(const QString &path)
                 p *= float(1.0 / scale);
         return codes;
     };
-    auto reducedLocal = std::async(std::launch::async, read, reduced, BarThreshold::local, reduction);
-    auto wholeLocal = std::async(std::launch::async, read, whole, BarThreshold::local, 1.0);
-    auto reducedGlobal = std::async(std::launch::async, read, reduced, BarThreshold::global, reduction);
+    const auto readSharpened = [&grey](BarSharpening sharpening) {
+        return readBarcodesInBands(sharpenedBars(grey, sharpening));
+    };
+    std::vector<std::future<std::vector<ReadBarcode>>> reading;
+    reading.push_back(std::async(std::launch::async, read, reduced, BarThreshold::local, reduction));
+    reading.push_back(std::async(std::launch::async, read, whole, BarThreshold::local, 1.0));
+    reading.push_back(std::async(std::launch::async, read, reduced, BarThreshold::global, reduction));
+    reading.push_back(std::async(std::launch::async, read, whole, BarThreshold::global, 1.0));
+    for (const BarSharpening sharpening : kBarSharpenings)
+        reading.push_back(std::async(std::launch::async, readSharpened, sharpening));
     std::vector<std::vector<ReadBarcode>> reads;
-    reads.push_back(read(whole, BarThreshold::global, 1.0));
-    reads.insert(reads.begin(), {reducedLocal.get(), wholeLocal.get(), reducedGlobal.get()});
+    for (auto &one : reading)
+        reads.push_back(one.get());
 
     // A code only one read found stands when the digits printed under its bars agree.
-    cv::Mat grey;
-    cv::cvtColor(whole, grey, cv::COLOR_RGB2GRAY);
     return agreedCodes(reads, [&](const ReadBarcode &code) {
         const cv::Rect digits = digitsBelow(grey, code);
         return !digits.empty() && printedDigitsAgree(code.payload, _text.readDigits(grey(digits)));

@@ -183,10 +183,15 @@ TEST(CoverReadingTest, WordsFarApartAreSeparateLines)
     EXPECT_EQ(parts[1].box, QRect(1280, 890, 40, 60));
 }
 
-// A code is reported only when two reads, or one read and its printed digits, agree.
+// A code is reported only when two reads, or one read and its printed digits, agree, and no other
+// code was read as often at its place.
 TEST(CoverReadingTest, BarcodesNeedTwoAgreeingReads)
 {
     const auto code = [](const char *payload) { return ReadBarcode{payload, "EAN13", {}}; };
+    // Read along a scan line across a label 200 pixels wide whose left end is at x.
+    const auto at = [](const char *payload, float x) {
+        return ReadBarcode{payload, "EAN13", {{x, 500}, {x + 200, 500}, {x + 200, 500}, {x, 500}}};
+    };
     const auto none = [](const ReadBarcode &) { return false; };
     const auto digitsSay = [](const char *digits) {
         return [digits](const ReadBarcode &c) { return printedDigitsAgree(c.payload, digits); };
@@ -208,6 +213,17 @@ TEST(CoverReadingTest, BarcodesNeedTwoAgreeingReads)
         {"UPC-A digits confirm their EAN-13 form", {{code("0036000291452")}}, digitsSay("036000291452"),
          {"0036000291452"}},
         {"too few digits confirm nothing", {{code("96385074")}}, digitsSay("9638"), {}},
+        {"a label read as another code as often is trusted in neither reading",
+         {{at("4006381333931", 100)}, {at("7006401333931", 104)}, {at("4006381333931", 102)},
+          {at("7006401333931", 101)}},
+         none, {}},
+        {"the reading more reads found stands for its label",
+         {{at("4006381333931", 100)}, {at("7006401333931", 104)}, {at("4006381333931", 102)},
+          {at("7006401333931", 101), at("4006381333931", 99)}},
+         none, {"4006381333931"}},
+        {"two codes on two labels both stand",
+         {{at("4006381333931", 100), at("7006401333931", 900)}, {at("7006401333931", 904), at("4006381333931", 98)}},
+         none, {"4006381333931", "7006401333931"}},
         {"two codes, each read twice, in the order found",
          {{code("4006381333931"), code("96385074")}, {code("96385074"), code("4006381333931")}}, none,
          {"4006381333931", "96385074"}},
