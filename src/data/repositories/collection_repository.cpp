@@ -147,14 +147,6 @@ QCoro::Task<std::optional<EditionDetail>> loadDetail(std::shared_ptr<AppDatabase
 CollectionRepository::CollectionRepository(std::shared_ptr<AppDatabase> db, SyncWriter &writer)
     : _db(std::move(db)), _writer(writer), _positions(CompartmentPositions::of(writer))
 {
-    // The entries are read once, ahead of the first list a screen asks for.
-    [](std::shared_ptr<AppDatabase> db) -> QCoro::Task<void> {
-        try {
-            co_await db->run([](DatabaseConnection &c) { CollectionEntries::of(c); });
-        } catch (const std::exception &) {
-            // The first list reads them again and reports what fails.
-        }
-    }(_db);
 }
 
 CollectionRepository::~CollectionRepository() = default;
