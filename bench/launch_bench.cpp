@@ -3,7 +3,7 @@
 // (or its empty state), and the process's peak resident memory once that screen has settled. The
 // baseline is a bare window with one label, started the same way in the same run. With
 // QUORVALE_LAUNCH_CPU=1 each start also reports the processor time it takes over 10 s once
-// settled ("cpu_pct").
+// settled, after the cover-feature indexing ("cpu_pct").
 // Targets: 50,000 copies within 1.0 s and the empty collection within 0.5 s; peak memory at 50,000
 // copies within 250 MB and within 1.5x the empty collection's.
 //
@@ -48,6 +48,12 @@ int settleMs()
     return bench::smokeRun() ? 500 : 5000;
 }
 constexpr int kCpuWindowMs = 10000;
+// The processor time is read once the start's background work is done too: the cover-feature
+// indexer begins 5 s after the start and walks every cover of the collection once.
+int cpuSettleMs()
+{
+    return bench::smokeRun() ? 0 : 25000;
+}
 const char *const kChildVariable = "QUORVALE_LAUNCH_CHILD";
 const char *const kStartVariable = "QUORVALE_LAUNCH_START_NS";
 
@@ -175,12 +181,14 @@ int runChild(int argc, char **argv)
                 QGuiApplication::quit();
                 return;
             }
-            const qint64 before = cpuTicks();
-            QTimer::singleShot(kCpuWindowMs, &app, [before] {
-                const double seconds = double(cpuTicks() - before) / double(sysconf(_SC_CLK_TCK));
-                std::printf("cpu %.3f\n", 100.0 * seconds / (kCpuWindowMs / 1000.0));
-                std::fflush(stdout);
-                QGuiApplication::quit();
+            QTimer::singleShot(cpuSettleMs(), &app, [&app] {
+                const qint64 before = cpuTicks();
+                QTimer::singleShot(kCpuWindowMs, &app, [before] {
+                    const double seconds = double(cpuTicks() - before) / double(sysconf(_SC_CLK_TCK));
+                    std::printf("cpu %.3f\n", 100.0 * seconds / (kCpuWindowMs / 1000.0));
+                    std::fflush(stdout);
+                    QGuiApplication::quit();
+                });
             });
         });
     });
@@ -253,7 +261,7 @@ std::optional<Start> launch(const QString &home)
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), {});
-    if (!child.waitForFinished(kTimeoutMs + settleMs() + kCpuWindowMs + 10000) || child.exitCode() != 0)
+    if (!child.waitForFinished(kTimeoutMs + settleMs() + cpuSettleMs() + kCpuWindowMs + 10000) || child.exitCode() != 0)
         return std::nullopt;
     Start start;
     bool framed = false;

@@ -1,5 +1,6 @@
 #include "data/repositories/collection_entries.h"
 
+#include "core/text_pool.h"
 #include "core/three_way.h"
 #include "data/db/database_connection.h"
 #include "data/db/reading_connections.h"
@@ -564,16 +565,18 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         releases.reserve(std::size_t(releaseCount));
         releaseIndex.reserve(releaseCount);
         const QVariantList releaseArgs = some ? QVariantList{StringListConverter::toSql(releaseIds.values())} : QVariantList{};
+        // An artist has many releases, and genre lists repeat across the whole collection.
+        TextPool pool;
         on.scan(restricted(kReleases, QStringLiteral("r.id"), some), releaseArgs, [&](const SqlCursor &row) {
             ReleaseValues &values = releases.emplace_back();
             values.title = row.text(1);
-            values.artistDisplay = row.text(2);
-            values.artistNorm = row.text(3);
+            values.artistDisplay = pool.share(row.text(2));
+            values.artistNorm = pool.share(row.text(3));
             values.titleNorm = row.text(4);
             const std::optional<qint64> originalYear = row.optionalInteger(5);
             values.originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
-            values.genres = row.text(6);
-            values.styles = row.text(7);
+            values.genres = pool.share(row.text(6));
+            values.styles = pool.share(row.text(7));
             releaseIndex.insert(row.text(0), qsizetype(releases.size()) - 1);
         });
     };
@@ -609,6 +612,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     side.start(scanFronts);
     side.start(scanCopies);
 
+    TextPool labels; // a label has many editions
     c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
         Entry &entry = _entries.emplace_back();
         CollectionItem &item = entry.item;
@@ -622,9 +626,11 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         entry.epFormat = format == ReleaseFormat::inch7 || format == ReleaseFormat::vinylSingle || format == ReleaseFormat::vinylEp;
         const std::optional<qint64> year = row.optionalInteger(4);
         item.year = year ? std::optional<int>(int(*year)) : std::nullopt;
-        item.label = row.optionalText(5);
+        item.label = labels.share(row.optionalText(5));
         item.catalogNumber = row.optionalText(6);
         entry.catalogNorm = row.optionalText(7);
+        if (entry.catalogNorm == item.catalogNumber)
+            entry.catalogNorm = item.catalogNumber; // one text where normalising changed nothing
         if (some)
             releaseIds.insert(item.releaseId);
     });
@@ -682,11 +688,12 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     const auto join = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             Entry &entry = _entries[std::size_t(i)];
-            const qsizetype at = releaseIndex.value(entry.item.releaseId, -1);
-            if (at < 0 || entry.item.copyCount == 0)
+            const auto found = releaseIndex.constFind(entry.item.releaseId);
+            if (found == releaseIndex.cend() || entry.item.copyCount == 0)
                 continue;
-            const ReleaseValues &release = releases[std::size_t(at)];
+            const ReleaseValues &release = releases[std::size_t(*found)];
             CollectionItem &item = entry.item;
+            item.releaseId = found.key(); // the editions of a release share its id
             item.title = release.title;
             item.artistDisplay = release.artistDisplay;
             item.originalYear = release.originalYear;

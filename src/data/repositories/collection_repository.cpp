@@ -111,8 +111,6 @@ QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, Co
             return entriesOf(c, query, pageIds(c, query, *limit));
         return CollectionEntries::of(c).list(query);
     };
-    // Started at once: the database thread reads the whole list while the page is found beside it.
-    auto whole = db->run(std::move(body));
     if (start.reader) {
         auto paging = [reader = std::move(start.reader), query]() -> std::optional<QList<CollectionItem>> {
             try {
@@ -121,12 +119,13 @@ QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, Co
                 return std::nullopt; // the whole list reports what fails
             }
         };
-        // Shown even when the whole is read first (a small collection): a page is never later than
-        // its whole, and the whole waits at most for the page.
+        // Found before the whole is begun, which would otherwise take the processors the page and
+        // the screen showing it need.
         std::optional<QList<CollectionItem>> page = co_await runOnWorker(&ReadingConnections::threads(), std::move(paging));
         if (page)
             preview(std::move(*page));
     }
+    auto whole = db->run(std::move(body));
     co_return co_await std::move(whole);
 }
 
@@ -147,14 +146,6 @@ QCoro::Task<std::optional<EditionDetail>> loadDetail(std::shared_ptr<AppDatabase
 CollectionRepository::CollectionRepository(std::shared_ptr<AppDatabase> db, SyncWriter &writer)
     : _db(std::move(db)), _writer(writer), _positions(CompartmentPositions::of(writer))
 {
-    // The entries are read once, ahead of the first list a screen asks for.
-    [](std::shared_ptr<AppDatabase> db) -> QCoro::Task<void> {
-        try {
-            co_await db->run([](DatabaseConnection &c) { CollectionEntries::of(c); });
-        } catch (const std::exception &) {
-            // The first list reads them again and reports what fails.
-        }
-    }(_db);
 }
 
 CollectionRepository::~CollectionRepository() = default;

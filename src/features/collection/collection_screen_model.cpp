@@ -96,13 +96,24 @@ void CollectionScreenModel::bind()
     if (!container)
         return;
     _desktop = *container->read(desktopOsProvider);
+    _followsRest = false;
+    // A genre filter needs its groups for the list itself.
+    if (_state.genreFilter())
+        followRest();
+    refresh();
+    emit appChanged();
+    emit changed();
+}
+
+void CollectionScreenModel::followRest()
+{
+    Providers *const container = providers();
+    if (!container || std::exchange(_followsRest, true))
+        return;
     _stats.set(container, collectionStatsProvider, this, [this] { followStats(); });
     followStats();
     _groups.set(container, collectionGenreGroupsProvider, this, [this] { followGroups(); });
     followGroups();
-    refresh();
-    emit appChanged();
-    emit changed();
 }
 
 void CollectionScreenModel::setRouteView(const QVariant &view)
@@ -524,6 +535,9 @@ void CollectionScreenModel::takeItems()
     if (!stream)
         return;
     _itemsTaken = stream->emissions();
+    // The figures and the genre bar are read once the list's first screenful is on its way: at the
+    // start they would otherwise take the database before it.
+    followRest();
     // Until the first whole list, its first page stands in where the tiles follow the list's own
     // order; grouped views wait for the whole.
     if (stream->emissions() == 0 && stream->preview() && tilesInListOrder()) {

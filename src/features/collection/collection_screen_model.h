@@ -179,6 +179,8 @@ private:
     void takeItems();
     // Whether the tiles are the list itself in its order (no overview, no genre sections).
     bool tilesInListOrder() const;
+    // The figures and the genre groups, once the list has something to show.
+    void followRest();
     void followGroups();
     void followStats();
     void followPlacements();
@@ -214,6 +216,7 @@ private:
     QMetaObject::Connection _groupsConnection;
     QMetaObject::Connection _statsConnection;
 
+    bool _followsRest = false;
     int _itemsTaken = 0; // emissions of the current list taken
     // Changes whenever _result changes other than in what its entries show (ListChange::Entries):
     // what is made of the result's editions, releases and artist lines is kept while it stays.
