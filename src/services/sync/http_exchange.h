@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QNetworkRequest>
@@ -15,9 +17,9 @@ namespace quorvale {
 
 // An HTTP request that produced no complete response: no connection, a TLS failure, a response
 // whose headers did not arrive in time, a body that stalled or broke off.
-class HttpConnectionError : public std::runtime_error {
+class HttpConnectionError : public std::runtime_error, public Failure {
 public:
-    explicit HttpConnectionError(const QString &text) : std::runtime_error(text.toStdString()), _text(text) {}
+    explicit HttpConnectionError(const QString &text) : std::runtime_error(text.toStdString()), Failure(FailureKind::sync), _text(text) {}
     const QString &text() const { return _text; }
 
 private:
