@@ -1,7 +1,9 @@
 #include "services/sync/sync_storage.h"
 
 #include "core/bounded_json.h"
+#include "core/failure_log.h"
 #include "core/gzip.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_hash.h"
 #include "services/sync/sync_report.h"
@@ -196,7 +198,8 @@ std::optional<DeviceFile> readDeviceFile(const QByteArray &bytes)
         value = parse(bytes, "device file");
     } catch (const JsonNestingException &) {
         throw;
-    } catch (const FormatException &) {
+    } catch (const FormatException &error) {
+        logCaught(lcSync, QStringLiteral("Reading a device file"), error);
         return std::nullopt;
     }
     if (!value.is_object())
