@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -9,7 +11,7 @@ namespace quorvale {
 
 // A channel call that the other side answered with an error: a short code, a message ready to show,
 // optional details.
-class PlatformException : public std::exception {
+class PlatformException : public std::exception, public Failure {
 public:
     PlatformException(QString code, QString message, QVariant details = {});
 
@@ -17,6 +19,8 @@ public:
     const QString &message() const { return _message; }
     const QVariant &details() const { return _details; }
     const char *what() const noexcept override { return _what.constData(); }
+    // The other side's message is the one meant for the user.
+    QString userText() const override { return _message; }
 
 private:
     QString _code;
@@ -27,7 +31,7 @@ private:
 
 // Nobody serves the channel, or its handler does not know the method. Callers that can live
 // without a native feature catch this one and carry on.
-class MissingPluginException : public std::exception {
+class MissingPluginException : public std::exception, public Failure {
 public:
     MissingPluginException(QString channel, QString method);
 

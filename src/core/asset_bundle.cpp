@@ -27,7 +27,7 @@ bool isPlainKey(const QString &key)
 } // namespace
 
 AssetMissing::AssetMissing(const QString &key)
-    : std::runtime_error(QStringLiteral("the asset %1 does not exist").arg(key).toStdString())
+    : std::runtime_error(QStringLiteral("the asset %1 does not exist").arg(key).toStdString()), Failure(FailureKind::files)
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -10,7 +12,7 @@ namespace quorvale {
 
 // The asset asked for does not exist in the bundle (as opposed to one that exists but cannot be
 // read): callers with a fallback tell the two apart.
-class AssetMissing : public std::runtime_error {
+class AssetMissing : public std::runtime_error, public Failure {
 public:
     explicit AssetMissing(const QString &key);
 };

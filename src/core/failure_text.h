@@ -6,7 +6,9 @@
 
 namespace quorvale {
 
-// The text a failure shows the user: the exception's own message, "?" for one without a message.
-QString failureText(std::exception_ptr error);
+// The text a screen shows for a failure: a failure's own user text (areas supply theirs through
+// `Failure::userText`), another exception's message, "?" for something that is no exception.
+QString failureText(const std::exception &failure);
+QString failureText(std::exception_ptr failure);
 
 } // namespace quorvale

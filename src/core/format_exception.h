@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -7,10 +9,10 @@
 namespace quorvale {
 
 // Text that does not have the form a reader expects; carries the offending text for diagnostics.
-class FormatException : public std::runtime_error {
+class FormatException : public std::runtime_error, public Failure {
 public:
     FormatException(const QString &message, QString source)
-        : std::runtime_error(message.toStdString()), _message(message), _source(std::move(source))
+        : std::runtime_error(message.toStdString()), Failure(FailureKind::format), _message(message), _source(std::move(source))
     {
     }
 

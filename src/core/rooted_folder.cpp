@@ -13,6 +13,7 @@ namespace quorvale {
 
 PosixError::PosixError(int code, QString call, QString path)
     : std::runtime_error(QStringLiteral("%1 \"%2\": %3").arg(call, path, qt_error_string(code)).toStdString()),
+      Failure(FailureKind::files),
       _code(code), _call(std::move(call)), _path(std::move(path))
 {
 }
@@ -23,7 +24,7 @@ QString PosixError::description() const
 }
 
 PathRefused::PathRefused(QString path)
-    : std::invalid_argument(("Path refused: " + path).toStdString()), _path(std::move(path))
+    : std::invalid_argument(("Path refused: " + path).toStdString()), Failure(FailureKind::files), _path(std::move(path))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -13,7 +15,7 @@
 namespace quorvale {
 
 // A system call that failed, with the operating system's error number.
-class PosixError : public std::runtime_error {
+class PosixError : public std::runtime_error, public Failure {
 public:
     PosixError(int code, QString call, QString path);
 
@@ -31,7 +33,7 @@ private:
 
 // A relative path that would leave its root (a ".." piece) or that names the root itself where an
 // item below it is needed.
-class PathRefused : public std::invalid_argument {
+class PathRefused : public std::invalid_argument, public Failure {
 public:
     explicit PathRefused(QString path);
 

@@ -1,5 +1,7 @@
 #include "app/bulk_refresh/bulk_refresh_controller.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "l10n/l10n_lookup.h"
 #include "services/catalog/bulk_refresh_service.h"
@@ -23,7 +25,7 @@ QCoro::Task<void> reportProgress(std::shared_ptr<BackgroundRunner> runner, int d
         auto updating = runner->update(done, total, std::move(subtitle));
         co_await std::move(updating);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: the background activity did not take the progress:" << e.what();
+        logCaught(lcChannel, QStringLiteral("Showing the progress in the background activity"), e);
     }
 }
 
@@ -33,7 +35,7 @@ QCoro::Task<void> logged(QCoro::Task<T> task, const char *what)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale:" << what << e.what();
+        qCWarning(lcCatalogue).noquote() << what << redactedText(QString::fromUtf8(e.what()));
     }
 }
 

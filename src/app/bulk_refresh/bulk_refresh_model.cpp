@@ -3,6 +3,8 @@
 #include "app/bulk_refresh/bulk_refresh_controller.h"
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/providers.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QtDebug>
@@ -24,7 +26,7 @@ void detached(QCoro::Task<void> task)
         try {
             co_await std::move(running);
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: the bulk refresh could not be counted or reset:" << e.what();
+            logCaught(lcCatalogue, QStringLiteral("Counting or resetting the bulk refresh"), e);
         }
     }(std::move(task));
 }
@@ -158,7 +160,7 @@ QCoro::Task<void> BulkRefreshModel::startAndReport()
         auto starting = _controller->start();
         result = co_await std::move(starting);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: the bulk refresh could not start:" << e.what();
+        logCaught(lcCatalogue, QStringLiteral("Starting the bulk refresh"), e);
     }
     if (!self || !result)
         co_return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -20,10 +22,10 @@ struct CameraDescription {
 };
 
 // A camera that cannot be opened: its code ("camera_denied", "camera_error") and message.
-class CameraOpenError : public std::runtime_error {
+class CameraOpenError : public std::runtime_error, public Failure {
 public:
     CameraOpenError(QString code, QString message)
-        : std::runtime_error(message.toStdString()), _code(std::move(code)), _message(std::move(message))
+        : std::runtime_error(message.toStdString()), Failure(FailureKind::camera), _code(std::move(code)), _message(std::move(message))
     {
     }
     const QString &code() const { return _code; }

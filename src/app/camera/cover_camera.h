@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include "quor_vision/lib/quor_vision.h"
 
 #include <QCoroTask>
@@ -13,9 +15,9 @@
 namespace quorvale {
 
 // A camera failure, its message in the interface language.
-class CoverCameraException : public std::runtime_error {
+class CoverCameraException : public std::runtime_error, public Failure {
 public:
-    explicit CoverCameraException(QString message) : std::runtime_error(message.toStdString()), _message(std::move(message)) {}
+    explicit CoverCameraException(QString message) : std::runtime_error(message.toStdString()), Failure(FailureKind::camera), _message(std::move(message)) {}
     const QString &message() const { return _message; }
 
 private:

@@ -26,7 +26,8 @@ QString dialogLoadErrors(QQmlEngine &engine, const QString &type)
 } // namespace
 
 FileDialogUnavailable::FileDialogUnavailable(QString detail)
-    : std::runtime_error(currentL10n().fileDialogUnavailable().toStdString()), detail(std::move(detail))
+    : std::runtime_error(currentL10n().fileDialogUnavailable().toStdString()), Failure(FailureKind::files),
+      detail(std::move(detail))
 {
 }
 

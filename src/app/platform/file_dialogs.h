@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QStringList>
@@ -19,7 +21,7 @@ namespace quorvale {
 // A dialog this installation cannot show: the toolkit's own dialog implementation, or a module it
 // imports, failed to load. `what()` is the text a screen shows, in the interface language; `detail`
 // is what the toolkit reported.
-class FileDialogUnavailable : public std::runtime_error {
+class FileDialogUnavailable : public std::runtime_error, public Failure {
 public:
     explicit FileDialogUnavailable(QString detail);
     QString detail;

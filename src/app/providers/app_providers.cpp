@@ -11,6 +11,8 @@
 #include "app/settings/synced_preferences.h"
 #include "app/startup/app_environment.h"
 #include "core/build_info.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_repository.h"
 #include "data/sync/sync_writer.h"
@@ -40,7 +42,7 @@ std::shared_ptr<SettingsController> makeSettings(ProviderRef &ref)
         try {
             co_await settings->load();
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: settings could not be loaded:" << e.what();
+            logCaught(lcDatabase, QStringLiteral("Loading the settings"), e);
         }
     }(controller);
     return controller;
@@ -175,7 +177,7 @@ const Provider<SyncWriter> syncWriterProvider{
             try {
                 co_await loading->loadSeen();
             } catch (const std::exception &e) {
-                qDebug() << "Quorvale: the devices' change counters could not be read:" << e.what();
+                logCaught(lcSync, QStringLiteral("Reading the devices' change counters"), e);
             }
         }(writer);
         return writer;

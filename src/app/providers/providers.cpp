@@ -161,6 +161,8 @@ void Providers::invalidate(const QString &name)
         try {
             changed = edge.selectionChanged();
         } catch (...) {
+            // A selection that cannot be read counts as changed: the dependent is built again and
+            // meets the failure itself, where it is reported.
         }
         if (changed)
             invalidate(edge.dependent);

@@ -2,6 +2,8 @@
 
 #include "app/providers/app_providers.h"
 #include "app/providers/collection_providers.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/repositories/compartment_positions.h"
 #include "data/repositories/shelf_repository.h"
 #include "services/images/cover_color_service.h"
@@ -22,7 +24,7 @@ CoverColorBackfillRun::CoverColorBackfillRun(std::shared_ptr<CoverColorService> 
             saved = co_await std::move(run);
         } catch (const std::exception &e) {
             // The shelf screens show nothing of it: the spines keep their shelf shades.
-            qDebug() << "Quorvale: cover colours could not be worked out:" << e.what();
+            logCaught(lcImages, QStringLiteral("Working out the cover colours"), e);
             error = std::current_exception();
         }
         if (!self)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QCoroTask>
 #include <QString>
 
@@ -18,10 +20,10 @@ inline const QString webdavPassword = QStringLiteral("sync.webdavPassword");
 } // namespace secret_keys
 
 // A secret could not be stored or removed. Its text is ready to show.
-class SecretStoreException : public std::runtime_error {
+class SecretStoreException : public std::runtime_error, public Failure {
 public:
     explicit SecretStoreException(const QString &message)
-        : std::runtime_error(message.toStdString()), _message(message) {}
+        : std::runtime_error(message.toStdString()), Failure(FailureKind::secrets), _message(message) {}
     const QString &message() const { return _message; }
 
 private:

@@ -4,6 +4,8 @@
 #include "app/settings/region_currency.h"
 #include "app/settings/setting_keys.h"
 #include "app/settings/synced_preferences.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 
 #include <QPointer>
@@ -203,7 +205,7 @@ void SettingsController::report(QCoro::Task<void> task)
         try {
             co_await std::move(running);
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: settings change failed:" << e.what();
+            logCaught(lcDatabase, QStringLiteral("A settings change"), e);
             if (self)
                 emit self->saveFailed(QString::fromUtf8(e.what()));
         }

@@ -6,6 +6,8 @@
 #include "app/support/feedback_mail.h"
 #include "app/support/own_apps.h"
 #include "core/build_info.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
 
@@ -28,7 +30,7 @@ QCoro::Task<bool> tryOpen(std::shared_ptr<UrlOpener> opener, QUrl url)
     try {
         co_return co_await opener->open(url);
     } catch (const std::exception &error) {
-        qWarning() << "opening" << url.scheme() << "link failed:" << error.what();
+        logCaught(lcChannel, QStringLiteral("Opening a %1 link").arg(url.scheme()), error);
         co_return false;
     }
 }

@@ -1,5 +1,7 @@
 #include "app/sync/sync_controller.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "data/sync/sync_writer.h"
 #include "l10n/l10n_lookup.h"
@@ -153,6 +155,7 @@ QCoro::Task<std::optional<SyncReport>> SyncController::syncNow(bool automatic)
         report = co_await std::move(run);
     } catch (...) {
         failure = std::current_exception();
+        logCaught(lcSync, QStringLiteral("A sync run"), failure);
     }
     if (!self)
         co_return report;
@@ -166,6 +169,7 @@ QCoro::Task<std::optional<SyncReport>> SyncController::syncNow(bool automatic)
             auto count = job->pendingChanges();
             pending = co_await std::move(count);
         } catch (...) {
+            logCaught(lcSync, QStringLiteral("Counting the changes not yet sent"), std::current_exception());
         }
         if (!self)
             co_return report;
@@ -191,6 +195,7 @@ QCoro::Task<std::optional<SyncReport>> SyncController::syncNow(bool automatic)
             auto count = job->pendingChanges();
             pending = co_await std::move(count);
         } catch (...) {
+            logCaught(lcSync, QStringLiteral("Counting the changes not yet sent"), std::current_exception());
         }
         if (!self)
             co_return std::nullopt;

@@ -1,5 +1,7 @@
 #include "app/upload/upload_controller.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "l10n/l10n_lookup.h"
 #include "services/metadata/metadata_exception.h"
@@ -92,7 +94,7 @@ QCoro::Task<void> UploadController::loadSummary()
         auto reading = _database->getSetting(summaryKey);
         stored = co_await std::move(reading);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: the last upload summary could not be read:" << e.what();
+        logCaught(lcDatabase, QStringLiteral("Reading the last upload summary"), e);
     }
     if (!stored || !self || self->_state.running || self->_lastSummary)
         co_return;
@@ -141,7 +143,7 @@ QCoro::Task<std::optional<UploadReport>> UploadController::start()
             auto storing = _database->setSetting(summaryKey, _lastSummary);
             co_await std::move(storing);
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: the upload summary could not be stored:" << e.what();
+            logCaught(lcDatabase, QStringLiteral("Storing the upload summary"), e);
         }
         if (!self)
             co_return report;

@@ -6,6 +6,8 @@
 #include "app/startup/app_startup.h"
 #include "app/upload/upload_controller.h"
 #include "app/upload/upload_providers.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "services/contribution/contribution_service.h"
 #include "l10n/l10n_lookup.h"
 
@@ -21,7 +23,7 @@ QCoro::Task<void> settle(QCoro::Task<std::optional<UploadReport>> run)
     try {
         co_await std::move(run);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: the upload stopped:" << e.what();
+        logCaught(lcCatalogue, QStringLiteral("An upload"), e);
     }
 }
 
@@ -112,7 +114,7 @@ QCoro::Task<void> UploadModel::switched(std::optional<bool> collection, std::opt
         auto storing = settings->setUpload(collection, wants);
         co_await std::move(storing);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: the upload setting was not stored:" << e.what();
+        logCaught(lcDatabase, QStringLiteral("Storing the upload setting"), e);
         co_return;
     }
     // The change rebuilt the service; the controller asks the new one whether a run is available,
@@ -143,7 +145,7 @@ QCoro::Task<void> UploadModel::count()
         self->_missing = candidates.size();
         emit self->changed();
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: the records without a catalogue entry were not counted:" << e.what();
+        logCaught(lcDatabase, QStringLiteral("Counting the records without a catalogue entry"), e);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "data/db/app_database.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/schema_migrator.h"
 
 #include <QDir>
@@ -56,6 +58,7 @@ std::shared_ptr<AppDatabase> AppDatabase::open(const QString &filePath)
             path = databaseFilePath();
         } catch (...) {
             // The error surfaces on the first operation, as every other open error does.
+            logCaught(lcDatabase, QStringLiteral("Finding the database file"), std::current_exception());
         }
     }
     const QString key = path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -7,10 +9,10 @@
 namespace quorvale {
 
 // Any failure of the database layer: SQLite's own errors, refused files, unreadable values.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public std::runtime_error, public Failure {
 public:
     explicit DatabaseError(const QString &message, int sqliteCode = 0)
-        : std::runtime_error(message.toStdString()), _message(message), _sqliteCode(sqliteCode)
+        : std::runtime_error(message.toStdString()), Failure(FailureKind::database), _message(message), _sqliteCode(sqliteCode)
     {
     }
 

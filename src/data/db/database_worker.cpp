@@ -1,5 +1,8 @@
 #include "data/db/database_worker.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
+
 namespace quorvale {
 
 DatabaseWorker::DatabaseWorker(Opener opener) : _thread([this, opener = std::move(opener)] { loop(opener); }) {}
@@ -35,7 +38,9 @@ void DatabaseWorker::loop(Opener opener)
     try {
         _connection = opener();
     } catch (...) {
+        // Every operation fails with it; the log says once why.
         _openError = std::current_exception();
+        logCaught(lcDatabase, QStringLiteral("Opening the database"), _openError);
     }
     for (;;) {
         Job job;

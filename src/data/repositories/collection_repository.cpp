@@ -1,5 +1,7 @@
 #include "data/repositories/collection_repository.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/run_on_worker.h"
 #include "data/db/app_database.h"
 #include "data/db/reading_connections.h"
@@ -80,8 +82,9 @@ struct PageStart {
         if (const std::shared_ptr<ReadingConnections> readers = c.inTransaction() ? nullptr : ReadingConnections::of(c)) {
             try {
                 return {std::nullopt, readers->take()};
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
                 // Found here instead.
+                logCaught(lcDatabase, QStringLiteral("Opening a reading connection"), error);
             }
         }
         return {firstPage(c, query), nullptr};
@@ -115,7 +118,8 @@ QCoro::Task<QList<CollectionItem>> listItems(std::shared_ptr<AppDatabase> db, Co
         auto paging = [reader = std::move(start.reader), query]() -> std::optional<QList<CollectionItem>> {
             try {
                 return firstPage(reader->connection(), query);
-            } catch (const std::exception &) {
+            } catch (const std::exception &error) {
+                logCaught(lcDatabase, QStringLiteral("Reading the first page of the collection"), error);
                 return std::nullopt; // the whole list reports what fails
             }
         };

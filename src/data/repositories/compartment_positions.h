@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/repositories/live_stream.h"
 #include "data/repositories/sort_step.h"
 #include "domain/enumerations.h"
@@ -137,6 +139,7 @@ auto CompartmentPositions::deferred(Job job) -> decltype(job())
         try {
             co_await self->renumberCollected(std::move(collected));
         } catch (...) {
+            logCaught(lcDatabase, QStringLiteral("Renumbering after a failed change"), std::current_exception());
         }
         std::rethrow_exception(error);
     }

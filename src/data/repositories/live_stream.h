@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/changed_keys.h"
 
 #include <QCoroTask>
@@ -129,7 +131,9 @@ private:
             auto task = _loader(std::move(changes), std::move(preview));
             value.emplace(co_await std::move(task));
         } catch (...) {
+            // Kept as the stream's error, which the screens show.
             error = std::current_exception();
+            logCaught(lcDatabase, QStringLiteral("Reading a list"), error);
         }
         if (!self)
             co_return;

@@ -1,6 +1,8 @@
 #include "data/sync/sync_writer.h"
 
+#include "core/failure_log.h"
 #include "core/format_exception.h"
+#include "core/log_categories.h"
 
 #include <QDateTime>
 #include <QMutexLocker>
@@ -57,9 +59,10 @@ void SyncWriter::adoptDevice(DatabaseConnection &connection, const QString &devi
     _clock->adoptNode(deviceId);
     try {
         _clock->restore(highest.toString());
-    } catch (const FormatException &) {
+    } catch (const FormatException &error) {
         // A damaged stamp of the restored history cannot make the clock run backwards; the clock
         // already follows everything this device issued before.
+        logCaught(lcSync, QStringLiteral("Reading the highest stamp of the restored history"), error);
     }
     loadSeenIn(connection);
 }

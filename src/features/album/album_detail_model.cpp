@@ -1,5 +1,7 @@
 #include "features/album/album_detail_model.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "features/market/market_card_map.h"
 
 #include "app/platform/capture_service.h"
@@ -438,7 +440,7 @@ QCoro::Task<void> AlbumDetailModel::write(std::function<QCoro::Task<void>(Provid
         auto running = work(*providers());
         co_await std::move(running);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "Quorvale: album page write failed:" << e.what();
+        logCaught(lcDatabase, QStringLiteral("A write of the album page"), e);
     }
 }
 
@@ -513,7 +515,8 @@ void AlbumDetailModel::openLink(const QString &link)
     [](std::shared_ptr<UrlOpener> opener, QUrl url) -> QCoro::Task<void> {
         try {
             co_await opener->open(url);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logCaught(lcChannel, QStringLiteral("Opening a link"), error);
         }
     }(opener, QUrl(link, QUrl::StrictMode));
 }

@@ -4,6 +4,8 @@
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_service_providers.h"
 #include "app/settings/app_settings_state.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/repositories/shelf_repository.h"
 #include "data/repositories/wishlist_repository.h"
 #include "domain/enumeration_labels.h"
@@ -315,7 +317,7 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
         auto picking = capture->pickFromLibrary();
         paths = co_await std::move(picking);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "Quorvale: no photo could be picked:" << e.what();
+        logCaught(lcImages, QStringLiteral("Picking a photo"), e);
         if (self)
             emit self->message(userTextOf(e), true);
         co_return;
@@ -335,7 +337,7 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
             emit imagesChanged();
         }
     } catch (const std::exception &e) {
-        qDebug().noquote() << "Quorvale: a picked photo was not stored:" << e.what();
+        logCaught(lcImages, QStringLiteral("Storing a picked photo"), e);
         if (self)
             emit self->message(currentL10n().albumImageSaveFailed(userTextOf(e)), true);
     }

@@ -56,6 +56,7 @@ QVariantList RelinkModel::results() const
         if (value && value->value())
             return tilesOf(*value->value());
     } catch (const std::exception &) {
+        // A failed search has no results; its error is shown instead.
     }
     return {};
 }
@@ -84,6 +85,7 @@ QString RelinkModel::choose(int index)
         if (const auto value = _results.value(); value && value->value())
             list = *value->value();
     } catch (const std::exception &) {
+        // A failed search has no results to choose from; its error is shown instead.
     }
     if (!list || index < 0 || index >= list->size())
         return {};

@@ -3,7 +3,9 @@
 #include "app/providers/app_providers.h"
 #include "app/startup/app_startup.h"
 #include "app/theme/type_scale.h"
+#include "core/failure_log.h"
 #include "core/failure_text.h"
+#include "core/log_categories.h"
 #include "data/repositories/shelf_repository.h"
 #include "domain/compartment_names.h"
 #include "domain/enumeration_labels.h"
@@ -50,7 +52,7 @@ void LocationUndo::run()
         try {
             co_await shelves->restoreLocations(std::move(previous));
         } catch (const std::exception &e) {
-            qWarning() << "Quorvale: the copies could not be put back:" << e.what();
+            logCaught(lcDatabase, QStringLiteral("Putting the copies back"), e);
         }
     }(_shelves, _previous);
 }

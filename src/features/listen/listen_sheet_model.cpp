@@ -3,11 +3,13 @@
 #include "app/providers/app_providers.h"
 #include "app/providers/listen_providers.h"
 #include "app/providers/providers.h"
+#include "core/failure_log.h"
+#include "core/failure_text.h"
+#include "core/log_categories.h"
 #include "features/listen/listen_album_model.h"
 #include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/library_matcher.h"
-#include "services/listen/listen_failure.h"
 #include "services/listen/listen_matching.h"
 #include "services/listen/music_library.h"
 
@@ -95,7 +97,7 @@ QCoro::Task<void> ListenSheetModel::readAccess()
         access = co_await reading;
     } catch (const std::exception &failure) {
         // Without a value the library section stays away.
-        qWarning() << "the music library's access state could not be read:" << failure.what();
+        logCaught(lcListening, QStringLiteral("Reading the music library's access state"), failure);
     }
     if (!self || generation != _accessGeneration)
         co_return;
@@ -162,7 +164,7 @@ QCoro::Task<void> ListenSheetModel::requestAccess()
         auto asking = container->read(musicLibraryProvider)->requestAccess();
         co_await std::move(asking);
     } catch (const std::exception &failure) {
-        qWarning() << "asking for the music library failed:" << failure.what();
+        logCaught(lcListening, QStringLiteral("Asking for the music library"), failure);
     }
     if (!container)
         co_return;

@@ -3,10 +3,12 @@
 #include "app/providers/listen_providers.h"
 #include "app/providers/providers.h"
 #include "channel/platform_exception.h"
+#include "core/failure_log.h"
+#include "core/failure_text.h"
+#include "core/log_categories.h"
 #include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/library_matcher.h"
-#include "services/listen/listen_failure.h"
 #include "services/listen/listen_player.h"
 #include "services/listen/music_library.h"
 #include "services/listen/music_library_refresh.h"
@@ -176,7 +178,7 @@ QCoro::Task<void> PlayableTracklistModel::searchLibraryWith(bool ask)
                 container->invalidate(musicLibraryAccessProvider.name);
         }
     } catch (const std::exception &failure) {
-        qWarning() << "the music library's access state could not be read:" << failure.what();
+        logCaught(lcListening, QStringLiteral("Reading the music library's access state"), failure);
         co_return;
     }
     if (!self || generation != _generation)

@@ -5,6 +5,8 @@
 #include "app/providers/repository_providers.h"
 #include "app/providers/scan_providers.h"
 #include "core/detached_task.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/normalize.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/shelf_repository.h"
@@ -47,7 +49,7 @@ void AdoptModel::bind()
             connect(_rates.get(), &AsyncValueBase::settled, this, &AdoptModel::marketChanged);
             connect(_rates.get(), &AsyncValueBase::settled, this, &AdoptModel::storePriceChanged);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "Quorvale: the adopt page misses a service:" << e.what();
+            logCaught(lcScan, QStringLiteral("Reaching the services of the adopt page"), e);
         }
         if (!_draftEdited)
             _draft.currency = defaultCurrency();
@@ -103,7 +105,8 @@ QString AdoptModel::defaultCurrency() const
     if (Providers *running = providers()) {
         try {
             return *running->read(defaultCurrencyProvider);
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logCaught(lcScan, QStringLiteral("Reading the default currency"), error);
         }
     }
     return QStringLiteral("EUR");
@@ -340,7 +343,7 @@ QCoro::Task<void> AdoptModel::runCheck(MetadataRelease release)
         emit checkChanged();
     } catch (...) {
         // The page works without the check: nothing is shown of it.
-        qDebug().noquote() << "Quorvale: the owned-edition check failed:" << scanFailureText(std::current_exception());
+        logCaught(lcScan, QStringLiteral("The owned-edition check"), std::current_exception());
     }
 }
 

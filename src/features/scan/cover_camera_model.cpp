@@ -3,6 +3,7 @@
 #include "app/camera/cover_camera.h"
 #include "app/providers/camera_providers.h"
 #include "app/providers/providers.h"
+#include "core/failure_text.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
 
@@ -10,13 +11,6 @@
 
 namespace quorvale {
 namespace {
-
-QString failureText(const std::exception &error)
-{
-    if (const auto *camera = dynamic_cast<const CoverCameraException *>(&error))
-        return camera->message();
-    return QString::fromUtf8(error.what());
-}
 
 // Runs one step of the screen; its failure text goes to `onFailure`, nothing escapes.
 template<typename Step, typename OnFailure>
@@ -27,10 +21,8 @@ QCoro::Task<bool> guarded(Step step, OnFailure onFailure)
         auto running = step();
         co_await std::move(running);
         co_return true;
-    } catch (const std::exception &error) {
-        failure = failureText(error);
     } catch (...) {
-        failure = QStringLiteral("?");
+        failure = failureText(std::current_exception());
     }
     onFailure(failure);
     co_return false;

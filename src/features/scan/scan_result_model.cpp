@@ -4,6 +4,8 @@
 #include "app/providers/app_providers.h"
 #include "app/providers/scan_providers.h"
 #include "core/detached_task.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "domain/enumeration_labels.h"
 #include "features/album/release_form_args.h"
 #include "features/scan/scan_components.h"
@@ -29,7 +31,7 @@ void ScanResultModel::bind()
         try {
             session = running->read(scanSessionProvider);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "Quorvale: the scan session is not available:" << e.what();
+            logCaught(lcScan, QStringLiteral("Reaching the scan session"), e);
         }
     }
     _held = session;

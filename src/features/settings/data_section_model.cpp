@@ -10,6 +10,8 @@
 #include "app/settings/app_settings_state.h"
 #include "app/settings/settings_controller.h"
 #include "app/startup/app_environment.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/run_on_worker.h"
 #include "data/repositories/collection_repository.h"
 #include "data/sync/sync_writer.h"
@@ -79,7 +81,7 @@ void DataSectionModel::start(const Flow &flow)
         try {
             co_await std::move(running);
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: a data action ended:" << e.what();
+            logCaught(lcBackup, QStringLiteral("A data action"), e);
         }
     }(flow(*providers));
 }

@@ -8,6 +8,9 @@
 #include "app/startup/app_environment.h"
 #include "app/startup/app_startup.h"
 #include "core/build_info.h"
+#include "core/failure_log.h"
+#include "core/failure_text.h"
+#include "core/log_categories.h"
 #include "features/settings/settings_choices.h"
 #include "l10n/l10n_lookup.h"
 
@@ -204,9 +207,9 @@ void SettingsScreenModel::run(QCoro::Task<void> task, bool showsFailure)
         try {
             co_await std::move(running);
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: a setting could not be saved:" << e.what();
+            logCaught(lcDatabase, QStringLiteral("Saving a setting"), e);
             if (self && shows)
-                emit self->failed(QString::fromUtf8(e.what()));
+                emit self->failed(failureText(e));
         }
     }(this, std::move(task), showsFailure);
 }

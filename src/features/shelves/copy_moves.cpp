@@ -1,5 +1,7 @@
 #include "features/shelves/copy_moves.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/repositories/shelf_repository.h"
 #include "domain/compartment_names.h"
 #include "features/shelves/shelf_failures.h"
@@ -27,7 +29,7 @@ QString compartmentNameIn(const QList<ShelfWithStats> &shelves, const QString &c
 void failed(MoveMessages &messages, const std::exception_ptr &error)
 {
     const QString text = failureText(error);
-    qWarning() << "Quorvale: copies could not be moved:" << text;
+    logCaught(lcDatabase, QStringLiteral("Moving copies"), error);
     messages.showError(text);
 }
 

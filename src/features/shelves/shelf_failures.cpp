@@ -1,6 +1,7 @@
 #include "features/shelves/shelf_failures.h"
 
-#include <QtDebug>
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 
 namespace quorvale {
 
@@ -11,10 +12,9 @@ void runReported(QObject *context, QCoro::Task<void> task, std::function<void(co
         try {
             co_await std::move(work);
         } catch (...) {
-            const QString text = failureText(std::current_exception());
-            qWarning() << "Quorvale: a shelf change failed:" << text;
+            logCaught(lcDatabase, QStringLiteral("A shelf change"), std::current_exception());
             if (guard && report)
-                report(text);
+                report(failureText(std::current_exception()));
         }
     }(QPointer<QObject>(context), std::move(task), std::move(failed));
 }

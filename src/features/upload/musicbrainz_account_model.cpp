@@ -11,6 +11,8 @@
 #include "app/upload/upload_controller.h"
 #include "app/upload/upload_providers.h"
 #include "app/webflow/web_view_flow.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 #include "services/metadata/metadata_exception.h"
 
@@ -27,7 +29,7 @@ QCoro::Task<void> detach(QCoro::Task<void> task)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        qDebug() << "Quorvale: a MusicBrainz account action failed:" << e.what();
+        logCaught(lcCatalogue, QStringLiteral("A MusicBrainz account action"), e);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -12,9 +14,9 @@ namespace quorvale::host {
 class FolderBookmark {
 public:
     // A bookmark that cannot be made or opened, with the system's description.
-    class Error : public std::runtime_error {
+    class Error : public std::runtime_error, public Failure {
     public:
-        explicit Error(const QString &description) : std::runtime_error(description.toStdString()), _description(description) {}
+        explicit Error(const QString &description) : std::runtime_error(description.toStdString()), Failure(FailureKind::files), _description(description) {}
         const QString &description() const { return _description; }
 
     private:

@@ -1,6 +1,8 @@
 #include "quor_music_library/host/quor_music_library_plugin.h"
 
 #include "app/platform/url_opener.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "quor_music_library/host/album_playback.h"
 #include "quor_music_library/host/audio_player.h"
 #include "quor_music_library/host/music_app_control.h"
@@ -38,7 +40,8 @@ QCoro::Task<void> showFolder(std::shared_ptr<UrlOpener> opener, QUrl folder, std
     bool opened = false;
     try {
         opened = co_await opener->open(std::move(folder));
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        logCaught(lcListening, QStringLiteral("Showing the music folder"), error);
     }
     if (opened)
         reply->success(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,10 +11,10 @@ namespace quorvale::host {
 
 // A failure the vision plugin recognises, answered with its own code and message. Anything else
 // thrown by an analysis is answered as "vision_error" with the exception's text.
-class VisionPluginError : public std::exception {
+class VisionPluginError : public std::exception, public Failure {
 public:
     VisionPluginError(QString code, QString message)
-        : _code(std::move(code)), _message(std::move(message)), _what(_message.toUtf8())
+        : Failure(FailureKind::scan), _code(std::move(code)), _message(std::move(message)), _what(_message.toUtf8())
     {
     }
 

@@ -1,6 +1,8 @@
 #include "services/catalog/catalog_run.h"
 
+#include "core/failure_log.h"
 #include "core/format_exception.h"
+#include "core/log_categories.h"
 #include "services/metadata/metadata_exception.h"
 
 namespace quorvale {
@@ -36,11 +38,13 @@ QCoro::Task<BulkRefreshResult> CatalogRun::each(QList<Item> items, CancelTest ca
             auto working = step(item.editionId);
             outcome = co_await std::move(working);
         } catch (const MetadataException &error) {
+            logCaught(lcCatalogue, QStringLiteral("Refreshing edition %1").arg(item.editionId), error);
             if (const std::optional<BulkRefreshStop> stop = stopFor(error))
                 co_return BulkRefreshResult{*stop, counts, error.message()};
             itemFailed = true;
-        } catch (const FormatException &) {
+        } catch (const FormatException &error) {
             // An answer the client could not read is the item's failure like any other.
+            logCaught(lcCatalogue, QStringLiteral("Refreshing edition %1").arg(item.editionId), error);
             itemFailed = true;
         }
         if (itemFailed) {

@@ -1,5 +1,7 @@
 #include "services/catalog/catalog_service.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/normalize.h"
 #include "data/repositories/collection_repository.h"
 #include "domain/enumeration_labels.h"
@@ -217,8 +219,9 @@ QCoro::Task<std::optional<StoredImage>> CatalogService::downloadImage(QString ur
         auto ingesting = _images->ingestBytes(*bytes, kind, imageSourceFor(source));
         const IngestResult stored = co_await std::move(ingesting);
         co_return stored.image;
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // An image that cannot be had only means one image less.
+        logCaught(lcImages, QStringLiteral("Taking a catalogue image"), error);
     }
     co_return std::nullopt;
 }
@@ -280,8 +283,9 @@ QCoro::Task<void> CatalogService::saveMarketPriceNow(QString editionId, std::opt
         const std::optional<qint64> link = edition->discogsReleaseId ? std::nullopt : marketPrice->releaseId;
         auto storing = _repository->setMarketPrice(editionId, marketPrice, link);
         co_await std::move(storing);
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
         // A price that cannot be had is no failure of the add that asked for it.
+        logCaught(lcCatalogue, QStringLiteral("Finding the market price of edition %1").arg(editionId), error);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QString>
@@ -55,9 +57,9 @@ struct ProcessedShot {
 };
 
 // A picture the processor cannot decode.
-class ShotFormatError : public std::runtime_error {
+class ShotFormatError : public std::runtime_error, public Failure {
 public:
-    using std::runtime_error::runtime_error;
+    explicit ShotFormatError(const std::string &what) : std::runtime_error(what), Failure(FailureKind::images) {}
 };
 
 // Cuts camera pictures of a sleeve to the sleeve, straight, in the sleeve's aspect, at most 1800

@@ -1,20 +1,32 @@
 #include "services/images/image_error_text.h"
 
+#include "core/failure_text.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_errors.h"
 
 namespace quorvale {
 
+// The image errors keep their own texts for logs and callers; the user reads one message per kind
+// in the interface language.
+
+QString ImageFormatError::userText() const
+{
+    return currentL10n().imageErrorUnreadable();
+}
+
+QString ImageHashMismatchError::userText() const
+{
+    return currentL10n().imageErrorDamaged();
+}
+
+QString InvalidImageHashError::userText() const
+{
+    return currentL10n().imageErrorInvalidName();
+}
+
 QString userTextOf(const std::exception &error)
 {
-    const AppLocalizations &l10n = currentL10n();
-    if (dynamic_cast<const ImageFormatError *>(&error))
-        return l10n.imageErrorUnreadable();
-    if (dynamic_cast<const ImageHashMismatchError *>(&error))
-        return l10n.imageErrorDamaged();
-    if (dynamic_cast<const InvalidImageHashError *>(&error))
-        return l10n.imageErrorInvalidName();
-    return QString::fromUtf8(error.what());
+    return failureText(error);
 }
 
 } // namespace quorvale

@@ -1,6 +1,8 @@
 #include "services/import_export/backup_database.h"
 
+#include "core/failure_log.h"
 #include "core/ids.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "data/db/database_connection.h"
 #include "data/db/search_indexer.h"
@@ -50,6 +52,7 @@ void withAttached(DatabaseConnection &c, const QString &path, Work work)
         try {
             c.execute(detachSql);
         } catch (...) {
+            logCaught(lcBackup, QStringLiteral("Detaching the backup after a failure"), std::current_exception());
         }
         restoreTrust();
         throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -20,9 +22,9 @@ struct BackupManifest {
 };
 
 // An archive the restore does not accept; the message is already in the interface language.
-class BackupException : public std::runtime_error {
+class BackupException : public std::runtime_error, public Failure {
 public:
-    explicit BackupException(const QString &message) : std::runtime_error(message.toStdString()), _message(message) {}
+    explicit BackupException(const QString &message) : std::runtime_error(message.toStdString()), Failure(FailureKind::backup), _message(message) {}
     const QString &message() const { return _message; }
 
 private:

@@ -1,7 +1,7 @@
 #include "services/listen/listen_player.h"
 
+#include "core/failure_text.h"
 #include "l10n/l10n_lookup.h"
-#include "services/listen/listen_failure.h"
 #include "quor_music_library/lib/quor_music_library.h"
 
 #include <QPointer>

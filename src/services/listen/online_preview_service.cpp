@@ -1,5 +1,7 @@
 #include "services/listen/online_preview_service.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/normalize.h"
 #include "core/format_exception.h"
 #include "l10n/l10n_lookup.h"
@@ -115,6 +117,7 @@ QCoro::Task<Json> getWith(ContextPtr context, QString path, Parameters parameter
         throw;
     } catch (const std::exception &error) {
         // No connection, a refusal, the time-out, a body that is not JSON.
+        logCaught(lcListening, QStringLiteral("A %1 request").arg(context->host), error);
         throw serviceUnreachable(context->host, error);
     }
 }

@@ -1,5 +1,7 @@
 #include "services/metadata/catalog_request.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 #include "services/metadata/network_failure.h"
 
@@ -37,6 +39,7 @@ QCoro::Task<HttpAnswer> requestWithRetries(CatalogTransport transport, RetryRule
             failure = error;
         }
         if (failure) {
+            logCaught(lcCatalogue, QStringLiteral("A %1 request").arg(rule.service), *failure);
             if (i == 0 && retriesAfter(networkFailure(*failure))) {
                 auto pause = transport.wait(networkRetryPause);
                 co_await std::move(pause);

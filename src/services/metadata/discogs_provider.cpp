@@ -1,5 +1,7 @@
 #include "services/metadata/discogs_provider.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 
 #include <QDateTime>
@@ -207,6 +209,7 @@ QCoro::Task<std::optional<MarketPrice>> marketPriceWith(ContextPtr context, QStr
         // Suggestions need seller access; without it the statistics still give a price.
         if (error.offline() || error.rateLimited())
             throw;
+        logCaught(lcCatalogue, QStringLiteral("Asking Discogs for price suggestions"), error);
     }
     const QString statsCurrency =
         suggestion.currency && isMarketCurrency(*suggestion.currency) ? *suggestion.currency : requestCurrency;

@@ -1,5 +1,7 @@
 #include "services/metadata/image_fetch.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "services/metadata/metadata_provider.h"
 #include "services/metadata/network_failure.h"
 
@@ -41,7 +43,8 @@ QCoro::Task<std::optional<QByteArray>> download(std::shared_ptr<QNetworkAccessMa
         try {
             auto sending = exchange(http, request);
             answer = co_await std::move(sending);
-        } catch (const NetworkError &) {
+        } catch (const NetworkError &error) {
+            logCaught(lcImages, QStringLiteral("Fetching %1").arg(redactedUrl(url)), error);
             co_return std::nullopt;
         }
         if (isRedirect(answer->status)) {

@@ -2,16 +2,13 @@
 
 #include "core/bounded_json.h"
 #include "core/format_exception.h"
+#include "core/log_categories.h"
 #include "services/metadata/value_parsers.h"
-
-#include <QLoggingCategory>
 
 #include <vector>
 
 namespace quorvale::json {
 namespace {
-
-Q_LOGGING_CATEGORY(lcCatalogAnswers, "quorvale.catalogue")
 
 const Json emptyList = Json::array();
 constexpr std::size_t maxNesting = 32;
@@ -159,8 +156,8 @@ Json requiredObject(const QByteArray &body, const char *what)
 
 void noteSkipped(const char *service, qsizetype skipped, const QString &firstReason)
 {
-    qCWarning(lcCatalogAnswers).noquote() << service << "search: left out" << skipped
-                                          << "result(s) that could not be read, the first:" << firstReason;
+    qCWarning(lcCatalogue).noquote() << service << "search: left out" << skipped
+                                     << "result(s) that could not be read, the first:" << firstReason;
 }
 
 const Json &object(const Json &value, const char *what)

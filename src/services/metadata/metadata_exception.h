@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,10 +19,10 @@ struct MetadataFlags {
 
 // The failure of an online catalogue call. `message` is localised and shown to the user as it is;
 // without a flag it is a plain service error (not found, unexpected status, unusable answer).
-class MetadataException : public std::exception {
+class MetadataException : public std::exception, public Failure {
 public:
     explicit MetadataException(QString message, MetadataFlags flags = {})
-        : _message(std::move(message)), _utf8(_message.toUtf8()), _flags(flags)
+        : Failure(FailureKind::catalogue), _message(std::move(message)), _utf8(_message.toUtf8()), _flags(flags)
     {
     }
 
@@ -31,6 +33,7 @@ public:
     MetadataFlags flags() const { return _flags; }
 
     const char *what() const noexcept override { return _utf8.constData(); }
+    QString userText() const override { return _message; }
 
 private:
     QString _message;

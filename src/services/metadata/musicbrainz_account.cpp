@@ -1,5 +1,7 @@
 #include "services/metadata/musicbrainz_account.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 #include "services/metadata/json_fields.h"
 #include "services/metadata/network_failure.h"
@@ -74,6 +76,7 @@ QCoro::Task<HttpAnswer> sendOnce(StatePtr state, HttpRequest request)
         auto scheduled = state->limiter->schedule([state, request] { return exchange(state->http, request); });
         co_return co_await std::move(scheduled);
     } catch (const NetworkError &error) {
+        logCaught(lcCatalogue, QStringLiteral("A MusicBrainz account request"), error);
         throw serviceUnreachable(service, error);
     }
 }
@@ -183,7 +186,8 @@ Json resultOf(const HttpAnswer &answer, const QByteArray &method)
         try {
             Json decoded = json::decode(answer.body);
             return decoded.is_object() ? decoded : Json::object();
-        } catch (const std::exception &) {
+        } catch (const std::exception &error) {
+            logCaught(lcCatalogue, QStringLiteral("Reading a MusicBrainz account answer"), error);
             if (method == getMethod)
                 throw MetadataException(l10n.musicbrainzUnexpectedResponse());
             return Json::object();

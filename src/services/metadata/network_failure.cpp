@@ -90,6 +90,11 @@ QString describeNetworkError(const std::exception &error)
     return l10n.metadataNetworkOther();
 }
 
+QString NetworkError::userText() const
+{
+    return describeNetworkError(*this);
+}
+
 bool retriesAfter(NetworkFailure failure)
 {
     return failure == NetworkFailure::aborted || failure == NetworkFailure::timeout || failure == NetworkFailure::other;

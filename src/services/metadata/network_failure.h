@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include "services/metadata/metadata_exception.h"
 
 #include <QNetworkReply>
@@ -11,18 +13,20 @@ namespace quorvale {
 
 // A request that got no usable HTTP answer: the connection failed, broke off or took too long.
 // An answer with a status, whatever the status, is not one of these.
-class NetworkError : public std::runtime_error {
+class NetworkError : public std::runtime_error, public Failure {
 public:
     enum class Cause { transport, timeout, tooLarge };
 
     NetworkError(QNetworkReply::NetworkError code, const QString &text, Cause cause = Cause::transport)
-        : std::runtime_error(text.toStdString()), _code(code), _text(text), _cause(cause)
+        : std::runtime_error(text.toStdString()), Failure(FailureKind::catalogue), _code(code), _text(text), _cause(cause)
     {
     }
 
     QNetworkReply::NetworkError code() const { return _code; }
     const QString &text() const { return _text; }
     Cause cause() const { return _cause; }
+    // The kind of failure in the user's words; the platform's own text stays the detail.
+    QString userText() const override;
 
 private:
     QNetworkReply::NetworkError _code;

@@ -1,6 +1,8 @@
 #include "services/scan/batch_scan_controller.h"
 
 #include "core/detached_task.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/normalize.h"
 #include "data/repositories/collection_repository.h"
 #include "l10n/l10n_lookup.h"
@@ -240,7 +242,7 @@ QCoro::Task<void> BatchScanController::identify(ScanEvidence evidence, QString i
     }
     if (failure && live()) {
         if (!isReportedFailure(failure))
-            qDebug() << "Quorvale: identifying a batch item failed with a fault:" << scanFailureText(failure);
+            logCaught(lcScan, QStringLiteral("Identifying a batch item"), failure);
         apply({.phase = BatchPhase::choose, .searching = false,
                .error = currentL10n().scanRecognitionFailed(scanFailureText(failure))});
     }

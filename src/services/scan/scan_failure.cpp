@@ -1,7 +1,7 @@
 #include "services/scan/scan_failure.h"
 
 #include "channel/channel_answer.h"
-#include "services/metadata/metadata_exception.h"
+#include "core/failure_text.h"
 
 namespace quorvale {
 
@@ -20,11 +20,10 @@ QString scanFailureText(std::exception_ptr failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const MetadataException &e) {
-        return e.message();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return failureText(e);
     } catch (const ChannelAnswerError &e) {
+        // A malformed host answer is a fault of the program, no failure; what is known of it is shown.
         return e.message();
     } catch (...) {
         return {};

@@ -10,8 +10,8 @@ namespace quorvale {
 // of the program (anything else, such as a malformed host answer).
 bool isReportedFailure(std::exception_ptr failure);
 
-// The failure's own text for the user: a catalogue's message, an exception's text; for a fault of
-// the program what is known of it.
+// The failure's text for the user as `failureText` gives it; for a fault of the program (a malformed
+// host answer) what is known of it, nothing for anything else.
 QString scanFailureText(std::exception_ptr failure);
 
 } // namespace quorvale

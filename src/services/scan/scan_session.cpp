@@ -1,6 +1,8 @@
 #include "services/scan/scan_session.h"
 
 #include "core/detached_task.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "core/normalize.h"
 #include "data/repositories/collection_repository.h"
 #include "data/repositories/wishlist_repository.h"
@@ -245,7 +247,7 @@ QCoro::Task<void> ScanSession::search(ScanEvidence scan, quint64 generation, Res
     }
     if (failure && current()) {
         if (!isReportedFailure(failure))
-            qDebug() << "Quorvale: the scan's search failed with a fault:" << scanFailureText(failure);
+            logCaught(lcScan, QStringLiteral("The scan's search"), failure);
         apply({.busy = false, .searching = false, .error = currentL10n().scanRecognitionFailed(scanFailureText(failure))});
     }
     if (current() && self->_state.searching)

@@ -20,6 +20,7 @@ std::string describeEntry(const RemoteChange &change, qsizetype index)
 
 DamagedChangeFileException::DamagedChangeFileException(QString device, QString file, const std::string &detail)
     : std::runtime_error("change file " + file.toStdString() + " of device " + device.toStdString() + ": " + detail),
+      Failure(FailureKind::sync),
       _device(std::move(device)), _file(std::move(file))
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include "data/sync/remote_change.h"
 #include "services/sync/sync_storage.h"
 
@@ -16,7 +18,7 @@ namespace quorvale {
 // not JSON, entries of the wrong shape), or an entry's number lies outside the name's range or out
 // of order. Nothing of it is applied and its device's cursor stays before it, so the device's later
 // files wait too, until that device writes the file again.
-class DamagedChangeFileException : public std::runtime_error {
+class DamagedChangeFileException : public std::runtime_error, public Failure {
 public:
     // device: the folder the file lies in; file: its name; detail: what was wrong, for the log.
     DamagedChangeFileException(QString device, QString file, const std::string &detail);

@@ -1,7 +1,9 @@
 #include "services/sync/sync_engine.h"
 
+#include "core/failure_log.h"
 #include "core/format_exception.h"
 #include "core/hlc.h"
+#include "core/log_categories.h"
 #include "core/run_on_worker.h"
 #include "data/sync/sync_writer.h"
 #include "l10n/l10n_lookup.h"
@@ -19,7 +21,6 @@
 #include "data/db/string_list_converter.h"
 
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -29,8 +30,6 @@ namespace quorvale {
 
 // Lambdas handed to co_await'ed runs are named first: GCC 12 destroys a lambda created inside a
 // co_await expression twice.
-
-Q_LOGGING_CATEGORY(lcSync, "quorvale.sync")
 
 namespace {
 
@@ -116,11 +115,13 @@ bool comesFirst(const RemoteChange &a, const RemoteChange &b)
 
 void SyncEngine::DeferredError::note(std::exception_ptr error)
 {
+    logCaught(lcSync, QStringLiteral("Reading another device's files"), error);
     try {
         std::rethrow_exception(error);
     } catch (const DamagedChangeFileException &) {
         ++damagedDevices; // a device's stream stops at its first damaged file, so once per device
     } catch (...) {
+        // Only damaged files hold a device back; any failure is kept below as the run's.
     }
     if (!first)
         first = std::move(error);
@@ -188,7 +189,6 @@ QCoro::Task<SyncReport> SyncEngine::sync(StepCallback step)
         try {
             std::rethrow_exception(deferred.first);
         } catch (const DamagedChangeFileException &damaged) {
-            qCWarning(lcSync) << damaged.what();
             throw SyncHeldBackException(report, damaged.message());
         }
     }
@@ -834,9 +834,11 @@ QCoro::Task<bool> SyncEngine::storeDownloaded(ReceivedImages &received, QString 
 {
     try {
         co_await received.add(std::move(hash), std::move(bytes));
-    } catch (const ImageHashMismatchError &) {
+    } catch (const ImageHashMismatchError &error) {
+        logCaught(lcImages, QStringLiteral("Storing a received image"), error);
         co_return false;
-    } catch (const ImageFormatError &) {
+    } catch (const ImageFormatError &error) {
+        logCaught(lcImages, QStringLiteral("Storing a received image"), error);
         co_return false;
     }
     co_return true;

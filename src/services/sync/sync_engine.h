@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include "data/db/tables.h"
 #include "data/sync/remote_change.h"
 #include "services/sync/change_ranges.h"
@@ -31,12 +33,13 @@ class Handoff;
 // The writer speaks for another device than the database's stored identity (a restore whose new
 // identity has not reached the writer): a run would write the restored history under the old
 // device's name, over files that other devices have already read past.
-class SyncIdentityException : public std::runtime_error {
+class SyncIdentityException : public std::runtime_error, public Failure {
 public:
     SyncIdentityException(const QString &writerId, const QString &storedId)
         : std::runtime_error(QStringLiteral("This device's identity changed from %1 to %2; restart before syncing")
                                  .arg(writerId, storedId)
-                                 .toStdString())
+                                 .toStdString()),
+          Failure(FailureKind::sync)
     {
     }
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QString>
 
 #include <stdexcept>
@@ -24,9 +26,9 @@ struct SyncReport {
 };
 
 // A storage or a device that writes a newer format than this build reads; the message is ready to show.
-class SyncFormatException : public std::runtime_error {
+class SyncFormatException : public std::runtime_error, public Failure {
 public:
-    explicit SyncFormatException(QString message) : std::runtime_error(message.toStdString()), _message(std::move(message)) {}
+    explicit SyncFormatException(QString message) : std::runtime_error(message.toStdString()), Failure(FailureKind::sync), _message(std::move(message)) {}
 
     const QString &message() const { return _message; }
 
@@ -37,10 +39,10 @@ private:
 // A run that did all it could while another device's changes were held back at a damaged change
 // file: the report says what was done, the message (ready to show) names the device and the file.
 // The run counts as failed, so it is tried again until that device has written the file anew.
-class SyncHeldBackException : public std::runtime_error {
+class SyncHeldBackException : public std::runtime_error, public Failure {
 public:
     SyncHeldBackException(SyncReport report, QString message)
-        : std::runtime_error(message.toStdString()), _report(report), _message(std::move(message))
+        : std::runtime_error(message.toStdString()), Failure(FailureKind::sync), _report(report), _message(std::move(message))
     {
     }
 

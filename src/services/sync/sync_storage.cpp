@@ -2,7 +2,9 @@
 
 #include "core/bounded_json.h"
 #include "core/compact_json.h"
+#include "core/failure_log.h"
 #include "core/gzip.h"
+#include "core/log_categories.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_hash.h"
 #include "services/sync/sync_report.h"
@@ -197,7 +199,8 @@ std::optional<DeviceFile> readDeviceFile(const QByteArray &bytes)
         value = parse(bytes, "device file");
     } catch (const JsonNestingException &) {
         throw;
-    } catch (const FormatException &) {
+    } catch (const FormatException &error) {
+        logCaught(lcSync, QStringLiteral("Reading a device file"), error);
         return std::nullopt;
     }
     if (!value.is_object())

@@ -3,7 +3,7 @@
 namespace quorvale {
 
 SyncTransportException::SyncTransportException(QString message, bool isAuth, std::optional<int> httpStatus)
-    : std::runtime_error(message.toStdString()), _message(std::move(message)), _isAuth(isAuth),
+    : std::runtime_error(message.toStdString()), Failure(FailureKind::sync), _message(std::move(message)), _isAuth(isAuth),
       _httpStatus(httpStatus)
 {
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
@@ -22,7 +24,7 @@ struct RemoteEntry {
 };
 
 // Any failure of a sync storage, with a message ready to show.
-class SyncTransportException : public std::runtime_error {
+class SyncTransportException : public std::runtime_error, public Failure {
 public:
     SyncTransportException(QString message, bool isAuth = false, std::optional<int> httpStatus = std::nullopt);
 
@@ -32,6 +34,8 @@ public:
     const std::optional<int> &httpStatus() const { return _httpStatus; }
     // "SyncTransportException(<message>, HTTP <status>)", the status only when there is one.
     QString toString() const;
+    // The message with the status, for the log.
+    QString technicalDetail() const override { return toString(); }
 
 private:
     QString _message;

@@ -1,5 +1,7 @@
 #include "services/sync/written_change_files.h"
 
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "data/sync/sql_value.h"
 
@@ -32,7 +34,9 @@ QCoro::Task<WrittenChangeFiles> WrittenChangeFiles::load(AppDatabase &database, 
             if (file.value().is_number_integer())
                 written._sizes.insert(fromJsonString(file.key()), file.value().get<qint64>());
         }
-    } catch (const Json::exception &) {
+    } catch (const Json::exception &error) {
+        // Only a record of what was sent: without it the next run reads its files back.
+        logCaught(lcSync, QStringLiteral("Reading the record of written change files"), error);
         written._sizes.clear();
     }
     co_return written;

@@ -11,10 +11,10 @@ using namespace quorvale::test;
 
 namespace {
 
-using Failure = std::pair<QString, QString>;
+using ChannelFailure = std::pair<QString, QString>;
 
-const Failure kNoPicture{"camera_error", "The camera delivers no picture"};
-const Failure kNotRunning{"camera_error", "The camera is not running"};
+const ChannelFailure kNoPicture{"camera_error", "The camera delivers no picture"};
+const ChannelFailure kNotRunning{"camera_error", "The camera is not running"};
 
 SyntheticCameraSystem::Camera camera(const QString &id, bool isDefault, QSize size = {320, 180})
 {
@@ -37,7 +37,7 @@ protected:
         return MethodChannel(host::QuorVisionPlugin::kChannel).invoke(QStringLiteral("cameraStart"), arguments);
     }
 
-    static Failure failureOf(QCoro::Task<QVariant> &&pending)
+    static ChannelFailure failureOf(QCoro::Task<QVariant> &&pending)
     {
         try {
             await(std::move(pending));
@@ -55,7 +55,7 @@ protected:
 TEST_F(CoverCameraSessionTest, WithoutCamerasTheListIsEmptyAndAStartFindsNone)
 {
     EXPECT_EQ(call("cameraList"), QVariant(QVariantList()));
-    EXPECT_EQ(failure("cameraStart", {}), Failure("camera_not_found", "No camera found"));
+    EXPECT_EQ(failure("cameraStart", {}), ChannelFailure("camera_not_found", "No camera found"));
     EXPECT_EQ(failure("cameraTakePicture", {{"outPath", folder.file("a.jpg")}}), kNotRunning);
     EXPECT_TRUE(call("cameraStop").isNull());
 
@@ -64,7 +64,7 @@ TEST_F(CoverCameraSessionTest, WithoutCamerasTheListIsEmptyAndAStartFindsNone)
     if (!CameraSystem::current()->cameras().isEmpty())
         GTEST_SKIP() << "this machine has a camera";
     EXPECT_EQ(call("cameraList"), QVariant(QVariantList()));
-    EXPECT_EQ(failure("cameraStart", {}), Failure("camera_not_found", "No camera found"));
+    EXPECT_EQ(failure("cameraStart", {}), ChannelFailure("camera_not_found", "No camera found"));
 }
 
 TEST_F(CoverCameraSessionTest, TheStartIsAnsweredAfterTheFirstFrameWithItsSize)
@@ -118,13 +118,13 @@ TEST_F(CoverCameraSessionTest, ACameraWithoutPicturesFailsAndIsForgotten)
     auto start = startCall();
     // Asked while the start waits for its first frame.
     EXPECT_EQ(failure("cameraTakePicture", {{"outPath", folder.file("early.jpg")}}),
-              Failure("camera_error", "The camera has no picture yet"));
+              ChannelFailure("camera_error", "The camera has no picture yet"));
     EXPECT_EQ(failureOf(std::move(start)), kNoPicture);
     EXPECT_EQ(failure("cameraTakePicture", {{"outPath", folder.file("late.jpg")}}), kNotRunning);
 
     cameras->cameraList[0].silent = false;
     cameras->cameraList[0].denied = true;
-    EXPECT_EQ(failure("cameraStart", {}), Failure("camera_denied", "Camera access denied"));
+    EXPECT_EQ(failure("cameraStart", {}), ChannelFailure("camera_denied", "Camera access denied"));
 }
 
 TEST_F(CoverCameraSessionTest, AStopDuringTheStartEndsItWithTheNoPictureError)
