@@ -8,7 +8,6 @@
 
 #include <QGuiApplication>
 #include <QPointer>
-#include <QtDebug>
 
 #include <cmath>
 #include <utility>
@@ -30,12 +29,12 @@ QCoro::Task<void> reportProgress(std::shared_ptr<BackgroundRunner> runner, int d
 }
 
 template<typename T>
-QCoro::Task<void> logged(QCoro::Task<T> task, const char *what)
+QCoro::Task<void> logged(QCoro::Task<T> task, QString doing)
 {
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        qCWarning(lcCatalogue).noquote() << what << redactedText(QString::fromUtf8(e.what()));
+        logCaught(lcCatalogue, doing, e);
     }
 }
 
@@ -80,7 +79,7 @@ void BulkRefreshController::didChangeAppLifecycleState(Qt::ApplicationState stat
     if (state != Qt::ApplicationActive)
         return;
     if (std::exchange(_activeBefore, true))
-        logged(resumeIfInterrupted(), "the bulk refresh could not resume:");
+        logged(resumeIfInterrupted(), QStringLiteral("Resuming the bulk refresh"));
 }
 
 QCoro::Task<std::optional<BulkRefreshResult>> BulkRefreshController::start()
@@ -111,7 +110,7 @@ QCoro::Task<std::optional<BulkRefreshResult>> BulkRefreshController::start()
         auto removing = db->setSetting(resumeKey, std::nullopt);
         co_await std::move(removing);
         if (self) {
-            auto counting = logged(count(), "the bulk refresh could not count:");
+            auto counting = logged(count(), QStringLiteral("Counting for the bulk refresh"));
             co_await std::move(counting);
         }
         co_return std::nullopt;
@@ -168,13 +167,13 @@ QCoro::Task<std::optional<BulkRefreshResult>> BulkRefreshController::start()
         result = {BulkRefreshStop::paused, result.progress, std::nullopt};
 
     runner->setExpirationHandler({});
-    auto ending = logged(runner->end(result.stop == BulkRefreshStop::finished), "the background activity did not end:");
+    auto ending = logged(runner->end(result.stop == BulkRefreshStop::finished), QStringLiteral("Ending the background activity"));
     co_await std::move(ending);
     // A controller that went away is the application ending: the run stays marked for resuming.
     if (!self)
         co_return result;
     auto noting = logged(db->setSetting(resumeKey, resumesAfter(result.stop) ? std::optional<QString>(resumeValue) : std::nullopt),
-                         "the bulk refresh could not note whether to resume:");
+                         QStringLiteral("Noting whether the bulk refresh resumes"));
     co_await std::move(noting);
     if (!self)
         co_return result;
@@ -183,7 +182,7 @@ QCoro::Task<std::optional<BulkRefreshResult>> BulkRefreshController::start()
     after.lastResult = result;
     setState(after);
     // The run is over whatever the count finds; a failing count leaves the number unknown.
-    auto counting = logged(count(), "the bulk refresh could not count:");
+    auto counting = logged(count(), QStringLiteral("Counting for the bulk refresh"));
     co_await std::move(counting);
     co_return result;
 }

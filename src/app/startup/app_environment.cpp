@@ -2,8 +2,10 @@
 
 #include "app/secrets/keychain_secret_store.h"
 #include "core/build_info.h"
+#include "core/failure_log.h"
 #include "core/hlc.h"
 #include "core/ids.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "data/db/search_indexer.h"
 #include "data/sync/stamp_high_water.h"
@@ -46,7 +48,7 @@ QCoro::Task<void> removeLeftTemporaries(QString imagesDir, QDateTime leftBefore)
         co_await std::move(removing);
     } catch (const std::exception &error) {
         // Files left over take room, nothing more: never a reason not to start.
-        qWarning().noquote() << "Quorvale: temporary image files could not be removed:" << error.what();
+        logCaught(lcImages, QStringLiteral("Removing temporary image files"), error);
     }
 }
 
@@ -60,7 +62,7 @@ QCoro::Task<void> rebuildIndexOutOfStep(std::shared_ptr<AppDatabase> database)
         if (co_await std::move(checking))
             qInfo().noquote() << "Quorvale: the search index was out of step with the editions and was rebuilt";
     } catch (const std::exception &error) {
-        qWarning().noquote() << "Quorvale: the search index could not be checked:" << error.what();
+        logCaught(lcDatabase, QStringLiteral("Checking the search index"), error);
     }
 }
 

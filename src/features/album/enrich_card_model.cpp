@@ -1,6 +1,8 @@
 #include "features/album/enrich_card_model.h"
 
 #include "app/providers/app_providers.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 #include "l10n/l10n_lookup.h"
 
@@ -114,7 +116,7 @@ QCoro::Task<void> EnrichCardModel::writeDismissal(QString id)
         auto writing = providers()->read(databaseProvider)->setSetting(enrichDismissedKey(id), QStringLiteral("1"));
         co_await std::move(writing);
     } catch (const std::exception &e) {
-        qWarning("declining the proposals failed: %s", e.what());
+        logCaught(lcDatabase, QStringLiteral("Storing that the proposals were declined"), e);
         co_return;
     }
     if (self && self->providers())

@@ -2,10 +2,11 @@
 
 #include "app/providers/app_providers.h"
 #include "app/startup/app_startup.h"
+#include "core/failure_log.h"
+#include "core/log_categories.h"
 #include "data/db/app_database.h"
 
 #include <QPointer>
-#include <QtDebug>
 
 #include <array>
 
@@ -62,7 +63,7 @@ void FirstRunQml::check(AppStartup *app, const QJSValue &show)
             if (self && answer.isCallable())
                 answer.call({open});
         } catch (const std::exception &e) {
-            qDebug() << "Quorvale: the first-run check failed:" << e.what();
+            logCaught(lcDatabase, QStringLiteral("Checking whether the introduction is due"), e);
         }
     }(providers->read(databaseProvider), this, show);
 }

@@ -514,7 +514,7 @@ QCoro::Task<SyncEngine::OwnFile> SyncEngine::checkOwnFile(SyncStorage::ChangeFil
         try {
             readCheckedChangeFile(bytes, device, file);
         } catch (const DamagedChangeFileException &damaged) {
-            qCWarning(lcSync) << damaged.what();
+            logCaught(lcSync, QStringLiteral("Checking the change file %1 written here").arg(file.name), damaged);
             return false;
         } catch (const SyncFormatException &) {
             // A newer build of this device wrote it: not this build's to replace.
