@@ -77,8 +77,8 @@ void screenNewList(benchmark::State &state, const TimedWrite &timedWrite)
     CollectionScreenModel model;
     model.setProviders(&s.providers);
     model.setAvailableWidth(1200);
-    model.chooseView(QString::fromLatin1(shape.view));
-    model.chooseSort(QString::fromLatin1(shape.sort), false);
+    model.filter()->chooseView(QString::fromLatin1(shape.view));
+    model.filter()->chooseSort(QString::fromLatin1(shape.sort), false);
     spinUntil([&] { return model.isSettled(); });
 
     // Slots run in the order they were connected: the first probe sees the emission before the

@@ -31,7 +31,7 @@ Item {
     }
     SignalSpy {
         id: filterSpy
-        signalName: "filterChanged"
+        signalName: "appliedSearchChanged"
     }
 
     TestCase {
@@ -125,16 +125,16 @@ Item {
             const screen = open()
             const all = countLine(screen)
             const field = item(screen, "collection-search")
-            filterSpy.target = screen.model
+            filterSpy.target = screen.model.filter
             filterSpy.clear()
             field.forceActiveFocus()
             // Only a typing whose every pause stayed under the 150 ms debounce must search once.
             const timely = typeText("nightin", 60) < 130
             if (timely) {
-                compare(screen.model.filter, "", "each key within 150 ms of the one before")
+                compare(screen.model.filter.appliedSearch, "", "each key within 150 ms of the one before")
                 compare(filterSpy.count, 0)
             }
-            tryCompare(screen.model, "filter", "nightin", 1000)
+            tryCompare(screen.model.filter, "appliedSearch", "nightin", 1000)
             if (timely)
                 compare(filterSpy.count, 1, "one search after the last key")
             tryCompare(item(screen, "collection-count"), "text", L10n.collectionEntryCount(1), 5000) // qmllint disable type
@@ -149,7 +149,7 @@ Item {
 
             mouseClick(item(screen, "collection-search-clear"))
             compare(field.text, "")
-            compare(screen.model.filter, "", "clearing applies at once")
+            compare(screen.model.filter.appliedSearch, "", "clearing applies at once")
             verify(field.activeFocus)
             tryCompare(screen.model, "contentState", "list", 5000)
             tryCompare(item(screen, "collection-count"), "text", all, 5000)
@@ -162,28 +162,28 @@ Item {
             stack.pages = Qt.binding(() => router.branchStacks[1])
             tryVerify(() => stack.currentItem && stack.currentItem.screen, 5000, "depth " + stack.depth)
             const screen = stack.currentItem.screen
-            tryCompare(screen.model, "view", "cd")
+            tryCompare(screen.model.filter, "view", "cd")
             verify(item(screen, "view-cd").selected)
             router.go("/collection")
             compare(stack.currentItem.screen, screen, "the same page")
-            compare(screen.model.view, "cd")
+            compare(screen.model.filter.view, "cd")
             router.go("/collection?view=vinyl")
             compare(stack.currentItem.screen, screen)
-            tryCompare(screen.model, "view", "vinyl")
+            tryCompare(screen.model.filter, "view", "vinyl")
         }
 
         function test_selectionWithTheSelectButtonsLongPressAndTaps() {
             const screen = open()
-            const vm = screen.model
+            const vm = screen.model.selection
             mouseClick(item(screen, "collection-select"))
             verify(vm.selecting)
             compare(item(screen, "selection-count").text, L10n.collectionSelectedCount(0)) // qmllint disable type
             mouseClick(item(screen, "collection-select-all"))
-            compare(vm.selectedCount, testSeed.editionIds.length)
+            compare(vm.count, testSeed.editionIds.length)
             compare(item(screen, "collection-select-all").text, L10n.collectionSelectNone)
             mouseClick(item(screen, "collection-select-all"))
             verify(vm.selecting, "deselecting all keeps the mode")
-            compare(vm.selectedCount, 0)
+            compare(vm.count, 0)
             EntryPoints.offer("showLocationEditor", (context, options, done) => done(null))
             verify(!item(screen, "selection-locate").enabled)
             mouseClick(item(screen, "selection-cancel"))
@@ -212,7 +212,7 @@ Item {
             })
             longPress(tile(screen, editions[0]))
             mouseClick(tile(screen, editions[1]))
-            compare(screen.model.selectedCount, 2)
+            compare(screen.model.selection.count, 2)
             mouseClick(item(screen, "selection-locate"))
             compare(asked.length, 1)
             compare(asked[0].title, L10n.collectionLocationForPressings(2)) // qmllint disable type
@@ -223,7 +223,7 @@ Item {
             const snack = snackBar()
             const message = item(snack, "snack-bar-text").text
             verify(message.indexOf("Study · ") > 0, message) // the target's shelf and compartment
-            verify(!screen.model.selecting, "the selection ends")
+            verify(!screen.model.selection.selecting, "the selection ends")
             tryVerify(() => places(editions).split(",").every(p => p.split(":")[1] === target), 5000)
             const action = findChild(snack, "snack-bar-action")
             verify(action.visible)
@@ -263,7 +263,7 @@ Item {
 
         function test_sortMenuKeepsTheDirectionAcrossOrders() {
             const screen = open()
-            const vm = screen.model
+            const vm = screen.model.filter
             mouseClick(item(screen, "collection-sort"))
             const menu = item(screen, "sort-menu")
             tryCompare(menu, "opened", true)
@@ -285,22 +285,25 @@ Item {
 
         function test_aFigureShowsItsViewAndClearsTheSearch() {
             const screen = open()
-            const vm = screen.model
+            const vm = screen.model.filter
+            // The figures as their taps show them.
+            const figures = ["releases", "copies", "vinyl", "cd", "shelves", "unlocated"].map(key => item(screen, "overview-tap-" + key))
+            const figure = key => item(screen, "overview-tap-" + key)
             const field = item(screen, "collection-search")
             field.forceActiveFocus()
             typeText("hours", 0)
-            tryCompare(vm, "filter", "hours", 2000)
-            verify(vm.figures.every(f => !f.highlighted), "no figure stands for a search")
+            tryCompare(vm, "appliedSearch", "hours", 2000)
+            verify(figures.every(f => !f.current), "no figure stands for a search")
             mouseClick(item(screen, "overview-tap-vinyl"))
             compare(field.text, "")
-            compare(vm.filter, "")
+            compare(vm.appliedSearch, "")
             compare(vm.view, "vinyl")
-            verify(vm.figures.find(f => f.id === "vinyl").highlighted)
+            verify(figure("vinyl").current)
             verify(item(screen, "view-vinyl").selected)
             mouseClick(item(screen, "overview-tap-releases"))
             compare(vm.view, "all")
-            verify(vm.figures.find(f => f.id === "releases").highlighted, JSON.stringify(vm.figures))
-            verify(!vm.figures.find(f => f.id === "copies").highlighted)
+            verify(figure("releases").current, JSON.stringify(figures.map(f => [f.key, f.current])))
+            verify(!figure("copies").current)
         }
 
         // The header's buttons in their row, none on the title and none beyond the right edge.
@@ -378,10 +381,10 @@ Item {
             const screen = app.shell.appShell.branchStack(1).currentItem.screen
             waitForRendering(screen)
             keySequence("Ctrl+A")
-            tryVerify(() => screen.model.selecting)
-            compare(screen.model.selectedCount, testSeed.editionIds.length)
+            tryVerify(() => screen.model.selection.selecting)
+            compare(screen.model.selection.count, testSeed.editionIds.length)
             keyClick(Qt.Key_Escape)
-            tryVerify(() => !screen.model.selecting)
+            tryVerify(() => !screen.model.selection.selecting)
         }
 
         // Pictures of the screen in the application window, saved only when
@@ -418,22 +421,23 @@ Item {
                     vm.grid = false
                     save("collection-list")
                     vm.grid = true
-                    vm.chooseView("artists")
+                    vm.filter.chooseView("artists")
                     save("collection-artists")
-                    vm.chooseView("all")
-                    const keyOf = label => vm.genreChips.find(chip => chip.label === label).key
-                    vm.cycleGenre(keyOf("Jazz"))
-                    vm.cycleGenre(keyOf("Rock"))
-                    vm.cycleGenre(keyOf("Rock"))
+                    vm.filter.chooseView("all")
+                    // A chip's key is its slot's in the genre bar.
+                    const keyOf = label => item(screen, "genre-chip-" + label).parent.key
+                    vm.filter.cycleGenre(keyOf("Jazz"))
+                    vm.filter.cycleGenre(keyOf("Rock"))
+                    vm.filter.cycleGenre(keyOf("Rock"))
                     save("collection-genres")
-                    vm.clearGenres()
+                    vm.filter.clearGenres()
                     tryCompare(vm, "contentState", "list", 5000)
                     tryVerify(() => tiles(screen).length >= 2, 5000)
                     const [first, second] = tiles(screen).map(t => t.item.editionId)
-                    vm.longPressTile(first)
+                    vm.selection.longPress(first)
                     vm.tapTile(second)
                     save("collection-selected")
-                    vm.endSelection()
+                    vm.selection.end()
                 }
                 app.destroy()
                 wait(0)

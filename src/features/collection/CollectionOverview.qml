@@ -9,10 +9,8 @@ import Quorvale
 Flow {
     id: overview
 
-    // [{id, label, count, view, highlighted}], always the six in their order
-    property var figures: []
+    property CollectionOverviewModel model
 
-    signal figure(string view)
     signal shelves()
 
     objectName: "collection-overview"
@@ -20,32 +18,33 @@ Flow {
 
     Repeater {
         // The figures keep their places: new counts change their texts, not the figures.
-        model: ["releases", "copies", "vinyl", "cd", "shelves", "unlocated"]
+        model: overview.model ? overview.model.figures : null
         delegate: ItemDelegate {
             id: tap
-            required property int index
-            required property string modelData
-            readonly property var figure: overview.figures.length > index ? overview.figures[index]
-                                                                            : ({id: modelData, label: "", count: 0, view: "", highlighted: false})
-            objectName: "overview-tap-" + modelData
+            required property string key
+            required property string label
+            required property int count
+            required property string view
+            required property bool current
+            objectName: "overview-tap-" + key
             padding: 6
             leftPadding: 10
             rightPadding: 10
             focusPolicy: Qt.StrongFocus
-            onClicked: modelData === "shelves" ? overview.shelves() : overview.figure(figure.view)
+            onClicked: key === "shelves" ? overview.shelves() : overview.model.showFigure(view)
             background: Rectangle {
                 radius: 8
-                color: tap.figure.highlighted ? Theme.colors.secondaryContainer
+                color: tap.current ? Theme.colors.secondaryContainer
                      : tap.hovered ? Theme.colors.surfaceContainerHigh : "transparent"
                 border.width: tap.visualFocus ? 2 : 0
                 border.color: Theme.colors.primary
             }
             contentItem: Label {
-                objectName: "overview-" + tap.modelData
+                objectName: "overview-" + tap.key
                 textFormat: Text.StyledText
-                text: tap.figure.label + " <b>" + Number(tap.figure.count).toLocaleString(Qt.locale(L10n.localeName), "f", 0) + "</b>"
+                text: tap.label + " <b>" + Number(tap.count).toLocaleString(Qt.locale(L10n.localeName), "f", 0) + "</b>"
                 font: Theme.type.bodyMedium
-                color: tap.figure.highlighted ? Theme.colors.onSecondaryContainer : Theme.colors.onSurfaceVariant
+                color: tap.current ? Theme.colors.onSecondaryContainer : Theme.colors.onSurfaceVariant
             }
         }
     }

@@ -22,7 +22,7 @@ Item {
     implicitHeight: kind === "count" ? countLine.implicitHeight
                   : kind === "section" ? sectionHeading.implicitHeight
                   : kind === "artist" ? artistRow.implicitHeight
-                  : grid ? screenModel.rowStride : listRow.implicitHeight
+                  : grid ? screenModel.layout.rowStride : listRow.implicitHeight
 
     Label {
         id: countLine
@@ -51,18 +51,18 @@ Item {
 
     Row {
         visible: row.kind === "tiles" && row.grid
-        spacing: row.screenModel ? row.screenModel.columnStride - row.screenModel.tileWidth : 0
+        spacing: row.screenModel ? row.screenModel.layout.columnStride - row.screenModel.layout.tileWidth : 0
         Repeater {
             model: row.kind === "tiles" && row.grid ? row.tiles : []
             delegate: CollectionGridTile {
                 required property var modelData
-                width: row.screenModel.tileWidth
-                height: row.screenModel.tileHeight
+                width: row.screenModel.layout.tileWidth
+                height: row.screenModel.layout.tileHeight
                 item: modelData
-                selected: row.screenModel.selectionRevision >= 0 ? row.screenModel.selectionMark(modelData.editionId) : -1
+                selected: row.screenModel.selection.revision >= 0 ? row.screenModel.selection.mark(modelData.editionId) : -1
                 heroCover: true
                 onTapped: row.screenModel.tapTile(modelData.editionId)
-                onLongPressed: row.screenModel.longPressTile(modelData.editionId)
+                onLongPressed: row.screenModel.selection.longPress(modelData.editionId)
             }
         }
     }
@@ -77,9 +77,9 @@ Item {
                 required property var modelData
                 width: row.width
                 item: modelData
-                selected: row.screenModel.selectionRevision >= 0 ? row.screenModel.selectionMark(modelData.editionId) : -1
+                selected: row.screenModel.selection.revision >= 0 ? row.screenModel.selection.mark(modelData.editionId) : -1
                 onTapped: row.screenModel.tapTile(modelData.editionId)
-                onLongPressed: row.screenModel.longPressTile(modelData.editionId)
+                onLongPressed: row.screenModel.selection.longPress(modelData.editionId)
             }
         }
         Rectangle {

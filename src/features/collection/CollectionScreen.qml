@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -29,7 +30,7 @@ Item {
             router.push(location)
     }
     function sell() {
-        const ids = vm.saleIds()
+        const ids = vm.selection.saleIds()
         if (ids.length > 0 && screen.saleListOffered)
             EntryPoints.handler("showSaleExport")(screen, ids)
     }
@@ -37,14 +38,14 @@ Item {
         if (!screen.locationEditorOffered)
             return
         const show = EntryPoints.handler("showLocationEditor")
-        show(screen, {title: vm.locateTitle, withPosition: false}, result => {
+        show(screen, {title: vm.selection.locateTitle, withPosition: false}, result => {
             // Nothing chosen (cancelled): nothing changes, the selection included.
             if (result)
-                vm.locate(result.compartmentId === undefined ? null : result.compartmentId)
+                vm.selection.locate(result.compartmentId === undefined ? null : result.compartmentId)
         })
     }
     function clearSearchField() {
-        vm.clearSearch()
+        vm.filter.clearSearch()
         searchField.text = ""
         searchField.forceActiveFocus()
     }
@@ -55,8 +56,14 @@ Item {
         routeView: screen.routeArgs ? screen.routeArgs.view : undefined
         availableWidth: list.width
         onOpenAlbum: editionId => screen.go("/collection/album/" + editionId)
-        onSearchCleared: searchField.text = ""
-        onLocated: (message, undo) => {
+    }
+    Connections {
+        target: vm.filter
+        function onSearchCleared() { searchField.text = "" }
+    }
+    Connections {
+        target: vm.selection
+        function onLocated(message: string, undo: LocationUndo) {
             Messages.show(screen, {text: message, key: "locate-done", durationMs: 10000,
                                    actionLabel: undo ? L10n.commonUndo : ""},
                           undo ? () => undo.run() : undefined)
@@ -64,8 +71,8 @@ Item {
     }
 
     ScreenKeys {
-        selectAll: vm.canSelectShown ? function() { vm.selectShown() } : null
-        escape: vm.selecting ? function() { vm.endSelection() } : null
+        selectAll: vm.selection.canSelectShown ? function() { vm.selection.selectShown() } : null
+        escape: vm.selection.selecting ? function() { vm.selection.end() } : null
     }
 
     ColumnLayout {
@@ -78,7 +85,7 @@ Item {
 
         // Normal header.
         RowLayout {
-            visible: !vm.selecting
+            visible: !vm.selection.selecting
             spacing: 4
             Layout.fillWidth: true
             Layout.preferredHeight: 48
@@ -126,9 +133,9 @@ Item {
                 onClicked: screen.sell()
             }
             SortMenu {
-                sort: vm.sort
-                descending: vm.descending
-                onChosen: (sort, descending) => vm.chooseSort(sort, descending)
+                sort: vm.filter.sort
+                descending: vm.filter.descending
+                onChosen: (sort, descending) => vm.filter.chooseSort(sort, descending)
             }
             ToolButton {
                 objectName: "collection-add"
@@ -142,7 +149,7 @@ Item {
 
         // Selection header.
         RowLayout {
-            visible: vm.selecting
+            visible: vm.selection.selecting
             spacing: 8
             Layout.fillWidth: true
             Layout.preferredHeight: 48
@@ -153,11 +160,11 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.collectionEndSelection
                 contentItem: Icon { name: "close"; size: 22; color: Theme.colors.onSurface }
-                onClicked: vm.endSelection()
+                onClicked: vm.selection.end()
             }
             Label {
                 objectName: "selection-count"
-                text: L10n.collectionSelectedCount(vm.selectedCount) // qmllint disable type
+                text: L10n.collectionSelectedCount(vm.selection.count) // qmllint disable type
                 font: Theme.type.titleLarge
                 color: Theme.colors.onSurface
                 elide: Text.ElideRight
@@ -169,7 +176,7 @@ Item {
                 kind: "tonal"
                 iconName: "shelves"
                 text: L10n.collectionAssignLocation
-                enabled: vm.selectedCount > 0
+                enabled: vm.selection.count > 0
                 onClicked: screen.locate()
             }
             ActionButton {
@@ -177,7 +184,7 @@ Item {
                 visible: screen.saleListOffered
                 iconName: "sell"
                 text: screen.width >= 500 ? L10n.collectionSaleList : ""
-                enabled: vm.selectedCount > 0
+                enabled: vm.selection.count > 0
                 ToolTip.visible: hovered && text === ""
                 ToolTip.text: L10n.collectionSaleList
                 Accessible.name: L10n.collectionSaleList
@@ -187,13 +194,12 @@ Item {
 
         // Overview figures, with the slot of the bulk-refresh banner under them.
         ColumnLayout {
-            visible: vm.desktop && !vm.drilled && !vm.selecting
+            visible: vm.desktop && !vm.drilled && !vm.selection.selecting
             spacing: 4
             Layout.fillWidth: true
             CollectionOverview {
-                figures: vm.figures
+                model: vm.overview
                 Layout.fillWidth: true
-                onFigure: view => vm.showFigure(view)
                 onShelves: screen.go("/shelves")
             }
             BulkRefreshBanner {
@@ -204,18 +210,15 @@ Item {
 
         ViewChips {
             visible: !vm.drilled
-            current: vm.view
+            current: vm.filter.view
             Layout.fillWidth: true
-            onChosen: name => vm.chooseView(name)
+            onChosen: name => vm.filter.chooseView(name)
         }
 
         GenreFilter {
             visible: !vm.drilled
-            chips: vm.genreChips
-            active: vm.genreFilter
+            filter: vm.filter
             Layout.fillWidth: true
-            onCycle: key => vm.cycleGenre(key)
-            onClear: vm.clearGenres()
         }
 
         // Search row.
@@ -233,7 +236,7 @@ Item {
                     placeholderText: L10n.searchCollectionHint
                     leftPadding: 40
                     rightPadding: clearButton.visible ? 44 : 12
-                    onTextChanged: vm.searchText = text
+                    onTextChanged: vm.filter.searchText = text
                     Icon {
                         name: "search"
                         size: 20
@@ -259,14 +262,14 @@ Item {
             Item { Layout.fillWidth: true; visible: column.width > 640 + selectButton.width + 12 }
             ActionButton {
                 id: selectButton
-                objectName: vm.selectButton === "select" ? "collection-select" : "collection-select-all"
+                objectName: vm.selection.button === "select" ? "collection-select" : "collection-select-all"
                 kind: "text"
-                iconName: vm.selectButton === "select" ? "check_circle_outline"
-                        : vm.selectButton === "none" ? "remove_done" : "done_all"
-                text: vm.selectButton === "select" ? L10n.collectionSelect
-                    : vm.selectButton === "none" ? L10n.collectionSelectNone : L10n.collectionSelectAll
-                enabled: vm.selectButton === "select" || !vm.resultEmpty
-                onClicked: vm.pressSelectButton()
+                iconName: vm.selection.button === "select" ? "check_circle_outline"
+                        : vm.selection.button === "none" ? "remove_done" : "done_all"
+                text: vm.selection.button === "select" ? L10n.collectionSelect
+                    : vm.selection.button === "none" ? L10n.collectionSelectNone : L10n.collectionSelectAll
+                enabled: vm.selection.button === "select" || !vm.resultEmpty
+                onClicked: vm.selection.pressButton()
             }
         }
 
@@ -296,10 +299,9 @@ Item {
                 cacheBuffer: 400
                 footer: Item { width: 1; height: 32 }
                 ScrollBar.vertical: ScrollBar {}
-                // Not a bound component: this Qt version cannot make one a delegate of a C++ model.
                 delegate: CollectionRow {
-                    width: ListView.view.width
-                    screenModel: vm // qmllint disable unqualified
+                    width: list.width
+                    screenModel: vm
                 }
             }
 
@@ -319,7 +321,7 @@ Item {
                      : vm.contentState === "searchEmpty" ? L10n.searchNothingFound
                      : vm.contentState === "noEntries" ? L10n.collectionNoEntries : L10n.collectionEmptyTitle
                 message: vm.contentState === "error" ? vm.errorText
-                       : vm.contentState === "searchEmpty" ? L10n.collectionSearchNoMatch(vm.filter) // qmllint disable type
+                       : vm.contentState === "searchEmpty" ? L10n.collectionSearchNoMatch(vm.filter.appliedSearch) // qmllint disable type
                        : vm.contentState === "emptyCollection" ? L10n.collectionEmptyMessage : ""
                 actionIcon: vm.contentState === "emptyCollection" ? "photo_camera" : ""
                 actionLabel: vm.contentState === "emptyCollection" ? L10n.collectionScan : ""

@@ -8,31 +8,28 @@ import Quorvale
 Item {
     id: bar
 
-    // [{key, label, state}] in the groups' order.
-    property var chips: []
-    property bool active: false
+    property CollectionFilterModel filter
+    // The chips in the groups' order.
+    readonly property int chipCount: filter ? filter.genres.count : 0
 
-    signal cycle(string key)
-    signal clear()
-
-    implicitHeight: chips.length > 0 ? 40 : 4
+    implicitHeight: chipCount > 0 ? 40 : 4
 
     Row {
-        visible: bar.chips.length > 0
+        visible: bar.chipCount > 0
         anchors.fill: parent
         spacing: 4
 
         ToolButton {
             id: clearButton
             objectName: "genre-clear"
-            enabled: bar.active
+            enabled: bar.filter !== null && bar.filter.genreFilter
             width: 40
             height: 40
             icon.source: ""
             ToolTip.visible: hovered
             ToolTip.text: L10n.collectionGenreClear
             Accessible.name: L10n.collectionGenreClear
-            onClicked: bar.clear()
+            onClicked: bar.filter.clearGenres()
             contentItem: Icon {
                 name: "filter_alt_off"
                 size: 20
@@ -48,22 +45,24 @@ Item {
             spacing: 8
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            model: bar.chips
+            model: bar.filter ? bar.filter.genres : null
             delegate: Item {
                 id: slot
-                required property var modelData
+                required property string key
+                required property string label
+                required property string filterState
                 width: chip.implicitWidth
                 height: 40
                 FilterChip {
                     id: chip
-                    objectName: "genre-chip-" + slot.modelData.label
+                    objectName: "genre-chip-" + slot.label
                     anchors.verticalCenter: parent.verticalCenter
-                    text: slot.modelData.label
-                    filterState: slot.modelData.state
+                    text: slot.label
+                    filterState: slot.filterState
                     tooltip: filterState === "only" ? L10n.collectionGenreOnly(text) // qmllint disable type
                            : filterState === "without" ? L10n.collectionGenreWithout(text) : L10n.collectionGenreHint // qmllint disable type
                     Accessible.description: filterState === "off" ? "" : tooltip
-                    onClicked: bar.cycle(slot.modelData.key)
+                    onClicked: bar.filter.cycleGenre(slot.key)
                 }
             }
             ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }

@@ -3,21 +3,15 @@
 #include "app/providers/app_providers.h"
 #include "app/startup/app_startup.h"
 #include "app/theme/type_scale.h"
-#include "core/failure_log.h"
 #include "core/failure_text.h"
-#include "core/log_categories.h"
-#include "data/repositories/shelf_repository.h"
-#include "domain/compartment_names.h"
 #include "domain/enumeration_labels.h"
 #include "domain/sorting/sort_groups.h"
 #include "domain/sorting/sorting_engine.h"
 #include "l10n/l10n_lookup.h"
 #include "l10n/l10n_notifier.h"
 
-#include <QCoroSignal>
 #include <QtDebug>
 
-#include <exception>
 #include <utility>
 
 namespace quorvale {
@@ -29,53 +23,16 @@ std::optional<QString> optionalText(const QVariant &value)
     return value.isNull() || !value.isValid() ? std::nullopt : std::optional<QString>(value.toString());
 }
 
-// The overview figures in their order: id, the view a tap shows (none: the shelves).
-struct Figure {
-    const char *id;
-    std::optional<LibraryView> view;
-};
-constexpr Figure kFigures[] = {
-    {"releases", LibraryView::all}, {"copies", LibraryView::all}, {"vinyl", LibraryView::vinyl},
-    {"cd", LibraryView::cd},        {"shelves", std::nullopt},    {"unlocated", LibraryView::unlocated},
-};
-
 } // namespace
-
-LocationUndo::LocationUndo(std::shared_ptr<ShelfRepository> shelves, QList<PreviousLocation> previous)
-    : _shelves(std::move(shelves)), _previous(std::move(previous))
-{
-}
-
-void LocationUndo::run()
-{
-    [](std::shared_ptr<ShelfRepository> shelves, QList<PreviousLocation> previous) -> QCoro::Task<void> {
-        try {
-            co_await shelves->restoreLocations(std::move(previous));
-        } catch (const std::exception &e) {
-            logCaught(lcDatabase, QStringLiteral("Putting the copies back"), e);
-        }
-    }(_shelves, _previous);
-}
 
 CollectionScreenModel::CollectionScreenModel(QObject *parent)
     : AppBoundModel(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
 {
-    _debounce.setSingleShot(true);
-    _debounce.setInterval(debounceMs);
-    connect(&_debounce, &QTimer::timeout, this, [this] {
-        const QString trimmed = _searchText.trimmed();
-        if (trimmed == _state.filter)
-            return;
-        _state.filter = trimmed;
-        emit filterChanged();
-        emit figuresChanged();
-        refresh();
-    });
     // Texts the model makes (count line, headings, titles) follow the language.
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, [this] {
         recompute();
         emit stateChanged();
-        emit figuresChanged();
+        _overview.update();
     });
     _layout = _delegate.getLayout(0);
 }
@@ -149,51 +106,6 @@ QString CollectionScreenModel::title() const
     return currentL10n().collectionTitle();
 }
 
-void CollectionScreenModel::setSearchText(const QString &text)
-{
-    if (text == _searchText)
-        return;
-    _searchText = text;
-    _debounce.start();
-    emit searchTextChanged();
-}
-
-void CollectionScreenModel::clearSearch()
-{
-    _debounce.stop();
-    const bool had = !_searchText.isEmpty();
-    _searchText.clear();
-    if (had)
-        emit searchTextChanged();
-    emit searchCleared();
-    if (!_state.filter.isEmpty()) {
-        _state.filter.clear();
-        emit filterChanged();
-        emit figuresChanged();
-        refresh();
-    }
-}
-
-QString CollectionScreenModel::selectButton() const
-{
-    // Outside selection mode the result is not looked at.
-    switch (_state.selecting() ? _state.selectButton(resultIds()) : CollectionScreenState::SelectButton::Select) {
-    case CollectionScreenState::SelectButton::Select:
-        return QStringLiteral("select");
-    case CollectionScreenState::SelectButton::SelectAll:
-        return QStringLiteral("all");
-    case CollectionScreenState::SelectButton::DeselectAll:
-        return QStringLiteral("none");
-    }
-    return {};
-}
-
-QString CollectionScreenModel::locateTitle() const
-{
-    const qsizetype count = _state.selected.size();
-    return count == 1 ? currentL10n().collectionAssignLocation() : currentL10n().collectionLocationForPressings(count);
-}
-
 QString CollectionScreenModel::contentState() const
 {
     if (!_error.isEmpty() && !_result)
@@ -208,44 +120,6 @@ QString CollectionScreenModel::contentState() const
                                                                     : QStringLiteral("emptyCollection");
 }
 
-QVariantList CollectionScreenModel::genreChips() const
-{
-    QVariantList chips;
-    for (const GenreGroup &group : _genreGroups.value_or(QList<GenreGroup>())) {
-        const QString state = _state.includeGenres.contains(group.key)   ? QStringLiteral("only")
-                              : _state.excludeGenres.contains(group.key) ? QStringLiteral("without")
-                                                                         : QStringLiteral("off");
-        chips.append(QVariantMap{{QStringLiteral("key"), group.key}, {QStringLiteral("label"), group.label},
-                                 {QStringLiteral("state"), state}});
-    }
-    return chips;
-}
-
-QVariantList CollectionScreenModel::figures() const
-{
-    std::shared_ptr<CollectionStatsStream> stream = _stats.isSet() ? _stats.value() : nullptr;
-    const CollectionStats stats = stream && stream->value() ? *stream->value() : CollectionStats();
-    const int counts[] = {stats.editions, stats.copies, stats.vinyl, stats.cd, stats.shelves, stats.unlocated};
-    const AppLocalizations &l10n = currentL10n();
-    const QString labels[] = {l10n.dashboardStatReleases(), l10n.dashboardStatCopies(), l10n.dashboardStatVinyl(),
-                              l10n.dashboardStatCds(),      l10n.dashboardStatShelves(), l10n.dashboardStatUnlocated()};
-    // No figure stands for a searched or genre-filtered list.
-    const std::optional<LibraryView> current =
-        _state.filter.isEmpty() && !_state.genreFilter() ? std::optional(_state.view) : std::nullopt;
-    QVariantList figures;
-    for (std::size_t i = 0; i < std::size(kFigures); ++i) {
-        const Figure &figure = kFigures[i];
-        const QString id = QString::fromLatin1(figure.id);
-        const bool highlighted = current && figure.view == current && id != QLatin1String("copies");
-        figures.append(QVariantMap{{QStringLiteral("id"), id},
-                                   {QStringLiteral("label"), labels[i]},
-                                   {QStringLiteral("count"), counts[i]},
-                                   {QStringLiteral("view"), figure.view ? enumName(*figure.view) : QString()},
-                                   {QStringLiteral("highlighted"), highlighted}});
-    }
-    return figures;
-}
-
 void CollectionScreenModel::setAvailableWidth(double width)
 {
     if (width == _availableWidth)
@@ -258,45 +132,21 @@ void CollectionScreenModel::setAvailableWidth(double width)
 
 // --- operations ------------------------------------------------------------------------------------
 
-void CollectionScreenModel::chooseView(const QString &name)
+void CollectionScreenModel::showFigure(LibraryView view)
 {
-    _state.view = parseEnum<LibraryView>(name);
-    stateTouched();
-}
-
-void CollectionScreenModel::chooseSort(const QString &name, bool descending)
-{
-    _state.sort = parseEnum<CollectionSort>(name);
-    _state.descending = descending;
-    stateTouched();
-}
-
-void CollectionScreenModel::cycleGenre(const QString &key)
-{
-    _state.cycleGenre(key);
-    emit genresChanged();
-    stateTouched();
-}
-
-void CollectionScreenModel::clearGenres()
-{
-    _state.clearGenres();
-    emit genresChanged();
-    stateTouched();
-}
-
-void CollectionScreenModel::showFigure(const QString &view)
-{
-    _debounce.stop();
     const bool searched = !_state.filter.isEmpty();
-    _searchText.clear();
-    emit searchTextChanged();
-    emit searchCleared();
-    _state.showFigure(parseEnum<LibraryView>(view));
+    _filter.dropSearchText();
+    _state.showFigure(view);
     if (searched)
-        emit filterChanged();
-    emit genresChanged();
+        emit _filter.appliedSearchChanged();
+    _filter.showGenres(_genreGroups);
     stateTouched();
+}
+
+void CollectionScreenModel::searchApplied()
+{
+    _overview.update();
+    refresh();
 }
 
 void CollectionScreenModel::endDrillDown()
@@ -345,7 +195,7 @@ void CollectionScreenModel::tapTile(const QString &editionId)
     const TileAction action = _state.tap(*item);
     switch (action.kind) {
     case TileAction::Kind::Toggle:
-        selectionTouched();
+        _selection.touched();
         break;
     case TileAction::Kind::OpenAlbum:
         emit openAlbum(action.id);
@@ -354,12 +204,6 @@ void CollectionScreenModel::tapTile(const QString &editionId)
         stateTouched();
         break;
     }
-}
-
-void CollectionScreenModel::longPressTile(const QString &editionId)
-{
-    _state.longPress(editionId);
-    selectionTouched();
 }
 
 void CollectionScreenModel::tapArtist(const QString &key)
@@ -373,97 +217,14 @@ void CollectionScreenModel::tapArtist(const QString &key)
     }
 }
 
-void CollectionScreenModel::pressSelectButton()
-{
-    _state.pressSelectButton(resultIds());
-    selectionTouched();
-}
-
-bool CollectionScreenModel::selectShown()
-{
-    if (!_state.selectAllKey(resultIds()))
-        return false;
-    selectionTouched();
-    return true;
-}
-
-void CollectionScreenModel::endSelection()
-{
-    _state.endSelection();
-    selectionTouched();
-}
-
-QStringList CollectionScreenModel::saleIds() const
-{
-    return _state.saleIds(resultIds());
-}
-
-void CollectionScreenModel::locate(const QVariant &compartmentId)
-{
-    moveSelection(optionalText(compartmentId));
-}
-
-QCoro::Task<void> CollectionScreenModel::moveSelection(std::optional<QString> compartmentId)
-{
-    Providers *const container = providers();
-    if (!container || _state.selected.isEmpty())
-        co_return;
-    QPointer<CollectionScreenModel> self(this);
-    std::shared_ptr<ShelfRepository> shelves = container->read(shelfRepositoryProvider);
-    // The shelves are watched from now on, so their names are known when the move ends.
-    const std::shared_ptr<ShelvesStream> shelfList = container->read(shelvesProvider);
-    QList<PreviousLocation> previous = co_await shelves->moveEditions(_state.selected.ids(), compartmentId);
-    if (compartmentId)
-        co_await shelves->rememberCompartment(compartmentId);
-    if (shelfList->emissions() == 0)
-        co_await qCoro(shelfList.get(), &LiveStreamBase::updated);
-    if (!self)
-        co_return;
-    const qsizetype moved = std::count_if(previous.cbegin(), previous.cend(), [&](const PreviousLocation &p) {
-        return p.compartmentId != compartmentId;
-    });
-    const QString message = currentL10n().collectionMovedCopies(moved, destinationOf(compartmentId));
-    _state.endSelection();
-    selectionTouched();
-    LocationUndo *undo = moved > 0 ? new LocationUndo(shelves, std::move(previous)) : nullptr;
-    emit located(message, undo);
-}
-
-QString CollectionScreenModel::destinationOf(const std::optional<QString> &compartmentId) const
-{
-    if (!compartmentId)
-        return currentL10n().collectionMovedNoLocation();
-    Providers *const container = providers();
-    const std::shared_ptr<ShelvesStream> stream = container ? container->read(shelvesProvider) : nullptr;
-    if (stream && stream->value()) {
-        for (const ShelfWithStats &shelf : *stream->value()) {
-            for (const CompartmentStats &compartment : shelf.compartments) {
-                if (compartment.compartment.id == *compartmentId)
-                    return shelf.shelf.name + QStringLiteral(" · ") + compartmentDisplayName(compartment.compartment.name);
-            }
-        }
-    }
-    return currentL10n().collectionMovedCompartment();
-}
-
 // --- following the providers -------------------------------------------------------------------------
 
 void CollectionScreenModel::stateTouched()
 {
     emit stateChanged();
-    emit figuresChanged();
+    emit _filter.changed();
+    _overview.update();
     refresh();
-}
-
-void CollectionScreenModel::selectionTouched()
-{
-    ++_selectionRevision;
-    emit selectionChanged();
-}
-
-int CollectionScreenModel::selectionMark(const QString &editionId) const
-{
-    return _state.selecting() ? int(_state.selected.contains(editionId)) : -1;
 }
 
 void CollectionScreenModel::refresh()
@@ -527,7 +288,7 @@ bool CollectionScreenModel::isSettled() const
 {
     const std::shared_ptr<CollectionItemsStream> stream = _items.isSet() ? _items.value() : nullptr;
     const std::shared_ptr<AsyncValue<QStringList>> found = _search.isSet() ? _search.value() : nullptr;
-    return stream && stream->emissions() > 0 && _itemsTaken == stream->emissions() && !_debounce.isActive()
+    return stream && stream->emissions() > 0 && _itemsTaken == stream->emissions() && !_filter.searchPending()
         && (!found || !found->loading()) && _genreGroups.has_value();
 }
 
@@ -579,7 +340,7 @@ void CollectionScreenModel::followGroups()
             return;
         // A failed read keeps the genre bar hidden, as while loading.
         _genreGroups = current->value();
-        emit genresChanged();
+        _filter.showGenres(_genreGroups);
         refresh();
     };
     if (groups && groups->loading())
@@ -593,8 +354,8 @@ void CollectionScreenModel::followStats()
     disconnect(_statsConnection);
     const std::shared_ptr<CollectionStatsStream> stream = _stats.value();
     if (stream)
-        _statsConnection = connect(stream.get(), &LiveStreamBase::updated, this, &CollectionScreenModel::figuresChanged);
-    emit figuresChanged();
+        _statsConnection = connect(stream.get(), &LiveStreamBase::updated, &_overview, &CollectionOverviewModel::update);
+    _overview.update();
 }
 
 void CollectionScreenModel::followPlacements()
@@ -634,7 +395,7 @@ void CollectionScreenModel::recompute()
     _rows.setEntryCountText(_partial ? QString() : currentL10n().collectionEntryCount(content.entryCount));
     _rows.setContent(std::move(content));
     emit contentChanged();
-    selectionTouched();
+    _selection.touched();
 }
 
 QList<TileSection> CollectionScreenModel::sectionsOf(TileList &tiles)

@@ -4,14 +4,14 @@
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
-#include "data/repositories/previous_location.h"
+#include "features/collection/collection_filter_model.h"
+#include "features/collection/collection_overview_model.h"
 #include "features/collection/collection_rows_model.h"
 #include "features/collection/collection_screen_state.h"
+#include "features/collection/collection_selection_model.h"
 #include "features/collection/cover_grid_delegate.h"
 
 #include <QObject>
-#include <QPointer>
-#include <QTimer>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -21,66 +21,32 @@
 
 namespace quorvale {
 
-class ShelfRepository;
 class SortingEngine;
 
-// Puts the copies of a location change back where they stood; offered by the snack bar that
-// reports the change, which may outlive the screen.
-class LocationUndo : public QObject {
-    Q_OBJECT
-    QML_ANONYMOUS
-
-public:
-    LocationUndo(std::shared_ptr<ShelfRepository> shelves, QList<PreviousLocation> previous);
-
-    Q_INVOKABLE void run();
-
-private:
-    std::shared_ptr<ShelfRepository> _shelves;
-    QList<PreviousLocation> _previous;
-};
-
 // The collection browser: the state of the screen (CollectionScreenState), the query it derives
-// from it and the providers it reads, and what the list shows of the result. Search text reaches
-// the query 150 ms after the last change. QML:
+// from it and the providers it reads, and what the list shows of the result. Its sections are
+// models of their own that the screen composes: what is listed (`filter`), the selection and the
+// overview figures. QML:
 //   CollectionScreenModel { app: App; routeView: screen.routeArgs.view; availableWidth: list.width }
 class CollectionScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant routeView READ routeView WRITE setRouteView NOTIFY routeViewChanged)
     Q_PROPERTY(bool desktop READ desktop NOTIFY appChanged)
-    Q_PROPERTY(QString view READ view NOTIFY stateChanged)
-    Q_PROPERTY(QString sort READ sort NOTIFY stateChanged)
-    Q_PROPERTY(bool descending READ descending NOTIFY stateChanged)
     Q_PROPERTY(bool grid READ grid WRITE setGrid NOTIFY stateChanged)
     Q_PROPERTY(bool drilled READ drilled NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
-    Q_PROPERTY(bool genreFilter READ genreFilter NOTIFY stateChanged)
-    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
-    Q_PROPERTY(QString filter READ filter NOTIFY filterChanged)
-    Q_PROPERTY(bool selecting READ selecting NOTIFY selectionChanged)
-    Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
-    // Changes with every change of the selection; bindings that ask `selectionMark` read it.
-    Q_PROPERTY(int selectionRevision READ selectionRevision NOTIFY selectionChanged)
-    Q_PROPERTY(QString selectButton READ selectButton NOTIFY selectionChanged)
-    Q_PROPERTY(QString locateTitle READ locateTitle NOTIFY selectionChanged)
     Q_PROPERTY(QString contentState READ contentState NOTIFY contentChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY contentChanged)
     Q_PROPERTY(bool resultEmpty READ resultEmpty NOTIFY contentChanged)
-    Q_PROPERTY(bool canSelectShown READ canSelectShown NOTIFY contentChanged)
     Q_PROPERTY(quorvale::CollectionRowsModel *rows READ rows CONSTANT)
-    Q_PROPERTY(QVariantList genreChips READ genreChips NOTIFY genresChanged)
-    Q_PROPERTY(QVariantList figures READ figures NOTIFY figuresChanged)
+    Q_PROPERTY(quorvale::CollectionFilterModel *filter READ filter CONSTANT)
+    Q_PROPERTY(quorvale::CollectionSelectionModel *selection READ selection CONSTANT)
+    Q_PROPERTY(quorvale::CollectionOverviewModel *overview READ overview CONSTANT)
     Q_PROPERTY(double availableWidth READ availableWidth WRITE setAvailableWidth NOTIFY layoutChanged)
-    Q_PROPERTY(int columns READ columns NOTIFY layoutChanged)
-    Q_PROPERTY(double tileWidth READ tileWidth NOTIFY layoutChanged)
-    Q_PROPERTY(double tileHeight READ tileHeight NOTIFY layoutChanged)
-    Q_PROPERTY(double rowStride READ rowStride NOTIFY layoutChanged)
-    Q_PROPERTY(double columnStride READ columnStride NOTIFY layoutChanged)
+    Q_PROPERTY(quorvale::CoverGridLayout layout READ layout NOTIFY layoutChanged)
 
 public:
-    static constexpr int debounceMs = 150;
-
     explicit CollectionScreenModel(QObject *parent = nullptr);
     ~CollectionScreenModel() override;
 
@@ -88,68 +54,28 @@ public:
     void setRouteView(const QVariant &view);
 
     bool desktop() const { return _desktop; }
-    QString view() const { return enumName(_state.view); }
-    QString sort() const { return enumName(_state.sort); }
-    bool descending() const { return _state.descending; }
     bool grid() const { return _state.grid; }
     void setGrid(bool grid);
     bool drilled() const { return _state.drilled(); }
     QString title() const;
-    bool genreFilter() const { return _state.genreFilter(); }
-    QString searchText() const { return _searchText; }
-    void setSearchText(const QString &text);
-    QString filter() const { return _state.filter; }
-    bool selecting() const { return _state.selecting(); }
-    int selectedCount() const { return int(_state.selected.size()); }
-    int selectionRevision() const { return _selectionRevision; }
-    // A tile's mark: -1 outside selection mode, else 1 for a selected edition and 0 for another.
-    Q_INVOKABLE int selectionMark(const QString &editionId) const;
-    QString selectButton() const;
-    QString locateTitle() const;
     QString contentState() const;
     QString errorText() const { return _error; }
     bool resultEmpty() const { return !_result || _partial || _result->isEmpty(); }
-    // Whether the select-all key has anything to select.
-    bool canSelectShown() const
-    {
-        return _state.artistsOverview() ? !resultEmpty() : !_partial && !_state.shown.isEmpty();
-    }
     CollectionRowsModel *rows() { return &_rows; }
-    QVariantList genreChips() const;
-    QVariantList figures() const;
+    CollectionFilterModel *filter() { return &_filter; }
+    CollectionSelectionModel *selection() { return &_selection; }
+    CollectionOverviewModel *overview() { return &_overview; }
     double availableWidth() const { return _availableWidth; }
     void setAvailableWidth(double width);
-    int columns() const { return _layout.columns; }
-    double tileWidth() const { return _layout.tileWidth; }
-    double tileHeight() const { return _layout.tileHeight; }
-    double rowStride() const { return _layout.rowStride; }
-    double columnStride() const { return _layout.columnStride; }
+    const CoverGridLayout &layout() const { return _layout; }
 
-    // The screen's operations, each followed by a new query and content.
-    Q_INVOKABLE void chooseView(const QString &name);
-    Q_INVOKABLE void chooseSort(const QString &name, bool descending);
-    Q_INVOKABLE void cycleGenre(const QString &key);
-    Q_INVOKABLE void clearGenres();
-    Q_INVOKABLE void showFigure(const QString &view);
-    Q_INVOKABLE void clearSearch();
     Q_INVOKABLE void endDrillDown();
     Q_INVOKABLE void tapTile(const QString &editionId);
-    Q_INVOKABLE void longPressTile(const QString &editionId);
     Q_INVOKABLE void tapArtist(const QString &key);
-    Q_INVOKABLE void pressSelectButton();
-    // The select-all key; false when nothing is shown to select.
-    Q_INVOKABLE bool selectShown();
-    Q_INVOKABLE void endSelection();
-    // The editions the sale list exports: the selection, else the whole current result.
-    Q_INVOKABLE QStringList saleIds() const;
-    // Moves every copy of the selected editions to the compartment (none: off the shelves), then
-    // reports it with `located`.
-    Q_INVOKABLE void locate(const QVariant &compartmentId);
 
     // For tests and measurements.
     const CollectionScreenState &state() const { return _state; }
     const CollectionQuery &query() const { return _query; }
-    const CoverGridLayout &layout() const { return _layout; }
     double textExtent() const { return _delegate.textExtent(); }
     // Whether what is shown is the result of the current query with the current search hits.
     bool isSettled() const;
@@ -157,21 +83,16 @@ public:
 signals:
     void routeViewChanged();
     void stateChanged();
-    void searchTextChanged();
-    void filterChanged();
-    // The search text was emptied by the screen itself (a figure, the clear button).
-    void searchCleared();
-    void selectionChanged();
     void contentChanged();
-    void genresChanged();
-    void figuresChanged();
     void layoutChanged();
     // A tap that opens the album page of an edition.
     void openAlbum(const QString &editionId);
-    // The result of `locate`: the message and, when copies moved, what undoes it.
-    void located(const QString &message, quorvale::LocationUndo *undo);
 
 private:
+    friend class CollectionFilterModel;
+    friend class CollectionSelectionModel;
+    friend class CollectionOverviewModel;
+
     void bind() override;
     // A new query from the state and the values read so far; then new content.
     void refresh();
@@ -185,10 +106,10 @@ private:
     void followStats();
     void followPlacements();
     void recompute();
-    void selectionTouched();
+    // The view, sort, filters or drill-down changed: a new query.
     void stateTouched();
-    QCoro::Task<void> moveSelection(std::optional<QString> compartmentId);
-    QString destinationOf(const std::optional<QString> &compartmentId) const;
+    void searchApplied();
+    void showFigure(LibraryView view);
     // The genre sections of the tiles, which it puts in their order.
     QList<TileSection> sectionsOf(TileList &tiles);
     const CollectionItem *shownItem(const QString &editionId) const;
@@ -201,8 +122,6 @@ private:
     QVariant _routeView;
     CollectionScreenState _state;
     CollectionQuery _query;
-    QString _searchText;
-    QTimer _debounce;
 
     ProviderWatch<CollectionItemsStream> _items;
     ProviderWatch<AsyncValue<QStringList>> _search;
@@ -221,7 +140,6 @@ private:
     // Changes whenever _result changes other than in what its entries show (ListChange::Entries):
     // what is made of the result's editions, releases and artist lines is kept while it stays.
     int _resultShape = 0;
-    int _selectionRevision = 0;
     std::optional<QList<CollectionItem>> _result;
     bool _partial = false; // _result is the first page of a list still loading
     QString _error;
@@ -258,6 +176,11 @@ private:
     double _availableWidth = 0;
     CoverGridDelegate _delegate;
     CoverGridLayout _layout;
+
+    // Last: they read the state above from their first moment.
+    CollectionFilterModel _filter{*this};
+    CollectionSelectionModel _selection{*this};
+    CollectionOverviewModel _overview{*this};
 };
 
 } // namespace quorvale

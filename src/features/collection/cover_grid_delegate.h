@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
 namespace quorvale {
 
 struct TypeScale;
@@ -7,6 +10,15 @@ struct TypeScale;
 // The regular layout of one cover grid: how many columns, how wide and high each tile is and
 // where the next row and column start.
 struct CoverGridLayout {
+    Q_GADGET
+    QML_VALUE_TYPE(coverGridLayout)
+    Q_PROPERTY(int columns MEMBER columns)
+    Q_PROPERTY(double tileWidth MEMBER tileWidth)
+    Q_PROPERTY(double tileHeight MEMBER tileHeight)
+    Q_PROPERTY(double rowStride MEMBER rowStride)
+    Q_PROPERTY(double columnStride MEMBER columnStride)
+
+public:
     int columns = 1;
     double tileWidth = 0;
     double tileHeight = 0;

@@ -8,6 +8,8 @@
 
 #include "support/qt_print.h"
 
+#include <QAbstractItemModelTester>
+
 #include <random>
 
 using namespace quorvale;
@@ -53,7 +55,7 @@ struct CollectionScreenModelTest : CollectionModelFixture {
 
     void search(const QString &text)
     {
-        model.setSearchText(text);
+        model.filter()->setSearchText(text);
         settle(model);
     }
 };
@@ -88,9 +90,9 @@ TEST_F(CollectionScreenModelTest, SearchHitsKeepTheirRankUnderTheArtistOrderInEi
         {"title", true, {QStringLiteral("Kind of Blue"), QStringLiteral("Blue Train"), QStringLiteral("Blue Lines"), QStringLiteral("Blue")}},
     };
     search(QStringLiteral("  blue "));
-    EXPECT_EQ(model.filter(), QStringLiteral("blue")) << "the applied text is trimmed";
+    EXPECT_EQ(model.filter()->appliedSearch(), QStringLiteral("blue")) << "the applied text is trimmed";
     for (const Case &c : cases) {
-        model.chooseSort(QString::fromLatin1(c.sort), c.descending);
+        model.filter()->chooseSort(QString::fromLatin1(c.sort), c.descending);
         settle(model);
         EXPECT_EQ(model.query().ids->size(), 4);
         EXPECT_EQ(shown(), c.expected) << c.sort << (c.descending ? " descending" : "");
@@ -99,7 +101,7 @@ TEST_F(CollectionScreenModelTest, SearchHitsKeepTheirRankUnderTheArtistOrderInEi
     // Nothing found, then cleared: the full list again.
     search(QStringLiteral("\"zeppelin\" OR NOT"));
     EXPECT_EQ(model.contentState(), QStringLiteral("searchEmpty")) << "quotes and operators are plain text";
-    model.clearSearch();
+    model.filter()->clearSearch();
     settle(model);
     EXPECT_EQ(shown().size(), 5);
     EXPECT_FALSE(model.query().ids);
@@ -165,12 +167,12 @@ TEST_F(CollectionScreenModelTest, AlbumsOverviewCountsEveryEntryAndDrillsIntoPre
     EXPECT_EQ(shown().size(), 2);
 
     // Select all in the albums overview takes every edition behind the tiles; the key one per tile.
-    model.pressSelectButton();
-    model.pressSelectButton();
-    EXPECT_EQ(model.selectedCount(), 3);
-    model.endSelection();
-    EXPECT_TRUE(model.selectShown());
-    EXPECT_EQ(model.selectedCount(), 2);
+    model.selection()->pressButton();
+    model.selection()->pressButton();
+    EXPECT_EQ(model.selection()->count(), 3);
+    model.selection()->end();
+    EXPECT_TRUE(model.selection()->selectShown());
+    EXPECT_EQ(model.selection()->count(), 2);
 }
 
 // The overview keeps what it built while a new list equals the old one; every other list builds
@@ -225,10 +227,11 @@ TEST_F(CollectionScreenModelTest, GenreFiltersFollowTheirGroupsAndAVanishedGroup
     add(QStringLiteral("Paranoid"), {QStringLiteral("Black Sabbath")}, 1970, {QStringLiteral("Rock")});
     add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {QStringLiteral("Jazz")});
     add(QStringLiteral("Bitches Brew"), {QStringLiteral("Miles Davis")}, 1970, {QStringLiteral("Jazz"), QStringLiteral("Rock")});
+    QAbstractItemModelTester chips(model.filter()->genres(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     open();
     QStringList keys;
-    for (const QVariant &chip : model.genreChips())
-        keys.append(chip.toMap().value(QStringLiteral("key")).toString());
+    for (const GenreChip &chip : model.filter()->genres()->records())
+        keys.append(chip.key);
     ASSERT_EQ(keys.size(), 2);
     const QString jazz = keys.at(0).contains(QLatin1String("jazz")) ? keys.at(0) : keys.at(1);
     const QString rock = jazz == keys.at(0) ? keys.at(1) : keys.at(0);
@@ -247,17 +250,73 @@ TEST_F(CollectionScreenModelTest, GenreFiltersFollowTheirGroupsAndAVanishedGroup
         {"a vanished group excluded", {}, {QStringLiteral("polka")}, {QStringLiteral("Paranoid"), QStringLiteral("Kind of Blue"), QStringLiteral("Bitches Brew")}, "list"},
     };
     for (const Case &c : cases) {
-        model.clearGenres();
+        model.filter()->clearGenres();
         for (const QString &key : c.include)
-            model.cycleGenre(key);
+            model.filter()->cycleGenre(key);
         for (const QString &key : c.exclude) {
-            model.cycleGenre(key);
-            model.cycleGenre(key);
+            model.filter()->cycleGenre(key);
+            model.filter()->cycleGenre(key);
         }
         settle(model);
         EXPECT_EQ(shown(), c.expected) << c.what;
         EXPECT_EQ(model.contentState(), c.state) << c.what;
+        QStringList states;
+        for (const GenreChip &chip : model.filter()->genres()->records())
+            states.append(chip.filterState);
+        const auto stateOf = [&](const QString &key) {
+            return c.include.contains(key) ? QStringLiteral("only") : c.exclude.contains(key) ? QStringLiteral("without") : QStringLiteral("off");
+        };
+        EXPECT_EQ(states, (QStringList{stateOf(keys.at(0)), stateOf(keys.at(1))})) << c.what << ": the chips keep their places";
     }
+}
+
+// The six figures keep their places; their counts follow the collection, and the one of the view
+// shown stands out unless a search or a genre filter narrows the list.
+TEST_F(CollectionScreenModelTest, OverviewFiguresFollowTheCountsAndTheViewShown)
+{
+    add(QStringLiteral("Blue Train"), {QStringLiteral("John Coltrane")}, 1957, {QStringLiteral("Jazz")});
+    OverviewFigureList &figures = *model.overview()->figures();
+    QAbstractItemModelTester tester(&figures, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    open();
+    const auto figure = [&](const char *key) { return figures.find(QString::fromLatin1(key)).value_or(OverviewFigure()); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return figure("copies").count == 1; }, 5000));
+    QStringList keys;
+    for (const OverviewFigure &f : figures.records())
+        keys.append(f.key);
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("releases"), QStringLiteral("copies"), QStringLiteral("vinyl"), QStringLiteral("cd"),
+                                 QStringLiteral("shelves"), QStringLiteral("unlocated")}));
+    const auto current = [&] {
+        QStringList shown;
+        for (const OverviewFigure &f : figures.records()) {
+            if (f.current)
+                shown.append(f.key);
+        }
+        return shown;
+    };
+    EXPECT_EQ(current(), QStringList{QStringLiteral("releases")});
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+        QStringList current;
+    };
+    const Step steps[] = {
+        {"the CD figure", [&] { model.overview()->showFigure(QStringLiteral("cd")); }, {QStringLiteral("cd")}},
+        {"a search", [&] { search(QStringLiteral("blue")); }, {}},
+        {"the vinyl figure", [&] { model.overview()->showFigure(QStringLiteral("vinyl")); }, {QStringLiteral("vinyl")}},
+        {"a genre filter", [&] { model.filter()->cycleGenre(model.filter()->genres()->records().value(0).key); }, {}},
+        {"the releases figure", [&] { model.overview()->showFigure(QStringLiteral("all")); }, {QStringLiteral("releases")}},
+    };
+    for (const Step &step : steps) {
+        step.run();
+        settle(model);
+        EXPECT_EQ(current(), step.current) << step.what;
+    }
+    EXPECT_EQ(model.filter()->searchText(), QString()) << "a figure empties the search";
+    EXPECT_FALSE(model.filter()->genreFilter()) << "a figure ends the genre filter";
+
+    add(QStringLiteral("Giant Steps"), {QStringLiteral("John Coltrane")}, 1960);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return figure("copies").count == 2 && figure("releases").count == 2; }, 5000));
 }
 
 TEST_F(CollectionScreenModelTest, GenreSortGroupsTheTilesUnderSectionHeadings)
@@ -265,7 +324,7 @@ TEST_F(CollectionScreenModelTest, GenreSortGroupsTheTilesUnderSectionHeadings)
     add(QStringLiteral("Paranoid"), {QStringLiteral("Black Sabbath")}, 1970, {QStringLiteral("Rock")});
     add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {QStringLiteral("Jazz")});
     open();
-    model.chooseSort(QStringLiteral("genre"), false);
+    model.filter()->chooseSort(QStringLiteral("genre"), false);
     // The sorting snapshot loads after the list: every entry stands under one heading, then under
     // the shelf order's groups.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.rows()->content().sections.isEmpty(); }, 5000));
@@ -284,7 +343,7 @@ TEST_F(CollectionScreenModelTest, KeptGenreSectionsEqualFreshOnesAfterEveryChang
     const AddedCopy paranoid = add(QStringLiteral("Paranoid"), {QStringLiteral("Black Sabbath")}, 1970, {QStringLiteral("Rock")});
     add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {QStringLiteral("Jazz")});
     open();
-    model.chooseSort(QStringLiteral("genre"), false);
+    model.filter()->chooseSort(QStringLiteral("genre"), false);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.rows()->content().sections.isEmpty(); }, 5000));
     const std::shared_ptr<CollectionItemsStream> stream = providers.read(collectionItemsProvider(model.query()));
     const auto write = [&](const QString &table, const QString &id, const ColumnValues &values) {
@@ -302,8 +361,8 @@ TEST_F(CollectionScreenModelTest, KeptGenreSectionsEqualFreshOnesAfterEveryChang
          [&] { write(QStringLiteral("copies"), paranoid.copyId, {{QStringLiteral("notes"), QStringLiteral("signed")}}); }, true},
         {"a changed title", [&] { write(QStringLiteral("releases"), release, {{QStringLiteral("title"), QStringLiteral("Paranoid!")}}); }, true},
         {"another record", [&] { add(QStringLiteral("Blue"), {QStringLiteral("Joni Mitchell")}, 1971, {QStringLiteral("Folk")}); }, true},
-        {"the other direction", [&] { model.chooseSort(QStringLiteral("genre"), true); }, false},
-        {"the first direction again", [&] { model.chooseSort(QStringLiteral("genre"), false); }, false},
+        {"the other direction", [&] { model.filter()->chooseSort(QStringLiteral("genre"), true); }, false},
+        {"the first direction again", [&] { model.filter()->chooseSort(QStringLiteral("genre"), false); }, false},
     };
     for (const Step &step : steps) {
         const int seen = stream->emissions();
@@ -313,7 +372,7 @@ TEST_F(CollectionScreenModelTest, KeptGenreSectionsEqualFreshOnesAfterEveryChang
         CollectionScreenModel fresh;
         fresh.setRouteView(QVariant());
         fresh.setProviders(&providers);
-        fresh.chooseSort(QStringLiteral("genre"), model.query().descending);
+        fresh.filter()->chooseSort(QStringLiteral("genre"), model.query().descending);
         ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.isSettled() && !fresh.rows()->content().sections.isEmpty(); }, 5000))
             << step.what;
         EXPECT_EQ(model.rows()->content().sections, fresh.rows()->content().sections) << step.what;
@@ -348,7 +407,7 @@ TEST_F(CollectionScreenModelTest, AFirstPageIsShownButNeitherCountedNorSelectabl
                 return;
             CollectionRowsModel &rows = *fresh.rows();
             before.append({fresh.contentState(), rows.data(rows.index(0), CollectionRowsModel::TextRole).toString(),
-                           fresh.resultEmpty(), fresh.canSelectShown()});
+                           fresh.resultEmpty(), fresh.selection()->canSelectShown()});
         });
         fresh.setRouteView(QString::fromLatin1(c.view));
         fresh.setProviders(&providers);
@@ -361,7 +420,7 @@ TEST_F(CollectionScreenModelTest, AFirstPageIsShownButNeitherCountedNorSelectabl
             EXPECT_FALSE(listed->canSelect) << c.view << ": nothing to select on a page";
         }
         EXPECT_FALSE(fresh.resultEmpty()) << c.view;
-        EXPECT_TRUE(fresh.canSelectShown()) << c.view;
+        EXPECT_TRUE(fresh.selection()->canSelectShown()) << c.view;
         CollectionRowsModel &rows = *fresh.rows();
         EXPECT_EQ(rows.data(rows.index(0), CollectionRowsModel::TextRole).toString(), currentL10n().collectionEntryCount(3)) << c.view;
     }
@@ -377,8 +436,8 @@ TEST_F(CollectionScreenModelTest, GridColumnsChangeAtTheTileWidthSteps)
     };
     for (const Case &c : QList<Case>{{205, 1}, {206, 1}, {207, 2}, {412, 2}, {413, 3}, {1236, 6}, {1237, 7}}) {
         model.setAvailableWidth(c.width);
-        EXPECT_EQ(model.columns(), c.columns) << c.width;
-        EXPECT_DOUBLE_EQ(model.tileHeight(), std::ceil(model.textExtent()) + model.tileWidth() + 1);
+        EXPECT_EQ(model.layout().columns, c.columns) << c.width;
+        EXPECT_DOUBLE_EQ(model.layout().tileHeight, std::ceil(model.textExtent()) + model.layout().tileWidth + 1);
     }
     model.setGrid(false);
     EXPECT_EQ(model.rows()->rowCount(), 2) << "the count line and one row per entry";
@@ -426,7 +485,7 @@ TEST_F(CollectionScreenModelTest, EveryShapeAfterRandomWritesEqualsAFreshScreen)
     const auto openShape = [&](CollectionScreenModel &m, const Shape &shape) {
         m.setRouteView(QString::fromLatin1(shape.view));
         m.setProviders(&providers);
-        m.chooseSort(QString::fromLatin1(shape.sort), false);
+        m.filter()->chooseSort(QString::fromLatin1(shape.sort), false);
     };
     std::vector<std::unique_ptr<CollectionScreenModel>> kept;
     for (const Shape &shape : shapes) {
@@ -483,11 +542,11 @@ TEST_F(CollectionScreenModelTest, EveryShapeAfterRandomWritesEqualsAFreshScreen)
                 continue;
             // Select-all takes the editions shown, in their order, from what the model kept.
             for (CollectionScreenModel *screen : {&m, &fresh}) {
-                screen->longPressTile(m.rows()->content().tiles.at(0).editionId);
-                screen->selectShown();
+                screen->selection()->longPress(m.rows()->content().tiles.at(0).editionId);
+                screen->selection()->selectShown();
             }
-            EXPECT_EQ(m.saleIds(), fresh.saleIds()) << "step " << step << ", " << what << ": " << shape.view;
-            m.endSelection();
+            EXPECT_EQ(m.selection()->saleIds(), fresh.selection()->saleIds()) << "step " << step << ", " << what << ": " << shape.view;
+            m.selection()->end();
         }
     }
 }
