@@ -71,12 +71,18 @@ void CollectionFilterModel::clearSearch()
     }
 }
 
-void CollectionFilterModel::dropSearchText()
+void CollectionFilterModel::showFigure(LibraryView figure)
 {
     _debounce.stop();
     _searchText.clear();
     emit searchTextChanged();
     emit searchCleared();
+    const bool searched = !_screen._state.filter.isEmpty();
+    _screen._state.showFigure(figure);
+    if (searched)
+        emit appliedSearchChanged();
+    showGenres(_screen._genreGroups);
+    _screen.stateTouched();
 }
 
 void CollectionFilterModel::chooseView(const QString &name)

@@ -2,6 +2,7 @@
 
 #include "app/components/record_list_model.h"
 #include "data/repositories/collection_query.h"
+#include "domain/enumerations.h"
 
 #include <QObject>
 #include <QTimer>
@@ -65,10 +66,10 @@ public:
     Q_INVOKABLE void clearGenres();
     Q_INVOKABLE void clearSearch();
 
-    // For the screen's model: whether typed text still waits to be applied; emptying the search
-    // field for a choice that drops the search; the chips of the genre groups read.
+    // For the screen's sections: whether typed text still waits to be applied; a tapped overview
+    // figure (that view, no search, no genre filter, no drill-down); the chips of the genre groups.
     bool searchPending() const { return _debounce.isActive(); }
-    void dropSearchText();
+    void showFigure(LibraryView figure);
     void showGenres(const std::optional<QList<GenreGroup>> &groups);
 
 signals:

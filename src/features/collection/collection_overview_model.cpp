@@ -29,7 +29,7 @@ CollectionOverviewModel::CollectionOverviewModel(CollectionScreenModel &screen) 
 
 void CollectionOverviewModel::showFigure(const QString &view)
 {
-    _screen.showFigure(parseEnum<LibraryView>(view));
+    _screen._filter.showFigure(parseEnum<LibraryView>(view));
 }
 
 void CollectionOverviewModel::update()

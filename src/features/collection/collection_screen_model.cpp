@@ -132,17 +132,6 @@ void CollectionScreenModel::setAvailableWidth(double width)
 
 // --- operations ------------------------------------------------------------------------------------
 
-void CollectionScreenModel::showFigure(LibraryView view)
-{
-    const bool searched = !_state.filter.isEmpty();
-    _filter.dropSearchText();
-    _state.showFigure(view);
-    if (searched)
-        emit _filter.appliedSearchChanged();
-    _filter.showGenres(_genreGroups);
-    stateTouched();
-}
-
 void CollectionScreenModel::searchApplied()
 {
     _overview.update();

@@ -108,8 +108,8 @@ private:
     void recompute();
     // The view, sort, filters or drill-down changed: a new query.
     void stateTouched();
+    // The applied search text changed: new figures and a new query.
     void searchApplied();
-    void showFigure(LibraryView view);
     // The genre sections of the tiles, which it puts in their order.
     QList<TileSection> sectionsOf(TileList &tiles);
     const CollectionItem *shownItem(const QString &editionId) const;
