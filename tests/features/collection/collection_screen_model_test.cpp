@@ -412,10 +412,13 @@ TEST_F(CollectionScreenModelTest, AFirstPageIsShownButNeitherCountedNorSelectabl
         fresh.setRouteView(QString::fromLatin1(c.view));
         fresh.setProviders(&providers);
         settle(fresh);
-        const auto listed = std::find_if(before.cbegin(), before.cend(), [](const Before &b) { return b.state == QLatin1String("list"); });
+        // The whole list can be shown before the screen settles (the genre groups may still be on
+        // their way); it is the one that carries the count, so a page is a list shown without one.
+        const auto listed = std::find_if(before.cbegin(), before.cend(), [](const Before &b) {
+            return b.state == QLatin1String("list") && b.count.isEmpty();
+        });
         ASSERT_EQ(listed != before.cend(), c.pageShown) << c.view;
         if (listed != before.cend()) {
-            EXPECT_EQ(listed->count, QString()) << c.view << ": a page has no count";
             EXPECT_TRUE(listed->resultEmpty) << c.view << ": a page is no result";
             EXPECT_FALSE(listed->canSelect) << c.view << ": nothing to select on a page";
         }
