@@ -86,7 +86,8 @@ struct Geometry {
 double darkness(const Geometry &g, const float *bits, int first, int count, double x)
 {
     const double at = (x - g.start) / g.module - first;
-    const double reach = kCdfReach * g.blur / g.module + 1;
+    // Three sigmas: what lies beyond changes a pixel by less than a thousandth of the contrast.
+    const double reach = 3 * g.blur / g.module + 1;
     const int from = std::max(0, int(std::floor(at - reach)));
     const int to = std::min(count - 1, int(std::ceil(at + reach)));
     double sum = 0;
@@ -300,19 +301,20 @@ std::optional<QString> decodeBlurredEan13(const std::vector<float> &profile, dou
     // The geometry first, from the modules every code shares, then the digits, then the geometry
     // again with the whole code as decoded and the digits once more: both decodings must agree.
     const std::array<float, kRendered> known = knownModules();
-    Geometry g = bestGeometry(profile, known, {hintLeft - 0.5 * module, module, 1.2}, 2 * module, 0.5, 0.07, 0.01,
+    Geometry g = bestGeometry(profile, known, {hintLeft - 0.5 * module, module, 1.2}, 1.5 * module, 0.5, 0.04, 0.01,
                               {1.2});
     const auto fits = [](const Levels &levels, double share) {
         return std::isfinite(levels.rms) && levels.rms <= share * levels.contrast;
     };
     if (!fits(fitLevels(profile, g, known), kMostUnexplainedByGuards))
         return std::nullopt;
-    g = bestGeometry(profile, known, g, 0.375, 0.125, 0.0075, 0.0025, kBlurs);
+    g = bestGeometry(profile, known, g, 0, 1, 0, 1, kBlurs);
+    g = bestGeometry(profile, known, g, 0.375, 0.125, 0.0075, 0.0025, {g.blur});
     const Levels guards = fitLevels(profile, g, known);
     if (!fits(guards, kMostUnexplainedByGuards))
         return std::nullopt;
     const Decoded decoded = decodeDigits(profile, g, guards);
-    g = bestGeometry(profile, decoded.bits, g, 0.25, 0.125, 0.005, 0.0025, kBlurs);
+    g = bestGeometry(profile, decoded.bits, g, 0.25, 0.125, 0.005, 0.0025, {g.blur - 0.3, g.blur, g.blur + 0.3});
     const Levels levels = fitLevels(profile, g, decoded.bits);
     if (!std::isfinite(levels.rms) || g.blur > kMostBlurPerModule * g.module)
         return std::nullopt;
@@ -331,6 +333,8 @@ constexpr double kLeastEnergy = 10;
 constexpr double kAcrossOverAlong = 2.0;
 // Cells a field must cover: a label of bars two pixels wide covers some sixty.
 constexpr int kLeastCells = 20;
+// A field this many times as wide as tall is a line of print.
+constexpr int kWidestField = 4;
 // Fields read at most, the strongest first.
 constexpr int kMostFields = 6;
 // Strips of bars each half of a field is read in.
@@ -359,10 +363,11 @@ std::vector<cv::Rect> barFields(const cv::Mat &grey)
     std::vector<std::pair<double, cv::Rect>> fields;
     for (int c = 1; c < count; ++c) {
         const int area = stats.at<int>(c, cv::CC_STAT_AREA);
-        if (area < kLeastCells)
-            continue;
         const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
                            stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
+        // A label's bars are some twice as wide as tall, lines of print far wider.
+        if (area < kLeastCells || box.width > kWidestField * box.height)
+            continue;
         const double energy = cv::mean(ex32(box), labels(box) == c)[0] * area;
         const int scale = 2 * kCell;
         fields.emplace_back(energy, cv::Rect(box.x * scale, box.y * scale, box.width * scale, box.height * scale));
@@ -487,7 +492,12 @@ FieldReads readField(const cv::Mat &grey, cv::Rect field)
     const int strips = 2 * kStripsPerHalf;
     const int stripRows = (last - first) / strips;
     std::vector<QString> upper, lower;
-    for (int s = 0; s < strips; ++s) {
+    // The halves' strips in turn, so that a field where the first of each half read nothing is
+    // left early: a label's strips nearly all read.
+    for (int k = 0; k < strips; ++k) {
+        const int s = k / 2 + (k % 2) * kStripsPerHalf;
+        if (k == 4 && upper.empty() && lower.empty())
+            break;
         std::vector<float> profile(size_t(w), 0);
         for (int v = first + s * stripRows; v < first + (s + 1) * stripRows; ++v) {
             const float *row = upright.ptr<float>(v);
