@@ -329,7 +329,7 @@ std::optional<QString> decodeBlurredEan13(const std::vector<float> &profile, dou
 // Bar fields are sought in a half-size copy, in cells of this many of its pixels: strong
 // horizontal change with little vertical change, as upright bars turned by a few degrees give.
 constexpr int kCell = 8;
-constexpr double kLeastEnergy = 10;
+constexpr double kLeastEnergy = 3;
 constexpr double kAcrossOverAlong = 2.0;
 // Cells a field must cover: a label of bars two pixels wide covers some sixty.
 constexpr int kLeastCells = 20;
@@ -342,17 +342,23 @@ constexpr int kStripsPerHalf = 4;
 
 std::vector<cv::Rect> barFields(const cv::Mat &grey)
 {
-    cv::Mat half, gx, gy, ax, ay, ex, ey;
-    cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_AREA);
-    cv::Sobel(half, gx, CV_16S, 1, 0);
-    cv::Sobel(half, gy, CV_16S, 0, 1);
-    cv::convertScaleAbs(gx, ax);
-    cv::convertScaleAbs(gy, ay);
+    // Every other pixel of every other row: averaging would wash out bars two pixels wide, while
+    // picking keeps their contrast, and the change is only summed over cells.
+    cv::Mat half;
+    cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_NEAREST);
     const cv::Size cells(half.cols / kCell, half.rows / kCell);
     if (cells.area() == 0)
         return {};
-    cv::resize(ax, ex, cells, 0, 0, cv::INTER_AREA);
-    cv::resize(ay, ey, cells, 0, 0, cv::INTER_AREA);
+    // The change between a pixel's two neighbours across and along, summed per cell.
+    const auto change = [&half, cells](int dx, int dy) {
+        const cv::Size inner(half.cols - 2 * dx, half.rows - 2 * dy);
+        cv::Mat a, e;
+        cv::absdiff(half(cv::Rect(cv::Point(2 * dx, 2 * dy), inner)), half(cv::Rect(cv::Point(0, 0), inner)), a);
+        cv::resize(a, e, cells, 0, 0, cv::INTER_AREA);
+        return e;
+    };
+    auto along = std::async(std::launch::async, change, 0, 1);
+    const cv::Mat ex = change(1, 0), ey = along.get();
     cv::Mat ex32, ey32;
     ex.convertTo(ex32, CV_32F);
     ey.convertTo(ey32, CV_32F);
@@ -365,8 +371,9 @@ std::vector<cv::Rect> barFields(const cv::Mat &grey)
         const int area = stats.at<int>(c, cv::CC_STAT_AREA);
         const cv::Rect box(stats.at<int>(c, cv::CC_STAT_LEFT), stats.at<int>(c, cv::CC_STAT_TOP),
                            stats.at<int>(c, cv::CC_STAT_WIDTH), stats.at<int>(c, cv::CC_STAT_HEIGHT));
-        // A label's bars are some twice as wide as tall, lines of print far wider.
-        if (area < kLeastCells || box.width > kWidestField * box.height)
+        // A label's bars are some twice as wide as tall, lines of print far wider, a sleeve's edges far
+        // taller.
+        if (area < kLeastCells || box.width > kWidestField * box.height || box.height > 2 * box.width)
             continue;
         const double energy = cv::mean(ex32(box), labels(box) == c)[0] * area;
         const int scale = 2 * kCell;
