@@ -344,11 +344,11 @@ std::vector<cv::Rect> barFields(const cv::Mat &grey)
 {
     // Every other pixel of every other row: averaging would wash out bars two pixels wide, while
     // picking keeps their contrast, and the change is only summed over cells.
-    cv::Mat half;
-    cv::resize(grey, half, cv::Size(), 0.5, 0.5, cv::INTER_NEAREST);
-    const cv::Size cells(half.cols / kCell, half.rows / kCell);
-    if (cells.area() == 0)
+    if (grey.cols < 4 * kCell || grey.rows < 4 * kCell)
         return {};
+    cv::Mat half;
+    cv::resize(grey, half, cv::Size(grey.cols / 2, grey.rows / 2), 0, 0, cv::INTER_NEAREST);
+    const cv::Size cells(half.cols / kCell, half.rows / kCell);
     // The change between a pixel's two neighbours across and along, summed per cell.
     const auto change = [&half, cells](int dx, int dy) {
         const cv::Size inner(half.cols - 2 * dx, half.rows - 2 * dy);

@@ -1,5 +1,7 @@
 #include "vision_channel.h"
 
+#include "quor_vision/host/blurred_ean_reader.h"
+
 #include "scenes/scene_images.h"
 #include "scenes/synthetic_cover.h"
 
@@ -166,4 +168,8 @@ TEST_F(BarcodeDetectionTest, ABlurredSmallLabelIsReadFromItsGreyLevels)
         const QString path = save(c.photo, QStringLiteral("soft-%1.png").arg(&c - cases));
         EXPECT_EQ(barcodes(call("detectBarcodes", {{"path", path}})), c.expected) << c.name;
     }
+    // Pictures smaller than any label are searched without a fault.
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(40, 30), cv::Size(3, 900)})
+        for (const std::vector<host::ReadBarcode> &half : host::readBlurredEan13(cv::Mat(size, CV_8UC1, cv::Scalar(128))))
+            EXPECT_TRUE(half.empty()) << size.width << "x" << size.height;
 }
