@@ -329,6 +329,7 @@ std::optional<QString> decodeBlurredEan13(const std::vector<float> &profile, dou
 // Bar fields are sought in a half-size copy, in cells of this many of its pixels: strong
 // horizontal change with little vertical change, as upright bars turned by a few degrees give.
 constexpr int kCell = 8;
+// Mean change across, in grey levels between a pixel's neighbours, that sensor noise stays below.
 constexpr double kLeastEnergy = 3;
 constexpr double kAcrossOverAlong = 2.0;
 // Cells a field must cover: a label of bars two pixels wide covers some sixty.
