@@ -15,6 +15,8 @@
 #include "channel/plugin_registrar.h"
 #include "channel/plugin_registry.h"
 #include "core/normalize.h"
+#include "quor_vision/host/barcode_reader.h"
+#include "quor_vision/host/blurred_ean_reader.h"
 #include "quor_vision/host/feature_print.h"
 #include "quor_vision/host/quad_finder.h"
 #include "quor_vision/host/quor_vision_plugin.h"
@@ -273,6 +275,43 @@ void BM_Recognition(benchmark::State &state)
     recognise(state, host::RecognitionPath::prepared);
 }
 
+// A 12-megapixel photo without a code, where the grey-level reader runs after the threshold reads
+// have agreed on nothing: its cost beside one of those reads, the whole picture with a local
+// threshold.
+const cv::Mat &photoWithoutCode()
+{
+    static const cv::Mat grey = [] {
+        cv::Mat rgb, out;
+        for (const Truth &truth : photos().truths)
+            if (!truth.barcode) {
+                rgb = host::loadImage(truth.photo);
+                break;
+            }
+        if (rgb.empty())
+            rgb = host::loadImage(photos().truths.front().photo);
+        cv::cvtColor(rgb, out, cv::COLOR_RGB2GRAY);
+        return out;
+    }();
+    return grey;
+}
+
+void BM_ThresholdReadWithoutCode(benchmark::State &state)
+{
+    cv::Mat rgb;
+    cv::cvtColor(photoWithoutCode(), rgb, cv::COLOR_GRAY2RGB);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(host::readBarcodes(rgb));
+    state.counters["load"] = loadAverage();
+}
+
+void BM_GreyLevelReadWithoutCode(benchmark::State &state)
+{
+    const cv::Mat &grey = photoWithoutCode();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(host::readBlurredEan13(grey));
+    state.counters["load"] = loadAverage();
+}
+
 // One round over all photos: the figures are rates over the set, not over repetitions.
 void once(benchmark::internal::Benchmark *b)
 {
@@ -283,5 +322,7 @@ void once(benchmark::internal::Benchmark *b)
 
 BENCHMARK(BM_RecognitionBaseline)->Apply(once);
 BENCHMARK(BM_Recognition)->Apply(once);
+BENCHMARK(BM_ThresholdReadWithoutCode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GreyLevelReadWithoutCode)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QUORVALE_BENCHMARK_MAIN();

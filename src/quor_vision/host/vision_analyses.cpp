@@ -1,6 +1,7 @@
 #include "quor_vision/host/vision_analyses.h"
 
 #include "quor_vision/host/barcode_reader.h"
+#include "quor_vision/host/blurred_ean_reader.h"
 #include "quor_vision/host/feature_print.h"
 #include "quor_vision/host/perspective_crop.h"
 #include "quor_vision/host/quad_finder.h"
@@ -136,10 +137,18 @@ std::vector<ReadBarcode> VisionAnalyses::readAgreedCodes(const QString &path)
         reads.push_back(one.get());
 
     // A code only one read found stands when the digits printed under its bars agree.
-    return agreedCodes(reads, [&](const ReadBarcode &code) {
+    const auto confirmed = [&](const ReadBarcode &code) {
         const cv::Rect digits = digitsBelow(grey, code);
         return !digits.empty() && printedDigitsAgree(code.payload, _text.readDigits(grey(digits)));
-    });
+    };
+    std::vector<ReadBarcode> agreed = agreedCodes(reads, confirmed);
+    if (!agreed.empty())
+        return agreed;
+    // A label whose narrowest bars the blur has left too faint for any threshold is read from its
+    // grey levels, only now: most photos never need it, and those that do have the processors free.
+    for (std::vector<ReadBarcode> &half : readBlurredEan13(grey))
+        reads.push_back(std::move(half));
+    return agreedCodes(reads, confirmed);
 }
 
 QVariant VisionAnalyses::detectBarcodes(const VisionArguments &arguments)

@@ -1,9 +1,14 @@
 #include "vision_channel.h"
 
+#include "quor_vision/host/blurred_ean_reader.h"
+
 #include "scenes/scene_images.h"
 #include "scenes/synthetic_cover.h"
 
 #include <QPainter>
+#include <QRandomGenerator>
+
+#include <opencv2/imgproc.hpp>
 
 using namespace quorvale;
 using namespace quorvale::test;
@@ -28,6 +33,49 @@ QVariantList barcodes(const QVariant &answer)
 QVariantMap code(const QString &payload, const QString &symbology)
 {
     return {{"payload", payload}, {"symbology", symbology}, {"confidence", 1.0}};
+}
+
+// A label lying on a brown sleeve in a softly focused photo: turned by `degrees`, blurred by `blur`
+// pixels, with a little sensor noise.
+QImage softPhoto(const QImage &label, double degrees, double blur)
+{
+    QImage photo(1600, 1200, QImage::Format_RGB32);
+    photo.fill(QColor(150, 96, 58));
+    {
+        QPainter painter(&photo);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.translate(900, 700);
+        painter.rotate(degrees);
+        painter.drawImage(-label.width() / 2, -label.height() / 2, label);
+    }
+    cv::Mat rgb = scenes::rgbMat(photo), noise(rgb.size(), CV_16SC3);
+    cv::GaussianBlur(rgb, rgb, cv::Size(), blur);
+    cv::randn(noise, 0, 3);
+    cv::Mat noisy;
+    rgb.convertTo(noisy, CV_16SC3);
+    noisy += noise;
+    noisy.convertTo(rgb, CV_8UC3);
+    return scenes::qimageOf(rgb);
+}
+
+// Bars that look like a product code, guards and all, whose digits are no digit patterns.
+QImage barsWithoutCode(int module, int height)
+{
+    QString bits = QStringLiteral("101");
+    QRandomGenerator random(52);
+    for (int i = 0; i < 42; ++i)
+        bits += random.bounded(2) ? QLatin1Char('1') : QLatin1Char('0');
+    bits += QStringLiteral("01010");
+    for (int i = 0; i < 42; ++i)
+        bits += random.bounded(2) ? QLatin1Char('1') : QLatin1Char('0');
+    bits += QStringLiteral("101");
+    QImage image((int(bits.size()) + 24) * module, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    for (qsizetype i = 0; i < bits.size(); ++i)
+        if (bits[i] == QLatin1Char('1'))
+            painter.fillRect((12 + int(i)) * module, 0, module, height, Qt::black);
+    return image;
 }
 
 struct Printed {
@@ -98,4 +146,30 @@ TEST_F(BarcodeDetectionTest, ALargePhotoIsReadAlsoWhereOnlyTheWholePictureShowsT
         const QString path = save(photo, QStringLiteral("photo-%1.jpg").arg(c.module));
         EXPECT_EQ(barcodes(call("detectBarcodes", {{"path", path}})), QVariantList({code("4006381333931", "EAN13")})) << c.name;
     }
+}
+
+// A small label in a slightly blurred photo keeps a tenth of its contrast on its narrowest bars:
+// no threshold tells them apart, the grey levels still do. What is too blurred, or no code, gives
+// nothing rather than some code.
+TEST_F(BarcodeDetectionTest, ABlurredSmallLabelIsReadFromItsGreyLevels)
+{
+    const QImage label = scenes::barcodeImage(ZXing::BarcodeFormat::EAN13, "4006381333931", 2, 110);
+    const struct {
+        const char *name;
+        QImage photo;
+        QVariantList expected;
+    } cases[] = {
+        {"bars two pixels wide blurred by 1.5", softPhoto(label, 0, 1.5), {code("4006381333931", "EAN13")}},
+        {"the same label turned by 6 degrees", softPhoto(label, -6, 1.3), {code("4006381333931", "EAN13")}},
+        {"blurred beyond the narrow bars", softPhoto(label, 0, 3.0), {}},
+        {"bars that are no code", softPhoto(barsWithoutCode(2, 110), 3, 1.3), {}},
+    };
+    for (const auto &c : cases) {
+        const QString path = save(c.photo, QStringLiteral("soft-%1.png").arg(&c - cases));
+        EXPECT_EQ(barcodes(call("detectBarcodes", {{"path", path}})), c.expected) << c.name;
+    }
+    // Pictures smaller than any label are searched without a fault.
+    for (const cv::Size size : {cv::Size(1, 1), cv::Size(40, 30), cv::Size(3, 900)})
+        for (const std::vector<host::ReadBarcode> &half : host::readBlurredEan13(cv::Mat(size, CV_8UC1, cv::Scalar(128))))
+            EXPECT_TRUE(half.empty()) << size.width << "x" << size.height;
 }
