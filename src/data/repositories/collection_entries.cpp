@@ -867,39 +867,30 @@ QList<CollectionItem> CollectionEntries::list(const CollectionQuery &query)
 
 QList<CollectionItem> CollectionEntries::itemsOf(const Order &chosen) const
 {
+    // A whole collection's items copy hundreds of thousands of texts: they are made in slices
+    // beside one another, each into its own stretch of the one list, so no second list of them is
+    // held while they are joined.
+    const qsizetype count = qsizetype(chosen.size());
+    QList<CollectionItem> items(count);
+    CollectionItem *const out = items.data(); // detached here, before the slices write beside one another
     // Each place text is labelled once per slice. The entries share the place texts they were read
     // with, so a text is found by where it is stored; an equal text stored elsewhere is merely
     // labelled again.
-    const auto make = [this](const Entry *const *from, const Entry *const *to) {
+    inSlices(0, count, kSlice, [&](qsizetype from, qsizetype to) {
         QHash<const QChar *, std::optional<QString>> labels;
-        QList<CollectionItem> items;
-        items.reserve(to - from);
-        for (; from != to; ++from) {
-            CollectionItem item = (*from)->item;
-            item.releaseEditions = releaseEditions(**from);
+        for (qsizetype i = from; i < to; ++i) {
+            const Entry &entry = *chosen[std::size_t(i)];
+            CollectionItem &item = out[i];
+            item = entry.item;
+            item.releaseEditions = releaseEditions(entry);
             if (item.location) {
                 auto known = labels.constFind(item.location->constData());
                 if (known == labels.cend())
                     known = labels.insert(item.location->constData(), locationLabel(item.location));
                 item.location = *known;
             }
-            items.append(std::move(item));
         }
-        return items;
-    };
-    // A whole collection's items copy hundreds of thousands of texts: they are made in slices
-    // beside one another, each a list of its own, then joined in order.
-    const qsizetype count = qsizetype(chosen.size());
-    std::vector<QList<CollectionItem>> slices(std::size_t((count + kSlice - 1) / kSlice));
-    inSlices(0, count, kSlice, [&](qsizetype from, qsizetype to) {
-        slices[std::size_t(from / kSlice)] = make(chosen.data() + from, chosen.data() + to);
     });
-    if (slices.size() <= 1)
-        return slices.empty() ? QList<CollectionItem>() : std::move(slices.front());
-    QList<CollectionItem> items;
-    items.reserve(count);
-    for (QList<CollectionItem> &slice : slices)
-        items.append(std::move(slice));
     return items;
 }
 
