@@ -52,12 +52,8 @@ std::unique_ptr<ReadingConnections::Lease> ReadingConnections::take()
             _idle.pop_back();
         }
     }
-    if (!connection) {
+    if (!connection)
         connection = std::make_unique<DatabaseConnection>(_file);
-        // These connections read tables through once, side by side: a page is seldom met again,
-        // and the default cache of each would hold megabytes of pages already passed.
-        connection->execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kCacheKib));
-    }
     return std::make_unique<Lease>(shared_from_this(), std::move(connection));
 }
 

@@ -48,7 +48,6 @@ public:
 private:
     // More idle connections than this are closed: reads beside one another are few.
     static constexpr std::size_t kKept = 4;
-    static constexpr int kCacheKib = 256;
 
     void giveBack(std::unique_ptr<DatabaseConnection> connection);
 

@@ -80,6 +80,9 @@ struct FirstRow {
     }
 };
 
+// The page cache of a connection while it scans beside the database thread, in KiB.
+constexpr int kScanCacheKib = 256;
+
 // Scans run beside the database thread, each on a reading connection of its own (none without
 // them: then nothing is started). Waited for when this ends, so whatever they fill must outlive it;
 // a failure reaches the caller from wait().
@@ -104,7 +107,14 @@ public:
         _scans.push_back(QtConcurrent::run(&ReadingConnections::threads(), [readers = _readers, scan = std::move(scan), failure] {
             try {
                 const std::unique_ptr<ReadingConnections::Lease> side = readers->take();
-                scan(side->connection());
+                DatabaseConnection &on = side->connection();
+                // A scan passes each page once: the connection's cache, which keeps the pages of
+                // its other reads, would only fill with megabytes of pages passed, as many times
+                // over as scans run beside one another.
+                const QVariant cache = on.selectValue(QStringLiteral("PRAGMA cache_size"));
+                on.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kScanCacheKib));
+                scan(on);
+                on.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
             } catch (...) {
                 *failure = std::current_exception();
             }
