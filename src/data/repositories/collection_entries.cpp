@@ -80,13 +80,8 @@ struct FirstRow {
     }
 };
 
-// A front cover's row as scanned, before its owner is known to be an edition or a release.
-struct FrontRow {
-    QByteArray owner;
-    QString hash;
-    qint64 order = 0;
-    qint64 rowid = 0;
-};
+// The page cache of a connection while it scans beside the database thread, in KiB.
+constexpr int kScanCacheKib = 256;
 
 // Scans run beside the database thread, each on a reading connection of its own (none without
 // them: then nothing is started). Waited for when this ends, so whatever they fill must outlive it;
@@ -112,7 +107,14 @@ public:
         _scans.push_back(QtConcurrent::run(&ReadingConnections::threads(), [readers = _readers, scan = std::move(scan), failure] {
             try {
                 const std::unique_ptr<ReadingConnections::Lease> side = readers->take();
-                scan(side->connection());
+                DatabaseConnection &on = side->connection();
+                // A scan passes each page once: the connection's cache, which keeps the pages of
+                // its other reads, would only fill with megabytes of pages passed, as many times
+                // over as scans run beside one another.
+                const QVariant cache = on.selectValue(QStringLiteral("PRAGMA cache_size"));
+                on.execute(QStringLiteral("PRAGMA cache_size = -%1").arg(kScanCacheKib));
+                scan(on);
+                on.execute(QStringLiteral("PRAGMA cache_size = %1").arg(cache.toLongLong()));
             } catch (...) {
                 *failure = std::current_exception();
             }
@@ -163,12 +165,6 @@ CopyValues copyValuesOf(const SqlCursor &row, const QHash<QByteArray, QString> &
     }
     return values;
 }
-
-// A copy scanned beside the database thread, before the entries it belongs to are read.
-struct ScannedCopy {
-    QByteArray edition;
-    CopyValues values;
-};
 
 // Runs fn(from, to) over [begin, end) in slices of `slice`, the first on this thread while the others
 // run beside it; returns once all have.
@@ -580,37 +576,16 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             releaseIndex.insert(row.text(0), qsizetype(releases.size()) - 1);
         });
     };
-    // The front covers as found; matched to their owners once editions and releases are read.
-    std::vector<FrontRow> frontRows;
-    const auto scanFronts = [&](DatabaseConnection &on) {
-        QStringList owners = some ? *editionIds : QStringList();
-        if (some)
-            owners.append(releaseIds.values());
-        const QVariantList ownerArgs = some ? QVariantList{StringListConverter::toSql(owners)} : QVariantList{};
-        frontRows.reserve(std::size_t(editions));
-        on.scan(restricted(kFronts, QStringLiteral("i.owner_id"), some), ownerArgs, [&](const SqlCursor &row) {
-            frontRows.push_back({row.utf8(0).toByteArray(), row.text(1), row.integer(2), row.integer(3)});
-        });
-    };
     // The place texts by the UTF-8 bytes of their compartment ids: copies name them in every row, and
     // a lookup by the bytes in place makes no text of its own.
     QHash<QByteArray, QString> placeById;
     placeById.reserve(_places.size());
     for (auto it = _places.cbegin(); it != _places.cend(); ++it)
         placeById.insert(it.key().toUtf8(), it.value());
-    // The copies of a whole read, scanned beside while the editions are: their entries are found
-    // once those are read.
-    std::vector<ScannedCopy> scannedCopies;
-    const auto scanCopies = [&](DatabaseConnection &on) {
-        scannedCopies.reserve(std::size_t(editions) * 5 / 4);
-        on.scan(kCopies, {}, [&](const SqlCursor &row) {
-            scannedCopies.push_back({row.utf8(0).toByteArray(), copyValuesOf(row, placeById)});
-        });
-    };
+    // The releases are scanned beside while the editions are; the copies and front covers then
+    // find their entries (and releases) as they are scanned, so no row of theirs is held.
     SideScans side(some ? nullptr : readers); // after what its scans fill: waited for before that goes
     side.start(scanReleases);
-    side.start(scanFronts);
-    side.start(scanCopies);
 
     TextPool labels; // a label has many editions
     c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
@@ -662,26 +637,42 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         if (copy.place && located.offer(0, copy.rowid))
             located.take(*copy.place, 0, copy.rowid);
     };
-    if (!side.running()) {
-        c.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
+    const auto scanCopies = [&](DatabaseConnection &on) {
+        on.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
             addCopy(indexOf(row.utf8(0)), copyValuesOf(row, placeById));
         });
-        scanReleases(c);
-        scanFronts(c);
-    }
+    };
+    // Front covers once the releases are read: a front belongs to an edition or else a release.
+    const auto scanFronts = [&](DatabaseConnection &on) {
+        QStringList owners = some ? *editionIds : QStringList();
+        if (some)
+            owners.append(releaseIds.values());
+        const QVariantList ownerArgs = some ? QVariantList{StringListConverter::toSql(owners)} : QVariantList{};
+        on.scan(restricted(kFronts, QStringLiteral("i.owner_id"), some), ownerArgs, [&](const SqlCursor &row) {
+            const QByteArrayView owner = row.utf8(0);
+            FirstRow *front = nullptr;
+            if (const qsizetype at = indexOf(owner); at >= 0)
+                front = &fronts[std::size_t(at - first)];
+            else if (const qsizetype release = releaseIndex.value(QString::fromUtf8(owner), -1); release >= 0)
+                front = &releases[std::size_t(release)].front;
+            const qint64 order = row.integer(2);
+            const qint64 rowid = row.integer(3);
+            if (front && front->offer(order, rowid))
+                front->take(row.text(1), order, rowid);
+        });
+    };
+    const bool releasesBeside = side.running();
     side.wait();
-    for (const ScannedCopy &copy : scannedCopies)
-        addCopy(indexOf(copy.edition), copy.values);
-    for (FrontRow &row : frontRows) {
-        FirstRow *front = nullptr;
-        if (const qsizetype at = indexOf(row.owner); at >= 0)
-            front = &fronts[std::size_t(at - first)];
-        else if (const qsizetype release = releaseIndex.value(QString::fromUtf8(row.owner), -1); release >= 0)
-            front = &releases[std::size_t(release)].front;
-        if (front && front->offer(row.order, row.rowid))
-            front->take(std::move(row.hash), row.order, row.rowid);
-    }
-
+    // The copies write only the entries' own counts and places, the fronts only the fronts: the
+    // two scans run beside one another.
+    SideScans copiesBeside(some ? nullptr : readers); // after what the copies fill, as side is
+    copiesBeside.start(scanCopies);
+    if (!copiesBeside.running())
+        scanCopies(c);
+    if (!releasesBeside)
+        scanReleases(c);
+    scanFronts(c);
+    copiesBeside.wait();
     // Each entry of a live release with a live copy takes its release's values. The entries are
     // apart from one another, so a whole read joins them in slices beside one another.
     std::vector<char> live(std::size_t(end - first)); // not bool: slices write it side by side
@@ -722,7 +713,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     }
     _entries.resize(std::size_t(kept));
     if (!some)
-        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(frontRows), std::move(byId), std::move(scannedCopies));
+        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(byId));
 }
 
 void CollectionEntries::remove(const QString &editionId)
@@ -867,39 +858,30 @@ QList<CollectionItem> CollectionEntries::list(const CollectionQuery &query)
 
 QList<CollectionItem> CollectionEntries::itemsOf(const Order &chosen) const
 {
+    // A whole collection's items copy hundreds of thousands of texts: they are made in slices
+    // beside one another, each into its own stretch of the one list, so no second list of them is
+    // held while they are joined.
+    const qsizetype count = qsizetype(chosen.size());
+    QList<CollectionItem> items(count);
+    CollectionItem *const out = items.data(); // detached here, before the slices write beside one another
     // Each place text is labelled once per slice. The entries share the place texts they were read
     // with, so a text is found by where it is stored; an equal text stored elsewhere is merely
     // labelled again.
-    const auto make = [this](const Entry *const *from, const Entry *const *to) {
+    inSlices(0, count, kSlice, [&](qsizetype from, qsizetype to) {
         QHash<const QChar *, std::optional<QString>> labels;
-        QList<CollectionItem> items;
-        items.reserve(to - from);
-        for (; from != to; ++from) {
-            CollectionItem item = (*from)->item;
-            item.releaseEditions = releaseEditions(**from);
+        for (qsizetype i = from; i < to; ++i) {
+            const Entry &entry = *chosen[std::size_t(i)];
+            CollectionItem &item = out[i];
+            item = entry.item;
+            item.releaseEditions = releaseEditions(entry);
             if (item.location) {
                 auto known = labels.constFind(item.location->constData());
                 if (known == labels.cend())
                     known = labels.insert(item.location->constData(), locationLabel(item.location));
                 item.location = *known;
             }
-            items.append(std::move(item));
         }
-        return items;
-    };
-    // A whole collection's items copy hundreds of thousands of texts: they are made in slices
-    // beside one another, each a list of its own, then joined in order.
-    const qsizetype count = qsizetype(chosen.size());
-    std::vector<QList<CollectionItem>> slices(std::size_t((count + kSlice - 1) / kSlice));
-    inSlices(0, count, kSlice, [&](qsizetype from, qsizetype to) {
-        slices[std::size_t(from / kSlice)] = make(chosen.data() + from, chosen.data() + to);
     });
-    if (slices.size() <= 1)
-        return slices.empty() ? QList<CollectionItem>() : std::move(slices.front());
-    QList<CollectionItem> items;
-    items.reserve(count);
-    for (QList<CollectionItem> &slice : slices)
-        items.append(std::move(slice));
     return items;
 }
 
