@@ -70,7 +70,7 @@ Item {
             typeText(barcode)
             keyClick(Qt.Key_Return)
             tryCompare(screen.model, "phase", "choose", 5000)
-            tryCompare(screen.model, "searching", false, 5000)
+            tryCompare(screen.model.selection, "searching", false, 5000)
             tryVerify(() => shown("batch-choose") && find("batch-choose").activeFocus, 3000, "the choose panel takes the keys")
         }
 
@@ -82,26 +82,26 @@ Item {
             verify(!shown("batch-sort"))
 
             keyClick(Qt.Key_Down)
-            compare(screen.model.selected, 1)
+            compare(screen.model.selection.selected, 1)
             verify(find("batch-candidate-1").selected)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
-            compare(screen.model.selected, 2, "the last stays selected")
+            compare(screen.model.selection.selected, 2, "the last stays selected")
             keyClick(Qt.Key_Up)
-            compare(screen.model.selected, 1)
+            compare(screen.model.selection.selected, 1)
 
             keyClick(Qt.Key_Escape)
             tryCompare(screen.model, "phase", "ready")
             compare(find("batch-session-header").text, "This session: 0 added · 1 skipped")
             verify(shown("batch-session-header"))
-            compare(screen.model.entryCount, 0)
+            compare(screen.model.runList.entryCount, 0)
             verify(!shown("batch-sort"), "nothing added, nothing to sort")
             verify(!find("batch-count").visible)
 
             scan(code)
             keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Enter)
-            tryCompare(screen.model, "entryCount", 1, 5000)
+            tryCompare(screen.model.runList, "entryCount", 1, 5000)
             tryCompare(screen.model, "phase", "ready")
             tryVerify(() => barcodeField().activeFocus, 3000, "the next record can be scanned at once")
             compare(find("batch-session-header").text, "This session: 1 added · 1 skipped")
@@ -121,7 +121,7 @@ Item {
             tryCompare(screen.model, "phase", "ready")
 
             mouseClick(find("batch-undo-0"))
-            tryCompare(screen.model, "entryCount", 0, 5000)
+            tryCompare(screen.model.runList, "entryCount", 0, 5000)
             compare(testSql.text("SELECT COUNT(*) FROM copies WHERE deleted = 0"), "0")
             verify(!shown("batch-sort"))
             compare(find("batch-session-header").text, "This session: 0 added · 2 skipped")
@@ -148,7 +148,7 @@ Item {
             keyClick(Qt.Key_Return)
             wait(100)
             compare(screen.model.phase, "choose", "Enter adds nothing hidden")
-            compare(screen.model.entryCount, 0)
+            compare(screen.model.runList.entryCount, 0)
         }
 
         // The keys of the choose panel hold while the filter field has the focus: Enter there adds
@@ -160,22 +160,22 @@ Item {
             ScanFixture.hits("discogs", "barcode:" + code, hits(3))
             scan(code)
             keyClick(Qt.Key_Down)
-            compare(screen.model.selected, 1)
+            compare(screen.model.selection.selected, 1)
             const filter = find("candidate-filter")
             filter.forceActiveFocus()
             typeText("1978")
-            tryCompare(screen.model, "visibleCount", 1)
+            tryCompare(screen.model.selection, "visibleCount", 1)
             verify(find("batch-confirm").enabled)
             verify(filter.activeFocus)
             keyClick(data.key)
-            tryCompare(screen.model, "entryCount", 1, 5000)
+            tryCompare(screen.model.runList, "entryCount", 1, 5000)
             tryCompare(screen.model, "phase", "ready")
             compare(testSql.text("SELECT r.title FROM copies c JOIN editions e ON e.id = c.edition_id "
                                  + "JOIN releases r ON r.id = e.release_id WHERE c.deleted = 0"), "Night Ferry 1")
             tryVerify(() => barcodeField().activeFocus, 3000)
             // Leaves the collection as the next test expects it; the undo button has its own test.
-            screen.model.undo(testSql.text("SELECT id FROM copies WHERE deleted = 0"))
-            tryCompare(screen.model, "entryCount", 0, 5000)
+            screen.model.runList.undo(testSql.text("SELECT id FROM copies WHERE deleted = 0"))
+            tryCompare(screen.model.runList, "entryCount", 0, 5000)
         }
 
         function test_theLiveCameraTakesACodeOnlyOnceWithinFourSeconds() {

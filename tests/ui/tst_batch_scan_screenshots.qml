@@ -84,7 +84,7 @@ Rectangle {
                 // One record added, one skipped, then the same record again while a catalogue still answers.
                 scan(screen, code)
                 keyClick(Qt.Key_Return)
-                tryCompare(screen.model, "entryCount", 1, 5000)
+                tryCompare(screen.model.runList, "entryCount", 1, 5000)
                 scan(screen, "5012345678900")
                 keyClick(Qt.Key_Escape)
                 tryCompare(screen.model, "phase", "ready")

@@ -205,9 +205,9 @@ Item {
             tryVerify(() => findChild(screen, "adopt-format-cd") !== null)
             const formats = find(screen, "adopt-format-cd")
             compare(formats.currentIndex, 0)
-            compare(screen.model.formatChoices.length, formats.count)
+            compare(screen.model.formatChoices.count, formats.count)
             for (let i = 0; i < formats.count; ++i)
-                verify(screen.model.formatChoices[i].value !== "lp" && screen.model.formatChoices[i].value !== "inch7")
+                verify(formats.valueAt(i) !== "lp" && formats.valueAt(i) !== "inch7")
         }
 
         function test_theStorePriceAgainstTheMarketValueAndBuyWithoutAPrice() {

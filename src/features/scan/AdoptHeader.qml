@@ -9,9 +9,8 @@ import Quorvale
 RowLayout {
     id: header
 
-    // AdoptModel.release
-    property var release: ({})
-    readonly property bool hasAddress: !!release.thumbUrl
+    property adoptRelease release
+    readonly property bool hasAddress: release.thumbUrl !== ""
 
     signal listen()
 
@@ -27,16 +26,16 @@ RowLayout {
             anchors.fill: parent
             visible: header.hasAddress && ready
             app: App
-            url: header.release.thumbUrl || ""
-            catalogSource: header.release.source || ""
+            url: header.release.thumbUrl
+            catalogSource: header.release.source
             radius: 8
             decodeWidth: Math.round(120 * Screen.devicePixelRatio)
         }
         CoverImage {
             anchors.fill: parent
             visible: !header.hasAddress || !remote.ready
-            hash: header.hasAddress ? "" : (header.release.frontHash || "")
-            seed: header.release.title || ""
+            hash: header.hasAddress ? "" : header.release.frontHash
+            seed: header.release.title
             radius: 8
         }
     }
@@ -48,21 +47,21 @@ RowLayout {
         Label {
             objectName: "adopt-title"
             Layout.fillWidth: true
-            text: header.release.title || ""
+            text: header.release.title
             font: Theme.type.titleLarge
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
         }
         Label {
             Layout.fillWidth: true
-            text: header.release.artist || ""
+            text: header.release.artist
             color: Theme.colors.primary
             wrapMode: Text.Wrap
         }
         Label {
             visible: text !== ""
             Layout.fillWidth: true
-            text: header.release.facts || ""
+            text: header.release.facts
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.Wrap
         }
@@ -70,7 +69,7 @@ RowLayout {
             objectName: "adopt-barcode"
             visible: text !== ""
             Layout.fillWidth: true
-            text: header.release.barcode || ""
+            text: header.release.barcode
             font: Theme.type.bodySmall
             color: Theme.colors.onSurfaceVariant
             elide: Text.ElideRight
@@ -78,7 +77,7 @@ RowLayout {
         Label {
             visible: text !== ""
             Layout.fillWidth: true
-            text: header.release.formatDetails || ""
+            text: header.release.formatDetails
             font: Theme.type.bodySmall
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.Wrap
@@ -87,20 +86,20 @@ RowLayout {
             objectName: "adopt-discogs-credit"
             // The text button's own padding would indent the credit against the facts above it.
             Layout.leftMargin: -leftPadding
-            visible: !!header.release.discogsPage
-            url: header.release.discogsPage || ""
+            visible: header.release.discogsPage !== ""
+            url: header.release.discogsPage
         }
         Label {
-            visible: !header.release.discogsPage && text !== ""
+            visible: header.release.discogsPage === "" && text !== ""
             Layout.fillWidth: true
-            text: header.release.attribution || ""
+            text: header.release.attribution
             font: Theme.type.bodySmall
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.Wrap
         }
         ActionButton {
             objectName: "adopt-listen"
-            visible: header.release.hasTracks === false
+            visible: header.release.present && !header.release.hasTracks
             kind: "outlined"
             iconName: "headphones"
             text: L10n.scanListen

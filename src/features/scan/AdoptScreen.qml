@@ -15,7 +15,7 @@ Item {
 
     readonly property alias model: vm
     readonly property bool ownTopBar: true
-    readonly property var release: vm.release
+    readonly property adoptRelease release: vm.release
 
     objectName: "adopt-screen"
 
@@ -239,7 +239,7 @@ Item {
                         valueRole: "value"
                         currentIndex: vm.formatIndex
                         Accessible.name: L10n.adoptFormat
-                        onActivated: index => vm.chooseFormat(vm.formatChoices[index].value)
+                        onActivated: index => vm.chooseFormat(formatBox.valueAt(index))
                     }
                 }
             }
@@ -254,7 +254,7 @@ Item {
             }
 
             Repeater {
-                model: screen.release.hasTracks === true ? 1 : 0
+                model: screen.release.hasTracks ? 1 : 0
                 delegate: PlayableTracklist {
                     Layout.fillWidth: true
                     query: vm.listenQuery

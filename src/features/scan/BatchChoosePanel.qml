@@ -26,10 +26,10 @@ FocusScope {
             panel.vm.skip()
             break
         case Qt.Key_Down:
-            panel.vm.step(1)
+            panel.vm.selection.step(1)
             break
         case Qt.Key_Up:
-            panel.vm.step(-1)
+            panel.vm.selection.step(-1)
             break
         default:
             return
@@ -47,8 +47,8 @@ FocusScope {
             Layout.fillWidth: true
             RoundedImage {
                 objectName: "batch-photo-thumb"
-                visible: panel.vm.photoPath !== ""
-                source: panel.vm.photoPath !== "" ? "file://" + panel.vm.photoPath : ""
+                visible: panel.vm.selection.photoPath !== ""
+                source: panel.vm.selection.photoPath !== "" ? "file://" + panel.vm.selection.photoPath : ""
                 decodeWidth: 112
                 Layout.preferredWidth: 56
                 Layout.preferredHeight: 56
@@ -60,7 +60,7 @@ FocusScope {
                 Label {
                     objectName: "batch-choose-title"
                     Layout.fillWidth: true
-                    text: panel.vm.chooseTitle
+                    text: panel.vm.selection.chooseTitle
                     wrapMode: Text.Wrap
                     font: Theme.type.titleMedium
                     color: Theme.colors.onSurface
@@ -69,7 +69,7 @@ FocusScope {
                     objectName: "batch-input"
                     visible: text !== ""
                     Layout.fillWidth: true
-                    text: panel.vm.inputText
+                    text: panel.vm.selection.inputText
                     elide: Text.ElideRight
                     font: Theme.type.bodySmall
                     color: Theme.colors.onSurfaceVariant
@@ -82,16 +82,16 @@ FocusScope {
             Layout.fillWidth: true
             tone: "tertiary"
             icon: "library_add_check"
-            title: panel.vm.duplicateTitle
-            text: panel.vm.duplicateTitle !== "" ? L10n.batchDuplicateHint : ""
+            title: panel.vm.selection.duplicateTitle
+            text: panel.vm.selection.duplicateTitle !== "" ? L10n.batchDuplicateHint : ""
         }
         BatchNotice {
             objectName: "batch-online-unavailable"
             Layout.fillWidth: true
             tone: "secondary"
             icon: "cloud_off"
-            title: panel.vm.onlineErrors !== "" ? L10n.batchOnlineSearchUnavailable : ""
-            text: panel.vm.onlineErrors
+            title: panel.vm.selection.onlineErrors !== "" ? L10n.batchOnlineSearchUnavailable : ""
+            text: panel.vm.selection.onlineErrors
         }
         BatchNotice {
             objectName: "batch-error"
@@ -101,7 +101,7 @@ FocusScope {
         }
         Label {
             objectName: "batch-no-match"
-            visible: panel.vm.noMatch
+            visible: panel.vm.selection.noMatch
             Layout.fillWidth: true
             text: L10n.batchNoMatch
             wrapMode: Text.Wrap
@@ -110,37 +110,38 @@ FocusScope {
 
         SearchingHint {
             objectName: "batch-searching"
-            visible: panel.vm.searching
+            visible: panel.vm.selection.searching
             Layout.fillWidth: true
         }
 
         CandidateFilterField {
-            visible: panel.vm.totalCount >= 2
+            visible: panel.vm.selection.totalCount >= 2
             Layout.fillWidth: true
-            shownCount: panel.vm.visibleCount
-            totalCount: panel.vm.totalCount
-            onEdited: text => panel.vm.setFilter(text)
+            shownCount: panel.vm.selection.visibleCount
+            totalCount: panel.vm.selection.totalCount
+            onEdited: text => panel.vm.selection.setFilter(text)
         }
         Label {
             objectName: "candidate-filter-empty"
             visible: text !== ""
             Layout.fillWidth: true
-            text: panel.vm.filterEmptyText
+            text: panel.vm.selection.filterEmptyText
             wrapMode: Text.Wrap
             color: Theme.colors.onSurfaceVariant
         }
 
         Repeater {
-            model: panel.vm.candidates
+            model: panel.vm.selection.candidates
             delegate: CandidateTile {
                 id: tile
                 required property int position
+                required property string candidateKey
                 required candidate
                 objectName: "batch-candidate-" + position
                 Layout.fillWidth: true
-                selected: position === panel.vm.selected
+                selected: position === panel.vm.selection.selected
                 listenable: true
-                onTapped: panel.vm.select(position)
+                onTapped: panel.vm.selection.select(tile.candidateKey)
                 Icon {
                     objectName: "batch-selected"
                     visible: tile.selected

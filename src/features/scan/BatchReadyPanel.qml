@@ -25,7 +25,11 @@ ColumnLayout {
     spacing: 12
     // The field's own autofocus may come before the panel is shown; once it is, the focus goes
     // there for sure.
-    Component.onCompleted: Qt.callLater(panel.focusBarcode) // qmllint disable type
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: panel.focusBarcode()
+    }
 
     Rectangle {
         objectName: "batch-camera"

@@ -13,21 +13,21 @@ ColumnLayout {
 
     signal sortChosen()
 
-    visible: list.vm.sessionHeader !== ""
+    visible: list.vm.runList.sessionHeader !== ""
     spacing: 6
 
     Label {
         objectName: "batch-session-header"
         Layout.fillWidth: true
         Layout.topMargin: 8
-        text: list.vm.sessionHeader
+        text: list.vm.runList.sessionHeader
         wrapMode: Text.Wrap
         font: Theme.type.titleSmall
         color: Theme.colors.onSurfaceVariant
     }
 
     Repeater {
-        model: list.vm.entries
+        model: list.vm.runList.entries
         delegate: RowLayout {
             id: row
             required property int index
@@ -70,7 +70,7 @@ ColumnLayout {
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.batchUndoTooltip
                 contentItem: Icon { name: "undo"; color: Theme.colors.onSurfaceVariant }
-                onClicked: list.vm.undo(row.copyId)
+                onClicked: list.vm.runList.undo(row.copyId)
                 FocusRing {}
             }
         }
@@ -78,7 +78,7 @@ ColumnLayout {
 
     ActionButton {
         objectName: "batch-sort"
-        visible: list.vm.sortShown
+        visible: list.vm.runList.sortShown
         Layout.alignment: Qt.AlignHCenter
         Layout.topMargin: 8
         Layout.maximumWidth: list.width
@@ -87,7 +87,7 @@ ColumnLayout {
         onClicked: list.sortChosen()
     }
     Label {
-        visible: list.vm.sortShown
+        visible: list.vm.runList.sortShown
         Layout.fillWidth: true
         text: L10n.batchFindLater
         wrapMode: Text.Wrap

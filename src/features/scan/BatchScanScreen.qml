@@ -36,7 +36,12 @@ Item {
         onBackCoverAsked: path => backPrompt.ask("file://" + path)
         // Choosing acts on the keys at once; waiting for the next item gives the barcode field
         // the focus through the ready panel, which is made anew each time.
-        onPhaseChanged: if (vm.phase === "choose") Qt.callLater(screen.focusChoosePanel) // qmllint disable type
+        onPhaseChanged: if (vm.phase === "choose") chooseFocus.restart()
+    }
+    Timer {
+        id: chooseFocus
+        interval: 0
+        onTriggered: screen.focusChoosePanel()
     }
 
     BackCoverPrompt {
@@ -71,9 +76,9 @@ Item {
             }
             ChipBase {
                 objectName: "batch-count"
-                visible: vm.entryCount > 0
+                visible: vm.runList.entryCount > 0
                 leadingIcon: "check"
-                text: vm.countText
+                text: vm.runList.countText
                 selected: true
                 focusPolicy: Qt.NoFocus
             }
@@ -103,7 +108,8 @@ Item {
             SegmentedButton {
                 objectName: "batch-media"
                 Layout.fillWidth: true
-                options: vm.mediaOptions
+                options: [{value: "vinyl", label: L10n.scanMediaRecord, icon: "album"},
+                          {value: "cd", label: L10n.mediaCd, icon: "adjust"}]
                 current: vm.media
                 enabled: vm.phase === "ready"
                 opacity: enabled ? 1 : 0.5
@@ -116,6 +122,7 @@ Item {
                 active: vm.phase === "ready"
                 visible: active
                 sourceComponent: Component {
+                    // A loader cannot make a component bound to this file in Qt 6.4.
                     // qmllint disable unqualified
                     BatchReadyPanel { vm: screen.model }
                     // qmllint enable unqualified
@@ -148,6 +155,7 @@ Item {
                 active: vm.phase === "choose"
                 visible: active
                 sourceComponent: Component {
+                    // A loader cannot make a component bound to this file in Qt 6.4.
                     // qmllint disable unqualified
                     BatchChoosePanel { vm: screen.model }
                     // qmllint enable unqualified
@@ -194,8 +202,8 @@ Item {
                 objectName: "batch-confirm"
                 kind: "filled"
                 iconName: "check"
-                text: vm.confirmText
-                enabled: vm.canConfirm
+                text: vm.selection.confirmText
+                enabled: vm.selection.canConfirm
                 focusPolicy: Qt.NoFocus
                 Layout.fillWidth: true
                 Layout.preferredWidth: 2

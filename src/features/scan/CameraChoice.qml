@@ -27,13 +27,15 @@ ActionButton {
         Repeater {
             model: choice.model.cameras
             delegate: MenuItem {
-                required property var modelData
-                objectName: "cover-camera-" + modelData.id
-                text: modelData.name
+                id: item
+                required property string cameraId
+                required property string name
+                objectName: "cover-camera-" + cameraId
+                text: name
                 checkable: true
-                checked: modelData.id === choice.model.cameraId
+                checked: cameraId === choice.model.cameraId
                 enabled: choice.model.phase !== "processing"
-                onTriggered: choice.model.switchCamera(modelData.id)
+                onTriggered: choice.model.switchCamera(item.cameraId)
             }
         }
     }

@@ -28,7 +28,11 @@ Item {
     }
     // Right after the page is built, not while it is: an earlier scan's photos, code, text and
     // results go; the medium stays. Coming back from the result page does not build it again.
-    Component.onCompleted: Qt.callLater(() => vm.reset()) // qmllint disable type
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: vm.reset()
+    }
 
     BackCoverPrompt {
         id: backPrompt
@@ -42,9 +46,15 @@ Item {
             Component.onCompleted: open()
             onCodeAccepted: code => {
                 vm.submitBarcode(code)
-                Qt.callLater(() => scannerInstance.destroy()) // qmllint disable type
+                disposal.start()
             }
-            onDismissed: Qt.callLater(() => scannerInstance.destroy()) // qmllint disable type
+            onDismissed: disposal.start()
+            // Gone once the signal that closes it has been handled everywhere.
+            Timer {
+                id: disposal
+                interval: 0
+                onTriggered: scannerInstance.destroy()
+            }
         }
     }
 

@@ -55,6 +55,7 @@ Item {
             id: loader
             anchors.fill: parent
             active: host.visit !== null
+            // A loader cannot make a component bound to this file in Qt 6.4.
             // qmllint disable unqualified
             sourceComponent: CoverCameraScreen {
                 media: host.visit ? host.visit.media : "vinyl"

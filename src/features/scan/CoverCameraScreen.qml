@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -34,9 +35,9 @@ Rectangle {
 
     function openCornerEditor() {
         const start = camera.cornerEditorStart()
-        if (start.rawPath === undefined) // qmllint disable
+        if (start.rawPath === "")
             return
-        editor.open(start.corners, start.rawPath, start.aspect) // qmllint disable
+        editor.open(start.corners, start.rawPath, start.aspect)
     }
 
     // Starting: an activity indicator.
@@ -77,12 +78,12 @@ Rectangle {
                 Layout.fillWidth: true
             }
             CameraChoice {
-                visible: camera.cameras.length >= 2
+                visible: camera.cameras.count >= 2
                 model: camera
             }
             ActionButton {
                 objectName: "cover-light"
-                visible: camera.cameras.length < 2 && camera.hasTorch
+                visible: camera.cameras.count < 2 && camera.hasTorch
                 kind: "text"
                 tint: camera.lightOn ? screen.orange : "white"
                 iconName: camera.lightMode === "on" || (camera.lightMode === "auto" && camera.lightOn) ? "flash_on"
@@ -94,7 +95,7 @@ Rectangle {
             }
             Item {
                 objectName: "cover-top-spacer"
-                visible: camera.cameras.length < 2 && !camera.hasTorch
+                visible: camera.cameras.count < 2 && !camera.hasTorch
                 implicitWidth: 48
                 implicitHeight: 48
             }
@@ -174,14 +175,12 @@ Rectangle {
                         objectName: "cover-format-" + modelData
                         text: modelData.toUpperCase()
                         checkable: true
-                        // qmllint disable unqualified
                         checked: camera.format === modelData
                         flat: !checked
                         palette.buttonText: "white"
                         Material.foreground: checked ? "black" : "white"
                         Material.background: checked ? "white" : "transparent"
                         onClicked: camera.format = modelData
-                        // qmllint enable unqualified
                     }
                 }
             }

@@ -11,7 +11,7 @@ Rectangle {
     id: card
 
     required property ScanResultModel vm
-    readonly property var facts: vm.facts
+    readonly property evidenceFacts facts: vm.facts
     readonly property bool hasFront: vm.front !== null && vm.front !== undefined
     readonly property bool hasBack: vm.back !== null && vm.back !== undefined
     readonly property real factsWidth: width - 24 - (hasFront ? 110 : 0) - (hasBack ? 106 : 0)
@@ -81,12 +81,12 @@ Rectangle {
             }
             Fact {
                 objectName: "evidence-barcode"
-                visible: !!card.facts.barcode
+                visible: card.facts.barcode !== ""
                 icon: "qr_code"
-                text: card.facts.barcode || ""
+                text: card.facts.barcode
             }
             Repeater {
-                model: card.facts.titleLines || []
+                model: card.facts.titleLines
                 delegate: Fact {
                     required property string modelData
                     icon: "notes"
@@ -94,7 +94,7 @@ Rectangle {
                 }
             }
             Repeater {
-                model: card.facts.catalogNumbers || []
+                model: card.facts.catalogNumbers
                 delegate: Fact {
                     required property string modelData
                     icon: "sell"
@@ -103,19 +103,19 @@ Rectangle {
             }
             Fact {
                 objectName: "evidence-label"
-                visible: !!card.facts.label
+                visible: card.facts.label !== ""
                 icon: "album"
-                text: card.facts.label || ""
+                text: card.facts.label
             }
             Fact {
                 objectName: "evidence-text"
-                visible: !!card.facts.textQuery
+                visible: card.facts.textQuery !== ""
                 icon: "search"
-                text: card.facts.textQuery || ""
+                text: card.facts.textQuery
             }
             Label {
                 objectName: "evidence-nothing"
-                visible: card.facts.nothingRecognized === true
+                visible: card.facts.nothingRecognized
                 Layout.fillWidth: true
                 text: L10n.scanNothingRecognized
                 font: Theme.type.bodySmall
@@ -124,7 +124,7 @@ Rectangle {
             }
             ActionButton {
                 objectName: "result-adopt-recognized"
-                visible: card.facts.adoptAsIs === true
+                visible: card.facts.adoptAsIs
                 Layout.topMargin: 4
                 kind: "filled"
                 iconName: "check"
@@ -133,7 +133,7 @@ Rectangle {
                 FocusRing {}
             }
             Label {
-                visible: card.facts.adoptAsIs === true
+                visible: card.facts.adoptAsIs
                 Layout.fillWidth: true
                 text: L10n.scanAdoptAsIsHint
                 font: Theme.type.bodySmall
@@ -142,7 +142,7 @@ Rectangle {
             }
             ActionButton {
                 objectName: "result-add-back"
-                visible: card.facts.addBack === true
+                visible: card.facts.addBack
                 kind: "text"
                 iconName: "flip"
                 text: L10n.scanAddBack

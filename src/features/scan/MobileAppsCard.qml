@@ -61,15 +61,18 @@ Pane {
                 model: vm.stores
                 delegate: Row {
                     id: entry
-                    required property var modelData
-                    readonly property bool linked: modelData.link !== ""
+                    required property string storeId
+                    required property string name
+                    required property string platforms
+                    required property string link
+                    readonly property bool linked: link !== ""
                     spacing: 10
 
                     QrCodeImage {
-                        objectName: "mobile-app-qr-" + entry.modelData.id
+                        objectName: "mobile-app-qr-" + entry.storeId
                         visible: entry.linked
-                        text: entry.modelData.link
-                        label: L10n.mobileAppsQrLabel(entry.modelData.name) // qmllint disable type
+                        text: entry.link
+                        label: L10n.mobileAppsQrLabel(entry.name) // qmllint disable type
                     }
                     // The top margin leaves room for the badge that overhangs the tile.
                     Item {
@@ -79,15 +82,15 @@ Pane {
                         height: implicitHeight
                         AbstractButton {
                             id: storeButton
-                            objectName: "mobile-app-" + entry.modelData.id
+                            objectName: "mobile-app-" + entry.storeId
                             y: entry.linked ? 0 : 10
                             enabled: entry.linked
                             padding: 12
                             rightPadding: entry.linked ? 16 : 16 + 28
                             focusPolicy: entry.linked ? Qt.StrongFocus : Qt.NoFocus
                             Accessible.role: Accessible.Button
-                            Accessible.name: entry.linked ? entry.modelData.name + ", " + entry.modelData.platforms
-                                : entry.modelData.name + ", " + entry.modelData.platforms + ": " + L10n.mobileAppsComingSoon
+                            Accessible.name: entry.linked ? entry.name + ", " + entry.platforms
+                                : entry.name + ", " + entry.platforms + ": " + L10n.mobileAppsComingSoon
                             background: Rectangle {
                                 radius: 12
                                 color: storeButton.hovered ? Theme.colors.surfaceContainerHigh : Theme.colors.surface
@@ -96,31 +99,31 @@ Pane {
                                 spacing: 10
                                 opacity: entry.linked ? 1 : 0.5
                                 Icon {
-                                    name: entry.modelData.id === "app-store" ? "smartphone" : "shop"
+                                    name: entry.storeId === "app-store" ? "smartphone" : "shop"
                                     size: 28
                                     color: Theme.colors.onSurface
                                 }
                                 ColumnLayout {
                                     spacing: 0
                                     Label {
-                                        text: entry.modelData.name
+                                        text: entry.name
                                         font.weight: Font.DemiBold
                                         color: Theme.colors.onSurface
                                         Accessible.ignored: !entry.linked
                                     }
                                     Label {
-                                        text: entry.modelData.platforms
+                                        text: entry.platforms
                                         font.pixelSize: 12
                                         color: Theme.colors.onSurfaceVariant
                                         Accessible.ignored: !entry.linked
                                     }
                                 }
                             }
-                            onClicked: Links.open(entry.modelData.link)
+                            onClicked: Links.open(entry.link)
                             FocusRing {}
                         }
                         Rectangle {
-                            objectName: "mobile-app-soon-" + entry.modelData.id
+                            objectName: "mobile-app-soon-" + entry.storeId
                             visible: !entry.linked
                             anchors.right: parent.right
                             y: 0

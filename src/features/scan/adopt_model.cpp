@@ -33,7 +33,11 @@ QVariant optionalText(const std::optional<QString> &value)
 
 } // namespace
 
-AdoptModel::AdoptModel(QObject *parent) : AppBoundModel(parent) {}
+AdoptModel::AdoptModel(QObject *parent) : AppBoundModel(parent), _formatChoices(new ChoiceRows(this))
+{
+    connect(this, &AdoptModel::sessionChanged, this, &AdoptModel::showFormatChoices);
+    connect(this, &AdoptModel::changed, this, &AdoptModel::showFormatChoices);
+}
 
 AdoptModel::~AdoptModel() = default;
 
@@ -147,24 +151,25 @@ bool AdoptModel::saveKeyActive() const
     return adoptSaveKeyActive(hasRelease(), storeMode(), busy());
 }
 
-QVariantMap AdoptModel::release() const
+AdoptRelease AdoptModel::release() const
 {
     if (!hasRelease())
         return {};
     const MetadataRelease &r = *state()->release;
     const AppLocalizations &l10n = currentL10n();
-    return {{QStringLiteral("title"), r.title},
-            {QStringLiteral("artist"), r.artistDisplay()},
-            {QStringLiteral("facts"), adoptFactLine(r)},
-            {QStringLiteral("barcode"), r.barcode && !r.barcode->isEmpty() ? QVariant(l10n.adoptBarcode(*r.barcode)) : QVariant()},
-            {QStringLiteral("formatDetails"), optionalText(r.formatDetails)},
-            {QStringLiteral("source"), enumName(r.source)},
-            {QStringLiteral("attribution"), sourceAttribution(r.source)},
-            {QStringLiteral("discogsPage"), r.source == MetadataSource::discogs ? optionalText(r.pageUrl) : QVariant()},
-            {QStringLiteral("thumbUrl"), r.thumbnailUrl && !r.thumbnailUrl->isEmpty() ? optionalText(r.thumbnailUrl)
-                                                                                     : optionalText(r.coverUrl)},
-            {QStringLiteral("frontHash"), state()->front ? QVariant(state()->front->image.hash) : QVariant()},
-            {QStringLiteral("hasTracks"), !r.tracks.isEmpty()}};
+    const QString thumb = r.thumbnailUrl && !r.thumbnailUrl->isEmpty() ? *r.thumbnailUrl : r.coverUrl.value_or(QString());
+    return {true,
+            r.title,
+            r.artistDisplay(),
+            adoptFactLine(r),
+            r.barcode && !r.barcode->isEmpty() ? l10n.adoptBarcode(*r.barcode) : QString(),
+            r.formatDetails.value_or(QString()),
+            enumName(r.source),
+            sourceAttribution(r.source),
+            r.source == MetadataSource::discogs ? r.pageUrl.value_or(QString()) : QString(),
+            thumb,
+            state()->front ? state()->front->image.hash : QString(),
+            !r.tracks.isEmpty()};
 }
 
 QVariantList AdoptModel::tracks() const
@@ -193,14 +198,14 @@ QString AdoptModel::medium() const
     return hasRelease() ? enumName(state()->release->mediaType) : QString();
 }
 
-QVariantList AdoptModel::formatChoices() const
+void AdoptModel::showFormatChoices()
 {
-    QVariantList choices;
-    if (!hasRelease())
-        return choices;
-    for (ReleaseFormat format : releaseFormatsForMedia(state()->release->mediaType))
-        choices.append(QVariantMap{{QStringLiteral("value"), enumName(format)}, {QStringLiteral("label"), label(format)}});
-    return choices;
+    QList<ChoiceRows::Choice> choices;
+    if (hasRelease()) {
+        for (ReleaseFormat format : releaseFormatsForMedia(state()->release->mediaType))
+            choices.append({enumName(format), label(format)});
+    }
+    _formatChoices->show(choices);
 }
 
 int AdoptModel::formatIndex() const

@@ -3,6 +3,8 @@
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
+#include "features/scan/adopt_release.h"
+#include "features/scan/choice_rows.h"
 #include "domain/copy_draft.h"
 #include "domain/exchange_rates.h"
 #include "services/scan/scan_session.h"
@@ -31,13 +33,11 @@ class AdoptModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString step READ step NOTIFY sessionChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
     Q_PROPERTY(bool saveKeyActive READ saveKeyActive NOTIFY sessionChanged)
-    // {title, artist, facts, barcode, formatDetails, source, attribution, discogsPage, thumbUrl,
-    // frontHash, hasTracks}
-    Q_PROPERTY(QVariantMap release READ release NOTIFY sessionChanged)
+    Q_PROPERTY(quorvale::AdoptRelease release READ release NOTIFY sessionChanged)
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY sessionChanged)
     Q_PROPERTY(QVariantMap listenQuery READ listenQuery NOTIFY sessionChanged)
     Q_PROPERTY(QString medium READ medium NOTIFY sessionChanged)
-    Q_PROPERTY(QVariantList formatChoices READ formatChoices NOTIFY sessionChanged)
+    Q_PROPERTY(quorvale::ChoiceRows *formatChoices READ formatChoices CONSTANT)
     Q_PROPERTY(int formatIndex READ formatIndex NOTIFY sessionChanged)
     // Empty until the check finds an owned edition of this release.
     Q_PROPERTY(QString existingText READ existingText NOTIFY checkChanged)
@@ -61,11 +61,11 @@ public:
     QString step() const;
     QString errorText() const;
     bool saveKeyActive() const;
-    QVariantMap release() const;
+    AdoptRelease release() const;
     QVariantList tracks() const;
     QVariantMap listenQuery() const;
     QString medium() const;
-    QVariantList formatChoices() const;
+    ChoiceRows *formatChoices() const { return _formatChoices; }
     int formatIndex() const;
     QString existingText() const;
     bool onWishlist() const { return _onWishlist; }
@@ -111,6 +111,8 @@ protected:
 
 private:
     const ScanSessionState *state() const;
+    // The formats of the release's medium, in the interface language.
+    void showFormatChoices();
     QString defaultCurrency() const;
     const ExchangeRates *rates() const;
     void startCheck();
@@ -118,6 +120,7 @@ private:
     QCoro::Task<void> runSave(CopyDraft copy, bool buying);
     QCoro::Task<void> runWishlist();
 
+    ChoiceRows *_formatChoices;
     QPointer<ScanSession> _session;
     std::shared_ptr<ScanSession> _held;
     QMetaObject::Connection _sessionConnection;

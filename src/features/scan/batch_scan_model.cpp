@@ -1,6 +1,5 @@
 #include "features/scan/batch_scan_model.h"
 
-#include "app/components/media_badge.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/camera_providers.h"
 #include "app/providers/scan_providers.h"
@@ -50,65 +49,13 @@ qint64 steadyMs()
 
 } // namespace
 
-void BatchEntryRows::show(const QList<BatchEntry> &entries)
-{
-    beginResetModel();
-    _entries = entries;
-    endResetModel();
-}
-
-void BatchEntryRows::relabel()
-{
-    if (!_entries.isEmpty())
-        emit dataChanged(index(0), index(int(_entries.size()) - 1), {SubtitleRole});
-}
-
-int BatchEntryRows::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(_entries.size());
-}
-
-QVariant BatchEntryRows::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= _entries.size())
-        return {};
-    const BatchEntry &entry = _entries.at(index.row());
-    switch (role) {
-    case CopyIdRole:
-        return entry.copyId;
-    case TitleRole:
-        return entry.title;
-    case SubtitleRole: {
-        QStringList parts;
-        if (!entry.artist.isEmpty())
-            parts.append(entry.artist);
-        parts.append(mediaBadgeText(entry.mediaType, std::nullopt, currentL10n()));
-        if (entry.addedToExisting)
-            parts.append(currentL10n().batchEntryExtraCopy());
-        return parts.join(QStringLiteral(" · "));
-    }
-    case CoverHashRole:
-        return entry.coverHash.value_or(QString());
-    case SeedRole:
-        return entry.artist + entry.title;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> BatchEntryRows::roleNames() const
-{
-    return {{CopyIdRole, "copyId"},
-            {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},
-            {CoverHashRole, "coverHash"},
-            {SeedRole, "seed"}};
-}
-
 BatchScanModel::BatchScanModel(QObject *parent)
-    : AppBoundModel(parent), _candidates(new ScanCandidateRows(this)), _entries(new BatchEntryRows(this)),
+    : AppBoundModel(parent), _selection(new BatchSelectionModel(this)), _runList(new BatchRunListModel(this)),
       _clock(steadyMs), _lastLiveAt(std::numeric_limits<qint64>::min() / 2)
 {
+    connect(_runList, &BatchRunListModel::failed, this, &BatchScanModel::failed);
+    connect(this, &BatchScanModel::changed, _selection, &BatchSelectionModel::changed);
+    connect(this, &BatchScanModel::changed, _runList, &BatchRunListModel::changed);
 }
 
 BatchScanModel::~BatchScanModel() = default;
@@ -133,7 +80,7 @@ void BatchScanModel::bind()
             connect(_controller.get(), &BatchScanController::stateChanged, this, &BatchScanModel::refresh);
     }
     _hold = std::move(hold);
-    _entries->relabel();
+    _runList->relabel();
     refresh();
 }
 
@@ -145,11 +92,8 @@ const BatchScanState &BatchScanModel::state() const
 void BatchScanModel::refresh()
 {
     const BatchScanState &now = state();
-    _candidates->show(now.candidates, now.visible(), now.ownership);
-    if (now.entries != _shownEntries) {
-        _shownEntries = now.entries;
-        _entries->show(now.entries);
-    }
+    _selection->refresh();
+    _runList->refresh();
     emit changed();
     if (now.phase != _shownPhase) {
         _shownPhase = now.phase;
@@ -172,80 +116,14 @@ QString BatchScanModel::media() const
     return enumName(state().media);
 }
 
-QVariantList BatchScanModel::mediaOptions() const
-{
-    const auto option = [](MediaType media, const QString &label, const char *icon) {
-        return QVariantMap{{QStringLiteral("value"), enumName(media)},
-                           {QStringLiteral("label"), label},
-                           {QStringLiteral("icon"), QString::fromLatin1(icon)}};
-    };
-    return {option(MediaType::vinyl, currentL10n().scanMediaRecord(), "album"),
-            option(MediaType::cd, mediaBadgeText(MediaType::cd, std::nullopt, currentL10n()), "adjust")};
-}
-
 QString BatchScanModel::readyText() const
 {
     return _liveScanner ? currentL10n().batchReadyCamera() : currentL10n().batchReadyDesktop();
 }
 
-QString BatchScanModel::inputText() const
-{
-    // The state's barcode items start with the same prefix in every language, so the screen can
-    // tell them apart; shown, they read in the interface language.
-    const QString input = state().input.value_or(QString());
-    if (input.startsWith(BatchScanController::barcodeInputPrefix))
-        return currentL10n().adoptBarcode(input.mid(BatchScanController::barcodeInputPrefix.size()));
-    return input;
-}
-
 QString BatchScanModel::stepText() const
 {
     return state().step.value_or(currentL10n().scanPleaseWait());
-}
-
-QString BatchScanModel::chooseTitle() const
-{
-    return state().candidates.isEmpty() ? currentL10n().batchNotRecognized() : currentL10n().batchWhichRelease();
-}
-
-QString BatchScanModel::duplicateTitle() const
-{
-    if (!state().duplicateEditionId)
-        return {};
-    return state().duplicateInSession() ? currentL10n().batchDuplicateJustNow() : currentL10n().batchDuplicateOwned();
-}
-
-QString BatchScanModel::onlineErrors() const
-{
-    return state().candidates.isEmpty() ? state().identificationErrors.join(QLatin1Char('\n')) : QString();
-}
-
-QString BatchScanModel::filterEmptyText() const
-{
-    if (state().candidates.isEmpty() || !state().visible().isEmpty())
-        return {};
-    return currentL10n().scanFilterNoMatch(state().filter.trimmed());
-}
-
-QString BatchScanModel::confirmText() const
-{
-    return state().duplicateEditionId ? currentL10n().batchAddCopy() : currentL10n().batchAdd();
-}
-
-QString BatchScanModel::countText() const
-{
-    return currentL10n().batchCaptured(entryCount());
-}
-
-QString BatchScanModel::sessionHeader() const
-{
-    const int skipped = state().skipped;
-    if (state().entries.isEmpty() && skipped == 0)
-        return {};
-    QString header = currentL10n().batchSessionCaptured(entryCount());
-    if (skipped >= 1)
-        header += QStringLiteral(" · ") + currentL10n().batchSessionSkipped(skipped);
-    return header;
 }
 
 void BatchScanModel::run(QCoro::Task<void> task)
@@ -284,24 +162,6 @@ void BatchScanModel::liveCode(const QString &raw)
     scanBarcode(code);
 }
 
-void BatchScanModel::select(int index)
-{
-    if (_controller)
-        _controller->select(index);
-}
-
-void BatchScanModel::step(int delta)
-{
-    if (_controller)
-        _controller->step(delta);
-}
-
-void BatchScanModel::setFilter(const QString &text)
-{
-    if (_controller)
-        _controller->setFilter(text);
-}
-
 void BatchScanModel::noteDecidedCode()
 {
     const QString input = state().input.value_or(QString());
@@ -333,12 +193,6 @@ QCoro::Task<void> BatchScanModel::confirmItem()
     const bool saved = co_await std::move(confirming);
     if (self && saved)
         _lastLiveAt = _clock();
-}
-
-void BatchScanModel::undo(const QString &copyId)
-{
-    if (_controller)
-        run(_controller->undo(copyId));
 }
 
 void BatchScanModel::photo()

@@ -3,40 +3,17 @@
 #include "app/platform/capture_service.h"
 #include "app/providers/providers.h"
 #include "app/startup/app_bound_model.h"
-#include "features/scan/scan_candidate_rows.h"
+#include "features/scan/batch_run_list_model.h"
+#include "features/scan/batch_selection_model.h"
 #include "services/scan/batch_scan_controller.h"
 
-#include <QAbstractListModel>
 #include <QCoroTask>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
 
 namespace quorvale {
-
-// The items saved in this run, newest first: {copyId, title, subtitle, coverHash, seed}.
-class BatchEntryRows : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-
-public:
-    enum Role { CopyIdRole = Qt::UserRole + 1, TitleRole, SubtitleRole, CoverHashRole, SeedRole };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void show(const QList<BatchEntry> &entries);
-    // The interface language changed: the subtitles name the medium in it.
-    void relabel();
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<BatchEntry> _entries;
-};
 
 // The batch scan screen: the state of the run's controller as the screen shows it, and the user's
 // input turned into its operations. A code the live camera keeps seeing is taken again only after
@@ -47,35 +24,13 @@ class BatchScanModel : public quorvale::AppBoundModel {
     // "ready", "working" or "choose"
     Q_PROPERTY(QString phase READ phase NOTIFY phaseChanged)
     Q_PROPERTY(QString media READ media NOTIFY changed)
-    // [{value, label, icon}] for the medium selector
-    Q_PROPERTY(QVariantList mediaOptions READ mediaOptions NOTIFY changed)
     Q_PROPERTY(bool liveScanner READ liveScanner NOTIFY changed)
     Q_PROPERTY(bool coverCamera READ coverCamera NOTIFY changed)
     Q_PROPERTY(QString readyText READ readyText NOTIFY changed)
     Q_PROPERTY(QString stepText READ stepText NOTIFY changed)
-    Q_PROPERTY(QString inputText READ inputText NOTIFY changed)
-    Q_PROPERTY(QString photoPath READ photoPath NOTIFY changed)
-    Q_PROPERTY(QString chooseTitle READ chooseTitle NOTIFY changed)
-    Q_PROPERTY(QString duplicateTitle READ duplicateTitle NOTIFY changed)
-    // The failed catalogues' messages, one per line, while there is no candidate.
-    Q_PROPERTY(QString onlineErrors READ onlineErrors NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    Q_PROPERTY(bool noMatch READ noMatch NOTIFY changed)
-    Q_PROPERTY(bool searching READ searching NOTIFY changed)
-    Q_PROPERTY(int totalCount READ totalCount NOTIFY changed)
-    Q_PROPERTY(int visibleCount READ visibleCount NOTIFY changed)
-    Q_PROPERTY(QString filterEmptyText READ filterEmptyText NOTIFY changed)
-    Q_PROPERTY(quorvale::ScanCandidateRows *candidates READ candidates CONSTANT)
-    // The position of the selected candidate in the full list.
-    Q_PROPERTY(int selected READ selected NOTIFY changed)
-    Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
-    Q_PROPERTY(QString confirmText READ confirmText NOTIFY changed)
-    Q_PROPERTY(quorvale::BatchEntryRows *entries READ entries CONSTANT)
-    Q_PROPERTY(int entryCount READ entryCount NOTIFY changed)
-    Q_PROPERTY(QString countText READ countText NOTIFY changed)
-    // Empty while the run has neither saved nor skipped an item.
-    Q_PROPERTY(QString sessionHeader READ sessionHeader NOTIFY changed)
-    Q_PROPERTY(bool sortShown READ sortShown NOTIFY changed)
+    Q_PROPERTY(quorvale::BatchSelectionModel *selection READ selection CONSTANT)
+    Q_PROPERTY(quorvale::BatchRunListModel *runList READ runList CONSTANT)
 
 public:
     static constexpr qint64 liveRepeatMs = 4000;
@@ -85,31 +40,13 @@ public:
 
     QString phase() const;
     QString media() const;
-    QVariantList mediaOptions() const;
     bool liveScanner() const { return _liveScanner; }
     bool coverCamera() const { return _coverCamera; }
     QString readyText() const;
     QString stepText() const;
-    QString inputText() const;
-    QString photoPath() const { return state().photo ? state().photo->path : QString(); }
-    QString chooseTitle() const;
-    QString duplicateTitle() const;
-    QString onlineErrors() const;
     QString error() const { return state().error.value_or(QString()); }
-    bool noMatch() const { return state().candidates.isEmpty() && !state().error; }
-    bool searching() const { return state().searching; }
-    int totalCount() const { return int(state().candidates.size()); }
-    int visibleCount() const { return int(state().visible().size()); }
-    QString filterEmptyText() const;
-    ScanCandidateRows *candidates() const { return _candidates; }
-    int selected() const { return state().selected; }
-    bool canConfirm() const { return state().selectedCandidate() && state().selectedVisible(); }
-    QString confirmText() const;
-    BatchEntryRows *entries() const { return _entries; }
-    int entryCount() const { return int(state().entries.size()); }
-    QString countText() const;
-    QString sessionHeader() const;
-    bool sortShown() const { return !state().entries.isEmpty() && state().phase == BatchPhase::ready; }
+    BatchSelectionModel *selection() const { return _selection; }
+    BatchRunListModel *runList() const { return _runList; }
 
     const BatchScanState &state() const;
     BatchScanController *controller() const { return _controller.get(); }
@@ -120,12 +57,8 @@ public:
     Q_INVOKABLE void scanBarcode(const QString &code);
     Q_INVOKABLE void searchText(const QString &text);
     Q_INVOKABLE void liveCode(const QString &raw);
-    Q_INVOKABLE void select(int index);
-    Q_INVOKABLE void step(int delta);
-    Q_INVOKABLE void setFilter(const QString &text);
     Q_INVOKABLE void confirm();
     Q_INVOKABLE void skip();
-    Q_INVOKABLE void undo(const QString &copyId);
     // Cover photos from the cover camera; the view answers `backCoverAsked` with `answerBackCover`.
     Q_INVOKABLE void photo();
     Q_INVOKABLE void answerBackCover(bool wanted);
@@ -153,12 +86,11 @@ private:
 
     std::shared_ptr<BatchScanController> _controller;
     ProviderSubscription _hold;
-    ScanCandidateRows *_candidates;
-    BatchEntryRows *_entries;
+    BatchSelectionModel *_selection;
+    BatchRunListModel *_runList;
     bool _liveScanner = false;
     bool _coverCamera = false;
     BatchPhase _shownPhase = BatchPhase::ready;
-    QList<BatchEntry> _shownEntries;
     std::function<qint64()> _clock;
     QString _lastLiveCode;
     qint64 _lastLiveAt;

@@ -4,19 +4,9 @@
 
 namespace quorvale {
 
-QVariantList CornerEditorModel::toVariants(const QList<double> &values)
+void CornerEditorModel::setStartValues(const QList<double> &values)
 {
-    QVariantList list;
-    for (double v : values)
-        list.append(v);
-    return list;
-}
-
-void CornerEditorModel::setStartValues(const QVariantList &values)
-{
-    QList<double> start;
-    for (const QVariant &v : values)
-        start.append(v.toDouble());
+    QList<double> start = values;
     if (start.size() != 8)
         start = {0, 0, 1, 0, 1, 1, 0, 1};
     _start = start;

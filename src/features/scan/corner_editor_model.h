@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QObject>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
@@ -12,16 +12,17 @@ namespace quorvale {
 class CornerEditorModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList startValues READ startValues WRITE setStartValues NOTIFY pointsChanged)
-    Q_PROPERTY(QVariantList points READ points NOTIFY pointsChanged)
+    Q_PROPERTY(QList<double> startValues READ startValues WRITE setStartValues NOTIFY pointsChanged)
+    Q_PROPERTY(QList<double> points READ points NOTIFY pointsChanged)
     Q_PROPERTY(int dragged READ dragged NOTIFY draggedChanged)
 
 public:
     using QObject::QObject;
 
-    QVariantList startValues() const { return toVariants(_start); }
-    void setStartValues(const QVariantList &values);
-    QVariantList points() const { return toVariants(_points); }
+    QList<double> startValues() const { return _start; }
+    // Anything but eight values starts from the whole picture.
+    void setStartValues(const QList<double> &values);
+    QList<double> points() const { return _points; }
     int dragged() const { return _dragged; }
 
     Q_INVOKABLE void beginDrag(int corner);
@@ -35,8 +36,6 @@ signals:
     void draggedChanged();
 
 private:
-    static QVariantList toVariants(const QList<double> &values);
-
     QList<double> _start;
     QList<double> _points;
     int _dragged = -1;

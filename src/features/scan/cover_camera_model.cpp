@@ -30,7 +30,7 @@ QCoro::Task<bool> guarded(Step step, OnFailure onFailure)
 
 } // namespace
 
-CoverCameraModel::CoverCameraModel(QObject *parent) : AppBoundModel(parent)
+CoverCameraModel::CoverCameraModel(QObject *parent) : AppBoundModel(parent), _cameras(new CameraRows(this))
 {
     _cameraTimer.setInterval(3000);
     connect(&_cameraTimer, &QTimer::timeout, this, [this] { refreshCameras(); });
@@ -112,14 +112,6 @@ qint64 CoverCameraModel::previewId() const
     return _camera ? _camera->previewId() : -1;
 }
 
-QVariantList CoverCameraModel::cameras() const
-{
-    QVariantList list;
-    for (const auto &[id, name] : _cameras)
-        list.append(QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
-    return list;
-}
-
 QString CoverCameraModel::cameraId() const
 {
     return _camera ? _camera->cameraId().value_or(QString()) : QString();
@@ -128,7 +120,7 @@ QString CoverCameraModel::cameraId() const
 QString CoverCameraModel::cameraName() const
 {
     const QString id = cameraId();
-    for (const auto &[cameraId, name] : _cameras) {
+    for (const auto &[cameraId, name] : _cameras->cameras()) {
         if (cameraId == id)
             return name;
     }
@@ -244,11 +236,8 @@ QCoro::Task<void> CoverCameraModel::refreshCameras()
     QList<std::pair<QString, QString>> next;
     for (const CameraDevice &camera : listed)
         next.append({camera.id, camera.name});
-    if (next == _cameras)
-        co_return;
-    _cameras = next;
-    emit camerasChanged();
-    emit stateChanged();
+    if (_cameras->show(next))
+        emit stateChanged();
 }
 
 void CoverCameraModel::switchCamera(const QString &id)
@@ -420,27 +409,18 @@ void CoverCameraModel::retake()
     setPhase(Phase::live);
 }
 
-QVariantMap CoverCameraModel::cornerEditorStart() const
+CornerEditorStart CoverCameraModel::cornerEditorStart() const
 {
     if (!_shot || !_shot->rawPath)
         return {};
-    const QList<double> corners = _shot->corners.value_or(frameCorners(frameFor(_shot->format, _shot->aspect)));
-    QVariantList values;
-    for (double v : corners)
-        values.append(v);
-    return {{QStringLiteral("corners"), values},
-            {QStringLiteral("rawPath"), *_shot->rawPath},
-            {QStringLiteral("aspect"), _shot->aspect}};
+    return {_shot->corners.value_or(frameCorners(frameFor(_shot->format, _shot->aspect))), *_shot->rawPath, _shot->aspect};
 }
 
-void CoverCameraModel::adjustCorners(const QVariantList &corners)
+void CoverCameraModel::adjustCorners(const QList<double> &corners)
 {
     if (_phase != Phase::review || !shotHasRaw() || corners.size() != 8)
         return;
-    QList<double> values;
-    for (const QVariant &v : corners)
-        values.append(v.toDouble());
-    runAdjust(values);
+    runAdjust(corners);
 }
 
 QCoro::Task<void> CoverCameraModel::runAdjust(QList<double> corners)

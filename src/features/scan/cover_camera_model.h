@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/startup/app_bound_model.h"
+#include "features/scan/camera_rows.h"
+#include "features/scan/corner_editor_start.h"
 #include "services/images/cover_shot.h"
 
 #include <QCoroTask>
 #include <QRectF>
 #include <QTimer>
-#include <QVariantList>
 
 #include <memory>
 #include <optional>
@@ -31,7 +32,7 @@ class CoverCameraModel : public quorvale::AppBoundModel {
     Q_PROPERTY(double aspectRatio READ aspectRatio NOTIFY stateChanged)
     Q_PROPERTY(double previewId READ previewId NOTIFY stateChanged)
     Q_PROPERTY(int glareShots READ glareShots NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList cameras READ cameras NOTIFY camerasChanged)
+    Q_PROPERTY(quorvale::CameraRows *cameras READ cameras CONSTANT)
     Q_PROPERTY(QString cameraId READ cameraId NOTIFY stateChanged)
     Q_PROPERTY(QString cameraName READ cameraName NOTIFY stateChanged)
     Q_PROPERTY(bool hasTorch READ hasTorch NOTIFY stateChanged)
@@ -57,7 +58,7 @@ public:
     double aspectRatio() const;
     qint64 previewId() const;
     int glareShots() const { return int(_glareShots.size()); }
-    QVariantList cameras() const;
+    CameraRows *cameras() const { return _cameras; }
     QString cameraId() const;
     QString cameraName() const;
     bool hasTorch() const;
@@ -75,9 +76,10 @@ public:
     Q_INVOKABLE void retake();
     Q_INVOKABLE void switchCamera(const QString &id);
     Q_INVOKABLE void cycleLight();
-    // The corner editor's start: {"corners", "rawPath", "aspect"}; empty without a raw picture.
-    Q_INVOKABLE QVariantMap cornerEditorStart() const;
-    Q_INVOKABLE void adjustCorners(const QVariantList &corners);
+    // The corner editor's start; its raw path is empty without a raw picture.
+    Q_INVOKABLE quorvale::CornerEditorStart cornerEditorStart() const;
+    // Anything but eight fractions is ignored.
+    Q_INVOKABLE void adjustCorners(const QList<double> &corners);
     Q_INVOKABLE void use();
     Q_INVOKABLE void chooseImage();
     Q_INVOKABLE void cancel();
@@ -89,7 +91,6 @@ public:
 
 signals:
     void stateChanged();
-    void camerasChanged();
     // Exactly once: the page closes. `hasResult` false when the user closed it.
     void finished(bool hasResult, const QString &path);
 
@@ -116,7 +117,7 @@ private:
     bool _lightOn = false;
     int _dark = 0;
     int _bright = 0;
-    QList<std::pair<QString, QString>> _cameras;
+    CameraRows *_cameras;
     QTimer _cameraTimer;
     std::optional<ProcessedShot> _shot;
     QList<ProcessedShot> _glareShots;

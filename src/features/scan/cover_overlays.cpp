@@ -61,7 +61,7 @@ CornerQuadOverlay::CornerQuadOverlay(QQuickItem *parent) : QQuickPaintedItem(par
     setAntialiasing(true);
 }
 
-void CornerQuadOverlay::setPoints(const QVariantList &points)
+void CornerQuadOverlay::setPoints(const QList<double> &points)
 {
     setPaintedProperty(this, _points, points, &CornerQuadOverlay::changed);
 }
@@ -77,7 +77,7 @@ void CornerQuadOverlay::paint(QPainter *painter)
         return;
     QPolygonF quad;
     for (int i = 0; i < 4; ++i)
-        quad << QPointF(_points[2 * i].toDouble() * width(), _points[2 * i + 1].toDouble() * height());
+        quad << QPointF(_points[2 * i] * width(), _points[2 * i + 1] * height());
     quad << quad.first();
     painter->setRenderHint(QPainter::Antialiasing);
     QPainterPath outside;

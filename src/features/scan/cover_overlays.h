@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QRectF>
-#include <QVariantList>
+#include <QList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
@@ -39,14 +39,14 @@ private:
 class CornerQuadOverlay : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList points READ points WRITE setPoints NOTIFY changed) // eight fractions
+    Q_PROPERTY(QList<double> points READ points WRITE setPoints NOTIFY changed) // eight fractions
     Q_PROPERTY(QColor accent READ accent WRITE setAccent NOTIFY changed)
 
 public:
     explicit CornerQuadOverlay(QQuickItem *parent = nullptr);
 
-    QVariantList points() const { return _points; }
-    void setPoints(const QVariantList &points);
+    QList<double> points() const { return _points; }
+    void setPoints(const QList<double> &points);
     QColor accent() const { return _accent; }
     void setAccent(const QColor &accent);
 
@@ -56,7 +56,7 @@ signals:
     void changed();
 
 private:
-    QVariantList _points;
+    QList<double> _points;
     QColor _accent;
 };
 

@@ -13,14 +13,6 @@
 #include "services/scan/scan_failure.h"
 
 namespace quorvale {
-namespace {
-
-QVariant optionalText(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-} // namespace
 
 ScanResultModel::ScanResultModel(QObject *parent) : AppBoundModel(parent) {}
 
@@ -91,19 +83,6 @@ bool ScanResultModel::searching() const
 QString ScanResultModel::errorText() const
 {
     return state() ? state()->error.value_or(QString()) : QString();
-}
-
-QVariantMap ScanResultModel::facts() const
-{
-    const RecognizedFacts &f = _content.facts;
-    return {{QStringLiteral("barcode"), optionalText(f.barcode)},
-            {QStringLiteral("titleLines"), f.titleLines},
-            {QStringLiteral("catalogNumbers"), f.catalogNumbers},
-            {QStringLiteral("label"), f.label ? QVariant(currentL10n().scanEvidenceLabel(*f.label)) : QVariant()},
-            {QStringLiteral("textQuery"), optionalText(f.textQuery)},
-            {QStringLiteral("nothingRecognized"), f.nothingRecognized},
-            {QStringLiteral("adoptAsIs"), f.adoptAsIs},
-            {QStringLiteral("addBack"), f.addBack}};
 }
 
 QVariant ScanResultModel::front() const

@@ -3,6 +3,7 @@
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
+#include "features/scan/evidence_facts.h"
 #include "features/scan/scan_candidate_rows.h"
 #include "features/scan/scan_result_content.h"
 
@@ -28,7 +29,7 @@ class ScanResultModel : public quorvale::AppBoundModel {
     Q_PROPERTY(bool searching READ searching NOTIFY sessionChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
     // {barcode, titleLines, catalogNumbers, label, textQuery, nothingRecognized, adoptAsIs, addBack}
-    Q_PROPERTY(QVariantMap facts READ facts NOTIFY sessionChanged)
+    Q_PROPERTY(quorvale::EvidenceFacts facts READ facts NOTIFY sessionChanged)
     // photoPreviewData of the photo, or null.
     Q_PROPERTY(QVariant front READ front NOTIFY sessionChanged)
     Q_PROPERTY(QVariant back READ back NOTIFY sessionChanged)
@@ -54,7 +55,7 @@ public:
     QString step() const;
     bool searching() const;
     QString errorText() const;
-    QVariantMap facts() const;
+    EvidenceFacts facts() const { return EvidenceFacts::of(_content.facts); }
     QVariant front() const;
     QVariant back() const;
     QString serviceTitle() const { return _content.serviceTitle; }

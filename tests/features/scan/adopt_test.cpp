@@ -5,6 +5,7 @@
 
 #include "services/scan/scan_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -115,8 +116,11 @@ TEST_F(AdoptTest, SaveKeyMediumFormatAndTheBoughtCopy)
 TEST_F(AdoptTest, TheModelSwitchesMediaSavesAndBuysThroughTheSession)
 {
     AdoptModel model;
+    QAbstractItemModelTester formatRowsCheck(model.formatChoices(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setSession(&session);
     EXPECT_FALSE(model.hasRelease());
+    EXPECT_FALSE(model.release().present);
+    EXPECT_EQ(model.formatChoices()->rowCount(), 0);
     EXPECT_FALSE(model.saveKeyActive());
     model.saveKey(); // nothing selected: nothing happens
     EXPECT_EQ(count("SELECT COUNT(*) FROM copies"), 0);
@@ -124,12 +128,15 @@ TEST_F(AdoptTest, TheModelSwitchesMediaSavesAndBuysThroughTheSession)
     select(fetched(QStringLiteral("Harbour Lights"), MediaType::vinyl, 77));
     EXPECT_TRUE(model.saveKeyActive());
     EXPECT_EQ(model.medium(), "vinyl");
+    EXPECT_TRUE(model.release().present);
+    EXPECT_EQ(model.release().title, "Harbour Lights");
+    EXPECT_EQ(model.formatChoices()->rowCount(), releaseFormatsForMedia(MediaType::vinyl).size());
 
     // CD switches the format to the first CD format, and the choice lists only CD formats.
     model.chooseMedium(QStringLiteral("cd"));
     EXPECT_EQ(session.state().release->mediaType, MediaType::cd);
     EXPECT_EQ(session.state().release->format, releaseFormatsForMedia(MediaType::cd).first());
-    EXPECT_EQ(model.formatChoices().size(), releaseFormatsForMedia(MediaType::cd).size());
+    EXPECT_EQ(model.formatChoices()->rowCount(), releaseFormatsForMedia(MediaType::cd).size());
     EXPECT_EQ(model.formatIndex(), 0);
     model.chooseFormat(QStringLiteral("lp")); // not a CD format: refused
     EXPECT_EQ(session.state().release->format, releaseFormatsForMedia(MediaType::cd).first());
@@ -141,6 +148,7 @@ TEST_F(AdoptTest, TheModelSwitchesMediaSavesAndBuysThroughTheSession)
     EXPECT_EQ(count("SELECT COUNT(*) FROM copies"), 1);
     EXPECT_FALSE(session.state().release);
     EXPECT_FALSE(model.saveKeyActive());
+    EXPECT_EQ(model.formatChoices()->rowCount(), 0) << "no release, no formats";
 
     // In store mode the save command does nothing; Buy with an empty price adds a copy bought today.
     session.reset(true);

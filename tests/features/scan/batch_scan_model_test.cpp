@@ -6,6 +6,7 @@
 #include "l10n/l10n_lookup.h"
 #include "services/scan/scan_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -80,6 +81,10 @@ protected:
     Providers providers;
     std::shared_ptr<ScriptedCapture> capture = std::make_shared<ScriptedCapture>();
     BatchScanModel model;
+    // Both lists keep the model contract through every change the tests drive.
+    QAbstractItemModelTester candidateRowsCheck{model.selection()->candidates(),
+                                                QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester entryRowsCheck{model.runList()->entries(), QAbstractItemModelTester::FailureReportingMode::Fatal};
     qint64 now = 100000;
 };
 
@@ -138,7 +143,7 @@ TEST_F(BatchScanModelTest, DecidingABarcodeItemHoldsItsCodeBackForFourSeconds)
     ASSERT_TRUE(settled());
     now = start + 6000;
     model.confirm();
-    ASSERT_TRUE(waitFor([&] { return model.entryCount() == 1; }));
+    ASSERT_TRUE(waitFor([&] { return model.runList()->entryCount() == 1; }));
     now = start + 9999;
     model.liveCode(first);
     EXPECT_EQ(searches(first), 2) << "the saved record is not read again";
@@ -161,44 +166,44 @@ TEST_F(BatchScanModelTest, DecidingABarcodeItemHoldsItsCodeBackForFourSeconds)
 
 TEST_F(BatchScanModelTest, TheRunListHeaderCountsSavedAndSkippedItemsAndSortingWaitsForReady)
 {
-    EXPECT_EQ(model.sessionHeader(), "");
-    EXPECT_FALSE(model.sortShown());
+    EXPECT_EQ(model.runList()->sessionHeader(), "");
+    EXPECT_FALSE(model.runList()->sortShown());
 
     script(first, 2);
     choose(first);
     model.skip();
-    EXPECT_EQ(model.sessionHeader(), "This session: 0 added · 1 skipped");
-    EXPECT_EQ(model.entryCount(), 0);
-    EXPECT_FALSE(model.sortShown()) << "nothing was added";
+    EXPECT_EQ(model.runList()->sessionHeader(), "This session: 0 added · 1 skipped");
+    EXPECT_EQ(model.runList()->entryCount(), 0);
+    EXPECT_FALSE(model.runList()->sortShown()) << "nothing was added";
 
     choose(first);
     model.confirm();
-    ASSERT_TRUE(waitFor([&] { return model.entryCount() == 1 && model.phase() == "ready"; }));
-    EXPECT_EQ(model.sessionHeader(), "This session: 1 added · 1 skipped");
-    EXPECT_EQ(model.countText(), "1 added");
-    EXPECT_TRUE(model.sortShown());
+    ASSERT_TRUE(waitFor([&] { return model.runList()->entryCount() == 1 && model.phase() == "ready"; }));
+    EXPECT_EQ(model.runList()->sessionHeader(), "This session: 1 added · 1 skipped");
+    EXPECT_EQ(model.runList()->countText(), "1 added");
+    EXPECT_TRUE(model.runList()->sortShown());
 
     // The same release again: the card and the button say so, the row names the extra copy.
     choose(first);
-    EXPECT_FALSE(model.sortShown()) << "not while choosing";
-    EXPECT_EQ(model.duplicateTitle(), "Already added a moment ago");
-    EXPECT_EQ(model.confirmText(), "Another copy");
-    ScanCandidateRows *candidates = model.candidates();
+    EXPECT_FALSE(model.runList()->sortShown()) << "not while choosing";
+    EXPECT_EQ(model.selection()->duplicateTitle(), "Already added a moment ago");
+    EXPECT_EQ(model.selection()->confirmText(), "Another copy");
+    ScanCandidateRows *candidates = model.selection()->candidates();
     EXPECT_TRUE(candidates->data(candidates->index(0), ScanCandidateRows::OwnershipRole).toMap().value("exact").toBool());
     EXPECT_TRUE(candidates->data(candidates->index(0), ScanCandidateRows::CandidateRole).toMap().contains("owned"));
     EXPECT_FALSE(candidates->data(candidates->index(1), ScanCandidateRows::OwnershipRole).isValid());
     model.confirm();
-    ASSERT_TRUE(waitFor([&] { return model.entryCount() == 2 && model.phase() == "ready"; }));
-    BatchEntryRows *rows = model.entries();
+    ASSERT_TRUE(waitFor([&] { return model.runList()->entryCount() == 2 && model.phase() == "ready"; }));
+    BatchEntryRows *rows = model.runList()->entries();
     EXPECT_EQ(rows->data(rows->index(0), BatchEntryRows::SubtitleRole).toString(), "The Lanterns · Vinyl · another copy");
     EXPECT_EQ(rows->data(rows->index(1), BatchEntryRows::SubtitleRole).toString(), "The Lanterns · Vinyl");
     EXPECT_EQ(rows->data(rows->index(0), BatchEntryRows::SeedRole).toString(), "The LanternsNight Ferry 0");
 
     const QString newest = rows->data(rows->index(0), BatchEntryRows::CopyIdRole).toString();
-    model.undo(newest);
-    ASSERT_TRUE(waitFor([&] { return model.entryCount() == 1; }));
+    model.runList()->undo(newest);
+    ASSERT_TRUE(waitFor([&] { return model.runList()->entryCount() == 1; }));
     EXPECT_NE(rows->data(rows->index(0), BatchEntryRows::CopyIdRole).toString(), newest);
-    EXPECT_EQ(model.sessionHeader(), "This session: 1 added · 1 skipped");
+    EXPECT_EQ(model.runList()->sessionHeader(), "This session: 1 added · 1 skipped");
 }
 
 // What the choose panel lists under a filter: only visible candidates, each with its position in
@@ -208,31 +213,38 @@ TEST_F(BatchScanModelTest, TheFilterNarrowsTheRowsAndHidingTheSelectionDisablesC
 {
     script(first, 3);
     choose(first);
-    EXPECT_EQ(model.chooseTitle(), "Which release is it?");
-    EXPECT_EQ(model.totalCount(), 3);
-    EXPECT_TRUE(model.canConfirm());
-    EXPECT_EQ(model.confirmText(), "Add");
+    EXPECT_EQ(model.selection()->chooseTitle(), "Which release is it?");
+    EXPECT_EQ(model.selection()->totalCount(), 3);
+    EXPECT_TRUE(model.selection()->canConfirm());
+    EXPECT_EQ(model.selection()->confirmText(), "Add");
 
-    model.setFilter(" Ferry 2 ");
-    ScanCandidateRows *rows = model.candidates();
+    model.selection()->setFilter(" Ferry 2 ");
+    ScanCandidateRows *rows = model.selection()->candidates();
     ASSERT_EQ(rows->rowCount(), 1);
-    EXPECT_EQ(model.visibleCount(), 1);
+    EXPECT_EQ(model.selection()->visibleCount(), 1);
     EXPECT_EQ(rows->data(rows->index(0), ScanCandidateRows::PositionRole).toInt(), 2);
-    EXPECT_EQ(model.selected(), 2) << "the controller moves the selection to the first visible candidate";
+    EXPECT_EQ(model.selection()->selected(), 2) << "the controller moves the selection to the first visible candidate";
 
-    model.setFilter("  nowhere ");
+    model.selection()->setFilter("  nowhere ");
     EXPECT_EQ(rows->rowCount(), 0);
-    EXPECT_FALSE(model.canConfirm());
-    EXPECT_EQ(model.filterEmptyText(), "No result matches “nowhere”.");
+    EXPECT_FALSE(model.selection()->canConfirm());
+    EXPECT_EQ(model.selection()->filterEmptyText(), "No result matches “nowhere”.");
     model.confirm();
     EXPECT_EQ(model.phase(), "choose");
-    EXPECT_EQ(model.entryCount(), 0);
+    EXPECT_EQ(model.runList()->entryCount(), 0);
 
-    model.setFilter("");
+    model.selection()->setFilter("");
     EXPECT_EQ(rows->rowCount(), 3);
-    EXPECT_EQ(model.filterEmptyText(), "");
-    model.step(-1);
-    EXPECT_EQ(model.selected(), 1);
+    EXPECT_EQ(model.selection()->filterEmptyText(), "");
+    model.selection()->step(-1);
+    EXPECT_EQ(model.selection()->selected(), 1);
+
+    // A tile picks its candidate by key; a key the item does not have picks nothing.
+    const QString lastKey = rows->data(rows->index(2), ScanCandidateRows::KeyRole).toString();
+    model.selection()->select(lastKey);
+    EXPECT_EQ(model.selection()->selected(), 2);
+    model.selection()->select(QStringLiteral("discogs:nowhere"));
+    EXPECT_EQ(model.selection()->selected(), 2);
     const QVariantMap tile = rows->data(rows->index(1), ScanCandidateRows::CandidateRole).toMap();
     EXPECT_EQ(tile.value("title").toString(), "Night Ferry 1");
     EXPECT_EQ(tile.value("listenQuery").toMap().value("title").toString(), "Night Ferry 1");
@@ -242,20 +254,20 @@ TEST_F(BatchScanModelTest, WithoutCandidatesTheFailedCataloguesOrTheNoMatchLineS
 {
     discogs->script.insert("barcode:" + first, Answer::error("Discogs refused the token"));
     choose(first);
-    EXPECT_EQ(model.chooseTitle(), "Not recognized");
-    EXPECT_TRUE(model.noMatch());
-    EXPECT_EQ(model.onlineErrors(), "Discogs refused the token");
-    EXPECT_EQ(model.inputText(), "Barcode " + first);
+    EXPECT_EQ(model.selection()->chooseTitle(), "Not recognized");
+    EXPECT_TRUE(model.selection()->noMatch());
+    EXPECT_EQ(model.selection()->onlineErrors(), "Discogs refused the token");
+    EXPECT_EQ(model.selection()->inputText(), "Barcode " + first);
     const AppLocalizations &before = currentL10n();
     setCurrentL10n(lookupAppLocalizations("ja"));
-    EXPECT_EQ(model.inputText(), "バーコード " + first) << "the item reads in the interface language";
+    EXPECT_EQ(model.selection()->inputText(), "バーコード " + first) << "the item reads in the interface language";
     setCurrentL10n(before);
     model.skip();
 
     script(first);
     choose(first);
-    EXPECT_EQ(model.onlineErrors(), "") << "failed catalogues are named only when nothing was found";
-    EXPECT_FALSE(model.noMatch());
+    EXPECT_EQ(model.selection()->onlineErrors(), "") << "failed catalogues are named only when nothing was found";
+    EXPECT_FALSE(model.selection()->noMatch());
 }
 
 TEST_F(BatchScanModelTest, TheMediumChangesOnlyWhileReady)
@@ -294,7 +306,7 @@ TEST_F(BatchScanModelTest, CoverPhotosAskForTheBackAndFailuresAreReported)
     EXPECT_EQ(capture->titles, (QStringList{"-", "Photograph back cover"}));
     ASSERT_TRUE(state().photo && state().backPhoto);
     EXPECT_TRUE(state().photo->cropped);
-    EXPECT_EQ(model.photoPath(), state().photo->path);
+    EXPECT_EQ(model.selection()->photoPath(), state().photo->path);
     model.skip();
 
     // No picture: nothing happens.
