@@ -60,8 +60,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: slot.modelData.label
                     filterState: slot.modelData.state
-                    tooltip: filterState === "only" ? L10n.collectionGenreOnly(text) // qmllint disable type
-                           : filterState === "without" ? L10n.collectionGenreWithout(text) : L10n.collectionGenreHint // qmllint disable type
+                    tooltip: filterState === "only" ? L10n.msg.collectionGenreOnly(text) // qmllint disable type
+                           : filterState === "without" ? L10n.msg.collectionGenreWithout(text) : L10n.collectionGenreHint // qmllint disable type
                     Accessible.description: filterState === "off" ? "" : tooltip
                     onClicked: bar.cycle(slot.modelData.key)
                 }

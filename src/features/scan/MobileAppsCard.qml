@@ -69,7 +69,7 @@ Pane {
                         objectName: "mobile-app-qr-" + entry.modelData.id
                         visible: entry.linked
                         text: entry.modelData.link
-                        label: L10n.mobileAppsQrLabel(entry.modelData.name) // qmllint disable type
+                        label: L10n.msg.mobileAppsQrLabel(entry.modelData.name) // qmllint disable type
                     }
                     // The top margin leaves room for the badge that overhangs the tile.
                     Item {

@@ -117,7 +117,7 @@ Item {
             SettingsSection {
                 objectName: "sync-conflicts"
                 visible: syncEditor.conflicts.count > 0
-                title: L10n.syncConflicts(syncEditor.conflicts.count) // qmllint disable type
+                title: L10n.msg.syncConflicts(syncEditor.conflicts.count)
                 Layout.fillWidth: true
                 Label {
                     text: L10n.syncConflictsHint
@@ -161,7 +161,7 @@ Item {
             SettingsSection {
                 objectName: "sync-change-log"
                 title: L10n.syncChangeLog
-                trailingText: L10n.syncChangeLogTotal(syncEditor.changeTotal) // qmllint disable type
+                trailingText: L10n.msg.syncChangeLogTotal(syncEditor.changeTotal)
                 Layout.fillWidth: true
                 Label {
                     objectName: "sync-no-changes"
