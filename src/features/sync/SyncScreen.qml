@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -126,8 +127,6 @@ Item {
                     Layout.fillWidth: true
                     Layout.margins: 16
                 }
-                // Delegates reach the page by id, which the linter does not follow.
-                // qmllint disable unqualified
                 Repeater {
                     model: syncEditor.conflicts
                     delegate: SyncConflictCard {
