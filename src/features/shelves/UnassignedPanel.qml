@@ -108,12 +108,10 @@ Rectangle {
                 font.pixelSize: 16
                 font.weight: Theme.titleWeight
                 color: Theme.colors.onSurface
-                // qmllint disable type
                 text: copies.selecting ? L10n.msg.shelfSelectedCount(copies.selectedCount)
                     : copies.query !== "" && copies.visibleCount < copies.total
                     ? L10n.msg.shelfUnassignedTitleFiltered(copies.visibleCount, copies.total)
                     : L10n.msg.shelfUnassignedTitle(copies.total)
-                // qmllint enable type
             }
             ActionButton {
                 objectName: "unassigned-select"
