@@ -8,7 +8,8 @@ for arguments, {n, plural, =0{...} =1{...} other{...}} for a plural part).
 Output (into the build folder):
   app_localizations_accessors.inc  member declarations, included inside class AppLocalizations
   app_localizations_data.cpp       accessor definitions and the pre-parsed message tables
-  l10n_qml.h / l10n_qml.cpp        the QML singleton "L10n" with one property per message
+  l10n_qml.h / l10n_qml_properties.cpp  the QML singleton "L10n": a property per message without
+                                   arguments, a typed method of `L10n.msg` per message with them
 
 Any problem in the data (missing or extra key, placeholder outside the argument list, malformed
 plural, count argument without a plural part) stops the build with a message naming the key.
@@ -20,6 +21,8 @@ from pathlib import Path
 LANGS = ["en", "de", "fr", "es", "ja"]
 KINDS = {"text", "number", "value", "count"}
 CPP_PARAM = {"text": "const QString &", "number": "qint64 ", "count": "qint64 ", "value": "const QVariant &"}
+QML_PARAM = {"text": "const QString &", "number": "double ", "count": "double ", "value": "const QVariant &"}
+QML_ARG = {"text": "{}", "number": "l10n_detail::roundedArg({})", "count": "l10n_detail::roundedArg({})", "value": "{}"}
 CPP_ARG = {"text": "Arg::fromText({})", "number": "Arg::fromNumber({})", "count": "Arg::fromNumber({})", "value": "Arg::fromValue({})"}
 
 
@@ -236,34 +239,46 @@ def generate(keys, catalogs, out):
     data += ["", "}  // namespace quorvale", ""]
     write_output(out / "app_localizations_data.cpp", "\n".join(data))
 
-    qml_h = [header_note, "#pragma once", "", "#include <QJSValue>", "#include <QObject>", "#include <QString>",
-             "#include <QVariant>", "#include <QVector>", "#include <QtQml/qqmlregistration.h>", "", "class QJSEngine;", "class QQmlEngine;", "",
+    qml_h = [header_note, "#pragma once", "", "#include <QObject>", "#include <QString>", "#include <QVariant>",
+             "#include <QtQml/qqmlregistration.h>", "", "class QJSEngine;", "class QQmlEngine;", "",
              "namespace quorvale {", "",
-             "// The current catalogue for QML: `L10n.settingsTitle`, `L10n.albumCopyCount(3)`. Every",
-             "// message is a property that notifies on a language change, so bindings follow the language;",
-             "// messages with arguments are properties holding a function.",
-             "class L10nQml : public QObject", "{", "    Q_OBJECT", "    QML_NAMED_ELEMENT(L10n)", "    QML_SINGLETON",
-             "    Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)"]
+             "namespace l10n_detail {", "// A number argument from QML as the whole number the message shows.",
+             "qint64 roundedArg(double value);", "}  // namespace l10n_detail", "",
+             "// The messages with arguments as typed calls: `L10n.msg.albumCopyCount(3)`. Numbers arrive as",
+             "// JavaScript numbers and are rounded to whole ones.",
+             "class L10nMessages : public QObject", "{", "    Q_OBJECT", "    QML_ANONYMOUS", "",
+             "public:", "    using QObject::QObject;", ""]
     for key, kinds in keys.items():
-        ptype = "QJSValue" if kinds else "QString"
-        qml_h.append(f"    Q_PROPERTY({ptype} {key} READ {key} NOTIFY languageChanged)")
-    qml_h += ["", "public:", "    explicit L10nQml(QJSEngine *engine, QObject *parent = nullptr);",
+        if kinds:
+            params = ", ".join(f"{QML_PARAM[k]}a{i + 1}" for i, k in enumerate(kinds))
+            qml_h.append(f"    Q_INVOKABLE QString {key}({params}) const;")
+    qml_h += ["};", "",
+              "// The current catalogue for QML: `L10n.settingsTitle`, `L10n.msg.albumCopyCount(3)`. Every",
+              "// message without arguments is a property, and `msg` is one too: all notify on a language",
+              "// change, so a binding that reads them renders again in the new language.",
+              "class L10nQml : public QObject", "{", "    Q_OBJECT", "    QML_NAMED_ELEMENT(L10n)", "    QML_SINGLETON",
+              "    Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)",
+              "    Q_PROPERTY(quorvale::L10nMessages *msg READ msg NOTIFY languageChanged)"]
+    for key, kinds in keys.items():
+        if not kinds:
+            qml_h.append(f"    Q_PROPERTY(QString {key} READ {key} NOTIFY languageChanged)")
+    qml_h += ["", "public:", "    explicit L10nQml(QObject *parent = nullptr);",
               "    static L10nQml *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);", "",
-              "    QString localeName() const;",
-              "    // Renders message `id` of the current catalogue with arguments converted by their kinds.",
-              "    Q_INVOKABLE QString format(int id, const QVariantList &args) const;", ""]
+              "    QString localeName() const;", "    L10nMessages *msg() const;", ""]
     for key, kinds in keys.items():
-        qml_h.append(f"    {'QJSValue' if kinds else 'QString'} {key}() const;")
+        if not kinds:
+            qml_h.append(f"    QString {key}() const;")
     qml_h += ["", "signals:", "    void languageChanged();", "", "private:",
-              "    QJSValue function(int id) const;", "    QJSEngine *m_engine;",
-              "    mutable QVector<QJSValue> m_functions;", "};", "", "}  // namespace quorvale", ""]
+              "    L10nMessages *m_messages;", "};", "", "}  // namespace quorvale", ""]
     write_output(out / "l10n_qml.h", "\n".join(qml_h))
 
-    qml_cpp = [header_note, '#include "l10n/generated/l10n_qml.h"', "", '#include "l10n/l10n_lookup.h"', "",
-               "namespace quorvale {", ""]
-    for index, (key, kinds) in enumerate(keys.items()):
+    qml_cpp = [header_note, '#include "l10n/generated/l10n_qml.h"', "", '#include "l10n/l10n_lookup.h"',
+               "", "namespace quorvale {", ""]
+    for key, kinds in keys.items():
         if kinds:
-            qml_cpp.append(f"QJSValue L10nQml::{key}() const\n{{\n    return function({index});\n}}")
+            params = ", ".join(f"{QML_PARAM[k]}a{i + 1}" for i, k in enumerate(kinds))
+            args = ", ".join(QML_ARG[k].format(f"a{i + 1}") for i, k in enumerate(kinds))
+            qml_cpp.append(f"QString L10nMessages::{key}({params}) const\n{{\n    return currentL10n().{key}({args});\n}}")
         else:
             qml_cpp.append(f"QString L10nQml::{key}() const\n{{\n    return currentL10n().{key}();\n}}")
     qml_cpp += ["", "}  // namespace quorvale", ""]

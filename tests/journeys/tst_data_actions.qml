@@ -58,7 +58,7 @@ Journeys {
         // The full backup, saved where the dialog suggests: the documents folder.
         openData("backup-create")
         acceptSave()
-        expectMessage(L10n.settingsBackupSaved(1)) // qmllint disable type
+        expectMessage(L10n.msg.settingsBackupSaved(1))
         const backups = journey.files(journey.documents).filter(name => /^quorvale-backup-\d{4}-\d\d-\d\dT\d\d-\d\d\.zip$/.test(name))
         compare(backups.length, 1, journey.files(journey.documents).join(", "))
         const backup = journey.documents + "/" + backups[0]
@@ -72,7 +72,7 @@ Journeys {
         for (const e of exports) {
             openData(e.tile)
             acceptSave()
-            expectMessage(L10n.settingsExported(e.name)) // qmllint disable type
+            expectMessage(L10n.msg.settingsExported(e.name))
             const text = journey.readText(journey.documents + "/" + e.name)
             for (const part of ["Salt Road", "Harbour Lights", "1979"])
                 verify(text.indexOf(part) >= 0, e.name + " holds " + part + ": " + text.substring(0, 400))

@@ -29,9 +29,9 @@ Journeys {
         gone("form-screen")
         click("sidebar-settings")
         click("export-json")
-        expectMessage(L10n.settingsExportFailed(L10n.fileDialogUnavailable))
+        expectMessage(L10n.msg.settingsExportFailed(L10n.fileDialogUnavailable))
         click("import-csv")
-        expectMessage(L10n.settingsImportFailed(L10n.fileDialogUnavailable))
+        expectMessage(L10n.msg.settingsImportFailed(L10n.fileDialogUnavailable))
         verify(window.visible)
     }
 }

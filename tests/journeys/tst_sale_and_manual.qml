@@ -51,7 +51,7 @@ Journeys {
         click("collection-select")
         for (const id of chosen)
             click("tile-" + id)
-        compare(item("selection-count").text, L10n.collectionSelectedCount(2)) // qmllint disable type
+        compare(item("selection-count").text, L10n.msg.collectionSelectedCount(2))
         click("selection-sell")
         type("sale-title", "Harbour sale")
         type("sale-contact", "harbour@example.org")
@@ -60,7 +60,7 @@ Journeys {
         click("sale-pdf")
         acceptSave(20000)
         const salePdf = journey.documents + "/harbour-sale.pdf"
-        expectMessage(L10n.saleExported("PDF", salePdf)) // qmllint disable type
+        expectMessage(L10n.msg.saleExported("PDF", salePdf))
         const saleInfo = journey.pdfInfo(salePdf)
         verify(pagesOf(saleInfo) >= 1, saleInfo)
         const saleText = journey.pdfText(salePdf)
@@ -82,7 +82,7 @@ Journeys {
         tryVerify(() => (manuals = journey.files(journey.documents).filter(name => name.endsWith(".pdf") && name !== "harbour-sale.pdf")).length === 1,
                   20000, "the manual in the documents: " + journey.files(journey.documents).join(", "))
         const manual = journey.documents + "/" + manuals[0]
-        expectMessage(L10n.helpManualSaved(manual)) // qmllint disable type
+        expectMessage(L10n.msg.helpManualSaved(manual))
         const manualInfo = journey.pdfInfo(manual)
         verify(pagesOf(manualInfo) >= 1, manualInfo)
         verify(journey.pdfText(manual).indexOf(L10n.settingsHelpGuide) >= 0, "the manual's title page")

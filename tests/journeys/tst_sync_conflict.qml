@@ -28,7 +28,7 @@ Journeys {
     // A run of this home's sync from the sync screen's button, until it has sent all it holds.
     function syncHere() {
         click("sync-now")
-        tryVerify(() => item("sync-pending").text === L10n.syncPending(0) && item("sync-now").enabled, // qmllint disable type
+        tryVerify(() => item("sync-pending").text === L10n.msg.syncPending(0) && item("sync-now").enabled,
                   30000, "the run has sent this home's changes; " + item("sync-pending").text)
         compare(findVisible(root(), "sync-error"), null, "no sync error shows")
     }
@@ -101,8 +101,8 @@ Journeys {
         const card = item("conflict-" + conflictId, 10000)
         const applied = title(releaseId)
         const other = applied === "Night Ferry (Live)" ? "Night Ferry (Remaster)" : "Night Ferry (Live)"
-        compare(findChild(card, "conflict-applied").text, L10n.syncConflictApplied(applied)) // qmllint disable type
-        compare(findChild(card, "conflict-other").text, L10n.syncConflictOther(other)) // qmllint disable type
+        compare(findChild(card, "conflict-applied").text, L10n.msg.syncConflictApplied(applied))
+        compare(findChild(card, "conflict-other").text, L10n.msg.syncConflictOther(other))
 
         // "Use other value": the card goes and the other value is this home's title.
         compare(click("conflict-apply-" + conflictId).text, L10n.syncConflictUseOther)

@@ -20,8 +20,8 @@ TEST(L10nQml, BindingsFollowTheCurrentLanguage)
     QQmlComponent component(&engine);
     component.setData("import QtQml\nimport Quorvale\nQtObject {\n"
                       "  property string plain: L10n.commonSave\n"
-                      "  property string counted: L10n.albumImagesAdded(count)\n"
-                      "  property string quoted: L10n.adoptSaved(\"{1} \\\"x\\\"\")\n"
+                      "  property string counted: L10n.msg.albumImagesAdded(count)\n"
+                      "  property string quoted: L10n.msg.adoptSaved(\"{1} \\\"x\\\"\")\n"
                       "  property int count: 2\n"
                       "}\n",
                       QUrl());
@@ -39,6 +39,34 @@ TEST(L10nQml, BindingsFollowTheCurrentLanguage)
     object->setProperty("count", 1);
     EXPECT_EQ(object->property("counted").toString(), QString::fromUtf8("1 Bild hinzugefügt"));
     setCurrentL10n(AppLocalizationsEn());
+}
+
+// Counts come from QML as JavaScript values of any kind; the message shows them as whole numbers.
+TEST(L10nQml, CountArgumentsAreRoundedToWholeNumbers)
+{
+    setCurrentL10n(AppLocalizationsEn());
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral(QUORVALE_QML_IMPORT_DIR));
+    const struct {
+        const char *argument;
+        const char *expected;
+    } cases[] = {
+        {"1.4", "1 image added"},
+        {"2.6", "3 images added"},
+        {"\"2\"", "2 images added"},
+        {"NaN", "0 images added"},
+        {"undefined", "0 images added"},
+        {"1e300", "9223372036854775807 images added"},
+    };
+    for (const auto &c : cases) {
+        QQmlComponent component(&engine);
+        component.setData(QByteArray("import QtQml\nimport Quorvale\nQtObject {\n  property string text: L10n.msg.albumImagesAdded(")
+                              + c.argument + ")\n}\n",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        ASSERT_TRUE(object) << component.errorString().toStdString();
+        EXPECT_EQ(object->property("text").toString(), QString::fromUtf8(c.expected)) << c.argument;
+    }
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ Item {
             tryCompare(screen.model.filter, "appliedSearch", "nightin", 1000)
             if (timely)
                 compare(filterSpy.count, 1, "one search after the last key")
-            tryCompare(item(screen, "collection-count"), "text", L10n.collectionEntryCount(1), 5000) // qmllint disable type
+            tryCompare(item(screen, "collection-count"), "text", L10n.msg.collectionEntryCount(1), 5000)
             verify(item(screen, "collection-search-clear").visible)
 
             field.selectAll()
@@ -145,7 +145,7 @@ Item {
             tryCompare(screen.model, "contentState", "searchEmpty", 5000)
             const empty = item(screen, "collection-search-empty")
             verify(empty.visible)
-            compare(empty.message, L10n.collectionSearchNoMatch("zqxwv")) // qmllint disable type
+            compare(empty.message, L10n.msg.collectionSearchNoMatch("zqxwv"))
 
             mouseClick(item(screen, "collection-search-clear"))
             compare(field.text, "")
@@ -177,7 +177,7 @@ Item {
             const vm = screen.model.selection
             mouseClick(item(screen, "collection-select"))
             verify(vm.selecting)
-            compare(item(screen, "selection-count").text, L10n.collectionSelectedCount(0)) // qmllint disable type
+            compare(item(screen, "selection-count").text, L10n.msg.collectionSelectedCount(0))
             mouseClick(item(screen, "collection-select-all"))
             compare(vm.count, testSeed.editionIds.length)
             compare(item(screen, "collection-select-all").text, L10n.collectionSelectNone)
@@ -215,7 +215,7 @@ Item {
             compare(screen.model.selection.count, 2)
             mouseClick(item(screen, "selection-locate"))
             compare(asked.length, 1)
-            compare(asked[0].title, L10n.collectionLocationForPressings(2)) // qmllint disable type
+            compare(asked[0].title, L10n.msg.collectionLocationForPressings(2))
             compare(asked[0].withPosition, false)
 
             const snackBar = () => findChild(host.Window.window.contentItem, "locate-done")
@@ -242,13 +242,13 @@ Item {
             compare(jazz.tooltip, L10n.collectionGenreHint)
             mouseClick(jazz)
             tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "only")
-            compare(item(screen, "genre-chip-Jazz").tooltip, L10n.collectionGenreOnly("Jazz")) // qmllint disable type
+            compare(item(screen, "genre-chip-Jazz").tooltip, L10n.msg.collectionGenreOnly("Jazz"))
             verify(clear.enabled)
             tryVerify(() => countLine(screen) !== all, 5000)
             const only = countLine(screen)
             mouseClick(item(screen, "genre-chip-Jazz"))
             tryCompare(item(screen, "genre-chip-Jazz"), "filterState", "without")
-            compare(item(screen, "genre-chip-Jazz").tooltip, L10n.collectionGenreWithout("Jazz")) // qmllint disable type
+            compare(item(screen, "genre-chip-Jazz").tooltip, L10n.msg.collectionGenreWithout("Jazz"))
             verify(item(findChild(screen, "genre-chip-Jazz"), "chip-label").font.strikeout)
             tryVerify(() => countLine(screen) !== only, 5000)
             mouseClick(item(screen, "genre-chip-Jazz"))

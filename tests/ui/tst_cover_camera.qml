@@ -173,7 +173,7 @@ Item {
             compare(screen.model.glareShots, 0)
             compare(findChild(screen, "cover-hint").text, L10n.coverCameraHintLp)
             verify(findChild(screen, "cover-format").visible)
-            compare(findChild(screen, "cover-error").text, L10n.coverCameraCaptureFailed("sensor"))
+            compare(findChild(screen, "cover-error").text, L10n.msg.coverCameraCaptureFailed("sensor"))
         }
 
         function test_theCornerButtonFollowsTheCropKind() {
@@ -224,7 +224,7 @@ Item {
             click(editor, "corner-apply")
             tryCompare(screen.model, "phase", "review", 5000)
             compare(screen.model.shotCrop, "manual")
-            compare(screen.model.error, L10n.coverCameraStraightenFailed("bent"))
+            compare(screen.model.error, L10n.msg.coverCameraStraightenFailed("bent"))
         }
 
         function test_failureViewOffersAnImageOrCancel() {
@@ -258,7 +258,7 @@ Item {
             CameraFixture.switchError = "busy"
             screen.model.switchCamera("a")
             tryCompare(screen.model, "phase", "live", 5000)
-            compare(screen.model.error, L10n.coverCameraSwitchFailed("busy"))
+            compare(screen.model.error, L10n.msg.coverCameraSwitchFailed("busy"))
         }
 
         function test_takeCoverPhotosFallsBackToTheFileDialog() {

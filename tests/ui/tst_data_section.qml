@@ -74,7 +74,7 @@ Item {
             tryCompare(FakeFiles.requests, "length", 2)
             verify(FakeFiles.requests[1].bytes > 0)
             tryCompare(snack(), "visible", true)
-            compare(snackText(), L10n.settingsExported(data.name))
+            compare(snackText(), L10n.msg.settingsExported(data.name))
         }
 
         function test_backupShowsThePluralMessageAndLeavesNoArchive_data() {
@@ -98,7 +98,7 @@ Item {
                 const after = snackText()
                 verify(after === "" || after === L10n.settingsBackupCreating, after)
             } else {
-                compare(snackText(), L10n.settingsBackupSaved(0))
+                compare(snackText(), L10n.msg.settingsBackupSaved(0))
                 compare(snackText(), "Backup saved (0 images)")
             }
         }

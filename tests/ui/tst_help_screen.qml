@@ -160,7 +160,7 @@ Item {
             compare(visibleTopics(screen), 0)
             const none = findChild(screen, "help-no-results")
             verify(none.visible)
-            compare(none.text, L10n.helpNoResults("nowhere at all"))
+            compare(none.text, L10n.msg.helpNoResults("nowhere at all"))
             findChild(screen, "help-search-clear").clicked()
             compare(visibleTopics(screen), 3)
         }
@@ -207,7 +207,7 @@ Item {
             FileDialogRequests.answer(saveRequests.signalArguments[0][0], [path])
             tryVerify(() => testFiles.exists(path), 10000)
             const snack = findChild(findChild(host.Window.contentItem, "message-host"), "snack-bar-text")
-            tryCompare(snack, "text", L10n.helpManualSaved(path))
+            tryCompare(snack, "text", L10n.msg.helpManualSaved(path))
         }
 
         function test_brokenHelpShowsItsFailureAndTheManualWritesNothing() {
@@ -218,7 +218,7 @@ Item {
             verify(findChild(screen, "help-error").visible)
             findChild(screen, "help-manual").clicked()
             const snack = findChild(findChild(host.Window.contentItem, "message-host"), "snack-bar-text")
-            tryVerify(() => snack.text.startsWith(L10n.helpManualFailed("")))
+            tryVerify(() => snack.text.startsWith(L10n.msg.helpManualFailed("")))
             compare(saveRequests.count, 0)
         }
 

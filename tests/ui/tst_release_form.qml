@@ -243,7 +243,7 @@ Item {
             find("form-delete").clicked()
             tryVerify(() => confirmDialog() !== null && confirmDialog().opened)
             compare(confirmDialog().title, L10n.releaseDeleteTitle)
-            compare(confirmDialog().message, L10n.releaseDeleteMessage("Doomed", 2))
+            compare(confirmDialog().message, L10n.msg.releaseDeleteMessage("Doomed", 2))
             mouseClick(findChild(confirmDialog().footer, "confirm-ok"))
             tryCompare(router, "location", "/collection", 5000)
             compare(sql("SELECT deleted FROM editions WHERE id = 'e3'"), "1")

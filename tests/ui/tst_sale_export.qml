@@ -79,7 +79,7 @@ Item {
             return ""
         }
         function total(amount, panel) {
-            return L10n.saleTotal(Formats.price(amount, panel.model.currency)) // qmllint disable type
+            return L10n.msg.saleTotal(Formats.price(amount, panel.model.currency))
         }
         function save(name) {
             if (TestEnvironment.screenshotDir === "")
@@ -102,7 +102,7 @@ Item {
             for (const key of ["sale-adjust-0", "sale-adjust--30", "sale-round", "sale-summary"])
                 tryVerify(() => control(key) && control(key).visible, 1000, key)
             // Nothing has a price: the summary says so.
-            compare(control("sale-summary").text, total(0, panel) + " · " + L10n.saleWithoutPrice(3)) // qmllint disable type
+            compare(control("sale-summary").text, total(0, panel) + " · " + L10n.msg.saleWithoutPrice(3))
             closePanel(panel)
         }
 
@@ -126,9 +126,9 @@ Item {
             compare(control("sale-summary").text, total(14.4 + 22.8, panel))
             mouseClick(control("sale-adjust--30"))
             compare(control("sale-summary").text, total(8.4 + 13.3, panel))
-            compare(control("sale-adjust--30").text, L10n.saleAdjustmentPercent("\u221230")) // qmllint disable type
-            compare(control("sale-adjust-10").text, L10n.saleAdjustmentPercent("+10")) // qmllint disable type
-            compare(control("sale-adjust-0").text, L10n.saleAdjustmentPercent("\u00b10")) // qmllint disable type
+            compare(control("sale-adjust--30").text, L10n.msg.saleAdjustmentPercent("\u221230"))
+            compare(control("sale-adjust-10").text, L10n.msg.saleAdjustmentPercent("+10"))
+            compare(control("sale-adjust-0").text, L10n.msg.saleAdjustmentPercent("\u00b10"))
             closePanel(panel)
         }
 
@@ -146,7 +146,7 @@ Item {
                 choose("purchase")
             const fetch = control("sale-refresh-market")
             verify(fetch.visible)
-            compare(fetch.text, L10n.saleFetchMarket(2)) // qmllint disable type
+            compare(fetch.text, L10n.msg.saleFetchMarket(2))
             mouseClick(fetch)
             tryCompare(MarketFixture, "requests", 2, 10000)
             tryCompare(panel.model, "fetching", false, 10000)
@@ -189,7 +189,7 @@ Item {
             verify(FakeFiles.requests[1].bytes > 1000)
             tryCompare(panel, "mode", "", 5000)
             tryCompare(snack(), "visible", true)
-            compare(findChild(snack(), "snack-bar-text").text, L10n.saleExported("PDF", testFiles.scratchPath("chosen.pdf"))) // qmllint disable type
+            compare(findChild(snack(), "snack-bar-text").text, L10n.msg.saleExported("PDF", testFiles.scratchPath("chosen.pdf")))
         }
 
         function test_belowSevenHundredPixelsThePanelIsASheet() {

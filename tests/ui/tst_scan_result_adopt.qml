@@ -91,7 +91,7 @@ Item {
         function test_theFilterNarrowsTwoHitsAndTilesKeepTheirPositions() {
             start()
             let screen = openResult([hit("1", "Night Ferry", "Amiga"), hit("2", "Harbour Songs", "Eterna")])
-            compare(find(screen, "result-heading").text, L10n.scanPossibleReleases(2))
+            compare(find(screen, "result-heading").text, L10n.msg.scanPossibleReleases(2))
             verify(shown(screen, "candidate-filter"))
             verify(shown(screen, "candidate-0"))
             verify(shown(screen, "candidate-1"))
@@ -104,13 +104,13 @@ Item {
             type(find(screen, "candidate-filter"), "eterna")
             tryVerify(() => !shown(screen, "candidate-0"))
             verify(shown(screen, "candidate-1")) // keeps the key of its place in the full list
-            compare(find(screen, "result-heading").text, L10n.scanPossibleReleases(2))
+            compare(find(screen, "result-heading").text, L10n.msg.scanPossibleReleases(2))
             verify(!shown(screen, "candidate-filter-empty"))
 
             type(find(screen, "candidate-filter"), "polka")
             tryVerify(() => !shown(screen, "candidate-1"))
             verify(shown(screen, "candidate-filter-empty"))
-            compare(find(screen, "candidate-filter-empty").text, L10n.scanFilterNoMatch("polka"))
+            compare(find(screen, "candidate-filter-empty").text, L10n.msg.scanFilterNoMatch("polka"))
             screen.destroy()
 
             // A single hit has no filter field.

@@ -117,7 +117,7 @@ Item {
         function test_currencyChooserStoresTheChoice() {
             const screen = freshScreen()
             compare(findChild(screen, "settings-currency").subtitle,
-                    L10n.settingsCurrencyRegion(screen.model.regionCurrency))
+                    L10n.msg.settingsCurrencyRegion(screen.model.regionCurrency))
             choose(screen, screen.chooseCurrency, "currency-CHF")
             tryCompare(App.settings, "currency", "CHF")
             tryVerify(() => stored("ui.currency") === "CHF")

@@ -36,7 +36,7 @@ Item {
 
         function test_feedbackOpensTheMailLink() {
             const tile = createTemporaryObject(feedbackComponent, root)
-            compare(tile.subtitle, L10n.settingsFeedbackHint(Feedback.supportAddress))
+            compare(tile.subtitle, L10n.msg.settingsFeedbackHint(Feedback.supportAddress))
             mouseClick(tile)
             tryCompare(OpenedLinks.urls, "length", 1)
             const link = OpenedLinks.urls[0]
@@ -51,7 +51,7 @@ Item {
             const host = findChild(root.Window.contentItem, "message-host")
             tryVerify(function() { return host && findChild(host, "snack-bar").visible })
             const snack = findChild(host, "snack-bar")
-            compare(findChild(snack, "snack-bar-text").text, L10n.settingsFeedbackNoMail(Feedback.supportAddress))
+            compare(findChild(snack, "snack-bar-text").text, L10n.msg.settingsFeedbackNoMail(Feedback.supportAddress))
             compare(snack.color, Theme.colors.error)
         }
     }

@@ -82,7 +82,7 @@ Item {
             mouseClick(findChild(screen, "sync-test"))
             spy.wait(10000)
             const shown = spy.signalArguments[1][0]
-            verify(shown.startsWith(L10n.webdavConnectionFailed("").trim().replace(/[:.…]+$/, "")), shown)
+            verify(shown.startsWith(L10n.msg.webdavConnectionFailed("").trim().replace(/[:.…]+$/, "")), shown)
             compare(spy.signalArguments[1][1], true)
         }
 
@@ -120,7 +120,7 @@ Item {
             pick.forceActiveFocus()
             keyClick(Qt.Key_Space)
             spy.wait(5000)
-            compare(spy.signalArguments[1][0], L10n.syncPickFolderFailed("panel gone"))
+            compare(spy.signalArguments[1][0], L10n.msg.syncPickFolderFailed("panel gone"))
             compare(spy.signalArguments[1][1], true)
         }
 
@@ -140,11 +140,11 @@ Item {
             tryVerify(() => findChild(screen, "conflict-1") !== null)
             const first = findChild(screen, "conflict-1")
             compare(findChild(first, "conflict-title").text, L10n.syncEntityTrack + " \u00b7 deleted")
-            compare(findChild(first, "conflict-applied").text, L10n.syncConflictApplied(L10n.syncConflictPresent))
-            compare(findChild(first, "conflict-other").text, L10n.syncConflictOther(L10n.syncConflictDeleted))
+            compare(findChild(first, "conflict-applied").text, L10n.msg.syncConflictApplied(L10n.syncConflictPresent))
+            compare(findChild(first, "conflict-other").text, L10n.msg.syncConflictOther(L10n.syncConflictDeleted))
             compare(findChild(findChild(screen, "conflict-2"), "conflict-other").text,
-                    L10n.syncConflictOther("Other title"))
-            compare(findChild(screen, "sync-conflicts").title, L10n.syncConflicts(2))
+                    L10n.msg.syncConflictOther("Other title"))
+            compare(findChild(screen, "sync-conflicts").title, L10n.msg.syncConflicts(2))
 
             mouseClick(findChild(screen, "conflict-keep-1"))
             tryVerify(() => findChild(screen, "conflict-1") === null)
@@ -171,7 +171,7 @@ Item {
 
             tryCompare(screen.editor, "changeTotal", newest)
             const log = findChild(screen, "sync-change-log")
-            compare(log.trailingText, L10n.syncChangeLogTotal(newest))
+            compare(log.trailingText, L10n.msg.syncChangeLogTotal(newest))
             compare(screen.editor.changes.count, 10)
             const row = findChild(screen, "change-" + newest)
             verify(row)
@@ -181,7 +181,7 @@ Item {
 
             const unnamed = findChild(screen, "device-bbbbbbbbbbbbbbbb")
             compare(unnamed.title, "bbbbbbbbbbbbbbbb")
-            compare(unnamed.subtitle, L10n.syncDeviceLastSynced("\u2013") + " \u00b7 " + L10n.syncDeviceChangesReceived(12))
+            compare(unnamed.subtitle, L10n.msg.syncDeviceLastSynced("\u2013") + " \u00b7 " + L10n.msg.syncDeviceChangesReceived(12))
             compare(findChild(screen, "device-cccccccccccccccc").title, "Studio Mac")
         }
 
@@ -204,7 +204,7 @@ Item {
             verify(!report.visible)
             mouseClick(findChild(screen, "sync-now"))
             tryVerify(() => report.visible, 20000)
-            compare(report.text, L10n.syncReport(0, 0, 0, 0))
+            compare(report.text, L10n.msg.syncReport(0, 0, 0, 0))
             verify(!findChild(screen, "sync-error").visible)
 
             syncFixture.useServer("wrong password")

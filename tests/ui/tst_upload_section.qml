@@ -44,7 +44,7 @@ Item {
             compare(collection.enabled, false)
             compare(collection.switchedOn, false)
             compare(wants.enabled, false)
-            compare(collection.subtitle, L10n.uploadDiscogsTokenRequired(L10n.settingsSectionMetadata))
+            compare(collection.subtitle, L10n.msg.uploadDiscogsTokenRequired(L10n.settingsSectionMetadata))
             compare(wants.subtitle, L10n.uploadDiscogsWantsSubtitle)
             compare(findChild(section, "upload-musicbrainz").subtitle, L10n.uploadMusicBrainzNotConnected)
             compare(text(section, "upload-status-text"), L10n.uploadOff)
@@ -72,16 +72,16 @@ Item {
             tryCompare(findChild(section, "upload-status-text"), "text", L10n.uploadServiceComparing)
             verify(findChild(section, "upload-cancel"))
             tryCompare(findChild(section, "upload-status-text"), "text",
-                       L10n.uploadProgress(L10n.uploadServiceReadingDiscogsCollection, 0, 1))
+                       L10n.msg.uploadProgress(L10n.uploadServiceReadingDiscogsCollection, 0, 1))
             const bar = findChild(section, "upload-progress")
             compare(bar.visible, true)
             compare(bar.value, 0)
             tryCompare(findChild(section, "upload-status-text"), "text",
-                       L10n.uploadLast(L10n.uploadServiceSummaryDiscogsAdded(1)), 10000)
+                       L10n.msg.uploadLast(L10n.msg.uploadServiceSummaryDiscogsAdded(1)), 10000)
             compare(findChild(section, "upload-run").enabled, true)
             compare(testSql.text("SELECT extra FROM copies WHERE id = 'c1'"), '{"discogsInstanceId":7}')
             compare(testSql.text("SELECT value FROM app_settings WHERE key = 'upload.lastSummary'"),
-                    L10n.uploadServiceSummaryDiscogsAdded(1))
+                    L10n.msg.uploadServiceSummaryDiscogsAdded(1))
         }
 
         function test_aFailedRunShowsItsErrorInTheStatus() {

@@ -117,7 +117,7 @@ Item {
             compare(marks("top"), 2)
             compare(marks("high"), 1)
             compare(marks("normal-new"), 0)
-            compare(find(screen, "wish-details-top").text, L10n.wishlistUpTo(Formats.price(30, "EUR")) + " · CAT-1")
+            compare(find(screen, "wish-details-top").text, L10n.msg.wishlistUpTo(Formats.price(30, "EUR")) + " · CAT-1")
         }
 
         function test_theNewWishDialogValidatesAndSavesPriorityAndPrice() {

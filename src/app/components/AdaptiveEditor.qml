@@ -72,7 +72,10 @@ Item {
             color: Theme.colors.surfaceContainerHigh
         }
 
-        contentItem: Flickable { // qmllint disable deferred-property-id
+        // Held outside the deferred content property, which allows no ids: the body keeps clear of
+        // the scroll bar.
+        contentItem: dialogFlick
+        readonly property Item dialogFlick: Flickable {
             implicitHeight: dialogBody.implicitHeight
             contentHeight: dialogBody.implicitHeight
             clip: true

@@ -39,7 +39,10 @@ Drawer {
         }
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    // The layout is held outside the deferred content property, which allows no ids, because the
+    // body slot needs one.
+    contentItem: sheetLayout
+    readonly property Item sheetLayout: ColumnLayout {
         spacing: 0
         Item {
             Layout.fillWidth: true

@@ -52,7 +52,9 @@ Popup {
         color: Theme.colors.surfaceContainerHigh
     }
 
-    contentItem: ColumnLayout { // qmllint disable deferred-property-id
+    // Held outside the deferred content property, which allows no ids: the day cells read the grid.
+    contentItem: pickerLayout
+    readonly property Item pickerLayout: ColumnLayout {
         spacing: 8
         RowLayout {
             Layout.fillWidth: true
@@ -75,9 +77,13 @@ Popup {
             }
         }
         DayOfWeekRow {
+            id: weekRow
             Layout.fillWidth: true
-            locale: picker.calendarLocale // qmllint disable
         }
+        // The controls' locale property has a type Qt 6.4 does not describe to the linter, so it
+        // is bound by name.
+        Binding { target: weekRow; property: "locale"; value: picker.calendarLocale }
+        Binding { target: grid; property: "locale"; value: picker.calendarLocale }
         MonthGrid {
             id: grid
             objectName: "date-grid"
@@ -85,7 +91,6 @@ Popup {
             Layout.preferredWidth: 280
             month: picker.month
             year: picker.year
-            locale: picker.calendarLocale // qmllint disable
             // The day cells reach the picker's ids through the unbound context (see the top).
             // qmllint disable unqualified
             delegate: Label {

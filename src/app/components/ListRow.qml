@@ -24,8 +24,11 @@ ItemDelegate {
     // Rows are stops of Tab and Shift+Tab, unlike the style's list delegates.
     focusPolicy: Qt.StrongFocus
 
-    // The leading slot needs an id; building the row at once instead of deferred costs nothing here.
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    // The layout lives outside the deferred content property because the leading slot needs an id.
+    contentItem: layout
+
+    RowLayout {
+        id: layout
         spacing: 16
         Icon {
             visible: row.leadingIcon !== ""

@@ -86,8 +86,11 @@ Item {
                         color: Theme.colors.outline
                     }
                 }
-                // The label's id makes this assignment immediate, which costs nothing for a few segments.
-                contentItem: RowLayout { // qmllint disable deferred-property-id
+                // The layout lives outside the deferred content property: the width reads its label.
+                contentItem: segmentLayout
+
+                RowLayout {
+                    id: segmentLayout
                     spacing: 6
                     Item { Layout.fillWidth: true }
                     Icon {

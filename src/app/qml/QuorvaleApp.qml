@@ -33,8 +33,7 @@ Item {
 
     function startTour() {
         router.go("/")
-        // The linter of this Qt version sees Qt.callLater as a plain value, not a method.
-        Qt.callLater(tour.start) // qmllint disable type
+        Later.call(tour.start)
     }
 
     // The upload runs on its own from here on: after the start, on returning and after changes.

@@ -18,12 +18,11 @@ AbstractButton {
                                 : phase === "syncing" ? Theme.colors.primary
                                 : phase === "error" ? Theme.colors.error
                                 : Theme.colors.onSurfaceVariant
-    // Messages with arguments are function-valued properties, which the linter cannot type.
     readonly property string text_: phase === "disabled" ? L10n.navSyncOff
                                   : phase === "syncing" ? (stepText !== "" ? stepText : L10n.navSyncing)
                                   : phase === "error" ? L10n.navSyncError
-                                  : pending >= 1 ? L10n.navSyncPending(pending) // qmllint disable type
-                                  : L10n.navSynced(lastSuccessText) // qmllint disable type
+                                  : pending >= 1 ? L10n.msg.navSyncPending(pending)
+                                  : L10n.msg.navSynced(lastSuccessText)
 
     implicitHeight: 36
     onClicked: tapped()

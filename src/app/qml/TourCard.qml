@@ -44,7 +44,7 @@ Pane {
 
             Label {
                 objectName: "tour-progress"
-                text: card.view.id !== undefined ? L10n.tourProgress(card.view.position + 1, card.view.count) : ""
+                text: card.view.id !== undefined ? L10n.msg.tourProgress(card.view.position + 1, card.view.count) : ""
                 color: Theme.colors.primary
                 font.pixelSize: 12
                 font.weight: Font.Medium

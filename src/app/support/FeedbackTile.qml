@@ -7,8 +7,7 @@ ListRow {
     objectName: "settings-feedback"
     leadingIcon: "feedback"
     title: L10n.settingsFeedback
-    // Messages with arguments are function-valued properties, which the linter cannot type.
-    subtitle: L10n.settingsFeedbackHint(Feedback.supportAddress) // qmllint disable type
+    subtitle: L10n.msg.settingsFeedbackHint(Feedback.supportAddress)
     trailingIcon: "open_in_new"
     trailingIconSize: 18
     onClicked: Feedback.send(tile)

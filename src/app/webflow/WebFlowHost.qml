@@ -35,7 +35,7 @@ Item {
             host.session = null
             page.close()
             // The flow usually ends inside a handler of the view: it goes once that has returned.
-            Qt.callLater(host.dropEndedView) // qmllint disable type
+            Later.call(host.dropEndedView)
         }
     }
 

@@ -31,7 +31,7 @@ ColumnLayout {
         Layout.fillWidth: true
         SectionHeader {
             Layout.fillWidth: true
-            title: L10n.albumCopyCount(section.vm.copies.length) // qmllint disable type
+            title: L10n.msg.albumCopyCount(section.vm.copies.length)
         }
         ActionButton {
             objectName: "copy-add"

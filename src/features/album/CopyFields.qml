@@ -116,9 +116,9 @@ ColumnLayout {
                 required property int index
                 readonly property int star: index + 1
                 objectName: "copy-rating-" + star
-                Accessible.name: L10n.copyRatingStars(star) // qmllint disable type
+                Accessible.name: L10n.msg.copyRatingStars(star)
                 ToolTip.visible: hovered
-                ToolTip.text: L10n.copyRatingStars(star) // qmllint disable type
+                ToolTip.text: L10n.msg.copyRatingStars(star)
                 contentItem: Icon {
                     name: vm.rating >= starButton.star ? "star" : "star_border"
                     color: "#F5A623"

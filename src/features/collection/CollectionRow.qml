@@ -127,7 +127,7 @@ Item {
                     Layout.fillWidth: true
                 }
                 Label {
-                    text: L10n.collectionReleaseCount(artistRow.group.releases || 0)
+                    text: L10n.msg.collectionReleaseCount(artistRow.group.releases || 0)
                     font: Theme.type.bodySmall
                     color: Theme.colors.onSurfaceVariant
                     Layout.fillWidth: true

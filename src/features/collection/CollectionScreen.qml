@@ -164,7 +164,7 @@ Item {
             }
             Label {
                 objectName: "selection-count"
-                text: L10n.collectionSelectedCount(vm.selection.count) // qmllint disable type
+                text: L10n.msg.collectionSelectedCount(vm.selection.count)
                 font: Theme.type.titleLarge
                 color: Theme.colors.onSurface
                 elide: Text.ElideRight
@@ -321,7 +321,7 @@ Item {
                      : vm.contentState === "searchEmpty" ? L10n.searchNothingFound
                      : vm.contentState === "noEntries" ? L10n.collectionNoEntries : L10n.collectionEmptyTitle
                 message: vm.contentState === "error" ? vm.errorText
-                       : vm.contentState === "searchEmpty" ? L10n.collectionSearchNoMatch(vm.filter.appliedSearch) // qmllint disable type
+                       : vm.contentState === "searchEmpty" ? L10n.msg.collectionSearchNoMatch(vm.filter.appliedSearch)
                        : vm.contentState === "emptyCollection" ? L10n.collectionEmptyMessage : ""
                 actionIcon: vm.contentState === "emptyCollection" ? "photo_camera" : ""
                 actionLabel: vm.contentState === "emptyCollection" ? L10n.collectionScan : ""

@@ -59,8 +59,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: slot.label
                     filterState: slot.filterState
-                    tooltip: filterState === "only" ? L10n.collectionGenreOnly(text) // qmllint disable type
-                           : filterState === "without" ? L10n.collectionGenreWithout(text) : L10n.collectionGenreHint // qmllint disable type
+                    tooltip: filterState === "only" ? L10n.msg.collectionGenreOnly(text)
+                           : filterState === "without" ? L10n.msg.collectionGenreWithout(text) : L10n.collectionGenreHint
                     Accessible.description: filterState === "off" ? "" : tooltip
                     onClicked: bar.filter.cycleGenre(slot.key)
                 }

@@ -37,7 +37,7 @@ Flickable {
     }
     function scheduleJump() {
         // After the sections have been laid out.
-        Qt.callLater(view.jump) // qmllint disable type
+        Later.call(view.jump)
     }
     function scrollBy(delta) {
         contentY = Math.max(0, Math.min(contentHeight - height, contentY + delta))

@@ -46,7 +46,7 @@ Item {
         helpModel.start(routeArgs.topic || "", routeArgs.anchor || "")
     }
     // The router hands over the route's arguments once the screen exists.
-    Component.onCompleted: Qt.callLater(screen.startHelp) // qmllint disable type
+    Component.onCompleted: Later.call(screen.startHelp)
 
     ScreenKeys {
         back: helpModel.leaveAllowed ? null : function() { helpModel.refuseBack() }

@@ -126,7 +126,7 @@ ColumnLayout {
         Layout.fillHeight: true
         Layout.margins: 16
         verticalAlignment: Text.AlignTop
-        text: L10n.helpNoResults(list.model.query.trim()) // qmllint disable type
+        text: L10n.msg.helpNoResults(list.model.query.trim())
         color: Theme.colors.onSurfaceVariant
         wrapMode: Text.Wrap
     }

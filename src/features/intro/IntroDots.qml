@@ -9,8 +9,7 @@ Row {
     property int count: 5
 
     Accessible.role: Accessible.Indicator
-    // Messages with arguments are function-valued properties, which the linter cannot type.
-    Accessible.name: L10n.introPage(current + 1, count) // qmllint disable type
+    Accessible.name: L10n.msg.introPage(current + 1, count)
 
     Repeater {
         model: dots.count

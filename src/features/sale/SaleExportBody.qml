@@ -42,7 +42,7 @@ ColumnLayout {
 
         Label {
             Layout.fillWidth: true
-            text: L10n.saleIntro(body.model.itemCount) // qmllint disable type
+            text: L10n.msg.saleIntro(body.model.itemCount)
             font: Theme.type.bodyMedium
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
@@ -78,8 +78,8 @@ ColumnLayout {
                     Layout.maximumWidth: implicitWidth
                     kind: "text"
                     text: body.model.fetching
-                          ? L10n.saleFetchingMarket(body.model.fetchDone, body.model.fetchTotal) // qmllint disable type
-                          : L10n.saleFetchMarket(body.model.missingMarket) // qmllint disable type
+                          ? L10n.msg.saleFetchingMarket(body.model.fetchDone, body.model.fetchTotal)
+                          : L10n.msg.saleFetchMarket(body.model.missingMarket)
                     enabled: !body.model.fetching && !body.model.busy
                     onClicked: body.model.fetchMarket(body)
                 }

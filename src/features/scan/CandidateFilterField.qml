@@ -62,7 +62,7 @@ ColumnLayout {
     Label {
         objectName: "candidate-filter-count"
         visible: filter.active
-        text: L10n.scanFilterCount(filter.shownCount, filter.totalCount) // qmllint disable type
+        text: L10n.msg.scanFilterCount(filter.shownCount, filter.totalCount)
         font.pixelSize: 12
         color: Theme.colors.onSurfaceVariant
         Layout.leftMargin: 12

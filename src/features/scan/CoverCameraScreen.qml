@@ -88,7 +88,7 @@ Rectangle {
                 tint: camera.lightOn ? screen.orange : "white"
                 iconName: camera.lightMode === "on" || (camera.lightMode === "auto" && camera.lightOn) ? "flash_on"
                         : camera.lightMode === "off" ? "flash_off" : "flash_auto"
-                text: L10n.coverCameraLight(camera.lightMode === "on" ? L10n.coverCameraLightOn // qmllint disable type
+                text: L10n.msg.coverCameraLight(camera.lightMode === "on" ? L10n.coverCameraLightOn
                                             : camera.lightMode === "off" ? L10n.coverCameraLightOff
                                             : L10n.coverCameraLightAuto)
                 onClicked: camera.cycleLight()

@@ -31,7 +31,7 @@ Rectangle {
         anchors.centerIn: parent
         width: parent.width - 32
         visible: scanner.errorName !== ""
-        text: scanner.errorName !== "" ? L10n.cameraBarcodeUnavailable(scanner.errorName) : "" // qmllint disable type
+        text: scanner.errorName !== "" ? L10n.msg.cameraBarcodeUnavailable(scanner.errorName) : ""
         color: "white"
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -72,7 +72,7 @@ Pane {
                         objectName: "mobile-app-qr-" + entry.storeId
                         visible: entry.linked
                         text: entry.link
-                        label: L10n.mobileAppsQrLabel(entry.name) // qmllint disable type
+                        label: L10n.msg.mobileAppsQrLabel(entry.name)
                     }
                     // The top margin leaves room for the badge that overhangs the tile.
                     Item {

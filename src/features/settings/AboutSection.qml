@@ -22,10 +22,9 @@ ColumnLayout {
         objectName: "settings-data-sources"
         leadingIcon: "gavel"
         title: L10n.settingsDataSources
-        // Messages with arguments are function-valued properties, which the linter cannot type.
-        subtitle: [L10n.settingsDataSourcesMusicBrainz, L10n.settingsDataSourcesCoverArtArchive,
-                   L10n.settingsDataSourcesApple(L10n.settingsDataSourcesAppleCredit), // qmllint disable type
-                   L10n.settingsDataSourcesDiscogsCredit].join(" \u00b7 ")
+        subtitle: L10n.settingsDataSourcesMusicBrainz + " \u00b7 " + L10n.settingsDataSourcesCoverArtArchive + " \u00b7 "
+                  + L10n.msg.settingsDataSourcesApple(L10n.settingsDataSourcesAppleCredit) + " \u00b7 "
+                  + L10n.settingsDataSourcesDiscogsCredit
         subtitleLines: 12
         hoverEnabled: false
         focusPolicy: Qt.NoFocus

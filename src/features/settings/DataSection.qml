@@ -76,8 +76,7 @@ ColumnLayout {
         objectName: "import-discogs"
         leadingIcon: "cloud_download"
         title: L10n.settingsImportDiscogs
-        // Messages with arguments are function-valued properties, which the linter cannot type.
-        subtitle: section.discogsReady ? L10n.settingsImportDiscogsVia(section.settings.discogsUsername) // qmllint disable type
+        subtitle: section.discogsReady ? L10n.msg.settingsImportDiscogsVia(section.settings.discogsUsername)
                                        : L10n.settingsImportDiscogsRequirements
         enabled: section.discogsReady
         Layout.fillWidth: true

@@ -29,8 +29,7 @@ Dialog {
         }
         Label {
             objectName: "discogs-import-count"
-            // Messages with arguments are function-valued properties, which the linter cannot type.
-            text: L10n.settingsDiscogsImportProgress(dialog.imported) // qmllint disable type
+            text: L10n.msg.settingsDiscogsImportProgress(dialog.imported)
             color: Theme.colors.onSurface
             Layout.fillWidth: true
         }

@@ -23,8 +23,7 @@ ColumnLayout {
         objectName: "settings-musicbrainz-account"
         leadingIcon: "account_circle"
         title: L10n.settingsMusicBrainzAccount
-        // Messages with arguments are function-valued properties, which the linter cannot type.
-        subtitle: section.model.musicBrainzLoggedIn ? L10n.settingsSignedInAs(section.model.musicBrainzUser) // qmllint disable type
+        subtitle: section.model.musicBrainzLoggedIn ? L10n.msg.settingsSignedInAs(section.model.musicBrainzUser)
                                                     : L10n.settingsMusicBrainzSignInHint
         trailingIcon: "chevron_right"
         Layout.fillWidth: true
@@ -77,9 +76,8 @@ ColumnLayout {
         objectName: "settings-contact"
         leadingIcon: "alternate_email"
         title: L10n.settingsContact
-        // Messages with arguments are function-valued properties, which the linter cannot type.
         subtitle: section.model.contact !== "" ? section.model.contact
-                                               : L10n.settingsContactDefault(section.model.supportAddress) // qmllint disable type
+                                               : L10n.msg.settingsContactDefault(section.model.supportAddress)
         Layout.fillWidth: true
         onClicked: section.screen.prompt.ask(L10n.settingsContactPrompt, section.model.contact, false,
                                              answer => { if (answer !== null) section.model.setContact(answer) })

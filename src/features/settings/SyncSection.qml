@@ -18,7 +18,7 @@ ColumnLayout {
             if (!section.model.syncConfigured)
                 return L10n.settingsSyncNotSetUp
             return section.model.syncModeLabel + " \u00b7 " + (section.status.phase === "error"
-                ? L10n.commonError : L10n.settingsSyncLastSynced(Formats.relativeTime(section.status.lastSuccess))) // qmllint disable type
+                ? L10n.commonError : L10n.msg.settingsSyncLastSynced(Formats.relativeTime(section.status.lastSuccess)))
         }
         trailingIcon: "chevron_right"
         Layout.fillWidth: true

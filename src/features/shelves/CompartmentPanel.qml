@@ -291,7 +291,7 @@ Rectangle {
             objectName: "compartment-show-all-" + panel.compartmentId
             visible: !panel.expanded && copies.total > panel.columns
             kind: "text"
-            text: L10n.compartmentShowAll(copies.total) // qmllint disable type
+            text: L10n.msg.compartmentShowAll(copies.total)
             onClicked: panel.screenModel.toggle(panel.compartmentId)
         }
     }

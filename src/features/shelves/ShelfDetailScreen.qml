@@ -185,7 +185,7 @@ Item {
                 ToolTip.visible: hovered
                 ToolTip.text: L10n.commonDelete
                 contentItem: Icon { name: "delete_outline"; color: Theme.colors.onSurfaceVariant }
-                onClicked: screen.confirmDelete(L10n.shelfDeleteTitle, L10n.shelfDeleteMessage(detail.total), // qmllint disable type
+                onClicked: screen.confirmDelete(L10n.shelfDeleteTitle, L10n.msg.shelfDeleteMessage(detail.total),
                                                 "shelf")
                 FocusRing {}
             }

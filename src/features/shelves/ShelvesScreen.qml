@@ -100,7 +100,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 8
                 leadingIcon: "help_outline"
-                title: L10n.shelfUnassignedCount(shelvesModel.unplacedCount) // qmllint disable type
+                title: L10n.msg.shelfUnassignedCount(shelvesModel.unplacedCount)
                 subtitle: L10n.shelfUnassignedHint
                 trailingIcon: "arrow_forward"
                 onClicked: if (screen.router) screen.router.go("/shelves/sorting/plan")

@@ -45,7 +45,7 @@ Rectangle {
             return
         menuCopies = copies.selecting && copies.isSelected(copyId) ? copies.selectedIds() : [copyId]
         const local = grid.mapFromGlobal(globalPosition.x, globalPosition.y)
-        locationMenu.show(grid, local.x, local.y, menuCopies.length === 1 ? title : L10n.shelfLocationForCopies(menuCopies.length)) // qmllint disable type
+        locationMenu.show(grid, local.x, local.y, menuCopies.length === 1 ? title : L10n.msg.shelfLocationForCopies(menuCopies.length))
     }
     // Where the selection goes: the compartments offered beside the assign button.
     function locate() {
@@ -57,7 +57,7 @@ Rectangle {
             return
         menuCopies = ids
         locationMenu.show(assignButton, 0, assignButton.height,
-                          ids.length === 1 ? L10n.shelfAssignLocation : L10n.shelfLocationForCopies(ids.length)) // qmllint disable type
+                          ids.length === 1 ? L10n.shelfAssignLocation : L10n.msg.shelfLocationForCopies(ids.length))
     }
 
     DropArea {
@@ -108,12 +108,10 @@ Rectangle {
                 font.pixelSize: 16
                 font.weight: Theme.titleWeight
                 color: Theme.colors.onSurface
-                // qmllint disable type
-                text: copies.selecting ? L10n.shelfSelectedCount(copies.selectedCount)
+                text: copies.selecting ? L10n.msg.shelfSelectedCount(copies.selectedCount)
                     : copies.query !== "" && copies.visibleCount < copies.total
-                    ? L10n.shelfUnassignedTitleFiltered(copies.visibleCount, copies.total)
-                    : L10n.shelfUnassignedTitle(copies.total)
-                // qmllint enable type
+                    ? L10n.msg.shelfUnassignedTitleFiltered(copies.visibleCount, copies.total)
+                    : L10n.msg.shelfUnassignedTitle(copies.total)
             }
             ActionButton {
                 objectName: "unassigned-select"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -117,7 +118,7 @@ Item {
             SettingsSection {
                 objectName: "sync-conflicts"
                 visible: syncEditor.conflicts.count > 0
-                title: L10n.syncConflicts(syncEditor.conflicts.count) // qmllint disable type
+                title: L10n.msg.syncConflicts(syncEditor.conflicts.count)
                 Layout.fillWidth: true
                 Label {
                     text: L10n.syncConflictsHint
@@ -126,8 +127,6 @@ Item {
                     Layout.fillWidth: true
                     Layout.margins: 16
                 }
-                // Delegates reach the page by id, which the linter does not follow.
-                // qmllint disable unqualified
                 Repeater {
                     model: syncEditor.conflicts
                     delegate: SyncConflictCard {
@@ -161,7 +160,7 @@ Item {
             SettingsSection {
                 objectName: "sync-change-log"
                 title: L10n.syncChangeLog
-                trailingText: L10n.syncChangeLogTotal(syncEditor.changeTotal) // qmllint disable type
+                trailingText: L10n.msg.syncChangeLogTotal(syncEditor.changeTotal)
                 Layout.fillWidth: true
                 Label {
                     objectName: "sync-no-changes"

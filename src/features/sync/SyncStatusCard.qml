@@ -46,14 +46,14 @@ Rectangle {
         }
         Label {
             objectName: "sync-last-success"
-            text: L10n.syncLastSuccess(card.status.lastSuccessText) // qmllint disable type
+            text: L10n.msg.syncLastSuccess(card.status.lastSuccessText)
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.WordWrap
             Layout.fillWidth: true
         }
         Label {
             objectName: "sync-pending"
-            text: L10n.syncPending(card.status.pending) // qmllint disable type
+            text: L10n.msg.syncPending(card.status.pending)
             color: Theme.colors.onSurfaceVariant
             wrapMode: Text.WordWrap
             Layout.fillWidth: true

@@ -44,7 +44,7 @@ class SyncScreenModel : public quorvale::AppBoundModel {
     Q_PROPERTY(quorvale::SyncRowsModel *devices READ devices CONSTANT)
     Q_PROPERTY(quorvale::SyncRowsModel *changes READ changes CONSTANT)
     // The number of the newest change-log entry; 0 without one.
-    Q_PROPERTY(qint64 changeTotal READ changeTotal NOTIFY changeTotalChanged)
+    Q_PROPERTY(double changeTotal READ changeTotal NOTIFY changeTotalChanged)
 
 public:
     static constexpr int shownChanges = 10;
@@ -71,7 +71,8 @@ public:
     SyncRowsModel *conflicts() const { return _conflicts; }
     SyncRowsModel *devices() const { return _devices; }
     SyncRowsModel *changes() const { return _changes; }
-    qint64 changeTotal() const { return _changeTotal; }
+    // A double for QML, whose linter has no 64-bit integer type; counts stay far below 2^53.
+    double changeTotal() const { return static_cast<double>(_changeTotal); }
 
     Q_INVOKABLE void save();
     Q_INVOKABLE void test();

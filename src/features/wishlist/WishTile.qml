@@ -54,7 +54,11 @@ SwipeDelegate {
         }
     }
 
-    contentItem: RowLayout { // qmllint disable deferred-property-id
+    // The layout lives outside the deferred content property, which allows no ids.
+    contentItem: tileLayout
+
+    RowLayout {
+        id: tileLayout
         spacing: 16
         CoverImage {
             Layout.alignment: Qt.AlignVCenter
