@@ -152,7 +152,7 @@ Item {
             verify(testSql.run("UPDATE images SET deleted = 1 WHERE id = 'i1'"))
             restart()
             open("e2")
-            compare(screen.model.images.length, 1)
+            compare(screen.model.images.count, 1)
             compare(find("cover-pager").visible, false)
             verify(testSql.run("UPDATE images SET deleted = 0 WHERE id = 'i1'"))
             restart()
@@ -161,15 +161,17 @@ Item {
         function test_aSingleImageIsOneCoverWithoutPages() {
             const front = {hash: "", kind: "front", kindLabel: "Front cover"}
             const back = {hash: "", kind: "back", kindLabel: "Back cover"}
-            const pager = createTemporaryObject(pagerComponent, root, {images: [front]})
+            const images = createTemporaryQmlObject("import QtQuick; ListModel {}", root)
+            images.append(front)
+            const pager = createTemporaryObject(pagerComponent, root, {images: images})
             compare(findChild(pager, "cover-pager").visible, false)
             compare(findChild(pager, "cover-page-label").visible, false)
             compare(findChild(pager, "cover-dot-0"), null)
             // From page 2 of two back to one: the index follows into the remaining image.
-            pager.images = [front, back]
+            images.append(back)
             pager.currentIndex = 1
             tryCompare(findChild(pager, "cover-page-label"), "text", "Back cover")
-            pager.images = [front]
+            images.remove(1)
             compare(pager.shownIndex, 0)
             compare(findChild(pager, "cover-pager").visible, false)
             compare(findChild(pager, "cover-dot-1"), null)
@@ -225,7 +227,7 @@ Item {
             const path = testFiles.scratchPath("no-picture.jpg")
             verify(testFiles.writeFile(path, "this is no picture"))
             open("e3")
-            screen.model.addImages([path])
+            screen.model.images.addImages([path])
             const shown = () => {
                 const messages = findChild(root.Window.contentItem, "message-host")
                 const bar = messages ? findChild(messages, "snack-bar") : null
@@ -241,7 +243,7 @@ Item {
             open("e1")
             const card = find("copy-0")
             verify(card)
-            compare(screen.model.copies[0].rows[0].value, "Media – · Sleeve VG")
+            compare(screen.model.copies.get(0).rows[0].value, "Media – · Sleeve VG")
             compare(find("copy-location").label, "")
             // No shelves: the menu offers only the location editor.
             mouseClick(find("copy-menu-0"))
@@ -254,14 +256,14 @@ Item {
             ensureShelf()
             restart()
             open("e1")
-            tryCompare(screen.model, "shelvesHaveCompartments", true, 5000)
+            tryCompare(screen.model.copies, "shelvesHaveCompartments", true, 5000)
             mouseClick(find("copy-menu-0"))
             tryVerify(() => overlayChild("location-menu-caption") !== null && overlayChild("location-menu-caption").visible)
-            screen.model.sendCopyTo(0, "k1")
-            tryVerify(() => screen.model.copies[0].hasLocation, 5000)
+            screen.model.copies.sendCopyTo(screen.model.copies.get(0).copyId, "k1")
+            tryVerify(() => screen.model.copies.get(0).hasLocation, 5000)
             tryVerify(() => findChild(screen, "copy-location").label === "Hall · Top", 5000)
             compare(testSql.text("SELECT value FROM app_settings WHERE key = 'location.lastCompartment'"), "k1")
-            screen.model.clearCopyLocation(0)
+            screen.model.copies.clearCopyLocation(screen.model.copies.get(0).copyId)
             tryVerify(() => findChild(screen, "copy-location").label === "", 5000)
             keyClick(Qt.Key_Escape)
         }
@@ -271,12 +273,12 @@ Item {
             verify(testSql.run("INSERT OR REPLACE INTO app_settings (key, value) VALUES ('location.lastCompartment', 'k1')"))
             restart()
             open("e1")
-            tryVerify(() => screen.model.newCopyDraft().compartmentId === "k1", 5000)
+            tryVerify(() => screen.model.copies.newCopyDraft().compartmentId === "k1", 5000)
             const before = Number(testSql.text("SELECT count(*) FROM copies WHERE edition_id = 'e1' AND deleted = 0"))
             mouseClick(find("copy-add"))
             tryVerify(() => overlayChild("copy-save") !== null && overlayChild("copy-save").visible)
             mouseClick(overlayChild("copy-save"))
-            tryCompare(screen.model.copies, "length", before + 1, 5000)
+            tryCompare(screen.model.copies, "count", before + 1, 5000)
             compare(testSql.text("SELECT compartment_id FROM copies WHERE edition_id = 'e1' AND deleted = 0 ORDER BY created_at DESC, rowid DESC LIMIT 1"), "k1")
         }
 
@@ -289,7 +291,7 @@ Item {
             verify(overlayChild("image-mark-other"))
             compare(overlayChild("image-mark-front"), null)
             overlayChild("image-mark-other").triggered()
-            tryVerify(() => screen.model.images[0].kind === "back", 5000)
+            tryVerify(() => screen.model.images.get(0).kind === "back", 5000)
             keyClick(Qt.Key_Escape)
             verify(testSql.run("UPDATE images SET kind = 'front' WHERE id = 'i2'"))
             restart()
@@ -297,7 +299,7 @@ Item {
 
         function test_theMarketCardWithoutATokenShowsTheHint() {
             open("e1")
-            const market = screen.model.market
+            const market = screen.model.market.content
             compare(market.state, "hint")
             compare(market.refresh, false)
             compare(find("market-refresh").visible, false)
@@ -322,12 +324,12 @@ Item {
                 if (c.requests > 0)
                     tryCompare(MarketFixture, "requests", c.requests, 10000)
                 // The quiet refresh, when it runs, is loading from the moment the page has its entry.
-                tryVerify(() => screen.model.market.state === "price", 10000, c.tag)
+                tryVerify(() => screen.model.market.content.state === "price", 10000, c.tag)
                 // The stored price, or after the refresh the lowest offer the stub answered.
                 tryVerify(() => find("market-headline").text.indexOf(c.headline) >= 0, 5000, c.tag + ": " + find("market-headline").text)
                 compare(MarketFixture.requests, c.requests, c.tag)
                 tryVerify(() => testSql.text("SELECT ifnull(market_lowest, '') FROM editions WHERE id = 'e5'") === c.lowest, 5000, c.tag)
-                compare(screen.model.market.refresh, true, c.tag)
+                compare(screen.model.market.content.refresh, true, c.tag)
                 screen.destroy()
                 screen = null
             }

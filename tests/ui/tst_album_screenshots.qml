@@ -138,7 +138,7 @@ Item {
             priceCheckedAgo(60 * 1000)
             let app = openPage(true)
             app.language = data.language
-            tryCompare(page(app).model.market, "state", "price", 10000)
+            tryCompare(page(app).model.market.content, "state", "price", 10000)
             save("album-market-converted", data.language)
 
             mouseClick(findChild(app, "copy-add"))
@@ -164,7 +164,7 @@ Item {
             priceCheckedAgo(7 * 3600 * 1000)
             app = openPage(false)
             app.language = data.language
-            tryCompare(page(app).model.market, "state", "stale", 10000)
+            tryCompare(page(app).model.market.content, "state", "stale", 10000)
             save("album-market-stale", data.language)
             app.destroy()
             wait(0)

@@ -9,21 +9,20 @@ import Quorvale
 ColumnLayout {
     id: section
 
-    required property AlbumDetailModel vm
+    required property AlbumCopiesModel copies
 
     signal go(string location)
 
     spacing: 8
 
     function addCopy() {
-        copyEditor.draft = vm.newCopyDraft()
+        copyEditor.draft = copies.newCopyDraft()
         copyEditor.open()
     }
-    function changeLocation(index) {
-        const copy = vm.copies[index]
-        locationEditor.copyIndex = index
-        locationEditor.compartmentId = copy.compartmentId === undefined ? null : copy.compartmentId
-        locationEditor.position = copy.position === undefined ? null : copy.position
+    function changeLocation(copyId: string, compartmentId: var, position: var) {
+        locationEditor.copyId = copyId
+        locationEditor.compartmentId = compartmentId === undefined ? null : compartmentId
+        locationEditor.position = position === undefined ? null : position
         locationEditor.open()
     }
 
@@ -31,7 +30,7 @@ ColumnLayout {
         Layout.fillWidth: true
         SectionHeader {
             Layout.fillWidth: true
-            title: L10n.msg.albumCopyCount(section.vm.copies.length)
+            title: L10n.msg.albumCopyCount(section.copies.count)
         }
         ActionButton {
             objectName: "copy-add"
@@ -44,31 +43,31 @@ ColumnLayout {
     }
 
     Repeater {
-        model: section.vm.copies
+        model: section.copies
         delegate: CopyCard {
-            required property var modelData
+            id: card
             Layout.fillWidth: true
-            copy: modelData
-            vm: section.vm
+            copies: section.copies
             onOpenShelf: location => section.go(location)
-            onChangeLocation: section.changeLocation(index)
+            onChangeLocation: section.changeLocation(card.copyId, card.compartmentId, card.position)
         }
     }
 
     SectionHeader {
-        visible: section.vm.otherPressings.length > 0
+        visible: section.copies.otherPressings.count > 0
         Layout.fillWidth: true
         title: L10n.albumOtherPressings
     }
     Repeater {
-        model: section.vm.otherPressings
+        model: section.copies.otherPressings
         delegate: ListRow {
-            required property var modelData
+            required property string editionId
+            required property string summary
             required property int index
             objectName: "other-pressing-" + index
             Layout.fillWidth: true
-            title: modelData.text
-            onClicked: section.go("/collection/album/" + modelData.id)
+            title: summary
+            onClicked: section.go("/collection/album/" + editionId)
         }
     }
 
@@ -77,15 +76,15 @@ ColumnLayout {
         title: L10n.copyAddTitle
         onDone: result => {
             if (result)
-                section.vm.addCopy(result)
+                section.copies.addCopy(result)
         }
     }
     LocationEditor {
         id: locationEditor
-        property int copyIndex: -1
+        property string copyId
         onDone: result => {
             if (result)
-                section.vm.placeCopy(copyIndex, result.compartmentId, result.position)
+                section.copies.placeCopy(copyId, result.compartmentId, result.position)
         }
     }
 }

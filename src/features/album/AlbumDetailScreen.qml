@@ -91,14 +91,14 @@ Item {
         MenuItem {
             objectName: "album-add-image"
             text: L10n.albumMenuAddImage
-            onTriggered: vm.pickImages()
+            onTriggered: vm.images.pickImages()
         }
         MenuItem {
             objectName: "album-take-photo"
             visible: vm.cameraAvailable
             height: visible ? implicitHeight : 0
             text: L10n.albumMenuTakePhoto
-            onTriggered: vm.takePhoto()
+            onTriggered: vm.images.takePhoto()
         }
         MenuItem {
             objectName: "album-refresh"
@@ -191,15 +191,15 @@ Item {
                         spacing: 0
                         AlbumCopiesSection {
                             Layout.fillWidth: true
-                            vm: vm
+                            copies: vm.copies
                             onGo: location => screen.go(location)
                         }
                         MarketPriceCard {
                             objectName: "album-market"
                             Layout.fillWidth: true
                             Layout.topMargin: 16
-                            content: vm.market
-                            onRefresh: vm.refreshMarket()
+                            content: vm.market.content
+                            onRefresh: vm.market.refresh()
                         }
                         AlbumInfoSection {
                             visible: screen.wide
@@ -223,7 +223,8 @@ Item {
                         }
                         AlbumImagesSection {
                             Layout.fillWidth: true
-                            vm: vm
+                            images: vm.images
+                            cameraAvailable: vm.cameraAvailable
                         }
                     }
                 }
@@ -238,7 +239,7 @@ Item {
             enabled: vm.state === "ready"
             onDropped: drop => {
                 if (drop.hasUrls) {
-                    vm.dropUrls(drop.urls)
+                    vm.images.dropUrls(drop.urls)
                     drop.accept(Qt.CopyAction)
                 }
             }

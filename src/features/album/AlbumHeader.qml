@@ -9,8 +9,9 @@ import Quorvale
 GridLayout {
     id: header
 
-    property var content: ({})
-    property var images: []
+    property albumHeader content
+    // The images as a list model (`count`, `get`), as the cover pager takes them.
+    property var images: null
     property string sortLine
     property string heroTag
     property bool wide: true
@@ -25,7 +26,7 @@ GridLayout {
         Layout.maximumWidth: Layout.preferredWidth
         Layout.alignment: header.wide ? Qt.AlignTop : Qt.AlignHCenter
         images: header.images
-        title: header.content.title || ""
+        title: header.content.title
         heroTag: header.heroTag
     }
 
@@ -36,7 +37,7 @@ GridLayout {
         Label {
             objectName: "album-title"
             Layout.fillWidth: true
-            text: header.content.title || ""
+            text: header.content.title
             wrapMode: Text.Wrap
             horizontalAlignment: header.wide ? Text.AlignLeft : Text.AlignHCenter
             font.pixelSize: 28
@@ -46,7 +47,7 @@ GridLayout {
         Label {
             objectName: "album-artist"
             Layout.fillWidth: true
-            text: header.content.artist || ""
+            text: header.content.artist
             wrapMode: Text.Wrap
             horizontalAlignment: header.wide ? Text.AlignLeft : Text.AlignHCenter
             font.pixelSize: 18
@@ -60,12 +61,12 @@ GridLayout {
             centered: !header.wide
             MediaBadge {
                 media: header.content.media || "vinyl"
-                format: header.content.format || ""
+                format: header.content.format
             }
             Repeater {
-                model: header.content.facts || []
+                model: header.content.facts
                 delegate: Label {
-                    required property var modelData
+                    required property albumFact modelData
                     text: modelData.text
                     height: 24
                     verticalAlignment: Text.AlignVCenter
@@ -85,13 +86,13 @@ GridLayout {
         }
         WrapRow {
             objectName: "album-chips"
-            visible: (header.content.chips || []).length > 0
+            visible: header.content.chips.length > 0
             Layout.fillWidth: true
             spacing: 6
             rowSpacing: 6
             centered: !header.wide
             Repeater {
-                model: header.content.chips || []
+                model: header.content.chips
                 delegate: ChipBase {
                     required property string modelData
                     text: modelData

@@ -8,7 +8,8 @@ import Quorvale
 ColumnLayout {
     id: section
 
-    required property AlbumDetailModel vm
+    required property AlbumImagesModel images
+    required property bool cameraAvailable
 
     spacing: 8
 
@@ -22,39 +23,37 @@ ColumnLayout {
             Layout.topMargin: 14
             spacing: 4
             ActionButton {
-                    objectName: "images-camera"
-                    visible: section.vm.cameraAvailable
-                    kind: "text"
-                    iconName: "photo_camera"
-                    text: L10n.albumPhoto
-                    onClicked: section.vm.takePhoto()
-                }
-                ActionButton {
-                    objectName: "images-add"
-                    kind: "text"
-                    iconName: "add_photo_alternate"
-                    text: L10n.albumImagesAdd
-                onClicked: section.vm.pickImages()
+                objectName: "images-camera"
+                visible: section.cameraAvailable
+                kind: "text"
+                iconName: "photo_camera"
+                text: L10n.albumPhoto
+                onClicked: section.images.takePhoto()
+            }
+            ActionButton {
+                objectName: "images-add"
+                kind: "text"
+                iconName: "add_photo_alternate"
+                text: L10n.albumImagesAdd
+                onClicked: section.images.pickImages()
             }
         }
     }
     Flow {
-        visible: section.vm.images.length > 0
+        visible: section.images.count > 0
         Layout.fillWidth: true
         spacing: 12
         Repeater {
-            model: section.vm.images
+            model: section.images
             delegate: ImageThumb {
-                required property var modelData
-                image: modelData
-                vm: section.vm
+                images: section.images
                 onZoom: hash => zoomView.show(hash)
             }
         }
     }
     Label {
         objectName: "images-drop-hint"
-        visible: section.vm.images.length === 0
+        visible: section.images.count === 0
         text: L10n.albumImagesDropHint
         font: Theme.type.bodySmall
         color: Theme.colors.onSurfaceVariant

@@ -9,9 +9,19 @@ import Quorvale
 Rectangle {
     id: card
 
-    required property var copy
+    required property string copyId
+    required property var rows
+    required property int rating
+    required property string notes
+    required property var compartmentId
+    required property var position
+    required property bool hasLocation
+    required property string place
+    required property string positionLabel
+    required property var shelfColor
+    required property string shelfId
     required property int index
-    required property AlbumDetailModel vm
+    required property AlbumCopiesModel copies
 
     signal openShelf(string location)
     signal changeLocation()
@@ -30,7 +40,7 @@ Rectangle {
         FactRows {
             Layout.fillWidth: true
             labelWidth: 104
-            model: card.copy.rows
+            model: card.rows
         }
 
         RowLayout {
@@ -41,20 +51,20 @@ Rectangle {
                 objectName: "copy-location"
                 Layout.fillWidth: true
                 large: true
-                label: card.copy.hasLocation ? card.copy.place : ""
-                detail: card.copy.hasLocation ? card.copy.positionLabel : ""
-                argb: card.copy.hasLocation ? card.copy.shelfColor : undefined
+                label: card.hasLocation ? card.place : ""
+                detail: card.hasLocation ? card.positionLabel : ""
+                argb: card.hasLocation ? card.shelfColor : undefined
                 maxTextWidth: Math.max(60, width - 80)
                 onClicked: {
-                    if (card.copy.hasLocation)
-                        card.openShelf("/shelves/" + card.copy.shelfId + "?compartment=" + card.copy.compartmentId
-                                       + "&copy=" + card.copy.id)
+                    if (card.hasLocation)
+                        card.openShelf("/shelves/" + card.shelfId + "?compartment=" + card.compartmentId
+                                       + "&copy=" + card.copyId)
                     else
                         card.changeLocation()
                 }
             }
             Repeater {
-                model: card.copy.rating
+                model: card.rating
                 delegate: Icon { name: "star"; size: 16; color: "#F5A623" }
             }
             ToolButton {
@@ -69,7 +79,7 @@ Rectangle {
                         card.menu.close()
                         return
                     }
-                    card.vm.prepareLocationMenu(card.index)
+                    card.copies.prepareLocationMenu(card.copyId)
                     card.menu.popup(menuButton, 0, menuButton.height)
                 }
                 FocusRing {}
@@ -77,17 +87,17 @@ Rectangle {
         }
 
         Label {
-            visible: card.copy.notes !== ""
+            visible: card.notes !== ""
             Layout.fillWidth: true
-            text: card.copy.notes
+            text: card.notes
             font.italic: true
             wrapMode: Text.Wrap
             color: Theme.colors.onSurfaceVariant
         }
     }
 
-    readonly property bool placed: copy.compartmentId !== undefined && copy.compartmentId !== null
-    readonly property Menu menu: vm.shelvesHaveCompartments ? locationMenu : plainMenu
+    readonly property bool placed: compartmentId !== undefined && compartmentId !== null
+    readonly property Menu menu: copies.shelvesHaveCompartments ? locationMenu : plainMenu
 
     // Without compartments to choose from, only the location editor and the removal are offered.
     FittingMenu {
@@ -104,22 +114,22 @@ Rectangle {
             visible: card.placed
             height: visible ? implicitHeight : 0
             text: L10n.copyLocationClear
-            onTriggered: card.vm.clearCopyLocation(card.index)
+            onTriggered: card.copies.clearCopyLocation(card.copyId)
         }
     }
 
     LocationMenu {
         id: locationMenu
-        entries: card.vm.locationMenu
+        entries: card.copies.locationMenu
         caption: L10n.copyLocationChange
-        onChosen: compartmentId => card.vm.sendCopyTo(card.index, compartmentId)
+        onChosen: compartmentId => card.copies.sendCopyTo(card.copyId, compartmentId)
         MenuSeparator { visible: card.placed; height: visible ? implicitHeight : 0 }
         MenuItem {
             objectName: "copy-location-clear"
             visible: card.placed
             height: visible ? implicitHeight : 0
             text: L10n.copyLocationClear
-            onTriggered: card.vm.clearCopyLocation(card.index)
+            onTriggered: card.copies.clearCopyLocation(card.copyId)
         }
     }
 }

@@ -10,19 +10,22 @@ import Quorvale
 ColumnLayout {
     id: pager
 
-    property var images: []
+    // A list model whose rows have `hash` and `kindLabel`, read as `count` and `get(row)`.
+    property var images: null
     property string title
     property string heroTag
     property int currentIndex: 0
-    readonly property int shownIndex: Math.max(0, Math.min(currentIndex, images.length - 1))
+    // Follows every change of the list, which the rows read through `get` depend on.
+    readonly property int imageCount: images ? images.count : 0
+    readonly property int shownIndex: Math.max(0, Math.min(currentIndex, imageCount - 1))
 
     spacing: 8
 
     CoverImage {
-        visible: pager.images.length < 2
+        visible: pager.imageCount < 2
         Layout.fillWidth: true
         Layout.preferredHeight: width
-        hash: pager.images.length > 0 ? pager.images[0].hash : ""
+        hash: pager.imageCount > 0 ? pager.images.get(0).hash : ""
         seed: pager.title
         preferFull: true
         radius: 12
@@ -33,7 +36,7 @@ ColumnLayout {
     ListView {
         id: pages
         objectName: "cover-pager"
-        visible: pager.images.length >= 2
+        visible: pager.imageCount >= 2
         Layout.fillWidth: true
         Layout.preferredHeight: width
         orientation: ListView.Horizontal
@@ -42,12 +45,12 @@ ColumnLayout {
         highlightMoveDuration: 250
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        model: pager.images.length >= 2 ? pager.images : []
+        model: pager.imageCount >= 2 ? pager.images : null
         currentIndex: pager.shownIndex
         onCurrentIndexChanged: if (visible && currentIndex >= 0) pager.currentIndex = currentIndex
         delegate: Item {
             id: page
-            required property var modelData
+            required property string hash
             required property int index
             objectName: "cover-page-" + index
             width: pages.width
@@ -55,7 +58,7 @@ ColumnLayout {
             CoverImage {
                 anchors.fill: parent
                 anchors.margins: 6
-                hash: page.modelData.hash
+                hash: page.hash
                 seed: pager.title
                 preferFull: true
                 radius: 12
@@ -66,11 +69,11 @@ ColumnLayout {
     }
 
     Row {
-        visible: pager.images.length >= 2
+        visible: pager.imageCount >= 2
         Layout.alignment: Qt.AlignHCenter
         spacing: 6
         Repeater {
-            model: pager.images.length >= 2 ? pager.images.length : 0
+            model: pager.imageCount >= 2 ? pager.imageCount : 0
             delegate: Rectangle {
                 id: dot
                 required property int index
@@ -93,9 +96,9 @@ ColumnLayout {
 
     Label {
         objectName: "cover-page-label"
-        visible: pager.images.length >= 2
+        visible: pager.imageCount >= 2
         Layout.alignment: Qt.AlignHCenter
-        text: pager.images.length >= 2 ? pager.images[pager.shownIndex].kindLabel : ""
+        text: pager.imageCount >= 2 ? pager.images.get(pager.shownIndex).kindLabel : ""
         font: Theme.type.bodySmall
         color: Theme.colors.onSurfaceVariant
     }

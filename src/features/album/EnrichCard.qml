@@ -11,6 +11,8 @@ ColumnLayout {
 
     property alias editionId: vm.editionId
     readonly property alias model: vm
+    // The best proposal, an empty row without any; `count` notifies on every change of the list.
+    readonly property candidateTileRow best: vm.candidates.count > 0 ? vm.candidates.get(0) : vm.candidates.get(-1)
 
     objectName: "enrich"
     spacing: 0
@@ -105,10 +107,10 @@ ColumnLayout {
             }
             CandidateTile {
                 objectName: "enrich-candidate"
-                visible: vm.candidates.length > 0
-                candidate: vm.candidates.length > 0 ? vm.candidates[0] : ({})
+                visible: card.best.candidateId !== ""
+                candidate: card.best.tile
                 Layout.fillWidth: true
-                onTapped: vm.apply(0)
+                onTapped: vm.apply(card.best.candidateId)
             }
             Flow {
                 spacing: 8
@@ -119,7 +121,7 @@ ColumnLayout {
                     iconName: vm.busy ? "" : "check"
                     text: L10n.albumEnrichApply
                     enabled: !vm.busy
-                    onClicked: vm.apply(0)
+                    onClicked: vm.apply(card.best.candidateId)
                     BusyIndicator {
                         visible: vm.busy
                         running: visible
@@ -166,14 +168,15 @@ ColumnLayout {
             rightMargin: 16
             model: vm.candidates
             delegate: CandidateTile {
-                required property var modelData
-                required property int index
-                objectName: "enrich-option-" + modelData.id
+                id: option
+                required property string candidateId
+                required property var tile
+                objectName: "enrich-option-" + candidateId
                 width: ListView.view.width - 32
-                candidate: modelData
+                candidate: tile
                 onTapped: {
                     chooser.close()
-                    vm.apply(index)
+                    vm.apply(option.candidateId)
                 }
             }
         }

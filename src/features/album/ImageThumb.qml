@@ -8,9 +8,12 @@ import Quorvale
 ColumnLayout {
     id: thumb
 
-    required property var image
+    required property string imageId
+    required property string hash
+    required property string kind
+    required property string kindLabel
     required property int index
-    required property AlbumDetailModel vm
+    required property AlbumImagesModel images
 
     signal zoom(string hash)
 
@@ -23,15 +26,15 @@ ColumnLayout {
         Layout.preferredWidth: 110
         size: 110
         radius: 6
-        hash: thumb.image.hash
-        TapHandler { onTapped: thumb.zoom(thumb.image.hash) }
+        hash: thumb.hash
+        TapHandler { onTapped: thumb.zoom(thumb.hash) }
     }
     RowLayout {
         Layout.preferredWidth: 110
         spacing: 0
         Label {
             Layout.fillWidth: true
-            text: thumb.image.kindLabel
+            text: thumb.kindLabel
             elide: Text.ElideRight
             font: Theme.type.bodySmall
             color: Theme.colors.onSurfaceVariant
@@ -56,15 +59,15 @@ ColumnLayout {
         MenuItem {
             objectName: "image-primary"
             text: L10n.albumImageUseAsCover
-            onTriggered: thumb.vm.useAsCover(thumb.image.id)
+            onTriggered: thumb.images.useAsCover(thumb.imageId)
         }
         Instantiator {
-            model: thumb.vm.markChoices(thumb.image.kind)
+            model: thumb.images.markChoices(thumb.kind)
             delegate: MenuItem {
                 required property var modelData
                 objectName: "image-mark-" + modelData.kind
                 text: modelData.text
-                onTriggered: thumb.vm.markImage(thumb.image.id, modelData.kind)
+                onTriggered: thumb.images.markImage(thumb.imageId, modelData.kind)
             }
             onObjectAdded: (index, object) => menu.insertItem(index + 1, object as MenuItem)
             onObjectRemoved: (index, object) => menu.removeItem(object as MenuItem)
@@ -73,7 +76,7 @@ ColumnLayout {
             objectName: "image-delete"
             text: L10n.commonDelete
             palette.windowText: Theme.colors.error
-            onTriggered: thumb.vm.deleteImage(thumb.image.id)
+            onTriggered: thumb.images.deleteImage(thumb.imageId)
         }
     }
 }

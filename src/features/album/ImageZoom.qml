@@ -24,8 +24,11 @@ Dialog {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     background: Rectangle { color: Theme.colors.surfaceContainerLowest; radius: Theme.largeRadius }
 
-    contentItem: Flickable { // qmllint disable deferred-property-id
+    // A child rather than the content item itself: the ids inside would make that deferred
+    // assignment immediate.
+    Flickable {
         id: view
+        anchors.fill: parent
         clip: true
         contentWidth: Math.max(width, picture.width * picture.scale)
         contentHeight: Math.max(height, picture.height * picture.scale)

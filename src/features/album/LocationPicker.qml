@@ -41,12 +41,16 @@ ColumnLayout {
         Repeater {
             model: vm.shelves
             delegate: ChoiceChip {
-                required property var modelData
-                objectName: "location-shelf-" + modelData.id
-                text: modelData.name
-                dotColor: modelData.color
-                selected: modelData.selected
-                onClicked: vm.chooseShelf(modelData.id)
+                id: chip
+                required property string shelfId
+                required property string shelfName
+                required property color shelfColor
+                required property bool shown
+                objectName: "location-shelf-" + shelfId
+                text: shelfName
+                dotColor: shelfColor
+                selected: shown
+                onClicked: vm.chooseShelf(chip.shelfId)
             }
         }
         ChoiceChip {

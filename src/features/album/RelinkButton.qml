@@ -113,13 +113,14 @@ ActionButton {
                 Layout.leftMargin: 16
                 Layout.rightMargin: 16
                 delegate: CandidateTile {
-                    required property var modelData
-                    required property int index
-                    objectName: "relink-option-" + modelData.id
+                    id: option
+                    required property string candidateId
+                    required property var tile
+                    objectName: "relink-option-" + candidateId
                     width: ListView.view.width
-                    candidate: modelData
+                    candidate: tile
                     onTapped: {
-                        const message = vm.choose(index)
+                        const message = vm.choose(option.candidateId)
                         sheet.close()
                         if (message !== "") {
                             confirm.message = message

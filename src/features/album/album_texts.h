@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -13,6 +14,12 @@ namespace quorvale {
 
 // One label/value line of the page's tables.
 struct AlbumRow {
+    Q_GADGET
+    QML_VALUE_TYPE(albumRow)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString value MEMBER value)
+
+public:
     QString label;
     QString value;
 
@@ -22,6 +29,12 @@ struct AlbumRow {
 // The facts beside the cover: the year shown (first release, else the pressing), the pressing year
 // when it differs, label, and dimmed catalogue number and country.
 struct AlbumFact {
+    Q_GADGET
+    QML_VALUE_TYPE(albumFact)
+    Q_PROPERTY(QString text MEMBER text)
+    Q_PROPERTY(bool dimmed MEMBER dimmed)
+
+public:
     QString text;
     bool dimmed = false;
 

@@ -67,17 +67,32 @@ QCoro::Task<QStringList> EditionLinkModel::store(IdentifiedCandidate chosen, boo
     co_return changed;
 }
 
-QVariantMap EditionLinkModel::tileOf(const IdentifiedCandidate &found)
+namespace {
+
+CandidateTileRow tileRowOf(const IdentifiedCandidate &found)
 {
-    return candidateTileData(found);
+    const QVariantMap tile = candidateTileData(found);
+    return {tile.value(QStringLiteral("id")).toString(), tile};
 }
 
-QVariantList EditionLinkModel::tilesOf(const QList<IdentifiedCandidate> &candidates)
+} // namespace
+
+QList<CandidateTileRow> EditionLinkModel::tilesOf(const QList<IdentifiedCandidate> &candidates)
 {
-    QVariantList tiles;
+    QList<CandidateTileRow> tiles;
     for (const IdentifiedCandidate &candidate : candidates)
-        tiles.append(tileOf(candidate));
+        tiles.append(tileRowOf(candidate));
     return tiles;
+}
+
+std::optional<IdentifiedCandidate> EditionLinkModel::candidateOf(const QList<IdentifiedCandidate> &candidates,
+                                                                 const QString &candidateId)
+{
+    for (const IdentifiedCandidate &candidate : candidates) {
+        if (tileRowOf(candidate).candidateId == candidateId)
+            return candidate;
+    }
+    return std::nullopt;
 }
 
 } // namespace quorvale

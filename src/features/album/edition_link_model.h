@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/gadget_list_model.h"
 #include "app/providers/async_value.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
@@ -8,10 +9,23 @@
 #include "services/scan/scan_evidence.h"
 
 #include <QCoroTask>
-#include <QVariantList>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
+
+// One proposal as its tile shows it, known by the catalogue id the tile carries.
+struct CandidateTileRow {
+    Q_GADGET
+    QML_VALUE_TYPE(candidateTileRow)
+    Q_PROPERTY(QString candidateId MEMBER candidateId)
+    // The fields the candidate tile reads (candidateTileData, without ownership).
+    Q_PROPERTY(QVariantMap tile MEMBER tile)
+
+public:
+    QString candidateId;
+    QVariantMap tile;
+};
 
 // What the enrichment card and the relink sheet share: the album page's edition (followed through
 // the page's own detail stream), candidates as the views show them, and storing a chosen release
@@ -30,9 +44,10 @@ public:
     void setEditionId(const QString &id);
     bool linked() const;
 
-    // The tile of a candidate (candidateTileData, without ownership).
-    static QVariantMap tileOf(const IdentifiedCandidate &candidate);
-    static QVariantList tilesOf(const QList<IdentifiedCandidate> &candidates);
+    // The candidates as their tiles, and the one a tile's id names (none: nullopt).
+    static QList<CandidateTileRow> tilesOf(const QList<IdentifiedCandidate> &candidates);
+    static std::optional<IdentifiedCandidate> candidateOf(const QList<IdentifiedCandidate> &candidates,
+                                                          const QString &candidateId);
 
 signals:
     void message(const QString &text, bool error);

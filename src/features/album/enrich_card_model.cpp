@@ -13,6 +13,10 @@ namespace quorvale {
 EnrichCardModel::EnrichCardModel(QObject *parent) : EditionLinkModel(parent)
 {
     connect(this, &EditionLinkModel::changed, this, &EnrichCardModel::lookUpWhenWanted);
+    connect(this, &EditionLinkModel::changed, this, [this] {
+        const CandidateList *list = matches();
+        _tiles.setRows(list ? tilesOf(*list) : QList<CandidateTileRow>());
+    });
 }
 
 bool EnrichCardModel::wanted() const
@@ -85,12 +89,6 @@ QString EnrichCardModel::errorText() const
     return {};
 }
 
-QVariantList EnrichCardModel::candidates() const
-{
-    const CandidateList *list = matches();
-    return list ? tilesOf(*list) : QVariantList{};
-}
-
 QString EnrichCardModel::chooseText() const
 {
     const CandidateList *list = matches();
@@ -123,12 +121,13 @@ QCoro::Task<void> EnrichCardModel::writeDismissal(QString id)
         self->providers()->invalidate(enrichDismissedProvider(id).name);
 }
 
-void EnrichCardModel::apply(int index)
+void EnrichCardModel::apply(const QString &candidateId)
 {
     const CandidateList *list = matches();
-    if (_busy || !list || index < 0 || index >= list->size())
+    const std::optional<IdentifiedCandidate> chosen = list ? candidateOf(*list, candidateId) : std::nullopt;
+    if (_busy || !chosen)
         return;
-    runApply(list->at(index));
+    runApply(*chosen);
 }
 
 QCoro::Task<void> EnrichCardModel::runApply(IdentifiedCandidate chosen)

@@ -16,7 +16,7 @@ class EnrichCardModel : public quorvale::EditionLinkModel {
     // "hidden", "searching", "error", "none" or "card".
     Q_PROPERTY(QString variant READ variant NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
+    Q_PROPERTY(quorvale::GadgetListModel *candidates READ candidates CONSTANT)
     Q_PROPERTY(QString chooseText READ chooseText NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
@@ -25,7 +25,8 @@ public:
 
     QString variant() const;
     QString errorText() const;
-    QVariantList candidates() const;
+    // `CandidateTileRow`s, best first, by candidate id.
+    GadgetListModel *candidates() { return &_tiles; }
     // "Choose another (n)"; empty with fewer than two candidates.
     QString chooseText() const;
     bool busy() const { return _busy; }
@@ -35,7 +36,7 @@ public:
     // Declines the proposals for the edition on this device.
     Q_INVOKABLE void dismiss();
     // Fills the edition's gaps from the candidate; one apply at a time.
-    Q_INVOKABLE void apply(int index);
+    Q_INVOKABLE void apply(const QString &candidateId);
 
 protected:
     void follow() override;
@@ -52,6 +53,7 @@ private:
     QMetaObject::Connection _dismissedSettled;
     QMetaObject::Connection _matchesSettled;
     bool _busy = false;
+    GadgetListModel _tiles{CandidateTileRow::staticMetaObject, "candidateId", this};
 };
 
 } // namespace quorvale

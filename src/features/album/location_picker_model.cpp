@@ -52,6 +52,7 @@ LocationPickerModel::LocationPickerModel(QObject *parent) : AppBoundModel(parent
 {
     // The status line is in the interface language.
     connect(this, &AppBoundModel::changed, this, &LocationPickerModel::viewChanged);
+    connect(this, &LocationPickerModel::viewChanged, this, &LocationPickerModel::updateShelfChips);
 }
 
 void LocationPickerModel::bind()
@@ -143,17 +144,14 @@ void LocationPickerModel::setWithPosition(bool on)
     emit viewChanged();
 }
 
-QVariantList LocationPickerModel::shelves() const
+void LocationPickerModel::updateShelfChips()
 {
     const LocationPickerView current = view();
-    QVariantList chips;
-    for (const ShelfWithStats &shelf : shelfList()) {
-        chips.append(QVariantMap{{QStringLiteral("id"), shelf.shelf.id},
-                                 {QStringLiteral("name"), shelf.shelf.name},
-                                 {QStringLiteral("color"), QColor::fromRgba(quint32(shelf.shelf.color))},
-                                 {QStringLiteral("selected"), current.shownShelf == &shelf}});
-    }
-    return chips;
+    QList<LocationPickerShelf> chips;
+    for (const ShelfWithStats &shelf : shelfList())
+        chips.append({shelf.shelf.id, shelf.shelf.name, QColor::fromRgba(quint32(shelf.shelf.color)),
+                      current.shownShelf == &shelf});
+    _shelfChips.setRows(chips);
 }
 
 QString LocationPickerModel::shownShelfIdText() const

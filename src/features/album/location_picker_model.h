@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/components/gadget_list_model.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
 
+#include <QColor>
 #include <QObject>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
@@ -29,6 +31,21 @@ struct LocationPickerView {
                                  const std::optional<QString> &shownShelfId);
 };
 
+// One shelf among the picker's chips, the one shown selected.
+struct LocationPickerShelf {
+    Q_GADGET
+    Q_PROPERTY(QString shelfId MEMBER shelfId)
+    Q_PROPERTY(QString shelfName MEMBER shelfName)
+    Q_PROPERTY(QColor shelfColor MEMBER shelfColor)
+    Q_PROPERTY(bool shown MEMBER shown)
+
+public:
+    QString shelfId;
+    QString shelfName;
+    QColor shelfColor;
+    bool shown = false;
+};
+
 // The state behind the location picker: the chosen place comes in from the owner, every choice
 // goes out through `chosen` and the owner sets it back.
 // QML: LocationPickerModel { app: App; compartmentId: ...; position: ...; onChosen: (c, p) => ... }
@@ -39,7 +56,7 @@ class LocationPickerModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QVariant position READ position WRITE setPosition NOTIFY choiceChanged)
     Q_PROPERTY(QString preferredShelfId READ preferredShelfId WRITE setPreferredShelfId NOTIFY viewChanged)
     Q_PROPERTY(bool withPosition READ withPosition WRITE setWithPosition NOTIFY viewChanged)
-    Q_PROPERTY(QVariantList shelves READ shelves NOTIFY viewChanged)
+    Q_PROPERTY(quorvale::GadgetListModel *shelves READ shelves CONSTANT)
     Q_PROPERTY(bool noShelfShown READ noShelfShown NOTIFY viewChanged)
     Q_PROPERTY(QString shownShelfId READ shownShelfIdText NOTIFY viewChanged)
     Q_PROPERTY(QVariant shownShelf READ shownShelf NOTIFY viewChanged)
@@ -64,7 +81,8 @@ public:
     bool withPosition() const { return _withPosition; }
     void setWithPosition(bool on);
 
-    QVariantList shelves() const;
+    // `LocationPickerShelf`s, by shelf id.
+    GadgetListModel *shelves() { return &_shelfChips; }
     bool noShelfShown() const { return !view().shownShelf; }
     QString shownShelfIdText() const;
     QVariant shownShelf() const;
@@ -100,7 +118,9 @@ private:
 
     ProviderWatch<ShelvesStream> _shelves;
     ProviderWatch<CompartmentOrderStream> _order;
+    void updateShelfChips();
     QMetaObject::Connection _shelvesConnection;
+    GadgetListModel _shelfChips{LocationPickerShelf::staticMetaObject, "shelfId", this};
     QMetaObject::Connection _orderConnection;
     std::optional<QString> _compartmentId;
     std::optional<int> _position;

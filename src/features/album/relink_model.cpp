@@ -8,7 +8,13 @@
 
 namespace quorvale {
 
-RelinkModel::RelinkModel(QObject *parent) : EditionLinkModel(parent) {}
+RelinkModel::RelinkModel(QObject *parent) : EditionLinkModel(parent)
+{
+    connect(this, &EditionLinkModel::changed, this, [this] {
+        const std::optional<CandidateList> list = resultList();
+        _resultTiles.setRows(list ? tilesOf(*list) : QList<CandidateTileRow>());
+    });
+}
 
 QString RelinkModel::buttonText() const
 {
@@ -49,16 +55,15 @@ QString RelinkModel::errorText() const
     return {};
 }
 
-QVariantList RelinkModel::results() const
+std::optional<CandidateList> RelinkModel::resultList() const
 {
     try {
-        const auto value = _results.value();
-        if (value && value->value())
-            return tilesOf(*value->value());
+        if (const auto value = _results.value(); value && value->value())
+            return *value->value();
     } catch (const std::exception &) {
-        // A failed search has no results; its error is shown instead.
+        // A failed search has no results to choose from; its error is shown instead.
     }
-    return {};
+    return std::nullopt;
 }
 
 void RelinkModel::search(const QString &query)
@@ -77,19 +82,12 @@ void RelinkModel::close()
     emit changed();
 }
 
-QString RelinkModel::choose(int index)
+QString RelinkModel::choose(const QString &candidateId)
 {
-    _chosen.reset();
-    std::optional<CandidateList> list;
-    try {
-        if (const auto value = _results.value(); value && value->value())
-            list = *value->value();
-    } catch (const std::exception &) {
-        // A failed search has no results to choose from; its error is shown instead.
-    }
-    if (!list || index < 0 || index >= list->size())
+    const std::optional<CandidateList> list = resultList();
+    _chosen = list ? candidateOf(*list, candidateId) : std::nullopt;
+    if (!_chosen)
         return {};
-    _chosen = list->at(index);
     const MetadataCandidate &c = _chosen->candidate;
     return c.label && !c.label->isEmpty() ? currentL10n().albumRelinkConfirmMessageWithLabel(c.artist, c.title, *c.label)
                                           : currentL10n().albumRelinkConfirmMessage(c.artist, c.title);

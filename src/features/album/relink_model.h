@@ -22,7 +22,7 @@ class RelinkModel : public quorvale::EditionLinkModel {
     // "idle" (sheet closed), "searching", "error", "empty" or "results".
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(QVariantList results READ results NOTIFY changed)
+    Q_PROPERTY(quorvale::GadgetListModel *results READ results CONSTANT)
 
 public:
     explicit RelinkModel(QObject *parent = nullptr);
@@ -31,14 +31,15 @@ public:
     QString initialQuery() const;
     QString state() const;
     QString errorText() const;
-    QVariantList results() const;
+    // `CandidateTileRow`s, by candidate id.
+    GadgetListModel *results() { return &_resultTiles; }
 
     // Shows the results of the query (the sheet opens with the initial query).
     Q_INVOKABLE void search(const QString &query);
     // The sheet closed: its results go.
     Q_INVOKABLE void close();
     // Keeps the result for the confirmation and gives the confirmation's text; empty for none.
-    Q_INVOKABLE QString choose(int index);
+    Q_INVOKABLE QString choose(const QString &candidateId);
     // The user confirmed: the chosen release replaces the edition's catalogue details.
     Q_INVOKABLE void confirm();
 
@@ -46,12 +47,15 @@ protected:
     void follow() override { emit changed(); }
 
 private:
+    std::optional<CandidateList> resultList() const;
+
     QCoro::Task<void> runRelink(IdentifiedCandidate chosen);
 
     std::optional<QString> _query;
     std::optional<IdentifiedCandidate> _chosen;
     ProviderWatch<AsyncValue<CandidateList>> _results;
     QMetaObject::Connection _resultsSettled;
+    GadgetListModel _resultTiles{CandidateTileRow::staticMetaObject, "candidateId", this};
 };
 
 } // namespace quorvale

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QByteArray>
+#include <QList>
+#include <QMetaObject>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+
+namespace quorvale {
+
+// A list QML shows, one row per value of a `Q_GADGET` type: the gadget's properties are the roles,
+// by name, so delegates take them as required properties. Each row is known by its key property;
+// an update that keeps the keys in their order only tells the views which values changed, so the
+// delegates (and a menu open on one) stay.
+class GadgetListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    // Notifies on every update, not only when the number changes: bindings that read a row through
+    // `get` depend on it.
+    Q_PROPERTY(int count READ count NOTIFY contentChanged)
+
+public:
+    GadgetListModel(const QMetaObject &type, const char *keyProperty, QObject *parent = nullptr);
+
+    template<typename T>
+    void setRows(const QList<T> &rows)
+    {
+        Q_ASSERT(&T::staticMetaObject == &_type);
+        QVariantList values;
+        values.reserve(rows.size());
+        for (const T &row : rows)
+            values.append(QVariant::fromValue(row));
+        setValues(std::move(values));
+    }
+
+    // The row of the given key, or -1.
+    int rowOf(const QString &key) const;
+    template<typename T>
+    const T *find(const QString &key) const
+    {
+        const int row = rowOf(key);
+        return row < 0 ? nullptr : static_cast<const T *>(_rows.at(row).constData());
+    }
+
+    int count() const { return int(_rows.size()); }
+    // The row's value as QML reads a list model's row (`ListModel.get`); an empty value outside the
+    // list, so a typed property can hold it.
+    Q_INVOKABLE QVariant get(int row) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+signals:
+    void contentChanged();
+
+private:
+    void setValues(QVariantList values);
+    QString keyOf(const QVariant &row) const;
+
+    const QMetaObject &_type;
+    int _keyProperty = -1;
+    QHash<int, QByteArray> _roles;
+    QVariantList _rows;
+};
+
+} // namespace quorvale
