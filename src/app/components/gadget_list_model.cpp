@@ -23,9 +23,20 @@ void GadgetListModel::setValues(QVariantList values)
     for (qsizetype i = 0; sameKeys && i < values.size(); ++i)
         sameKeys = keyOf(values.at(i)) == keyOf(_rows.at(i));
     if (sameKeys) {
+        // Only the stretch of rows whose values differ is announced; a row type without `==`
+        // compares unequal, so all of its rows count as changed.
+        qsizetype first = -1;
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (values.at(i) == _rows.at(i))
+                continue;
+            if (first < 0)
+                first = i;
+            last = i;
+        }
         _rows = std::move(values);
-        if (!_rows.isEmpty())
-            emit dataChanged(index(0), index(int(_rows.size()) - 1));
+        if (first >= 0)
+            emit dataChanged(index(int(first)), index(int(last)));
     } else {
         beginResetModel();
         _rows = std::move(values);

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QMetaObject>
 #include <QVariant>
+
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
@@ -63,6 +65,34 @@ private:
     int _keyProperty = -1;
     QHash<int, QByteArray> _roles;
     QVariantList _rows;
+};
+
+// The list of one row type, whose rows C++ reads back as values.
+template<typename T>
+class GadgetList : public GadgetListModel {
+public:
+    explicit GadgetList(const char *keyProperty, QObject *parent = nullptr)
+        : GadgetListModel(T::staticMetaObject, keyProperty, parent)
+    {
+    }
+
+    void setRows(const QList<T> &rows) { GadgetListModel::setRows(rows); }
+
+    QList<T> records() const
+    {
+        QList<T> all;
+        all.reserve(count());
+        for (int row = 0; row < count(); ++row)
+            all.append(get(row).template value<T>());
+        return all;
+    }
+
+    // The row of that key, if listed.
+    std::optional<T> record(const QString &key) const
+    {
+        const T *row = find<T>(key);
+        return row ? std::optional<T>(*row) : std::nullopt;
+    }
 };
 
 } // namespace quorvale

@@ -4,7 +4,7 @@
 
 namespace quorvale {
 
-CollectionFilterModel::CollectionFilterModel(CollectionScreenModel &screen) : QObject(&screen), _screen(screen), _genres(this)
+CollectionFilterModel::CollectionFilterModel(CollectionScreenModel &screen) : QObject(&screen), _screen(screen), _genres("key", this)
 {
     _debounce.setSingleShot(true);
     _debounce.setInterval(debounceMs);
@@ -122,7 +122,7 @@ void CollectionFilterModel::showGenres(const std::optional<QList<GenreGroup>> &g
                                                                               : QStringLiteral("off");
         chips.append({group.key, group.label, filterState});
     }
-    _genres.setRecords(chips);
+    _genres.setRows(chips);
 }
 
 } // namespace quorvale

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/record_list_model.h"
+#include "app/components/gadget_list_model.h"
 #include "data/repositories/collection_query.h"
 #include "domain/enumerations.h"
 
@@ -29,7 +29,7 @@ public:
     bool operator==(const GenreChip &) const = default;
 };
 
-using GenreChipList = RecordList<GenreChip, &GenreChip::key>;
+using GenreChipList = GadgetList<GenreChip>;
 
 // What the collection browser lists: the view, the sort order, the genre bar and the search. Each
 // choice asks its screen for a new list; search text reaches the query 150 ms after the last change.
@@ -41,7 +41,7 @@ class CollectionFilterModel : public QObject {
     Q_PROPERTY(QString sort READ sort NOTIFY changed)
     Q_PROPERTY(bool descending READ descending NOTIFY changed)
     Q_PROPERTY(bool genreFilter READ genreFilter NOTIFY changed)
-    Q_PROPERTY(quorvale::RecordListModel *genres READ genres CONSTANT)
+    Q_PROPERTY(quorvale::GadgetListModel *genres READ genres CONSTANT)
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
     // The search the list was asked with: the text, trimmed, once it has rested.
     Q_PROPERTY(QString appliedSearch READ appliedSearch NOTIFY appliedSearchChanged)

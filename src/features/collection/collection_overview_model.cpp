@@ -22,7 +22,7 @@ constexpr Figure kFigures[] = {
 
 } // namespace
 
-CollectionOverviewModel::CollectionOverviewModel(CollectionScreenModel &screen) : QObject(&screen), _screen(screen), _figures(this)
+CollectionOverviewModel::CollectionOverviewModel(CollectionScreenModel &screen) : QObject(&screen), _screen(screen), _figures("key", this)
 {
     update();
 }
@@ -50,7 +50,7 @@ void CollectionOverviewModel::update()
         const bool current = shown && figure.view == shown && key != QLatin1String("copies");
         figures.append({key, labels[i], counts[i], figure.view ? enumName(*figure.view) : QString(), current});
     }
-    _figures.setRecords(figures);
+    _figures.setRows(figures);
 }
 
 } // namespace quorvale

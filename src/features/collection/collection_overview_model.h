@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/record_list_model.h"
+#include "app/components/gadget_list_model.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -29,7 +29,7 @@ public:
     bool operator==(const OverviewFigure &) const = default;
 };
 
-using OverviewFigureList = RecordList<OverviewFigure, &OverviewFigure::key>;
+using OverviewFigureList = GadgetList<OverviewFigure>;
 
 // The overview of the desktop collection: six figures, always in their order ("releases",
 // "copies", "vinyl", "cd", "shelves", "unlocated"), and the view a tap on one shows.
@@ -37,7 +37,7 @@ class CollectionOverviewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("a section of the collection screen's model")
-    Q_PROPERTY(quorvale::RecordListModel *figures READ figures CONSTANT)
+    Q_PROPERTY(quorvale::GadgetListModel *figures READ figures CONSTANT)
 
 public:
     explicit CollectionOverviewModel(CollectionScreenModel &screen);

@@ -278,7 +278,7 @@ TEST_F(CollectionScreenModelTest, OverviewFiguresFollowTheCountsAndTheViewShown)
     OverviewFigureList &figures = *model.overview()->figures();
     QAbstractItemModelTester tester(&figures, QAbstractItemModelTester::FailureReportingMode::Fatal);
     open();
-    const auto figure = [&](const char *key) { return figures.find(QString::fromLatin1(key)).value_or(OverviewFigure()); };
+    const auto figure = [&](const char *key) { return figures.record(QString::fromLatin1(key)).value_or(OverviewFigure()); };
     ASSERT_TRUE(QTest::qWaitFor([&] { return figure("copies").count == 1; }, 5000));
     QStringList keys;
     for (const OverviewFigure &f : figures.records())
