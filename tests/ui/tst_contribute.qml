@@ -94,7 +94,7 @@ Item {
             for (const id of ["e2", "e1"]) {
                 const card = findChild(screen, "contribute-card-" + id)
                 verify(card)
-                details.push(card.modelData.title + " | " + card.modelData.details)
+                details.push(card.title + " | " + card.details)
             }
             // By artist without regard to case: "anna" before "Harbour Lights".
             // The list places its cards after they are made, so the order is read once it has.

@@ -69,6 +69,10 @@ Item {
             }
             AppLanguage.apply("en")
         }
+        // What the tiles of the search's results show.
+        function resultTiles(vm) {
+            return Array.from({length: vm.results.count}, (_, i) => vm.results.valueAt(i, "tile"))
+        }
         function recentTiles(screen) {
             const grid = item(screen, "recent-grid")
             const tiles = []
@@ -123,7 +127,7 @@ Item {
             const screen = createTemporaryObject(dashboardComponent, host)
             const vm = screen.model
             tryCompare(vm, "recentState", "list", 10000)
-            compare(vm.recent.length, 20, "the twenty editions added last")
+            compare(vm.recent.count, 20, "the twenty editions added last")
             verify(vm.gridColumns > 1)
             const shown = recentTiles(screen)
             compare(shown.length, 20 - 20 % vm.gridColumns)
@@ -160,8 +164,8 @@ Item {
             compare(vm.query, "", "searched only 150 ms after the last key")
             tryCompare(vm, "query", "hours", 1000)
             tryCompare(vm, "resultState", "list", 5000)
-            const all = vm.results.length
-            verify(vm.results.some(r => r.media === "vinyl"), JSON.stringify(vm.results.map(r => r.title)))
+            const all = vm.results.count
+            verify(resultTiles(vm).some(r => r.media === "vinyl"), JSON.stringify(resultTiles(vm).map(r => r.title)))
             save(screen, "search-1360x880")
             resize(820, 600)
             save(screen, "search-820x600")
@@ -171,8 +175,8 @@ Item {
             verify(item(screen, "search-media-cd").selected)
             verify(!item(screen, "search-media-all").selected)
             tryVerify(() => vm.resultState !== "loading", 5000)
-            verify(vm.results.length < all || vm.resultState === "filtered")
-            verify(vm.results.every(r => r.media === "cd"), JSON.stringify(vm.results.map(r => r.title + " " + r.media)))
+            verify(vm.results.count < all || vm.resultState === "filtered")
+            verify(resultTiles(vm).every(r => r.media === "cd"), JSON.stringify(resultTiles(vm).map(r => r.title + " " + r.media)))
             mouseClick(item(screen, "search-media-cd"))
             verify(item(screen, "search-media-cd").selected, "the chosen chip stays chosen")
 
@@ -213,7 +217,7 @@ Item {
             verify(item(screen, "search-media-vinyl").selected)
             verify(!item(screen, "search-field").activeFocus, "a kept query does not take the focus")
             tryCompare(screen.model, "resultState", "list", 5000)
-            verify(screen.model.results.every(r => r.media === "vinyl"))
+            verify(resultTiles(screen.model).every(r => r.media === "vinyl"))
             screen.model.clear()
         }
     }

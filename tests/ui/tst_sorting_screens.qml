@@ -102,9 +102,9 @@ Item {
             const screen = openPlan()
             click(findChild(screen, "plan-media-ep"))
             click(findChild(screen, "plan-media-cd"))
-            compare(screen.model.media.map(m => m.selected), [true, false, false])
+            compare(["lp", "ep", "cd"].map(m => screen.model.media.value(m, "chosen")), [true, false, false])
             click(findChild(screen, "plan-media-lp"))
-            compare(screen.model.media.map(m => m.selected), [true, false, false])
+            compare(["lp", "ep", "cd"].map(m => screen.model.media.value(m, "chosen")), [true, false, false])
             compare(findChild(screen, "plan-media-lp").selected, true)
         }
 
@@ -182,7 +182,9 @@ Item {
             return section
         }
         function criteria(section) {
-            return section.model.criteria.map(c => c.criterion + (c.descending ? "-" : ""))
+            const rows = section.model.criteria
+            return Array.from({length: rows.count},
+                              (_, i) => rows.valueAt(i, "criterion") + (rows.valueAt(i, "descending") ? "-" : ""))
         }
         // Drags the criterion's handle by `rows` rows (negative: up) and drops it.
         function dragCriterion(section, criterion, rows) {

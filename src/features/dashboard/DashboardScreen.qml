@@ -201,18 +201,19 @@ Item {
                 spacing: vm.columnStride - vm.tileWidth
                 Layout.fillWidth: true
                 Repeater {
-                    model: screen.wide ? vm.recentInGrid : []
+                    model: screen.wide ? vm.recentInGrid : null
                     delegate: Item {
                         id: cell
-                        required property var modelData
+                        required property string editionId
+                        required property var tile
                         width: vm.tileWidth
                         // The Flow's one spacing is the column gap; the cell adds the rest of the row gap.
                         height: vm.rowStride - (vm.columnStride - vm.tileWidth)
                         CollectionGridTile {
                             width: vm.tileWidth
                             height: vm.tileHeight
-                            item: cell.modelData
-                            onTapped: screen.go("/collection/album/" + cell.modelData.editionId)
+                            item: cell.tile
+                            onTapped: screen.go("/collection/album/" + cell.editionId)
                         }
                     }
                 }
@@ -231,7 +232,7 @@ Item {
                 Layout.rightMargin: -screen.pagePadding
                 header: Item { width: screen.pagePadding; height: 1 }
                 footer: Item { width: screen.pagePadding; height: 1 }
-                model: screen.wide ? [] : vm.recent
+                model: screen.wide ? null : vm.recent
                 delegate: RecentTile {
                     onTapped: editionId => screen.go("/collection/album/" + editionId)
                 }

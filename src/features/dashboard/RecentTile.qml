@@ -4,23 +4,25 @@ import Quorvale
 
 // An edition of the dashboard's recent row: its cover, title and artist, 140 wide.
 ItemDelegate {
-    id: tile
+    id: recentTile
 
-    required property var modelData
+    required property string editionId
+    // What a cover tile shows of the edition: cover, title, artist.
+    required property var tile
 
     signal tapped(string editionId)
 
-    objectName: "recent-" + modelData.editionId
+    objectName: "recent-" + editionId
     width: 140
     padding: 0
     focusPolicy: Qt.StrongFocus
-    Accessible.name: modelData.title + ", " + modelData.artist
-    onClicked: tapped(modelData.editionId)
+    Accessible.name: recentTile.tile.title + ", " + recentTile.tile.artist
+    onClicked: tapped(editionId)
 
     background: Rectangle {
         radius: 10
-        color: tile.down ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
-        border.width: tile.visualFocus ? 2 : 0
+        color: recentTile.down ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
+        border.width: recentTile.visualFocus ? 2 : 0
         border.color: Theme.colors.primary
     }
     contentItem: Column {
@@ -29,19 +31,19 @@ ItemDelegate {
             size: 140
             width: 140
             radius: 8
-            hash: tile.modelData.cover
-            seed: tile.modelData.title
+            hash: recentTile.tile.cover
+            seed: recentTile.tile.title
         }
         Label {
             width: 140
-            text: tile.modelData.title
+            text: recentTile.tile.title
             font: Theme.type.titleSmall
             color: Theme.colors.onSurface
             elide: Text.ElideRight
         }
         Label {
             width: 140
-            text: tile.modelData.artist
+            text: recentTile.tile.artist
             font: Theme.type.bodySmall
             color: Theme.colors.onSurfaceVariant
             elide: Text.ElideRight

@@ -8,9 +8,12 @@
 namespace quorvale {
 
 DashboardModel::DashboardModel(QObject *parent)
-    : AppBoundModel(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard()))
+    : AppBoundModel(parent), _delegate(CollectionGridTileText::textExtent(TypeScale::standard())),
+      _recentTiles(new RecordListModel({"editionId", "tile"}, "editionId", this)),
+      _recentInGrid(new RecordListModel({"editionId", "tile"}, "editionId", this))
 {
     _layout = _delegate.getLayout(0);
+    connect(this, &DashboardModel::recentChanged, this, &DashboardModel::refreshRecent);
 }
 
 void DashboardModel::bind()
@@ -70,14 +73,12 @@ bool DashboardModel::storeModeAvailable() const
     return container && *container->read(storeModeAvailableProvider);
 }
 
-QVariantMap DashboardModel::counters() const
+DashboardCounters DashboardModel::counters() const
 {
     // Until the first value arrives, and when the counters cannot be read, every one is 0.
     const std::shared_ptr<CollectionStatsStream> stream = _stats.isSet() ? _stats.value() : nullptr;
     const CollectionStats stats = stream && stream->value() ? *stream->value() : CollectionStats();
-    return {{QStringLiteral("vinyl"), stats.vinyl},     {QStringLiteral("cd"), stats.cd},
-            {QStringLiteral("editions"), stats.editions}, {QStringLiteral("copies"), stats.copies},
-            {QStringLiteral("shelves"), stats.shelves},   {QStringLiteral("unlocated"), stats.unlocated}};
+    return {stats.vinyl, stats.cd, stats.editions, stats.copies, stats.shelves, stats.unlocated};
 }
 
 QString DashboardModel::recentState() const
@@ -89,18 +90,13 @@ QString DashboardModel::recentState() const
     return _items->isEmpty() ? QStringLiteral("empty") : QStringLiteral("list");
 }
 
-QVariantList DashboardModel::recent() const
+void DashboardModel::refreshRecent()
 {
-    QVariantList tiles;
+    QList<QVariantMap> tiles;
     for (const CollectionItem &item : _items.value_or(QList<CollectionItem>()))
-        tiles.append(CollectionRowsModel::tileOf(item));
-    return tiles;
-}
-
-QVariantList DashboardModel::recentInGrid() const
-{
-    QVariantList tiles = recent();
-    return tiles.mid(0, wholeRows(int(tiles.size()), _layout.columns));
+        tiles.append({{QStringLiteral("editionId"), item.editionId}, {QStringLiteral("tile"), CollectionRowsModel::tileOf(item)}});
+    _recentInGrid->setRows(tiles.mid(0, wholeRows(int(tiles.size()), _layout.columns)));
+    _recentTiles->setRows(std::move(tiles));
 }
 
 void DashboardModel::setWindowWidth(double width)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
@@ -7,10 +8,29 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
+
+// The collection's six counters; every one is 0 until the first value arrives.
+struct DashboardCounters {
+    Q_GADGET
+    QML_VALUE_TYPE(dashboardCounters)
+    Q_PROPERTY(int vinyl MEMBER vinyl)
+    Q_PROPERTY(int cd MEMBER cd)
+    Q_PROPERTY(int editions MEMBER editions)
+    Q_PROPERTY(int copies MEMBER copies)
+    Q_PROPERTY(int shelves MEMBER shelves)
+    Q_PROPERTY(int unlocated MEMBER unlocated)
+
+public:
+    int vinyl = 0;
+    int cd = 0;
+    int editions = 0;
+    int copies = 0;
+    int shelves = 0;
+    int unlocated = 0;
+};
 
 // What the dashboard shows: the collection's six counters and the editions added last, laid out
 // by the window's width. QML: DashboardModel { app: App; windowWidth: ...; gridWidth: ... }
@@ -18,11 +38,13 @@ class DashboardModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool storeModeAvailable READ storeModeAvailable NOTIFY appChanged)
-    Q_PROPERTY(QVariantMap counters READ counters NOTIFY countersChanged)
+    Q_PROPERTY(quorvale::DashboardCounters counters READ counters NOTIFY countersChanged)
     Q_PROPERTY(QString recentState READ recentState NOTIFY recentChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY recentChanged)
-    Q_PROPERTY(QVariantList recent READ recent NOTIFY recentChanged)
-    Q_PROPERTY(QVariantList recentInGrid READ recentInGrid NOTIFY recentChanged)
+    // The editions added last, newest first: editionId (the id) and tile (what a cover tile shows).
+    Q_PROPERTY(quorvale::RecordListModel *recent READ recent CONSTANT)
+    // As many of them as fill whole rows of the grid.
+    Q_PROPERTY(quorvale::RecordListModel *recentInGrid READ recentInGrid CONSTANT)
     Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY layoutChanged)
     Q_PROPERTY(double gridWidth READ gridWidth WRITE setGridWidth NOTIFY layoutChanged)
     Q_PROPERTY(int counterColumns READ counterColumns NOTIFY layoutChanged)
@@ -40,11 +62,11 @@ public:
 
     // Whether the quick actions offer the store mode.
     bool storeModeAvailable() const;
-    QVariantMap counters() const;
+    DashboardCounters counters() const;
     QString recentState() const;
     QString errorText() const { return _error; }
-    QVariantList recent() const;
-    QVariantList recentInGrid() const;
+    RecordListModel *recent() const { return _recentTiles; }
+    RecordListModel *recentInGrid() const { return _recentInGrid; }
     double windowWidth() const { return _windowWidth; }
     void setWindowWidth(double width);
     double gridWidth() const { return _gridWidth; }
@@ -69,6 +91,7 @@ signals:
 
 private:
     void bind() override;
+    void refreshRecent();
     void followStats();
     void followRecent();
 
@@ -82,6 +105,8 @@ private:
     double _gridWidth = 0;
     CoverGridDelegate _delegate;
     CoverGridLayout _layout;
+    RecordListModel *_recentTiles;
+    RecordListModel *_recentInGrid;
 };
 
 } // namespace quorvale

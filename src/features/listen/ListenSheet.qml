@@ -201,11 +201,14 @@ Item {
                 Repeater {
                     model: sheetModel.links
                     delegate: LinkChip {
-                        required property var modelData
-                        objectName: "listen-link-" + modelData.label
-                        text: modelData.label
-                        iconName: modelData.video ? "smart_display" : "open_in_new"
-                        onClicked: content.openLink(modelData.uri)
+                        id: searchLink
+                        required property string label
+                        required property string uri
+                        required property bool video
+                        objectName: "listen-link-" + label
+                        text: label
+                        iconName: video ? "smart_display" : "open_in_new"
+                        onClicked: content.openLink(searchLink.uri)
                     }
                 }
             }

@@ -19,7 +19,7 @@ Flow {
     }
 
     objectName: "streaming-links"
-    visible: leading !== null || model.links.length > 0
+    visible: leading !== null || model.links.count > 0
     height: visible ? implicitHeight : 0
     spacing: 8
 
@@ -31,11 +31,14 @@ Flow {
     Repeater {
         model: links.model.links
         delegate: LinkChip {
-            required property var modelData
-            objectName: "listen-open-" + modelData.name
-            text: modelData.label
-            tooltip: modelData.tooltip
-            onClicked: Links.open(modelData.url)
+            id: chip
+            required property string name
+            required property string label
+            required property string url
+            required tooltip
+            objectName: "listen-open-" + name
+            text: label
+            onClicked: Links.open(chip.url)
         }
     }
 }

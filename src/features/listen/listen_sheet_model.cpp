@@ -25,7 +25,10 @@ const QString foundState = QStringLiteral("found");
 
 } // namespace
 
-ListenSheetModel::ListenSheetModel(QObject *parent) : ListenViewModel(parent) {}
+ListenSheetModel::ListenSheetModel(QObject *parent)
+    : ListenViewModel(parent), _links(new RecordListModel({"label", "uri", "video"}, "label", this))
+{
+}
 
 ListenSheetModel::~ListenSheetModel()
 {
@@ -64,10 +67,12 @@ bool ListenSheetModel::libraryShown() const
 void ListenSheetModel::begin()
 {
     const QString country = *providers()->read(storeCountryProvider);
+    QList<QVariantMap> links;
     for (const ListenLink &link : searchLinks(_query, country))
-        _links.append(QVariantMap{{QStringLiteral("label"), link.label},
-                                  {QStringLiteral("uri"), link.uri},
-                                  {QStringLiteral("video"), link.label.startsWith(QLatin1String("YouTube"))}});
+        links.append(QVariantMap{{QStringLiteral("label"), link.label},
+                                 {QStringLiteral("uri"), link.uri},
+                                 {QStringLiteral("video"), link.label.startsWith(QLatin1String("YouTube"))}});
+    _links->setRows(std::move(links));
     // Queued: a provider announces its change while the container is still dropping what watched
     // it; reading it again in that moment would watch a value about to go.
     connect(providers(), &Providers::providerChanged, this, &ListenSheetModel::providerChanged, Qt::QueuedConnection);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "features/listen/listen_view_model.h"
 #include "services/listen/listen_models.h"
 
 #include <QCoroTask>
-#include <QVariantList>
 #include <QVariantMap>
 
 #include <optional>
@@ -33,7 +33,7 @@ class ListenSheetModel : public quorvale::ListenViewModel {
     Q_PROPERTY(QString onlineState READ onlineState NOTIFY changed)
     Q_PROPERTY(QString onlineError READ onlineError NOTIFY changed)
     Q_PROPERTY(quorvale::ListenAlbumModel *onlineAlbum READ onlineAlbum NOTIFY changed)
-    Q_PROPERTY(QVariantList links READ links NOTIFY changed)
+    Q_PROPERTY(quorvale::RecordListModel *links READ links CONSTANT)
 
 public:
     explicit ListenSheetModel(QObject *parent = nullptr);
@@ -52,8 +52,8 @@ public:
     QString onlineState() const { return _online.state; }
     QString onlineError() const { return _online.error; }
     ListenAlbumModel *onlineAlbum() const { return _online.album; }
-    // [{label, uri, video}] of the other services' searches.
-    QVariantList links() const { return _links; }
+    // The other services' searches: label (the id), uri, video.
+    RecordListModel *links() const { return _links; }
 
     // Asks once for the music folder, then reads the state anew.
     Q_INVOKABLE void allow();
@@ -84,7 +84,7 @@ private:
     int _accessGeneration = 0;
     Section _library;
     Section _online;
-    QVariantList _links;
+    RecordListModel *_links;
 };
 
 } // namespace quorvale

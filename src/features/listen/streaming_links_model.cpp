@@ -9,8 +9,10 @@
 
 namespace quorvale {
 
-StreamingLinksModel::StreamingLinksModel(QObject *parent) : AppBoundModel(parent)
+StreamingLinksModel::StreamingLinksModel(QObject *parent)
+    : AppBoundModel(parent), _links(new RecordListModel({"name", "label", "url", "tooltip"}, "name", this))
 {
+    connect(this, &StreamingLinksModel::linksChanged, this, &StreamingLinksModel::refreshLinks);
     // The tooltips are in the interface language.
     connect(this, &AppBoundModel::changed, this, &StreamingLinksModel::linksChanged);
 }
@@ -46,16 +48,18 @@ void StreamingLinksModel::setAppleMusicUrl(const QString &url)
     emit linksChanged();
 }
 
-QVariantList StreamingLinksModel::links() const
+void StreamingLinksModel::refreshLinks()
 {
     Providers *current = providers();
-    if (!current)
-        return {};
+    if (!current) {
+        _links->setRows({});
+        return;
+    }
     const StreamingServiceSet chosen = current->read(settingsValueProvider)->streamingServices;
     const QString country = *current->read(storeCountryProvider);
     const std::optional<QString> appleMusic =
         _appleMusicUrl.isEmpty() ? std::nullopt : std::optional<QString>(_appleMusicUrl);
-    QVariantList links;
+    QList<QVariantMap> links;
     for (StreamingService service : streaming_service::all()) {
         if (!chosen.contains(service))
             continue;
@@ -65,7 +69,7 @@ QVariantList StreamingLinksModel::links() const
                                  {QStringLiteral("url"), streaming_service::link(service, _query, appleMusic, country)},
                                  {QStringLiteral("tooltip"), currentL10n().listenOpenInService(label)}});
     }
-    return links;
+    _links->setRows(std::move(links));
 }
 
 } // namespace quorvale

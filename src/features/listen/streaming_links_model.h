@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/startup/app_bound_model.h"
 #include "services/listen/listen_models.h"
 
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -11,14 +11,14 @@ namespace quorvale {
 
 // The chips of the streaming services the user chose, for one query; they follow the choice.
 //
-// QML: StreamingLinksModel { app: App; query: {...}; appleMusicUrl: "" } → `links`:
-// [{name, label, url, tooltip}] in the services' fixed order.
+// QML: StreamingLinksModel { app: App; query: {...}; appleMusicUrl: "" } → `links`: name (the
+// id), label, url, tooltip, in the services' fixed order.
 class StreamingLinksModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY linksChanged)
     Q_PROPERTY(QString appleMusicUrl READ appleMusicUrl WRITE setAppleMusicUrl NOTIFY linksChanged)
-    Q_PROPERTY(QVariantList links READ links NOTIFY linksChanged)
+    Q_PROPERTY(quorvale::RecordListModel *links READ links CONSTANT)
 
 public:
     explicit StreamingLinksModel(QObject *parent = nullptr);
@@ -27,7 +27,7 @@ public:
     void setQuery(const QVariantMap &query);
     QString appleMusicUrl() const { return _appleMusicUrl; }
     void setAppleMusicUrl(const QString &url);
-    QVariantList links() const;
+    RecordListModel *links() const { return _links; }
 
 signals:
     void linksChanged();
@@ -37,9 +37,12 @@ protected:
     void bind() override;
 
 private:
+    void refreshLinks();
+
     QMetaObject::Connection _settingsConnection;
     ListenQuery _query;
     QString _appleMusicUrl;
+    RecordListModel *_links;
 };
 
 } // namespace quorvale

@@ -132,11 +132,14 @@ ColumnLayout {
                 Repeater {
                     model: body.model.adjustmentChoices
                     delegate: ChoiceChip {
-                        required property var modelData
-                        objectName: modelData.key
-                        text: modelData.label
-                        selected: body.model.adjustment === modelData.value
-                        onClicked: body.model.adjustment = modelData.value
+                        id: adjustChip
+                        required property int value
+                        required property string key
+                        required property string label
+                        objectName: key
+                        text: label
+                        selected: body.model.adjustment === value
+                        onClicked: body.model.adjustment = adjustChip.value
                     }
                 }
             }

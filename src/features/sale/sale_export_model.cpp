@@ -20,9 +20,13 @@ const QString contactKey = QStringLiteral("sale.contact");
 
 } // namespace
 
-SaleExportModel::SaleExportModel(QObject *parent) : AppBoundModel(parent)
+SaleExportModel::SaleExportModel(QObject *parent)
+    : AppBoundModel(parent), _adjustmentChoices(new RecordListModel({"value", "key", "label"}, "value", this))
 {
     _heading = currentL10n().saleTitle();
+    refreshAdjustmentChoices();
+    // The labels follow the interface language, read again whenever the panel changes.
+    connect(this, &SaleExportModel::changed, this, &SaleExportModel::refreshAdjustmentChoices);
 }
 
 SaleExportModel::~SaleExportModel()
@@ -158,15 +162,15 @@ void SaleExportModel::setAdjustment(int percent)
     emit changed();
 }
 
-QVariantList SaleExportModel::adjustmentChoices() const
+void SaleExportModel::refreshAdjustmentChoices()
 {
-    QVariantList choices;
+    QList<QVariantMap> choices;
     for (const int value : SalePanelRules::adjustments()) {
         choices.append(QVariantMap{{QStringLiteral("value"), value},
                                    {QStringLiteral("key"), QStringLiteral("sale-adjust-") + QString::number(value)},
                                    {QStringLiteral("label"), currentL10n().saleAdjustmentPercent(SalePanelRules::adjustmentText(value))}});
     }
-    return choices;
+    _adjustmentChoices->setRows(std::move(choices));
 }
 
 void SaleExportModel::setRoundToHalf(bool on)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/providers/async_value.h"
 #include "app/startup/app_bound_model.h"
 #include "services/sale/sale_item.h"
@@ -8,7 +9,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -36,7 +36,7 @@ class SaleExportModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QStringList basisLabels READ basisLabels NOTIFY changed)
     Q_PROPERTY(int adjustment READ adjustment WRITE setAdjustment NOTIFY changed)
     // [{value, key, label}] of the six adjustment chips.
-    Q_PROPERTY(QVariantList adjustmentChoices READ adjustmentChoices NOTIFY changed)
+    Q_PROPERTY(quorvale::RecordListModel *adjustmentChoices READ adjustmentChoices CONSTANT)
     Q_PROPERTY(bool roundToHalf READ roundToHalf WRITE setRoundToHalf NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // Items without a market value, and whether a market source is there to fetch them.
@@ -69,7 +69,8 @@ public:
     QStringList basisLabels() const;
     int adjustment() const { return _adjustment; }
     void setAdjustment(int percent);
-    QVariantList adjustmentChoices() const;
+    // The price adjustments on offer: value, key, label.
+    RecordListModel *adjustmentChoices() const { return _adjustmentChoices; }
     bool roundToHalf() const { return _roundToHalf; }
     void setRoundToHalf(bool on);
     bool busy() const { return _busy; }
@@ -102,6 +103,7 @@ protected:
     void bind() override;
 
 private:
+    void refreshAdjustmentChoices();
     QCoro::Task<void> load(int generation);
     QCoro::Task<void> fetch(QPointer<QQuickItem> context);
     QCoro::Task<void> save(QPointer<QQuickItem> context, bool pdf);
@@ -124,6 +126,7 @@ private:
     int _progressDone = 0;
     int _generation = 0;
     std::shared_ptr<AsyncValue<std::optional<ExchangeRates>>> _rates;
+    RecordListModel *_adjustmentChoices;
 };
 
 } // namespace quorvale

@@ -125,16 +125,17 @@ Item {
                 ScrollBar.vertical: ScrollBar {}
                 delegate: Column {
                     id: entry
-                    required property var modelData
+                    required property string editionId
+                    required property var tile
                     width: results.width
                     CollectionListTile {
-                        objectName: "result-" + entry.modelData.editionId
+                        objectName: "result-" + entry.editionId
                         x: screen.pagePadding
                         width: parent.width - 2 * screen.pagePadding
-                        item: entry.modelData
+                        item: entry.tile
                         onTapped: {
                             if (screen.router)
-                                screen.router.push("/collection/album/" + entry.modelData.editionId)
+                                screen.router.push("/collection/album/" + entry.editionId)
                         }
                     }
                     Rectangle {

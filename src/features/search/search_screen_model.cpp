@@ -42,8 +42,10 @@ QList<CollectionItem> inArtistOrder(QList<CollectionItem> items)
 
 } // namespace
 
-SearchScreenModel::SearchScreenModel(QObject *parent) : AppBoundModel(parent)
+SearchScreenModel::SearchScreenModel(QObject *parent)
+    : AppBoundModel(parent), _results(new RecordListModel({"editionId", "tile"}, "editionId", this))
 {
+    connect(this, &SearchScreenModel::resultsChanged, this, &SearchScreenModel::refreshResults);
     _debounce.setSingleShot(true);
     _debounce.setInterval(debounceMs);
     connect(&_debounce, &QTimer::timeout, this, [this] { apply(_pending); });
@@ -201,12 +203,12 @@ QString SearchScreenModel::resultState() const
     return _found->isEmpty() ? QStringLiteral("filtered") : QStringLiteral("list");
 }
 
-QVariantList SearchScreenModel::results() const
+void SearchScreenModel::refreshResults()
 {
-    QVariantList tiles;
+    QList<QVariantMap> tiles;
     for (const CollectionItem &item : _found.value_or(QList<CollectionItem>()))
-        tiles.append(CollectionRowsModel::tileOf(item));
-    return tiles;
+        tiles.append({{QStringLiteral("editionId"), item.editionId}, {QStringLiteral("tile"), CollectionRowsModel::tileOf(item)}});
+    _results->setRows(std::move(tiles));
 }
 
 bool SearchScreenModel::isSettled() const

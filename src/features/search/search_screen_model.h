@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/providers/async_value.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
@@ -9,7 +10,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
@@ -26,7 +26,8 @@ class SearchScreenModel : public quorvale::AppBoundModel {
     Q_PROPERTY(bool showsClear READ showsClear NOTIFY queryChanged)
     Q_PROPERTY(QString resultState READ resultState NOTIFY resultsChanged)
     Q_PROPERTY(QString errorText READ errorText NOTIFY resultsChanged)
-    Q_PROPERTY(QVariantList results READ results NOTIFY resultsChanged)
+    // The editions found: editionId (the id) and tile (what a list tile shows).
+    Q_PROPERTY(quorvale::RecordListModel *results READ results CONSTANT)
 
 public:
     static constexpr int debounceMs = 150;
@@ -41,7 +42,7 @@ public:
     // the medium) or "list".
     QString resultState() const;
     QString errorText() const { return _error; }
-    QVariantList results() const;
+    RecordListModel *results() const { return _results; }
 
     // Every change of the field's text; it is searched 150 ms after the last.
     Q_INVOKABLE void edit(const QString &text);
@@ -64,8 +65,10 @@ private:
     void apply(const QString &text);
     void refresh();
     void followItems();
+    void refreshResults();
 
     std::shared_ptr<CollectionSearch> _search;
+    RecordListModel *_results;
     QString _initialText;
     QString _query;
     QString _pending;

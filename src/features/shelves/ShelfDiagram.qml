@@ -27,21 +27,22 @@ ShelfDiagramFrame {
         model: diagram.cells
         delegate: Item {
             id: place
-            required property var modelData
-            objectName: diagram.mode === "measured" ? "measured-" + modelData.compartmentId : "grid-place-" + modelData.compartmentId
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
+            required property string compartmentId
+            required property var stats
+            required x
+            required y
+            required width
+            required height
+            objectName: diagram.mode === "measured" ? "measured-" + compartmentId : "grid-place-" + compartmentId
 
             CompartmentCell {
                 anchors.fill: parent
-                stats: place.modelData.stats
-                compartmentId: place.modelData.compartmentId
+                stats: place.stats
+                compartmentId: place.compartmentId
                 shelfColor: diagram.shelfColor
-                selected: place.modelData.compartmentId === diagram.selectedCompartmentId
+                selected: place.compartmentId === diagram.selectedCompartmentId
                 hoverable: !diagram.dragging
-                onTapped: diagram.compartmentTapped(place.modelData.compartmentId)
+                onTapped: diagram.compartmentTapped(place.compartmentId)
             }
         }
     }

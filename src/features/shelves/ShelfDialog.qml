@@ -99,13 +99,13 @@ Dialog {
                     model: shelfModel.palette
                     delegate: Rectangle {
                         id: swatch
-                        required property color modelData
+                        required property color fill
                         required property int index
                         objectName: "shelf-color-" + index
                         width: 32
                         height: 32
                         radius: 16
-                        color: modelData
+                        color: fill
                         border.width: shelfModel.paletteIndex === index ? 3 : 0
                         border.color: Theme.colors.onSurface
                         activeFocusOnTab: true

@@ -23,7 +23,9 @@ QColor withAlpha(QColor color, double alpha)
 
 } // namespace
 
-ShelfDiagramFrame::ShelfDiagramFrame(QQuickItem *parent) : QQuickPaintedItem(parent)
+ShelfDiagramFrame::ShelfDiagramFrame(QQuickItem *parent)
+    : QQuickPaintedItem(parent),
+      _cells(new RecordListModel({"compartmentId", "x", "y", "width", "height", "stats"}, "compartmentId", this))
 {
     setAntialiasing(true);
 }
@@ -77,15 +79,16 @@ void ShelfDiagramFrame::relayout()
     QHash<QString, const CompartmentStats *> stats;
     for (const CompartmentStats &compartment : std::as_const(_shelf.compartments))
         stats.insert(compartment.compartment.id, &compartment);
-    _cells.clear();
+    QList<QVariantMap> cells;
     for (const ShelfDiagramLayout::Cell &cell : std::as_const(_layout.cells)) {
-        _cells.append(QVariantMap{{QStringLiteral("compartmentId"), cell.compartmentId},
-                                  {QStringLiteral("x"), cell.rect.x()},
-                                  {QStringLiteral("y"), cell.rect.y()},
-                                  {QStringLiteral("width"), cell.rect.width()},
-                                  {QStringLiteral("height"), cell.rect.height()},
-                                  {QStringLiteral("stats"), QVariant::fromValue(*stats.value(cell.compartmentId))}});
+        cells.append(QVariantMap{{QStringLiteral("compartmentId"), cell.compartmentId},
+                                 {QStringLiteral("x"), cell.rect.x()},
+                                 {QStringLiteral("y"), cell.rect.y()},
+                                 {QStringLiteral("width"), cell.rect.width()},
+                                 {QStringLiteral("height"), cell.rect.height()},
+                                 {QStringLiteral("stats"), QVariant::fromValue(*stats.value(cell.compartmentId))}});
     }
+    _cells->setRows(std::move(cells));
     emit layoutChanged();
     update();
 }

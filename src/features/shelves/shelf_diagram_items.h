@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "features/shelves/shelf_drawing.h"
 #include "features/shelves/shelf_values.h"
 
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QQuickPaintedItem>
 #include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class QQmlEngine;
@@ -16,7 +16,7 @@ class QJSEngine;
 namespace quorvale {
 
 // The carcass of a shelf drawing, painted in the shelf colour; `cells` tells where its
-// compartments go ({compartmentId, x, y, width, height, stats}), for the cells laid over it.
+// compartments go (compartmentId (the id), x, y, width, height, stats), for the cells laid over it.
 class ShelfDiagramFrame : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +24,7 @@ class ShelfDiagramFrame : public QQuickPaintedItem {
     Q_PROPERTY(int alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
     Q_PROPERTY(QString mode READ mode NOTIFY layoutChanged)
     Q_PROPERTY(QRectF frame READ frame NOTIFY layoutChanged)
-    Q_PROPERTY(QVariantList cells READ cells NOTIFY layoutChanged)
+    Q_PROPERTY(quorvale::RecordListModel *cells READ cells CONSTANT)
     Q_PROPERTY(QColor shelfColor READ shelfColor NOTIFY shelfChanged)
 
 public:
@@ -36,7 +36,7 @@ public:
     void setAlignment(int alignment);
     QString mode() const;
     QRectF frame() const { return _layout.frame; }
-    QVariantList cells() const { return _cells; }
+    RecordListModel *cells() const { return _cells; }
     QColor shelfColor() const;
 
     void paint(QPainter *painter) override;
@@ -55,7 +55,7 @@ private:
     ShelfWithStats _shelf;
     Qt::Alignment _alignment = Qt::AlignCenter;
     ShelfDiagramLayout _layout;
-    QVariantList _cells;
+    RecordListModel *_cells;
 };
 
 // The spines of one compartment cell, laid out for the cell's size.

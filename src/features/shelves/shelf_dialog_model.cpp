@@ -40,7 +40,14 @@ const QList<qint64> &ShelfDialogModel::palette()
     return colors;
 }
 
-ShelfDialogModel::ShelfDialogModel(QObject *parent) : QObject(parent) {}
+ShelfDialogModel::ShelfDialogModel(QObject *parent)
+    : QObject(parent), _paletteColors(new RecordListModel({"fill"}, {}, this))
+{
+    QList<QVariantMap> swatches;
+    for (const qint64 argb : palette())
+        swatches.append({{QStringLiteral("fill"), QColor::fromRgba(QRgb(quint32(argb)))}});
+    _paletteColors->setRows(std::move(swatches));
+}
 
 ShelfDialogModel::~ShelfDialogModel() = default;
 
@@ -177,14 +184,6 @@ QColor ShelfDialogModel::color() const
 int ShelfDialogModel::paletteIndex() const
 {
     return int(palette().indexOf(_color));
-}
-
-QVariantList ShelfDialogModel::paletteColors()
-{
-    QVariantList colors;
-    for (const qint64 argb : palette())
-        colors.append(QColor::fromRgba(QRgb(quint32(argb))));
-    return colors;
 }
 
 SpecController *ShelfDialogModel::row(int index) const

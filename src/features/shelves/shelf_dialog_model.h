@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/startup/app_startup.h"
 #include "data/repositories/shelf_stats.h"
 
@@ -10,7 +11,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -37,7 +37,7 @@ class ShelfDialogModel : public QObject {
     Q_PROPERTY(QColor color READ color NOTIFY fieldsChanged)
     // Index in `palette`; -1 for a stored colour outside it.
     Q_PROPERTY(int paletteIndex READ paletteIndex NOTIFY fieldsChanged)
-    Q_PROPERTY(QVariantList palette READ paletteColors CONSTANT)
+    Q_PROPERTY(quorvale::RecordListModel *palette READ paletteColors CONSTANT)
     Q_PROPERTY(int rowCount READ rowCount NOTIFY rowsChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
     Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
@@ -71,7 +71,8 @@ public:
     QColor color() const;
     qint64 argb() const { return _color; }
     int paletteIndex() const;
-    static QVariantList paletteColors();
+    // The palette as swatches QML shows (role "fill"); a swatch is named by its place in `palette`.
+    RecordListModel *paletteColors() const { return _paletteColors; }
     const QList<SpecController *> &rows() const { return _rows; }
     int rowCount() const { return int(_rows.size()); }
     // The compartment size row at the index, or null.
@@ -139,6 +140,7 @@ private:
     QString _countError;
     QString _columnsError;
     QString _saveError;
+    RecordListModel *_paletteColors;
 };
 
 } // namespace quorvale

@@ -33,9 +33,11 @@ ColumnLayout {
             model: editor.model.criteria
             delegate: Rectangle {
                 id: criterionRow
-                required property var modelData
+                required property string criterion
+                required property string label
+                required property bool descending
                 required property int index
-                objectName: "criterion-" + modelData.criterion
+                objectName: "criterion-" + criterion
                 width: criteriaColumn.width
                 height: 48
                 color: criterionHandle.offset !== 0 ? Theme.colors.surfaceContainerHigh : "transparent"
@@ -47,7 +49,7 @@ ColumnLayout {
                     spacing: 4
                     ReorderHandle {
                         id: criterionHandle
-                        objectName: "criterion-handle-" + criterionRow.modelData.criterion
+                        objectName: "criterion-handle-" + criterionRow.criterion
                         enabled: editor.editable
                         row: criterionRow
                         rows: criteriaRows
@@ -62,21 +64,21 @@ ColumnLayout {
                     }
                     Label {
                         Layout.fillWidth: true
-                        text: criterionRow.modelData.label
+                        text: criterionRow.label
                         elide: Text.ElideRight
                         color: Theme.colors.onSurface
                     }
                     ActionButton {
-                        objectName: "criterion-direction-" + criterionRow.modelData.criterion
+                        objectName: "criterion-direction-" + criterionRow.criterion
                         kind: "text"
                         enabled: editor.editable
-                        iconName: criterionRow.modelData.descending ? "arrow_downward" : "arrow_upward"
-                        text: criterionRow.modelData.descending ? L10n.settingsShelfOrderDescending
+                        iconName: criterionRow.descending ? "arrow_downward" : "arrow_upward"
+                        text: criterionRow.descending ? L10n.settingsShelfOrderDescending
                                                                 : L10n.settingsShelfOrderAscending
-                        onClicked: editor.model.toggleDirection(criterionRow.index)
+                        onClicked: editor.model.toggleDirection(criterionRow.criterion)
                     }
                     ToolButton {
-                        objectName: "criterion-remove-" + criterionRow.modelData.criterion
+                        objectName: "criterion-remove-" + criterionRow.criterion
                         enabled: editor.editable && criteriaRows.count > 1
                         Accessible.name: L10n.tooltipShelfOrderRemoveCriterion
                         ToolTip.visible: hovered
@@ -85,7 +87,7 @@ ColumnLayout {
                             name: "close"
                             color: parent.enabled ? Theme.colors.onSurfaceVariant : Theme.colors.outlineVariant
                         }
-                        onClicked: editor.model.removeCriterion(criterionRow.index)
+                        onClicked: editor.model.removeCriterion(criterionRow.criterion)
                         FocusRing {}
                     }
                 }
@@ -95,7 +97,7 @@ ColumnLayout {
     ActionButton {
         id: addButton
         objectName: "criterion-add"
-        visible: editor.model.missing.length > 0
+        visible: editor.model.missing.count > 0
         Layout.leftMargin: 8
         kind: "text"
         iconName: "add"
@@ -108,10 +110,12 @@ ColumnLayout {
             Instantiator {
                 model: editor.model.missing
                 delegate: MenuItem {
-                    required property var modelData
-                    objectName: "criterion-add-" + modelData.criterion
-                    text: modelData.label
-                    onTriggered: editor.model.addCriterion(modelData.criterion)
+                    id: addItem
+                    required property string criterion
+                    required property string label
+                    objectName: "criterion-add-" + criterion
+                    text: label
+                    onTriggered: editor.model.addCriterion(addItem.criterion)
                 }
                 onObjectAdded: (index, item) => addMenu.insertItem(index, item as MenuItem)
                 onObjectRemoved: (index, item) => addMenu.removeItem(item as MenuItem)

@@ -6,15 +6,12 @@ import Quorvale
 ListRow {
     id: row
 
-    // {title, subtitle, muted}
-    property var rule: ({})
+    property bool muted
     property string mediumIcon
 
     leadingIcon: mediumIcon
-    title: rule.title || ""
-    subtitle: rule.subtitle || ""
     subtitleLines: 2
     trailingIcon: "chevron_right"
-    subtitleColor: rule.muted ? Theme.colors.onSurfaceVariant : Theme.colors.primary
-    Accessible.description: rule.subtitle || ""
+    subtitleColor: muted ? Theme.colors.onSurfaceVariant : Theme.colors.primary
+    Accessible.description: subtitle
 }

@@ -25,15 +25,17 @@ ColumnLayout {
     Repeater {
         model: orderModel.orders
         delegate: RadioDelegate {
-            required property var modelData
-            objectName: "settings-shelf-order-" + modelData.value
+            id: orderChoice
+            required property string value
+            required property string label
+            objectName: "settings-shelf-order-" + value
             Layout.fillWidth: true
             enabled: !orderModel.busy
-            text: modelData.label
-            checked: orderModel.order === modelData.value
+            text: label
+            checked: orderModel.order === value
             onClicked: {
-                checked = Qt.binding(() => orderModel.order === modelData.value)
-                orderModel.chooseOrder(modelData.value)
+                checked = Qt.binding(() => orderModel.order === orderChoice.value)
+                orderModel.chooseOrder(orderChoice.value)
             }
         }
     }

@@ -120,11 +120,14 @@ Item {
                 Repeater {
                     model: plan.media
                     delegate: FilterChip {
-                        required property var modelData
-                        objectName: "plan-media-" + modelData.medium
-                        text: modelData.label
-                        filterState: modelData.selected ? "only" : "off"
-                        onClicked: plan.toggleMedium(modelData.medium)
+                        id: mediumChip
+                        required property string medium
+                        required property string label
+                        required property bool chosen
+                        objectName: "plan-media-" + medium
+                        text: label
+                        filterState: chosen ? "only" : "off"
+                        onClicked: plan.toggleMedium(mediumChip.medium)
                     }
                 }
             }
@@ -181,8 +184,12 @@ Item {
                 model: plan.overflow
                 delegate: Pane {
                     id: overflowCard
-                    required property var modelData
-                    objectName: "plan-overflow-" + modelData.key
+                    required property string key
+                    required property string title
+                    required property string message
+                    required property string overfillLabel
+                    required property string choice
+                    objectName: "plan-overflow-" + key
                     Layout.fillWidth: true
                     padding: 16
                     background: Rectangle { radius: Theme.radius; color: Theme.colors.errorContainer }
@@ -192,7 +199,7 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: overflowCard.modelData.title
+                            text: overflowCard.title
                             font.pixelSize: 16
                             font.weight: Theme.titleWeight
                             color: Theme.colors.onErrorContainer
@@ -200,29 +207,29 @@ Item {
                         Label {
                             Layout.fillWidth: true
                             wrapMode: Text.Wrap
-                            text: overflowCard.modelData.message
+                            text: overflowCard.message
                             color: Theme.colors.onErrorContainer
                         }
                         Flow {
                             Layout.fillWidth: true
                             spacing: 8
                             ChipBase {
-                                objectName: "overflow-add-" + overflowCard.modelData.key
+                                objectName: "overflow-add-" + overflowCard.key
                                 leadingIcon: "add"
                                 text: L10n.planOverflowAddCompartment
-                                onClicked: screen.addCompartment(overflowCard.modelData.key)
+                                onClicked: screen.addCompartment(overflowCard.key)
                             }
                             ChoiceChip {
-                                objectName: "overflow-overfill-" + overflowCard.modelData.key
-                                text: overflowCard.modelData.overfillLabel
-                                selected: overflowCard.modelData.choice === "overfill"
-                                onClicked: plan.choose(overflowCard.modelData.key, "overfill")
+                                objectName: "overflow-overfill-" + overflowCard.key
+                                text: overflowCard.overfillLabel
+                                selected: overflowCard.choice === "overfill"
+                                onClicked: plan.choose(overflowCard.key, "overfill")
                             }
                             ChoiceChip {
-                                objectName: "overflow-leave-" + overflowCard.modelData.key
+                                objectName: "overflow-leave-" + overflowCard.key
                                 text: L10n.planOverflowLeave
-                                selected: overflowCard.modelData.choice === "leave"
-                                onClicked: plan.choose(overflowCard.modelData.key, "leave")
+                                selected: overflowCard.choice === "leave"
+                                onClicked: plan.choose(overflowCard.key, "leave")
                             }
                         }
                     }

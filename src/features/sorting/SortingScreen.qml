@@ -142,7 +142,7 @@ Item {
             }
             Pane {
                 objectName: "sorting-no-genres"
-                visible: sorting.genres.length === 0
+                visible: sorting.genres.count === 0
                 Layout.fillWidth: true
                 padding: 16
                 background: Rectangle { radius: Theme.radius; color: Theme.colors.surfaceContainer }
@@ -165,7 +165,7 @@ Item {
                 }
             }
             Pane {
-                visible: sorting.genres.length > 0
+                visible: sorting.genres.count > 0
                 Layout.fillWidth: true
                 padding: 0
                 background: Rectangle { radius: Theme.radius; color: Theme.colors.surfaceContainer }
@@ -178,12 +178,14 @@ Item {
                         model: sorting.genres
                         delegate: ListRow {
                             id: genreRow
-                            required property var modelData
+                            required property string genreId
+                            required property string name
+                            required property int position
+                            required subtitle
                             required property int index
-                            objectName: "genre-" + modelData.id
+                            objectName: "genre-" + genreId
                             width: genreColumn.width
-                            title: modelData.name
-                            subtitle: modelData.subtitle
+                            title: name
                             subtitleLines: 2
                             rightPadding: 56
                             transform: Translate { y: genreHandle.offset }
@@ -195,17 +197,17 @@ Item {
                                     color: Theme.colors.secondaryContainer
                                     Label {
                                         anchors.centerIn: parent
-                                        text: genreRow.modelData.position
+                                        text: genreRow.position
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
                                         color: Theme.colors.onSecondaryContainer
                                     }
                                 }
                             ]
-                            onClicked: screen.editGenre(modelData.id)
+                            onClicked: screen.editGenre(genreRow.genreId)
                             ReorderHandle {
                                 id: genreHandle
-                                objectName: "genre-handle-" + genreRow.modelData.id
+                                objectName: "genre-handle-" + genreRow.genreId
                                 anchors.right: parent.right
                                 anchors.rightMargin: 8
                                 anchors.verticalCenter: parent.verticalCenter
@@ -219,7 +221,7 @@ Item {
                 }
             }
             Label {
-                visible: sorting.genres.length > 0
+                visible: sorting.genres.count > 0
                 Layout.fillWidth: true
                 text: L10n.sortingOrderHint
                 wrapMode: Text.Wrap
@@ -227,7 +229,7 @@ Item {
                 color: Theme.colors.onSurfaceVariant
             }
             Pane {
-                visible: sorting.genres.length > 0
+                visible: sorting.genres.count > 0
                 Layout.fillWidth: true
                 padding: 0
                 background: Rectangle { radius: Theme.radius; color: Theme.colors.surfaceContainer }
@@ -306,22 +308,27 @@ Item {
                     Repeater {
                         model: sorting.allRows
                         delegate: RuleRow {
-                            required property var modelData
+                            id: allRow
+                            required property string medium
+                            required title
+                            required subtitle
+                            required muted
                             Layout.fillWidth: true
-                            objectName: "rule-all-" + modelData.medium
-                            rule: modelData
-                            mediumIcon: screen.mediumIcon(modelData.medium)
-                            onClicked: screen.pickRule("", modelData.medium)
+                            objectName: "rule-all-" + medium
+                            mediumIcon: screen.mediumIcon(medium)
+                            onClicked: screen.pickRule("", allRow.medium)
                         }
                     }
                 }
             }
             Repeater {
-                model: sorting.hasSlots ? sorting.groupCards : []
+                model: sorting.hasSlots ? sorting.groupCards : null
                 delegate: Pane {
                     id: card
-                    required property var modelData
-                    objectName: "rule-card-" + modelData.group
+                    required property string group
+                    required property string label
+                    required property var rows
+                    objectName: "rule-card-" + group
                     Layout.fillWidth: true
                     padding: 0
                     background: Rectangle { radius: Theme.radius; color: Theme.colors.surfaceContainer }
@@ -332,21 +339,23 @@ Item {
                             Layout.fillWidth: true
                             Layout.margins: 16
                             Layout.bottomMargin: 4
-                            text: card.modelData.label
+                            text: card.label
                             elide: Text.ElideRight
                             font.pixelSize: 16
                             font.weight: Theme.titleWeight
                             color: Theme.colors.onSurface
                         }
                         Repeater {
-                            model: card.modelData.rows
+                            model: card.rows
                             delegate: RuleRow {
                                 required property var modelData
                                 Layout.fillWidth: true
-                                objectName: "rule-" + card.modelData.group + "-" + modelData.medium
-                                rule: modelData
+                                objectName: "rule-" + card.group + "-" + modelData.medium
+                                title: modelData.title
+                                subtitle: modelData.subtitle
+                                muted: modelData.muted
                                 mediumIcon: screen.mediumIcon(modelData.medium)
-                                onClicked: screen.pickRule(card.modelData.group, modelData.medium)
+                                onClicked: screen.pickRule(card.group, modelData.medium)
                             }
                         }
                     }

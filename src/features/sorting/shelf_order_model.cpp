@@ -63,8 +63,13 @@ QString sortCriterionLabel(SortCriterion criterion)
     return {};
 }
 
-ShelfOrderModel::ShelfOrderModel(QObject *parent) : ShelfScreenBase(parent)
+ShelfOrderModel::ShelfOrderModel(QObject *parent)
+    : ShelfScreenBase(parent), _orders(new RecordListModel({"value", "label"}, "value", this)),
+      _criteriaRows(new RecordListModel({"criterion", "label", "descending"}, "criterion", this)),
+      _missing(new RecordListModel({"criterion", "label"}, "criterion", this))
 {
+    connect(this, &ShelfOrderModel::changed, this, &ShelfOrderModel::refreshRows);
+    refreshRows();
 }
 
 ShelfOrderModel::~ShelfOrderModel() = default;
@@ -92,12 +97,29 @@ QString ShelfOrderModel::order() const
     return enumName(_order && _order->value() ? *_order->value() : CompartmentOrder::genreArtistYear);
 }
 
-QVariantList ShelfOrderModel::orders() const
+void ShelfOrderModel::refreshRows()
 {
-    QVariantList list;
+    QList<QVariantMap> orders;
     for (CompartmentOrder value : enumValues<CompartmentOrder>())
-        list.append(QVariantMap{{QStringLiteral("value"), enumName(value)}, {QStringLiteral("label"), orderLabel(value)}});
-    return list;
+        orders.append(QVariantMap{{QStringLiteral("value"), enumName(value)}, {QStringLiteral("label"), orderLabel(value)}});
+    _orders->setRows(std::move(orders));
+
+    const QList<SortStep> shown = steps();
+    QList<QVariantMap> criteria;
+    for (const SortStep &step : shown)
+        criteria.append(QVariantMap{{QStringLiteral("criterion"), enumName(step.criterion)},
+                                    {QStringLiteral("label"), sortCriterionLabel(step.criterion)},
+                                    {QStringLiteral("descending"), step.descending}});
+    _criteriaRows->setRows(std::move(criteria));
+
+    QList<QVariantMap> missing;
+    for (SortCriterion criterion : enumValues<SortCriterion>()) {
+        const bool listed = std::any_of(shown.cbegin(), shown.cend(), [criterion](const SortStep &s) { return s.criterion == criterion; });
+        if (!listed)
+            missing.append(QVariantMap{{QStringLiteral("criterion"), enumName(criterion)},
+                                       {QStringLiteral("label"), sortCriterionLabel(criterion)}});
+    }
+    _missing->setRows(std::move(missing));
 }
 
 QList<SortStep> ShelfOrderModel::steps() const
@@ -105,27 +127,13 @@ QList<SortStep> ShelfOrderModel::steps() const
     return _criteria && _criteria->value() ? *_criteria->value() : kDefaultSteps;
 }
 
-QVariantList ShelfOrderModel::criteria() const
+int ShelfOrderModel::stepIndex(const QList<SortStep> &list, const QString &criterion) const
 {
-    QVariantList list;
-    for (const SortStep &step : steps())
-        list.append(QVariantMap{{QStringLiteral("criterion"), enumName(step.criterion)},
-                                {QStringLiteral("label"), sortCriterionLabel(step.criterion)},
-                                {QStringLiteral("descending"), step.descending}});
-    return list;
-}
-
-QVariantList ShelfOrderModel::missing() const
-{
-    const QList<SortStep> shown = steps();
-    QVariantList list;
-    for (SortCriterion criterion : enumValues<SortCriterion>()) {
-        const bool listed = std::any_of(shown.cbegin(), shown.cend(), [criterion](const SortStep &s) { return s.criterion == criterion; });
-        if (!listed)
-            list.append(QVariantMap{{QStringLiteral("criterion"), enumName(criterion)},
-                                    {QStringLiteral("label"), sortCriterionLabel(criterion)}});
-    }
-    return list;
+    const auto value = enumByName<SortCriterion>(criterion);
+    for (int i = 0; value && i < list.size(); ++i)
+        if (list.at(i).criterion == *value)
+            return i;
+    return -1;
 }
 
 void ShelfOrderModel::chooseOrder(const QString &name)
@@ -159,18 +167,20 @@ void ShelfOrderModel::moveCriterion(int from, int to)
     store(list);
 }
 
-void ShelfOrderModel::toggleDirection(int index)
+void ShelfOrderModel::toggleDirection(const QString &criterion)
 {
     QList<SortStep> list = steps();
+    const int index = stepIndex(list, criterion);
     if (_busy || index < 0 || index >= list.size())
         return;
     list[index] = list.at(index).toggled();
     store(list);
 }
 
-void ShelfOrderModel::removeCriterion(int index)
+void ShelfOrderModel::removeCriterion(const QString &criterion)
 {
     QList<SortStep> list = steps();
+    const int index = stepIndex(list, criterion);
     if (_busy || index < 0 || index >= list.size() || list.size() < 2)
         return;
     list.removeAt(index);

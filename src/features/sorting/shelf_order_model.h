@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/shelf_providers.h"
 #include "data/repositories/sort_step.h"
 #include "features/shelves/shelf_screen_base.h"
 
 #include <QCoroTask>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -27,12 +27,12 @@ class ShelfOrderModel : public quorvale::ShelfScreenBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString order READ order NOTIFY changed)
-    // [{value, label}] in display order
-    Q_PROPERTY(QVariantList orders READ orders NOTIFY changed)
-    // [{criterion, label, descending}]
-    Q_PROPERTY(QVariantList criteria READ criteria NOTIFY changed)
-    // [{criterion, label}] of the criteria not in the list, in their own order
-    Q_PROPERTY(QVariantList missing READ missing NOTIFY changed)
+    // The orders in display order: value (the id), label.
+    Q_PROPERTY(quorvale::RecordListModel *orders READ orders CONSTANT)
+    // The custom order's steps: criterion (the id), label, descending.
+    Q_PROPERTY(quorvale::RecordListModel *criteria READ criteria CONSTANT)
+    // The criteria not in the list, in their own order: criterion (the id), label.
+    Q_PROPERTY(quorvale::RecordListModel *missing READ missing CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
 
 public:
@@ -43,9 +43,9 @@ public:
     ~ShelfOrderModel() override;
 
     QString order() const;
-    QVariantList orders() const;
-    QVariantList criteria() const;
-    QVariantList missing() const;
+    RecordListModel *orders() const { return _orders; }
+    RecordListModel *criteria() const { return _criteriaRows; }
+    RecordListModel *missing() const { return _missing; }
     bool busy() const { return _busy; }
 
     QList<SortStep> steps() const;
@@ -53,8 +53,8 @@ public:
     Q_INVOKABLE void chooseOrder(const QString &order);
     // A row dragged from one index to another, counted without the moved row.
     Q_INVOKABLE void moveCriterion(int from, int to);
-    Q_INVOKABLE void toggleDirection(int index);
-    Q_INVOKABLE void removeCriterion(int index);
+    Q_INVOKABLE void toggleDirection(const QString &criterion);
+    Q_INVOKABLE void removeCriterion(const QString &criterion);
     Q_INVOKABLE void addCriterion(const QString &criterion);
     Q_INVOKABLE void recalculate();
 
@@ -69,6 +69,9 @@ protected:
     void bind(Providers *providers) override;
 
 private:
+    void refreshRows();
+    // The place of the criterion among the steps, or -1.
+    int stepIndex(const QList<SortStep> &steps, const QString &criterion) const;
     void store(QList<SortStep> steps);
     QCoro::Task<void> runAction(Action action);
 
@@ -78,6 +81,9 @@ private:
     ProviderSubscription _orderHold;
     ProviderSubscription _criteriaHold;
     bool _busy = false;
+    RecordListModel *_orders;
+    RecordListModel *_criteriaRows;
+    RecordListModel *_missing;
 };
 
 } // namespace quorvale

@@ -125,8 +125,13 @@ QHash<int, QByteArray> PlanRows::roleNames() const
 
 ShelvingPlanModel::ShelvingPlanModel(QObject *parent)
     : ShelfScreenBase(parent), _fills(new PlanRows(PlanRows::Kind::fills, this)),
-      _moves(new PlanRows(PlanRows::Kind::moves, this))
+      _moves(new PlanRows(PlanRows::Kind::moves, this)),
+      _mediaChips(new RecordListModel({"medium", "label", "chosen"}, "medium", this)),
+      _overflow(new RecordListModel({"key", "title", "message", "overfillLabel", "choice"}, "key", this))
 {
+    // The chips show the counts and the selection, both of which only change with the screen.
+    connect(this, &ShelvingPlanModel::changed, this, &ShelvingPlanModel::refreshMedia);
+    refreshMedia();
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, [this] {
         _planInputs = {};
         replan();
@@ -192,7 +197,7 @@ void ShelvingPlanModel::replan()
     if (!snapshot || !_engine || snapshot->rules.isEmpty()) {
         _plan.reset();
         _planInputs = {};
-        _overflow.clear();
+        _overflow->setRows({});
         _fills->show(nullptr, nullptr, nullptr);
         _moves->show(nullptr, nullptr, nullptr);
         emit changed();
@@ -216,7 +221,7 @@ void ShelvingPlanModel::replan()
     ++_plansComputed;
 
     const AppLocalizations &l10n = currentL10n();
-    _overflow.clear();
+    QList<QVariantMap> overflow;
     for (const OverflowGroup &group : _plan->overflow) {
         const QString key = group.rule.key();
         const QString groupLabel = _engine->groupLabel(group.rule.target);
@@ -226,7 +231,7 @@ void ShelvingPlanModel::replan()
         const QString choice = !group.choice ? QString()
                                : *group.choice == OverflowChoice::overfill ? kOverfill
                                                                            : kLeave;
-        _overflow.append(QVariantMap{
+        overflow.append(QVariantMap{
             {QStringLiteral("key"), key},
             {QStringLiteral("title"), l10n.planOverflowTitle(groupLabel, label(group.rule.medium), group.copies.size())},
             {QStringLiteral("message"), l10n.planOverflowMessage(labels.join(QStringLiteral(", ")))},
@@ -234,6 +239,7 @@ void ShelvingPlanModel::replan()
              l10n.planOverflowOverfill(_slotLabels.value(group.overflowCompartment, QStringLiteral("?")))},
             {QStringLiteral("choice"), choice}});
     }
+    _overflow->setRows(std::move(overflow));
     _fills->show(_plan, _engine, &_slotLabels);
     _moves->show(_plan, _engine, &_slotLabels);
     emit changed();
@@ -266,16 +272,16 @@ void ShelvingPlanModel::setFullMode(bool full)
     emit changed();
 }
 
-QVariantList ShelvingPlanModel::media() const
+void ShelvingPlanModel::refreshMedia()
 {
-    QVariantList chips;
+    QList<QVariantMap> chips;
     for (SortMedium medium : kMedia)
         chips.append(QVariantMap{
             {QStringLiteral("medium"), enumName(medium)},
             {QStringLiteral("label"),
              label(medium) + QStringLiteral(" (") + QString::number(_mediumCounts[std::size_t(enumIndex(medium))]) + QLatin1Char(')')},
-            {QStringLiteral("selected"), _media.contains(medium)}});
-    return chips;
+            {QStringLiteral("chosen"), _media.contains(medium)}});
+    _mediaChips->setRows(std::move(chips));
 }
 
 void ShelvingPlanModel::toggleMedium(const QString &medium)

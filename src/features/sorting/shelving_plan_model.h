@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/providers/collection_providers.h"
 #include "domain/sorting/shelving_planner.h"
 #include "features/shelves/shelf_screen_base.h"
@@ -9,7 +10,6 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QQuickItem>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
@@ -63,15 +63,16 @@ class ShelvingPlanModel : public quorvale::ShelfScreenBase {
     Q_PROPERTY(QString error READ error NOTIFY changed)
     Q_PROPERTY(bool hasRules READ hasRules NOTIFY changed)
     Q_PROPERTY(bool fullMode READ fullMode WRITE setFullMode NOTIFY changed)
-    // [{medium, label, selected}] for LP, EP, CD
-    Q_PROPERTY(QVariantList media READ media NOTIFY changed)
+    // The medium chips for LP, EP, CD: medium (the id), label, chosen.
+    Q_PROPERTY(quorvale::RecordListModel *media READ media CONSTANT)
     Q_PROPERTY(QString relocatedText READ relocatedText NOTIFY changed)
     Q_PROPERTY(QString positionOnlyText READ positionOnlyText NOTIFY changed)
     Q_PROPERTY(QString unchangedText READ unchangedText NOTIFY changed)
     Q_PROPERTY(QString excludedText READ excludedText NOTIFY changed)
     Q_PROPERTY(QString withoutRuleText READ withoutRuleText NOTIFY changed)
-    // [{key, title, message, overfillLabel, choice: "" | "overfill" | "leave"}]
-    Q_PROPERTY(QVariantList overflow READ overflow NOTIFY changed)
+    // The overflow groups waiting for a decision: key (the rule's, the id), title, message,
+    // overfillLabel, choice ("" | "overfill" | "leave").
+    Q_PROPERTY(quorvale::RecordListModel *overflow READ overflow CONSTANT)
     Q_PROPERTY(quorvale::PlanRows *fills READ fills CONSTANT)
     Q_PROPERTY(quorvale::PlanRows *moves READ moves CONSTANT)
     Q_PROPERTY(int moveCount READ moveCount NOTIFY changed)
@@ -95,13 +96,13 @@ public:
     bool hasRules() const;
     bool fullMode() const;
     void setFullMode(bool full);
-    QVariantList media() const;
+    RecordListModel *media() const { return _mediaChips; }
     QString relocatedText() const;
     QString positionOnlyText() const;
     QString unchangedText() const;
     QString excludedText() const;
     QString withoutRuleText() const;
-    QVariantList overflow() const { return _overflow; }
+    RecordListModel *overflow() const { return _overflow; }
     PlanRows *fills() const { return _fills; }
     PlanRows *moves() const { return _moves; }
     int moveCount() const { return _plan ? int(_plan->moves.size()) : 0; }
@@ -140,6 +141,7 @@ protected:
     void bind(Providers *providers) override;
 
 private:
+    void refreshMedia();
     struct Inputs {
         int generation = -1;
         ShelvingMode mode = ShelvingMode::full;
@@ -171,9 +173,10 @@ private:
     std::shared_ptr<const SortingEngine> _planEngine;
     std::shared_ptr<const ShelvingPlan> _plan;
     int _plansComputed = 0;
-    QVariantList _overflow;
     PlanRows *_fills;
     PlanRows *_moves;
+    RecordListModel *_mediaChips;
+    RecordListModel *_overflow;
     QPointer<QQuickItem> _view;
 };
 

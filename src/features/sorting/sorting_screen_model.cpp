@@ -39,7 +39,10 @@ SortMedium sortMediumNamed(const QString &name)
     return enumByName<SortMedium>(name).value_or(SortMedium::lp);
 }
 
-SortingScreenModel::SortingScreenModel(QObject *parent) : ShelfScreenBase(parent)
+SortingScreenModel::SortingScreenModel(QObject *parent)
+    : ShelfScreenBase(parent), _genres(new RecordListModel({"genreId", "name", "position", "subtitle"}, "genreId", this)),
+      _allRows(new RecordListModel({"medium", "title", "subtitle", "muted", "same"}, "medium", this)),
+      _groupCards(new RecordListModel({"group", "label", "rows"}, "group", this))
 {
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &SortingScreenModel::update);
 }
@@ -73,12 +76,12 @@ QString SortingScreenModel::error() const
 
 void SortingScreenModel::update()
 {
-    _genres.clear();
-    _allRows.clear();
-    _groupCards.clear();
     _overview = {};
     const SortingSnapshot *snapshot = _sorting.snapshot();
     if (!snapshot) {
+        _genres->setRows({});
+        _allRows->setRows({});
+        _groupCards->setRows({});
         _engine.reset();
         emit changed();
         return;
@@ -89,26 +92,32 @@ void SortingScreenModel::update()
     _overview = SortingOverview::of(*snapshot, *_engine);
     const AppLocalizations &l10n = currentL10n();
     int position = 0;
+    QList<QVariantMap> genres;
     for (const MainGenre &genre : _engine->classifier().genres()) {
         QString subtitle = l10n.sortingArtistCount(_overview.artistsPerGenre.value(genre.id))
                            + QStringLiteral(" · ") + l10n.shelfCopyCount(_overview.copiesOf(genre.id));
         if (!genre.aliases.isEmpty())
             subtitle += QLatin1Char('\n') + genre.aliases.join(QStringLiteral(", "));
-        _genres.append(QVariantMap{{QStringLiteral("id"), genre.id},
+        genres.append(QVariantMap{{QStringLiteral("genreId"), genre.id},
                                    {QStringLiteral("name"), genre.name},
                                    {QStringLiteral("position"), ++position},
                                    {QStringLiteral("subtitle"), subtitle}});
     }
+    _genres->setRows(std::move(genres));
+    QList<QVariantMap> allRows;
     for (SortMedium medium : kMedia)
-        _allRows.append(rowMap(_overview.allGroupsRow(*snapshot, medium)));
+        allRows.append(rowMap(_overview.allGroupsRow(*snapshot, medium)));
+    _allRows->setRows(std::move(allRows));
+    QList<QVariantMap> cards;
     for (const QString &group : std::as_const(_overview.groups)) {
         QVariantList rows;
         for (SortMedium medium : kMedia)
             rows.append(rowMap(_overview.ruleRow(*snapshot, group, medium)));
-        _groupCards.append(QVariantMap{{QStringLiteral("group"), group},
-                                       {QStringLiteral("label"), _engine->groupLabel(group)},
-                                       {QStringLiteral("rows"), rows}});
+        cards.append(QVariantMap{{QStringLiteral("group"), group},
+                                 {QStringLiteral("label"), _engine->groupLabel(group)},
+                                 {QStringLiteral("rows"), rows}});
     }
+    _groupCards->setRows(std::move(cards));
     emit changed();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/providers/collection_providers.h"
 #include "features/shelves/shelf_screen_base.h"
 #include "features/sorting/sorting_follower.h"
@@ -26,18 +27,18 @@ class SortingScreenModel : public quorvale::ShelfScreenBase {
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
-    // [{id, name, position, subtitle}]
-    Q_PROPERTY(QVariantList genres READ genres NOTIFY changed)
+    // The main genres in shelf order: genreId (the id), name, position, subtitle.
+    Q_PROPERTY(quorvale::RecordListModel *genres READ genres CONSTANT)
     Q_PROPERTY(bool canPlan READ canPlan NOTIFY changed)
     Q_PROPERTY(QString planHint READ planHint NOTIFY changed)
     Q_PROPERTY(QString artistsSubtitle READ artistsSubtitle NOTIFY changed)
     Q_PROPERTY(bool compilationsSeparate READ compilationsSeparate NOTIFY changed)
     Q_PROPERTY(bool soundtracksAsCompilations READ soundtracksAsCompilations NOTIFY changed)
     Q_PROPERTY(bool hasSlots READ hasSlots NOTIFY changed)
-    // [{medium, title, subtitle, muted, same}] for LP, EP, CD over all groups
-    Q_PROPERTY(QVariantList allRows READ allRows NOTIFY changed)
-    // [{group, label, rows: [{medium, title, subtitle, muted}]}]
-    Q_PROPERTY(QVariantList groupCards READ groupCards NOTIFY changed)
+    // LP, EP, CD over all groups: medium (the id), title, subtitle, muted, same.
+    Q_PROPERTY(quorvale::RecordListModel *allRows READ allRows CONSTANT)
+    // A card per group: group (the id), label, rows ([{medium, title, subtitle, muted, same}]).
+    Q_PROPERTY(quorvale::RecordListModel *groupCards READ groupCards CONSTANT)
     // The item whose window shows confirmations.
     Q_PROPERTY(QQuickItem *view READ view WRITE setView NOTIFY viewChanged)
 
@@ -50,15 +51,15 @@ public:
 
     bool loading() const;
     QString error() const;
-    QVariantList genres() const { return _genres; }
+    RecordListModel *genres() const { return _genres; }
     bool canPlan() const;
     QString planHint() const;
     QString artistsSubtitle() const;
     bool compilationsSeparate() const;
     bool soundtracksAsCompilations() const;
     bool hasSlots() const;
-    QVariantList allRows() const { return _allRows; }
-    QVariantList groupCards() const { return _groupCards; }
+    RecordListModel *allRows() const { return _allRows; }
+    RecordListModel *groupCards() const { return _groupCards; }
     QQuickItem *view() const { return _view; }
     void setView(QQuickItem *view);
 
@@ -99,9 +100,9 @@ private:
     SortingFollower _sorting;
     std::shared_ptr<const SortingEngine> _engine;
     SortingOverview _overview;
-    QVariantList _genres;
-    QVariantList _allRows;
-    QVariantList _groupCards;
+    RecordListModel *_genres;
+    RecordListModel *_allRows;
+    RecordListModel *_groupCards;
     QPointer<QQuickItem> _view;
     Confirm _confirm;
 };

@@ -119,11 +119,13 @@ Item {
                 }
             }
             Repeater {
-                model: vm.state === "list" ? vm.candidates : []
+                model: vm.state === "list" ? vm.candidates : null
                 delegate: Pane {
                     id: entry
-                    required property var modelData
-                    objectName: "contribute-card-" + modelData.editionId
+                    required property string editionId
+                    required property string title
+                    required property string details
+                    objectName: "contribute-card-" + editionId
                     padding: 12
                     Layout.fillWidth: true
                     background: Rectangle { radius: Theme.radius; color: Theme.colors.surfaceContainerHigh }
@@ -134,7 +136,7 @@ Item {
                             spacing: 2
                             Layout.fillWidth: true
                             Label {
-                                text: entry.modelData.title
+                                text: entry.title
                                 font.pixelSize: 15
                                 font.weight: Theme.headingWeight
                                 color: Theme.colors.onSurface
@@ -142,7 +144,7 @@ Item {
                                 Layout.fillWidth: true
                             }
                             Label {
-                                text: entry.modelData.details
+                                text: entry.details
                                 font.pixelSize: 12
                                 color: Theme.colors.onSurfaceVariant
                                 wrapMode: Text.Wrap
@@ -150,11 +152,11 @@ Item {
                             }
                         }
                         ActionButton {
-                            objectName: "contribute-" + entry.modelData.editionId
+                            objectName: "contribute-" + entry.editionId
                             kind: "tonal"
                             text: L10n.contributeAdd
                             enabled: vm.running === ""
-                            onClicked: vm.contribute(entry.modelData.editionId)
+                            onClicked: vm.contribute(entry.editionId)
                         }
                     }
                 }

@@ -127,7 +127,7 @@ Item {
                         currentIndex: account.collectionIndex
                         Accessible.name: L10n.uploadCollectionLabel
                         Layout.fillWidth: true
-                        onActivated: index => account.choose(account.collectionOptions[index].value)
+                        onActivated: index => account.choose(account.collectionOptions.valueAt(index, "value"))
                         FocusRing {}
                     }
                 }

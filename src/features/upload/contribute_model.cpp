@@ -11,7 +11,11 @@
 
 namespace quorvale {
 
-ContributeModel::ContributeModel(QObject *parent) : AppBoundModel(parent) {}
+ContributeModel::ContributeModel(QObject *parent)
+    : AppBoundModel(parent), _candidateRows(new RecordListModel({"editionId", "title", "details"}, "editionId", this))
+{
+    connect(this, &ContributeModel::changed, this, &ContributeModel::refreshCandidates);
+}
 
 void ContributeModel::bind()
 {
@@ -42,16 +46,14 @@ QString ContributeModel::detailsOf(const ContributionCandidate &candidate)
     return parts.join(QStringLiteral(" · "));
 }
 
-QVariantList ContributeModel::candidates() const
+void ContributeModel::refreshCandidates()
 {
-    QVariantList rows;
-    if (!_candidates)
-        return rows;
-    for (const ContributionCandidate &c : *_candidates)
+    QList<QVariantMap> rows;
+    for (const ContributionCandidate &c : _candidates.value_or(QList<ContributionCandidate>()))
         rows.append(QVariantMap{{QStringLiteral("editionId"), c.editionId},
                                 {QStringLiteral("title"), c.artist + QStringLiteral(" – ") + c.title},
                                 {QStringLiteral("details"), detailsOf(c)}});
-    return rows;
+    _candidateRows->setRows(std::move(rows));
 }
 
 void ContributeModel::load()

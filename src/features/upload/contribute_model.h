@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/startup/app_bound_model.h"
 #include "services/contribution/contribution_service.h"
 
 #include <QCoroTask>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -21,7 +21,8 @@ class ContributeModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
     // [{editionId, title, details}]
-    Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
+    // The editions to offer: editionId (the id), title, details.
+    Q_PROPERTY(quorvale::RecordListModel *candidates READ candidates CONSTANT)
     // The edition whose contribution runs; empty for none.
     Q_PROPERTY(QString running READ running NOTIFY changed)
 
@@ -30,7 +31,7 @@ public:
 
     QString state() const;
     QString errorText() const { return _error; }
-    QVariantList candidates() const;
+    RecordListModel *candidates() const { return _candidateRows; }
     QString running() const { return _running; }
 
     // "Vinyl · 1975 · Amiga · 8 55 123 · 12 tracks".
@@ -51,10 +52,12 @@ protected:
     void bind() override;
 
 private:
+    void refreshCandidates();
     QCoro::Task<void> read();
     QCoro::Task<void> run(QString editionId);
 
     std::optional<QList<ContributionCandidate>> _candidates;
+    RecordListModel *_candidateRows;
     QString _error;
     QString _running;
     bool _wanted = false;

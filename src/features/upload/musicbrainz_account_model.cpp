@@ -40,7 +40,12 @@ QString optionLabel(const MusicBrainzCollection &collection)
 
 } // namespace
 
-MusicBrainzAccountModel::MusicBrainzAccountModel(QObject *parent) : AppBoundModel(parent) {}
+MusicBrainzAccountModel::MusicBrainzAccountModel(QObject *parent)
+    : AppBoundModel(parent), _collectionOptions(new RecordListModel({"value", "label"}, "value", this))
+{
+    connect(this, &MusicBrainzAccountModel::changed, this, &MusicBrainzAccountModel::refreshCollectionOptions);
+    refreshCollectionOptions();
+}
 
 MusicBrainzAccountModel::~MusicBrainzAccountModel() = default;
 
@@ -96,12 +101,12 @@ QString MusicBrainzAccountModel::collectionView() const
     return _collections->isEmpty() ? QStringLiteral("none") : QStringLiteral("choice");
 }
 
-QVariantList MusicBrainzAccountModel::collectionOptions() const
+void MusicBrainzAccountModel::refreshCollectionOptions()
 {
     const auto option = [](const QString &value, const QString &label) {
         return QVariantMap{{QStringLiteral("value"), value}, {QStringLiteral("label"), label}};
     };
-    QVariantList options{option(QString(), currentL10n().uploadCollectionNone())};
+    QList<QVariantMap> options{option(QString(), currentL10n().uploadCollectionNone())};
     const AppSettingsState &s = settings();
     if (_collections) {
         for (const MusicBrainzCollection &collection : *_collections)
@@ -110,7 +115,7 @@ QVariantList MusicBrainzAccountModel::collectionOptions() const
     // A stored collection that the list does not hold (not loaded yet, or gone) keeps its name.
     if (s.musicBrainzCollectionId && collectionIndex() < 0)
         options.append(option(*s.musicBrainzCollectionId, s.musicBrainzCollectionName.value_or(QString())));
-    return options;
+    _collectionOptions->setRows(std::move(options));
 }
 
 int MusicBrainzAccountModel::collectionIndex() const

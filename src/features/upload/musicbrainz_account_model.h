@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/components/record_list_model.h"
 #include "app/startup/app_bound_model.h"
 #include "services/metadata/musicbrainz_account.h"
 
@@ -7,7 +8,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -37,7 +37,7 @@ class MusicBrainzAccountModel : public quorvale::AppBoundModel {
     // "loading" (a bar), "choice" (the drop-down) or "none" (no release collection yet).
     Q_PROPERTY(QString collectionView READ collectionView NOTIFY changed)
     // [{value, label}] of the drop-down; "" is "None".
-    Q_PROPERTY(QVariantList collectionOptions READ collectionOptions NOTIFY changed)
+    Q_PROPERTY(quorvale::RecordListModel *collectionOptions READ collectionOptions CONSTANT)
     Q_PROPERTY(int collectionIndex READ collectionIndex NOTIFY changed)
     Q_PROPERTY(QString redirectUri READ redirectUri CONSTANT)
 
@@ -52,7 +52,7 @@ public:
     bool busy() const { return _busy; }
     QString error() const { return _error.value_or(QString()); }
     QString collectionView() const;
-    QVariantList collectionOptions() const;
+    RecordListModel *collectionOptions() const { return _collectionOptions; }
     int collectionIndex() const;
     static QString redirectUri();
 
@@ -74,6 +74,7 @@ signals:
     void message(const QString &text);
 
 private:
+    void refreshCollectionOptions();
     using Action = std::function<QCoro::Task<void>()>;
 
     void bind() override;
@@ -89,6 +90,7 @@ private:
 
     QMetaObject::Connection _settingsConnection;
     std::optional<QList<MusicBrainzCollection>> _collections;
+    RecordListModel *_collectionOptions;
     bool _busy = false;
     bool _loadedOnce = false;
     std::optional<QString> _error;

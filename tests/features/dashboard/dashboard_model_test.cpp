@@ -2,6 +2,7 @@
 
 #include "features/dashboard/dashboard_model.h"
 
+#include <QAbstractItemModelTester>
 #include <QThread>
 
 using namespace quorvale;
@@ -11,6 +12,8 @@ namespace {
 
 struct DashboardModelTest : CollectionModelFixture {
     DashboardModel model;
+    QAbstractItemModelTester recentTester{model.recent(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester gridTester{model.recentInGrid(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 
     void open()
     {
@@ -54,8 +57,9 @@ TEST_F(DashboardModelTest, AnEmptyCollectionCountsNothingAndShowsTheEmptyState)
 {
     open();
     EXPECT_EQ(model.recentState(), QStringLiteral("empty"));
-    for (const QVariant &value : model.counters())
-        EXPECT_EQ(value.toInt(), 0);
+    const DashboardCounters counters = model.counters();
+    for (const int value : {counters.vinyl, counters.cd, counters.editions, counters.copies, counters.shelves, counters.unlocated})
+        EXPECT_EQ(value, 0);
 }
 
 TEST_F(DashboardModelTest, CountersFollowWritesAndReleasesCountEditionsWithCopies)
@@ -64,13 +68,13 @@ TEST_F(DashboardModelTest, CountersFollowWritesAndReleasesCountEditionsWithCopie
     const AddedCopy first = add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {}, std::nullopt, 11);
     add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {}, first.editionId, 11);
     add(QStringLiteral("Kind of Blue"), {QStringLiteral("Miles Davis")}, 1959, {}, std::nullopt, 12);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.counters().value(QStringLiteral("copies")).toInt() == 3; }, 10000));
-    const QVariantMap counters = model.counters();
-    EXPECT_EQ(counters.value(QStringLiteral("editions")).toInt(), 2);
-    EXPECT_EQ(counters.value(QStringLiteral("vinyl")).toInt(), 3);
-    EXPECT_EQ(counters.value(QStringLiteral("cd")).toInt(), 0);
-    EXPECT_EQ(counters.value(QStringLiteral("unlocated")).toInt(), 3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.recent().size() == 2; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.counters().copies == 3; }, 10000));
+    const DashboardCounters counters = model.counters();
+    EXPECT_EQ(counters.editions, 2);
+    EXPECT_EQ(counters.vinyl, 3);
+    EXPECT_EQ(counters.cd, 0);
+    EXPECT_EQ(counters.unlocated, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.recent()->count() == 2; }, 10000));
     EXPECT_EQ(model.recentState(), QStringLiteral("list"));
 }
 
@@ -83,11 +87,14 @@ TEST_F(DashboardModelTest, RecentListHoldsTheLastTwentyNewestFirstAndTheGridWhol
         QThread::msleep(2);
     }
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return model.recent().size() == DashboardModel::recentLimit; }, 10000));
-    EXPECT_EQ(model.recent().first().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Record 20"));
-    EXPECT_EQ(model.recent().last().toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Record 01"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.recent()->count() == DashboardModel::recentLimit; }, 10000));
+    const auto title = [](const QVariantMap &row) { return row.value(QStringLiteral("tile")).toMap().value(QStringLiteral("title")).toString(); };
+    EXPECT_EQ(title(model.recent()->rows().first()), QStringLiteral("Record 20"));
+    EXPECT_EQ(title(model.recent()->rows().last()), QStringLiteral("Record 01"));
+    const QString last = model.recent()->rows().last().value(QStringLiteral("editionId")).toString();
+    EXPECT_EQ(model.recent()->indexOf(last), DashboardModel::recentLimit - 1);
     model.setGridWidth(1200);
     ASSERT_GT(model.gridColumns(), 1);
-    EXPECT_EQ(model.recentInGrid().size(), DashboardModel::wholeRows(20, model.gridColumns()));
-    EXPECT_EQ(model.recentInGrid().size() % model.gridColumns(), 0);
+    EXPECT_EQ(model.recentInGrid()->count(), DashboardModel::wholeRows(20, model.gridColumns()));
+    EXPECT_EQ(model.recentInGrid()->count() % model.gridColumns(), 0);
 }

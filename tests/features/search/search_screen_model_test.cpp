@@ -4,6 +4,8 @@
 
 #include "support/qt_print.h"
 
+#include <QAbstractItemModelTester>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
@@ -32,8 +34,8 @@ struct SearchScreenModelTest : CollectionModelFixture {
     QStringList titles() const
     {
         QStringList found;
-        for (const QVariant &tile : model->results())
-            found.append(tile.toMap().value(QStringLiteral("title")).toString());
+        for (const QVariantMap &row : model->results()->rows())
+            found.append(row.value(QStringLiteral("tile")).toMap().value(QStringLiteral("title")).toString());
         return found;
     }
 };
@@ -79,6 +81,7 @@ TEST_F(SearchScreenModelTest, ResultStatesByQueryAndMedia)
         {"\"dawn OR", "", nullptr, -1},
         {"-(* NEAR ^", "", nullptr, -1},
     };
+    QAbstractItemModelTester tester(model->results(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed + std::string(" / ") + c.media);
         model->chooseMedia(QString::fromLatin1(c.media));
@@ -86,7 +89,7 @@ TEST_F(SearchScreenModelTest, ResultStatesByQueryAndMedia)
         settle();
         if (c.state) {
             EXPECT_EQ(model->resultState(), QString::fromLatin1(c.state));
-            EXPECT_EQ(model->results().size(), c.found);
+            EXPECT_EQ(model->results()->count(), c.found);
         } else {
             EXPECT_TRUE(model->resultState() == QLatin1String("list") || model->resultState() == QLatin1String("nothing"))
                 << model->resultState().toStdString() << " " << model->errorText().toStdString();

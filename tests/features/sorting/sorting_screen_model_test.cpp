@@ -7,6 +7,8 @@
 #include "features/sorting/artist_genres_model.h"
 #include "features/sorting/sorting_screen_model.h"
 
+#include <QAbstractItemModelTester>
+
 using namespace quorvale;
 using namespace quorvale::test;
 
@@ -15,6 +17,10 @@ namespace {
 struct SortingScreenModelTest : CollectionModelFixture {
     std::shared_ptr<SortingRepository> sorting = providers.read(sortingRepositoryProvider);
     SortingScreenModel model;
+    // The lists stay sound through every snapshot a case drives.
+    QAbstractItemModelTester genresTester{model.genres(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester allRowsTester{model.allRows(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester cardsTester{model.groupCards(), QAbstractItemModelTester::FailureReportingMode::Fatal};
     QStringList asked;
     bool answer = false;
 
@@ -39,11 +45,11 @@ struct SortingScreenModelTest : CollectionModelFixture {
     QStringList genreNames() const
     {
         QStringList names;
-        for (const QVariant &genre : model.genres())
-            names.append(genre.toMap().value("name").toString());
+        for (const QVariantMap &genre : model.genres()->rows())
+            names.append(genre.value("name").toString());
         return names;
     }
-    QString allRowSubtitle(int medium) const { return model.allRows().at(medium).toMap().value("subtitle").toString(); }
+    QString allRowSubtitle(int medium) const { return model.allRows()->valueAt(medium, "subtitle").toString(); }
     QStringList compartmentIds()
     {
         QStringList ids;
@@ -54,8 +60,8 @@ struct SortingScreenModelTest : CollectionModelFixture {
     QStringList groups() const
     {
         QStringList ids;
-        for (const QVariant &card : model.groupCards())
-            ids.append(card.toMap().value("group").toString());
+        for (const QVariantMap &card : model.groupCards()->rows())
+            ids.append(card.value("group").toString());
         return ids;
     }
 };
@@ -79,7 +85,7 @@ TEST_F(SortingScreenModelTest, ApplyingToAllGenresAsksOnlyWhenTheirCompartmentsD
     waitFor([&] { return allRowSubtitle(0) == "Hall · Compartment A → Hall · Compartment B"; });
     EXPECT_TRUE(asked.isEmpty());
 
-    const QString rock = model.genres().at(0).toMap().value("id").toString();
+    const QString rock = model.genres()->valueAt(0, "genreId").toString();
     model.setRule(rock, "lp", {ids.at(1)});
     waitFor([&] { return allRowSubtitle(0) == "differs per genre"; });
     model.setRuleForAll("lp", {ids.at(0)});
@@ -108,7 +114,7 @@ TEST_F(SortingScreenModelTest, ThePlanNeedsARuleAndTellsWhatIsUnplaced)
 {
     EXPECT_FALSE(model.canPlan());
     EXPECT_EQ(model.planHint(), "Choose below which compartments belong to which genre.");
-    const QString rock = model.genres().at(0).toMap().value("id").toString();
+    const QString rock = model.genres()->valueAt(0, "genreId").toString();
     model.setRule(rock, "lp", {compartmentIds().at(0)});
     waitFor([this] { return model.canPlan(); });
     EXPECT_EQ(model.planHint(), "2 without a location");
