@@ -2,6 +2,7 @@
 
 #include "core/normalize.h"
 #include "data/db/database_connection.h"
+#include "data/db/string_list_converter.h"
 #include "domain/enumeration_labels.h"
 #include "domain/enumerations.h"
 #include "l10n/l10n_lookup.h"
@@ -250,31 +251,63 @@ void SearchIndexer::reindexChunk(DatabaseConnection &connection, const QStringLi
     }
 }
 
-QSet<QString> SearchIndexer::affectedEditionsIn(DatabaseConnection &connection, const QString &table, const QString &rowId)
+namespace {
+
+// Per table, the query of the editions whose documents read a row of it, up to the comparison
+// with the row's id: "= ?" gives one row's editions, an IN over a JSON array those of many.
+const QHash<QString, QString> &editionsOfRows()
 {
     static const QHash<QString, QString> queries{
-        {QStringLiteral("releases"), QStringLiteral("SELECT id FROM editions WHERE release_id = ?")},
+        {QStringLiteral("releases"), QStringLiteral("SELECT id FROM editions WHERE release_id")},
         {QStringLiteral("release_artists"),
-         QStringLiteral("SELECT e.id FROM editions e JOIN release_artists ra ON ra.release_id = e.release_id WHERE ra.id = ?")},
+         QStringLiteral("SELECT e.id FROM editions e JOIN release_artists ra ON ra.release_id = e.release_id WHERE ra.id")},
         {QStringLiteral("artists"),
-         QStringLiteral("SELECT e.id FROM editions e JOIN release_artists ra ON ra.release_id = e.release_id WHERE ra.artist_id = ?")},
-        {QStringLiteral("tracks"), QStringLiteral("SELECT edition_id FROM tracks WHERE id = ?")},
-        {QStringLiteral("copies"), QStringLiteral("SELECT edition_id FROM copies WHERE id = ?")},
-        {QStringLiteral("compartments"), QStringLiteral("SELECT DISTINCT edition_id FROM copies WHERE compartment_id = ?")},
+         QStringLiteral("SELECT e.id FROM editions e JOIN release_artists ra ON ra.release_id = e.release_id WHERE ra.artist_id")},
+        {QStringLiteral("tracks"), QStringLiteral("SELECT edition_id FROM tracks WHERE id")},
+        {QStringLiteral("copies"), QStringLiteral("SELECT edition_id FROM copies WHERE id")},
+        {QStringLiteral("compartments"), QStringLiteral("SELECT DISTINCT edition_id FROM copies WHERE compartment_id")},
         {QStringLiteral("shelves"),
          QStringLiteral("SELECT DISTINCT c.edition_id FROM copies c JOIN compartments k ON k.id = c.compartment_id "
-                        "WHERE k.shelf_id = ?")},
+                        "WHERE k.shelf_id")},
     };
-    if (table == QLatin1String("editions"))
-        return {rowId};
-    const QString sql = queries.value(table);
-    if (sql.isEmpty())
-        return {};
-    QSet<QString> ids;
-    for (const SqlRow &row : connection.select(sql, {rowId})) {
+    return queries;
+}
+
+void addEditions(const SqlRows &rows, QSet<QString> &ids)
+{
+    for (const SqlRow &row : rows) {
         if (!row.at(0).isNull())
             ids.insert(row.at(0).toString());
     }
+}
+
+} // namespace
+
+QSet<QString> SearchIndexer::affectedEditionsIn(DatabaseConnection &connection, const QString &table, const QString &rowId)
+{
+    if (table == QLatin1String("editions"))
+        return {rowId};
+    const QString query = editionsOfRows().value(table);
+    if (query.isEmpty())
+        return {};
+    QSet<QString> ids;
+    addEditions(connection.select(query + QLatin1String(" = ?"), {rowId}), ids);
+    return ids;
+}
+
+QSet<QString> SearchIndexer::affectedEditionsOfRowsIn(DatabaseConnection &connection, const QString &table,
+                                                      const QSet<QString> &rowIds)
+{
+    if (table == QLatin1String("editions"))
+        return rowIds;
+    const QString query = editionsOfRows().value(table);
+    if (query.isEmpty() || rowIds.isEmpty())
+        return {};
+    QSet<QString> ids;
+    const QStringList rows(rowIds.cbegin(), rowIds.cend());
+    addEditions(connection.select(query + QLatin1String(" IN (SELECT value FROM json_each(?))"),
+                                  {StringListConverter::toSql(rows)}),
+                ids);
     return ids;
 }
 

@@ -42,6 +42,9 @@ public:
 
     static void reindexIn(DatabaseConnection &connection, const QStringList &editionIds, bool alreadyCleared = false);
     static QSet<QString> affectedEditionsIn(DatabaseConnection &connection, const QString &table, const QString &rowId);
+    // The same for many rows of one table, in one statement.
+    static QSet<QString> affectedEditionsOfRowsIn(DatabaseConnection &connection, const QString &table,
+                                                  const QSet<QString> &rowIds);
     // Whether writing these columns of a table's row can change a document. Only copies have
     // columns the documents never read (position, conditions, prices, ratings, …), and their
     // writes are the most frequent.

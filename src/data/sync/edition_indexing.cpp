@@ -7,7 +7,7 @@ namespace quorvale {
 EditionIndexing EditionIndexing::searchIndex()
 {
     return EditionIndexing{
-        &SearchIndexer::affectedEditionsIn,
+        &SearchIndexer::affectedEditionsOfRowsIn,
         [](DatabaseConnection &connection, const QStringList &editionIds) {
             SearchIndexer::reindexIn(connection, editionIds);
         },

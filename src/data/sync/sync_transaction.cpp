@@ -338,10 +338,9 @@ void SyncTransaction::flushIndex()
         return;
     const EditionIndexing &indexing = _writer._indexing;
     QSet<QString> editions;
-    for (auto table = dirty.cbegin(); table != dirty.cend(); ++table) {
-        for (const QString &id : table.value())
-            editions.unite(indexing.affectedEditions(_connection, table.key(), id));
-    }
+    // One lookup per table for all of its written rows.
+    for (auto table = dirty.cbegin(); table != dirty.cend(); ++table)
+        editions.unite(indexing.affectedEditions(_connection, table.key(), table.value()));
     dirty.clear();
     if (!editions.isEmpty())
         indexing.reindex(_connection, QStringList(editions.begin(), editions.end()));

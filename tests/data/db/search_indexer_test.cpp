@@ -226,8 +226,16 @@ TEST_F(SearchFixture, AffectedEditionsFollowTheLinksOfEachTable)
         {"editions", "e1", e1}, {"releases", "r-e1", e1}, {"tracks", "e10", e1}, {"copies", "c1", e1},
         {"compartments", "k1", e1}, {"shelves", "s1", e1}, {"images", "x", {}}, {"wishlist_items", "x", {}},
     };
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
         EXPECT_EQ(await(indexer.affectedEditions(QLatin1String(c.table), QLatin1String(c.row))), c.editions) << c.table;
+        // Many rows of a table at once, rows that are not there among them, find the same editions.
+        const QSet<QString> rows{QLatin1String(c.row), QStringLiteral("missing")};
+        const QString table = QLatin1String(c.table);
+        const QSet<QString> found = await(opened.db->run([&table, &rows](DatabaseConnection &connection) {
+            return SearchIndexer::affectedEditionsOfRowsIn(connection, table, rows);
+        }));
+        EXPECT_EQ(found, table == QLatin1String("editions") ? rows : c.editions) << c.table;
+    }
 
     // Renaming the shelf reaches the document of the edition standing in it.
     opened.select(QStringLiteral("UPDATE shelves SET name = 'Attic' WHERE id = 's1'"));

@@ -152,3 +152,39 @@ TEST(ConvergenceTest, ThreeDevicesEndIdentical)
         }
     }
 }
+
+// A new device taking the whole shared history in one batch ends exactly as one that merges the same
+// changes one run at a time: rows created and written again within the batch, deletions, concurrent
+// edits and their conflicts, and the search documents of the editions they touch.
+TEST(ConvergenceTest, ABatchMergesAsChangesOneAtATime)
+{
+    for (unsigned seed : {7u, 1234u}) {
+        SCOPED_TRACE(seed);
+        Simulation simulation(seed);
+        for (int i = 0; i < 150; ++i)
+            simulation.step();
+        QList<RemoteChange> history;
+        for (const auto &device : simulation.devices())
+            history.append(device->changesAfter(0));
+        std::sort(history.begin(), history.end(), [](const RemoteChange &a, const RemoteChange &b) { return a.hlc < b.hlc; });
+
+        SyncDevice batched(QStringLiteral("dddd"), 5000);
+        SyncDevice oneByOne(QStringLiteral("dddd"), 5000);
+        // Local edits of rows the history writes too, so merges also meet this device's own clocks.
+        for (SyncDevice *device : {&batched, &oneByOne})
+            device->write(QStringLiteral("releases"), QStringLiteral("r1"), {{QStringLiteral("title"), QStringLiteral("Mine")}});
+
+        const RemoteApplyCounts counts = await(batched.writer.applyRemote(history));
+        EXPECT_EQ(counts.applied, history.size());
+        for (const RemoteChange &change : std::as_const(history))
+            await(oneByOne.writer.run([&change](SyncTransaction &t) { t.applyRemote(change); }));
+
+        EXPECT_GT(batched.conflicts().size(), 0);
+        EXPECT_EQ(batched.synchronisedTables(), oneByOne.synchronisedTables());
+        EXPECT_EQ(batched.fieldClocks(), oneByOne.fieldClocks());
+        EXPECT_EQ(batched.conflicts(), oneByOne.conflicts());
+        const QString documents = QStringLiteral("SELECT edition_id, body FROM search_index ORDER BY edition_id");
+        EXPECT_GT(batched.rows(documents).size(), 0);
+        EXPECT_EQ(batched.rows(documents), oneByOne.rows(documents));
+    }
+}
