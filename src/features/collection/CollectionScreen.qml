@@ -297,7 +297,8 @@ Item {
                 model: vm.rows
                 boundsBehavior: Flickable.StopAtBounds
                 cacheBuffer: 400
-                footer: Item { width: 1; height: 32 }
+                // Room below the last row; a footer component cannot be made from a bound file.
+                bottomMargin: 32
                 ScrollBar.vertical: ScrollBar {}
                 delegate: CollectionRow {
                     width: list.width
