@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "app/components/keyed_rows_model.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMetaObject>
@@ -15,7 +16,7 @@ namespace quorvale {
 // by name, so delegates take them as required properties. Each row is known by its key property;
 // an update that keeps the keys in their order only tells the views which values changed, so the
 // delegates (and a menu open on one) stay.
-class GadgetListModel : public QAbstractListModel {
+class GadgetListModel : public KeyedRowsModel {
     Q_OBJECT
     QML_ANONYMOUS
     // Notifies on every update, not only when the number changes: bindings that read a row through
@@ -33,38 +34,29 @@ public:
         values.reserve(rows.size());
         for (const T &row : rows)
             values.append(QVariant::fromValue(row));
-        setValues(std::move(values));
+        replaceRows(std::move(values));
     }
 
     // The row of the given key, or -1.
-    int rowOf(const QString &key) const;
+    int rowOf(const QString &key) const { return rowOfKey(key); }
     template<typename T>
     const T *find(const QString &key) const
     {
         const int row = rowOf(key);
-        return row < 0 ? nullptr : static_cast<const T *>(_rows.at(row).constData());
+        return row < 0 ? nullptr : static_cast<const T *>(rowValues().at(row).constData());
     }
 
-    int count() const { return int(_rows.size()); }
     // The row's value as QML reads a list model's row (`ListModel.get`); an empty value outside the
     // list, so a typed property can hold it.
     Q_INVOKABLE QVariant get(int row) const;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void contentChanged();
+protected:
+    QVariant fieldOf(const QVariant &row, int field) const override;
+    QVariant keyOf(const QVariant &row) const override;
 
 private:
-    void setValues(QVariantList values);
-    QString keyOf(const QVariant &row) const;
-
     const QMetaObject &_type;
     int _keyProperty = -1;
-    QHash<int, QByteArray> _roles;
-    QVariantList _rows;
 };
 
 // The list of one row type, whose rows C++ reads back as values.

@@ -1,43 +1,36 @@
 #include "app/components/record_list_model.h"
 
-#include <utility>
-
 namespace quorvale {
 
 RecordListModel::RecordListModel(QList<QByteArray> roles, QByteArray idRole, QObject *parent)
-    : QAbstractListModel(parent), _roles(std::move(roles)), _idRole(std::move(idRole))
+    : KeyedRowsModel(roles, parent), _idField(QString::fromLatin1(idRole))
 {
+    for (const QByteArray &role : roles)
+        _fields.append(QString::fromLatin1(role));
 }
 
-int RecordListModel::rowCount(const QModelIndex &parent) const
+QVariant RecordListModel::fieldOf(const QVariant &row, int field) const
 {
-    return parent.isValid() ? 0 : count();
+    return row.toMap().value(_fields.at(field));
 }
 
-QVariant RecordListModel::data(const QModelIndex &index, int role) const
+QVariant RecordListModel::keyOf(const QVariant &row) const
 {
-    const int field = role - Qt::UserRole;
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid) || field < 0
-        || field >= _roles.size())
-        return {};
-    return _rows.at(index.row()).value(QString::fromLatin1(_roles.at(field)));
+    return _idField.isEmpty() ? QVariant() : row.toMap().value(_idField);
 }
 
-QHash<int, QByteArray> RecordListModel::roleNames() const
+QList<QVariantMap> RecordListModel::rows() const
 {
-    QHash<int, QByteArray> names;
-    for (int i = 0; i < _roles.size(); ++i)
-        names.insert(Qt::UserRole + i, _roles.at(i));
-    return names;
+    QList<QVariantMap> all;
+    all.reserve(count());
+    for (const QVariant &row : rowValues())
+        all.append(row.toMap());
+    return all;
 }
 
 int RecordListModel::indexOf(const QVariant &id) const
 {
-    const QString key = QString::fromLatin1(_idRole);
-    for (int i = 0; i < _rows.size(); ++i)
-        if (_rows.at(i).value(key) == id)
-            return i;
-    return -1;
+    return _idField.isEmpty() ? -1 : rowOfKey(id);
 }
 
 QVariant RecordListModel::value(const QVariant &id, const QString &field) const
@@ -47,39 +40,16 @@ QVariant RecordListModel::value(const QVariant &id, const QString &field) const
 
 QVariant RecordListModel::valueAt(int row, const QString &field) const
 {
-    return row >= 0 && row < _rows.size() ? _rows.at(row).value(field) : QVariant();
+    return row >= 0 && row < count() ? rowValues().at(row).toMap().value(field) : QVariant();
 }
 
-bool RecordListModel::sameIds(const QList<QVariantMap> &rows) const
+void RecordListModel::setRows(const QList<QVariantMap> &rows)
 {
-    if (rows.size() != _rows.size())
-        return false;
-    if (_idRole.isEmpty())
-        return true;
-    const QString key = QString::fromLatin1(_idRole);
-    for (int i = 0; i < rows.size(); ++i)
-        if (rows.at(i).value(key) != _rows.at(i).value(key))
-            return false;
-    return true;
-}
-
-void RecordListModel::setRows(QList<QVariantMap> rows)
-{
-    if (sameIds(rows)) {
-        for (int i = 0; i < rows.size(); ++i) {
-            if (rows.at(i) == _rows.at(i))
-                continue;
-            _rows[i] = std::move(rows[i]);
-            emit dataChanged(index(i), index(i));
-        }
-        return;
-    }
-    const int before = count();
-    beginResetModel();
-    _rows = std::move(rows);
-    endResetModel();
-    if (count() != before)
-        emit countChanged();
+    QVariantList values;
+    values.reserve(rows.size());
+    for (const QVariantMap &row : rows)
+        values.append(row);
+    replaceRows(std::move(values));
 }
 
 } // namespace quorvale

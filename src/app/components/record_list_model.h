@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "app/components/keyed_rows_model.h"
+
+#include <QStringList>
 #include <QByteArray>
 #include <QList>
 #include <QVariant>
@@ -9,10 +11,11 @@
 
 namespace quorvale {
 
-// A list that QML shows row by row, each row a record of named fields. The roles are fixed when
-// the list is made; delegates read them as required properties. Rows are found by the value of
-// their id field, so an action names the row the user meant even after the list changed.
-class RecordListModel : public QAbstractListModel {
+// A list that QML shows row by row, each row a record of named fields (for rows no `Q_GADGET`
+// describes). The roles are fixed when the list is made; delegates read them as required
+// properties. Rows are found by the value of their id field, so an action names the row the user
+// meant even after the list changed.
+class RecordListModel : public KeyedRowsModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the screen models")
@@ -22,12 +25,7 @@ public:
     // `idRole` names the field that tells rows apart; without one, rows are told apart by position.
     explicit RecordListModel(QList<QByteArray> roles, QByteArray idRole = {}, QObject *parent = nullptr);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(_rows.size()); }
-    const QList<QVariantMap> &rows() const { return _rows; }
+    QList<QVariantMap> rows() const;
     // The row with the id, or -1.
     Q_INVOKABLE int indexOf(const QVariant &id) const;
     // The field of the row with the id; an invalid value when there is no such row.
@@ -35,19 +33,15 @@ public:
     // The field of the row at a position (keyboard and menu choices arrive as positions).
     Q_INVOKABLE QVariant valueAt(int row, const QString &field) const;
 
-    // Replaces the rows. When the ids stay the same in the same order, only the rows whose fields
-    // changed are announced, so the views keep their delegates (and the focus in them).
-    void setRows(QList<QVariantMap> rows);
+    void setRows(const QList<QVariantMap> &rows);
 
-signals:
-    void countChanged();
+protected:
+    QVariant fieldOf(const QVariant &row, int field) const override;
+    QVariant keyOf(const QVariant &row) const override;
 
 private:
-    bool sameIds(const QList<QVariantMap> &rows) const;
-
-    QList<QByteArray> _roles;
-    QByteArray _idRole;
-    QList<QVariantMap> _rows;
+    QStringList _fields;
+    QString _idField;
 };
 
 } // namespace quorvale
