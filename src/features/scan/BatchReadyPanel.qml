@@ -25,11 +25,7 @@ ColumnLayout {
     spacing: 12
     // The field's own autofocus may come before the panel is shown; once it is, the focus goes
     // there for sure.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: panel.focusBarcode()
-    }
+    Component.onCompleted: Later.call(panel.focusBarcode)
 
     Rectangle {
         objectName: "batch-camera"

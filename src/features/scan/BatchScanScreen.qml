@@ -36,12 +36,7 @@ Item {
         onBackCoverAsked: path => backPrompt.ask("file://" + path)
         // Choosing acts on the keys at once; waiting for the next item gives the barcode field
         // the focus through the ready panel, which is made anew each time.
-        onPhaseChanged: if (vm.phase === "choose") chooseFocus.restart()
-    }
-    Timer {
-        id: chooseFocus
-        interval: 0
-        onTriggered: screen.focusChoosePanel()
+        onPhaseChanged: if (vm.phase === "choose") Later.call(screen.focusChoosePanel)
     }
 
     BackCoverPrompt {

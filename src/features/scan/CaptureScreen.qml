@@ -28,11 +28,7 @@ Item {
     }
     // Right after the page is built, not while it is: an earlier scan's photos, code, text and
     // results go; the medium stays. Coming back from the result page does not build it again.
-    Timer {
-        interval: 0
-        running: true
-        onTriggered: vm.reset()
-    }
+    Component.onCompleted: Later.call(() => vm.reset())
 
     BackCoverPrompt {
         id: backPrompt
@@ -46,15 +42,10 @@ Item {
             Component.onCompleted: open()
             onCodeAccepted: code => {
                 vm.submitBarcode(code)
-                disposal.start()
+                Later.call(() => scannerInstance.destroy())
             }
-            onDismissed: disposal.start()
             // Gone once the signal that closes it has been handled everywhere.
-            Timer {
-                id: disposal
-                interval: 0
-                onTriggered: scannerInstance.destroy()
-            }
+            onDismissed: Later.call(() => scannerInstance.destroy())
         }
     }
 
