@@ -185,14 +185,10 @@ void inSlices(qsizetype begin, qsizetype end, qsizetype slice, const F &fn)
 // Entries per slice where a whole collection's entries are worked on in slices beside one another.
 constexpr qsizetype kSlice = 8192;
 
+// A release as read: the values its entries share, and its own front cover while the covers are
+// scanned.
 struct ReleaseValues {
-    QString title;
-    QString artistDisplay;
-    QString artistNorm;
-    QString titleNorm;
-    std::optional<int> originalYear;
-    QString genres;
-    QString styles;
+    QExplicitlySharedDataPointer<CollectionRelease> values;
     FirstRow front;
 };
 
@@ -232,19 +228,21 @@ int compareOptional(const std::optional<T> &a, const std::optional<T> &b)
 
 // The order terms of a sort, as the list statement orders by them.
 using Term = int (*)(const Entry &, const Entry &);
-int byArtist(const Entry &a, const Entry &b) { return compareText(a.artistNorm, b.artistNorm); }
-int byTitle(const Entry &a, const Entry &b) { return compareText(a.titleNorm, b.titleNorm); }
+const QString &artistNormOf(const Entry &e) { return e.item.release().artistNorm; }
+const QString &titleNormOf(const Entry &e) { return e.item.release().titleNorm; }
+int byArtist(const Entry &a, const Entry &b) { return compareText(artistNormOf(a), artistNormOf(b)); }
+int byTitle(const Entry &a, const Entry &b) { return compareText(titleNormOf(a), titleNormOf(b)); }
 // The original year, else the edition's.
 std::optional<int> yearOf(const Entry &e)
 {
-    return e.item.originalYear ? e.item.originalYear : e.item.year;
+    const std::optional<int> original = e.item.release().originalYear;
+    return original ? original : e.item.year();
 }
 
 // The label, a missing one as empty text.
 const QString &labelOf(const Entry &e)
 {
-    static const QString none;
-    return e.item.label ? *e.item.label : none;
+    return e.item.labelText();
 }
 
 int byYear(const Entry &a, const Entry &b) { return compareOptional(yearOf(a), yearOf(b)); }
@@ -295,14 +293,14 @@ quint64 yearValue(const Entry &e)
     return year ? (quint64(1) << 32) | quint32(qint64(*year) + 0x80000000LL) : 0;
 }
 
-SortKey titleKey(const Entry &e) { return textKey(e.titleNorm); }
+SortKey titleKey(const Entry &e) { return textKey(titleNormOf(e)); }
 SortKey yearKey(const Entry &e) { return {yearValue(e), 0}; }
 SortKey addedKey(const Entry &e) { return {signedKey(e.lastAdded), 0}; }
 SortKey labelKey(const Entry &e) { return textKey(labelOf(e)); }
 
 // The second term's value as one number, in its order; equal numbers may stand for different
 // values.
-quint64 artistPrefix(const Entry &e) { return unitsOf(e.artistNorm, 0, 4); }
+quint64 artistPrefix(const Entry &e) { return unitsOf(artistNormOf(e), 0, 4); }
 quint64 catalogNumberPrefix(const Entry &e) { return e.catalogNorm ? unitsOf(*e.catalogNorm, 0, 4) : 0; }
 
 // A term's comparison, and its value as a key where the term can lead a sort or follow the lead.
@@ -350,7 +348,7 @@ struct EntryOrder {
             if (result != 0)
                 return result < 0;
         }
-        return compareText(a->item.editionId, b->item.editionId) < 0;
+        return compareText(a->item.editionId(), b->item.editionId()) < 0;
     }
 };
 
@@ -491,7 +489,7 @@ QSet<QString> CollectionEntries::reachedEditions(DatabaseConnection &c, const Ch
     for (const QString &id : changes.editions) {
         const auto found = _index.constFind(id);
         if (found != _index.cend())
-            releases.insert(_entries[std::size_t(*found)].item.releaseId);
+            releases.insert(_entries[std::size_t(*found)].item.releaseId());
     }
     releases.unite(c.selectTexts(
         QStringLiteral("SELECT release_id FROM editions WHERE id IN (SELECT value FROM json_each(?))"), changes.editions));
@@ -564,16 +562,21 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         // An artist has many releases, and genre lists repeat across the whole collection.
         TextPool pool;
         on.scan(restricted(kReleases, QStringLiteral("r.id"), some), releaseArgs, [&](const SqlCursor &row) {
-            ReleaseValues &values = releases.emplace_back();
-            values.title = row.text(1);
-            values.artistDisplay = pool.share(row.text(2));
-            values.artistNorm = pool.share(row.text(3));
-            values.titleNorm = row.text(4);
+            CollectionRelease *values = new CollectionRelease;
+            releases.push_back({QExplicitlySharedDataPointer<CollectionRelease>(values), {}});
+            values->id = row.text(0);
+            values->title = row.text(1);
+            values->artistDisplay = pool.share(row.text(2));
+            values->artistNorm = pool.share(row.text(3));
+            values->titleNorm = row.text(4);
+            // Most titles are their own normalised form where they hold no capitals or accents.
+            if (values->titleNorm == values->title)
+                values->titleNorm = values->title;
             const std::optional<qint64> originalYear = row.optionalInteger(5);
-            values.originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
-            values.genres = pool.share(row.text(6));
-            values.styles = pool.share(row.text(7));
-            releaseIndex.insert(row.text(0), qsizetype(releases.size()) - 1);
+            values->originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
+            values->genres = pool.share(row.text(6));
+            values->styles = pool.share(row.text(7));
+            releaseIndex.insert(values->id, qsizetype(releases.size()) - 1);
         });
     };
     // The place texts by the UTF-8 bytes of their compartment ids: copies name them in every row, and
@@ -587,27 +590,30 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     SideScans side(some ? nullptr : readers); // after what its scans fill: waited for before that goes
     side.start(scanReleases);
 
+    // The release id of each entry read, until the entries are joined with their releases.
+    std::vector<QString> releaseOfEntry;
+    releaseOfEntry.reserve(std::size_t(editions));
     TextPool labels; // a label has many editions
     c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
         Entry &entry = _entries.emplace_back();
         CollectionItem &item = entry.item;
-        item.editionId = row.text(0);
-        item.releaseId = row.text(1);
+        item.setEditionId(row.text(0));
+        releaseOfEntry.push_back(row.text(1));
         const std::optional<MediaType> media = named<MediaType>(row.utf8(2));
         entry.knownMedia = media.has_value();
-        item.mediaType = media.value_or(MediaType::vinyl);
+        item.setMediaType(media.value_or(MediaType::vinyl));
         const std::optional<ReleaseFormat> format = named<ReleaseFormat>(row.utf8(3));
-        item.format = format.value_or(item.mediaType == MediaType::cd ? ReleaseFormat::cd : ReleaseFormat::lp);
+        item.setFormat(format.value_or(item.mediaType() == MediaType::cd ? ReleaseFormat::cd : ReleaseFormat::lp));
         entry.epFormat = format == ReleaseFormat::inch7 || format == ReleaseFormat::vinylSingle || format == ReleaseFormat::vinylEp;
         const std::optional<qint64> year = row.optionalInteger(4);
-        item.year = year ? std::optional<int>(int(*year)) : std::nullopt;
-        item.label = labels.share(row.optionalText(5));
-        item.catalogNumber = row.optionalText(6);
+        item.setYear(year ? std::optional<int>(int(*year)) : std::nullopt);
+        item.setLabel(labels.share(row.optionalText(5)));
+        item.setCatalogNumber(row.optionalText(6));
         entry.catalogNorm = row.optionalText(7);
-        if (entry.catalogNorm == item.catalogNumber)
-            entry.catalogNorm = item.catalogNumber; // one text where normalising changed nothing
+        if (entry.catalogNorm == item.catalogNumber())
+            entry.catalogNorm = item.catalogNumber(); // one text where normalising changed nothing
         if (some)
-            releaseIds.insert(item.releaseId);
+            releaseIds.insert(releaseOfEntry.back());
     });
     const qsizetype end = qsizetype(_entries.size());
     if (first == end)
@@ -617,7 +623,7 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     QHash<QByteArray, qsizetype> byId;
     byId.reserve(end - first);
     for (qsizetype i = first; i < end; ++i)
-        byId.insert(_entries[std::size_t(i)].item.editionId.toUtf8(), i);
+        byId.insert(_entries[std::size_t(i)].item.editionId().toUtf8(), i);
     const auto indexOf = [&](QByteArrayView id) { return byId.value(QByteArray::fromRawData(id.data(), id.size()), -1); };
     // What is only needed while reading: the row of the copy the place comes from, the own front.
     std::vector<FirstRow> places(std::size_t(end - first));
@@ -626,8 +632,8 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         if (at < 0)
             return;
         Entry &entry = _entries[std::size_t(at)];
-        entry.lastAdded = entry.item.copyCount == 0 ? copy.added : std::max(entry.lastAdded, copy.added);
-        ++entry.item.copyCount;
+        entry.lastAdded = entry.item.copyCount() == 0 ? copy.added : std::max(entry.lastAdded, copy.added);
+        entry.item.setCopyCount(entry.item.copyCount() + 1);
         if (!copy.located) {
             ++entry.unlocated;
             return;
@@ -679,22 +685,15 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     const auto join = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             Entry &entry = _entries[std::size_t(i)];
-            const auto found = releaseIndex.constFind(entry.item.releaseId);
-            if (found == releaseIndex.cend() || entry.item.copyCount == 0)
+            const auto found = releaseIndex.constFind(releaseOfEntry[std::size_t(i - first)]);
+            if (found == releaseIndex.cend() || entry.item.copyCount() == 0)
                 continue;
             const ReleaseValues &release = releases[std::size_t(*found)];
             CollectionItem &item = entry.item;
-            item.releaseId = found.key(); // the editions of a release share its id
-            item.title = release.title;
-            item.artistDisplay = release.artistDisplay;
-            item.originalYear = release.originalYear;
-            item.location = places[std::size_t(i - first)].value;
+            item.setRelease(QExplicitlySharedDataPointer<const CollectionRelease>(release.values.data()));
+            item.setLocation(places[std::size_t(i - first)].value);
             const FirstRow &own = fronts[std::size_t(i - first)];
-            item.coverHash = own.value ? own.value : release.front.value;
-            entry.artistNorm = release.artistNorm;
-            entry.titleNorm = release.titleNorm;
-            entry.genres = release.genres;
-            entry.styles = release.styles;
+            item.setCoverHash(own.value ? own.value : release.front.value);
             live[std::size_t(i - first)] = 1;
         }
     };
@@ -705,15 +704,15 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         if (!live[std::size_t(i - first)])
             continue;
         Entry &entry = _entries[std::size_t(i)];
-        ++_releaseCounts[entry.item.releaseId];
-        _index.insert(entry.item.editionId, kept);
+        ++_releaseCounts[entry.item.releaseId()];
+        _index.insert(entry.item.editionId(), kept);
         if (kept != i)
             _entries[std::size_t(kept)] = std::move(entry);
         ++kept;
     }
     _entries.resize(std::size_t(kept));
     if (!some)
-        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(byId));
+        letGoBeside(std::move(releases), std::move(releaseIndex), std::move(byId), std::move(releaseOfEntry));
 }
 
 void CollectionEntries::remove(const QString &editionId)
@@ -722,14 +721,14 @@ void CollectionEntries::remove(const QString &editionId)
     if (at < 0)
         return;
     _index.remove(editionId);
-    const auto count = _releaseCounts.find(_entries[std::size_t(at)].item.releaseId);
+    const auto count = _releaseCounts.find(_entries[std::size_t(at)].item.releaseId());
     if (count != _releaseCounts.end() && --*count <= 0)
         _releaseCounts.erase(count);
     // The last entry takes the place of the one that goes.
     const qsizetype last = qsizetype(_entries.size()) - 1;
     if (at != last) {
         _entries[std::size_t(at)] = std::move(_entries.back());
-        _index[_entries[std::size_t(at)].item.editionId] = at;
+        _index[_entries[std::size_t(at)].item.editionId()] = at;
     }
     _entries.pop_back();
 }
@@ -776,7 +775,7 @@ const CollectionEntries::Order &CollectionEntries::orderFor(const CollectionQuer
 
 bool CollectionEntries::passes(const Entry &entry, const Filter &filter) const
 {
-    const bool vinyl = entry.knownMedia && entry.item.mediaType == MediaType::vinyl;
+    const bool vinyl = entry.knownMedia && entry.item.mediaType() == MediaType::vinyl;
     switch (filter.view) {
     case CollectionView::vinyl:
         if (!vinyl)
@@ -791,7 +790,7 @@ bool CollectionEntries::passes(const Entry &entry, const Filter &filter) const
             return false;
         break;
     case CollectionView::cd:
-        if (!entry.knownMedia || entry.item.mediaType != MediaType::cd)
+        if (!entry.knownMedia || entry.item.mediaType() != MediaType::cd)
             return false;
         break;
     case CollectionView::unlocated:
@@ -799,20 +798,21 @@ bool CollectionEntries::passes(const Entry &entry, const Filter &filter) const
             return false;
         break;
     case CollectionView::duplicates:
-        if (entry.item.copyCount <= 1 && releaseEditions(entry) <= 1)
+        if (entry.item.copyCount() <= 1 && releaseEditions(entry) <= 1)
             return false;
         break;
     case CollectionView::all:
     case CollectionView::recent:
         break;
     }
-    if (filter.releaseId && entry.item.releaseId != *filter.releaseId)
+    const CollectionRelease &release = entry.item.release();
+    if (filter.releaseId && release.id != *filter.releaseId)
         return false;
-    if (filter.artistNorm && entry.artistNorm != *filter.artistNorm)
+    if (filter.artistNorm && release.artistNorm != *filter.artistNorm)
         return false;
-    const auto matches = [&entry](const QStringList &spellings) {
-        return std::any_of(spellings.cbegin(), spellings.cend(), [&entry](const QString &spelling) {
-            return entry.genres.contains(spelling) || entry.styles.contains(spelling);
+    const auto matches = [&release](const QStringList &spellings) {
+        return std::any_of(spellings.cbegin(), spellings.cend(), [&release](const QString &spelling) {
+            return release.genres.contains(spelling) || release.styles.contains(spelling);
         });
     };
     // An empty list to include matches nothing; an empty list to exclude is ignored.
@@ -873,12 +873,12 @@ QList<CollectionItem> CollectionEntries::itemsOf(const Order &chosen) const
             const Entry &entry = *chosen[std::size_t(i)];
             CollectionItem &item = out[i];
             item = entry.item;
-            item.releaseEditions = releaseEditions(entry);
-            if (item.location) {
-                auto known = labels.constFind(item.location->constData());
+            item.setReleaseEditions(releaseEditions(entry));
+            if (const std::optional<QString> &place = item.location()) {
+                auto known = labels.constFind(place->constData());
                 if (known == labels.cend())
-                    known = labels.insert(item.location->constData(), locationLabel(item.location));
-                item.location = *known;
+                    known = labels.insert(place->constData(), locationLabel(place));
+                item.setLocation(*known);
             }
         }
     });

@@ -49,18 +49,15 @@ public:
     void rolledBack() override;
     void lostTrack() override;
 
-    // One entry with the stored values the list statement filters and orders by.
+    // One entry with the stored values the list statement filters and orders by; those of its
+    // release are shared with the release's other entries through the item.
     struct Entry {
         CollectionItem item; // location holds the place text; releaseEditions is counted when listed
-        QString artistNorm;
-        QString titleNorm;
         std::optional<QString> catalogNorm;
         qint64 lastAdded = 0;
         int unlocated = 0;
         bool knownMedia = false; // the stored medium names one (the views compare the stored text)
         bool epFormat = false;
-        QString genres; // the stored JSON arrays
-        QString styles;
     };
 
 private:
@@ -100,7 +97,7 @@ private:
     bool passes(const Entry &entry, const Filter &filter) const;
     // The items of the entries, in their order.
     QList<CollectionItem> itemsOf(const Order &chosen) const;
-    int releaseEditions(const Entry &entry) const { return _releaseCounts.value(entry.item.releaseId); }
+    int releaseEditions(const Entry &entry) const { return _releaseCounts.value(entry.item.releaseId()); }
 
     bool _loaded = false;
     bool _readUncommitted = false;

@@ -283,25 +283,25 @@ CollectionItem CollectionListSql::mapItem(const SqlRow &row, QHash<QString, std:
 {
     using namespace rowvalue;
     CollectionItem item;
-    item.editionId = text(row, "edition_id");
-    item.releaseId = text(row, "release_id");
-    item.title = text(row, "title");
-    item.artistDisplay = text(row, "artist_display");
-    item.mediaType = parseEnum<MediaType>(text(row, "media_type"));
-    item.format = parseReleaseFormat(text(row, "format"), item.mediaType);
-    item.copyCount = int(integer(row, "copy_count"));
-    item.year = optionalInt(row, "year");
-    item.originalYear = optionalInt(row, "original_year");
-    item.label = optionalText(row, "label");
-    item.catalogNumber = optionalText(row, "catalog_number");
-    item.coverHash = optionalText(row, "cover_hash");
+    item.setEditionId(text(row, "edition_id"));
+    item.setReleaseId(text(row, "release_id"));
+    item.setTitle(text(row, "title"));
+    item.setArtistDisplay(text(row, "artist_display"));
+    item.setMediaType(parseEnum<MediaType>(text(row, "media_type")));
+    item.setFormat(parseReleaseFormat(text(row, "format"), item.mediaType()));
+    item.setCopyCount(int(integer(row, "copy_count")));
+    item.setYear(optionalInt(row, "year"));
+    item.setOriginalYear(optionalInt(row, "original_year"));
+    item.setLabel(optionalText(row, "label"));
+    item.setCatalogNumber(optionalText(row, "catalog_number"));
+    item.setCoverHash(optionalText(row, "cover_hash"));
     if (const std::optional<QString> place = optionalText(row, "location")) {
         auto known = labels.constFind(*place);
         if (known == labels.constEnd())
             known = labels.insert(*place, locationLabel(place));
-        item.location = *known;
+        item.setLocation(*known);
     }
-    item.releaseEditions = int(optionalInteger(row, "release_editions").value_or(1));
+    item.setReleaseEditions(int(optionalInteger(row, "release_editions").value_or(1)));
     return item;
 }
 
@@ -325,7 +325,7 @@ QList<CollectionItem> CollectionListSql::inHitOrder(QList<CollectionItem> items,
         for (int i = 0; i < query.ids->size(); ++i)
             rank.insert(query.ids->at(i), i); // a repeated id counts at its last place
         std::stable_sort(items.begin(), items.end(), [&rank](const CollectionItem &a, const CollectionItem &b) {
-            return rank.value(a.editionId) < rank.value(b.editionId);
+            return rank.value(a.editionId()) < rank.value(b.editionId());
         });
     }
     return items;

@@ -25,7 +25,7 @@ QList<ArtistGroup> groupByArtist(const QList<CollectionItem> &items, ArtistKeys 
     QList<ArtistGroup> groups;
     QHash<QString, qsizetype> byKey;
     for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString &key = keys.keyOf(items.at(i).artistDisplay);
+        const QString &key = keys.keyOf(items.at(i).artistDisplay());
         const auto found = byKey.constFind(key);
         if (found != byKey.cend()) {
             ++groups[*found].count;
@@ -46,7 +46,7 @@ QList<qsizetype> firstPlacesOfEachRelease(const QList<CollectionItem> &items)
     seen.reserve(items.size());
     for (qsizetype i = 0; i < items.size(); ++i) {
         const qsizetype before = seen.size();
-        seen.insert(items.at(i).releaseId);
+        seen.insert(items.at(i).releaseId());
         if (seen.size() != before)
             firsts.append(i);
     }
@@ -63,7 +63,7 @@ ListChange compareLists(const QList<CollectionItem> &before, const QList<Collect
         const CollectionItem &b = after.at(i);
         if (a == b)
             continue;
-        if (a.editionId != b.editionId || a.releaseId != b.releaseId || a.artistDisplay != b.artistDisplay)
+        if (a.editionId() != b.editionId() || a.releaseId() != b.releaseId() || a.artistDisplay() != b.artistDisplay())
             return ListChange::Whole;
         change = ListChange::Entries;
     }
@@ -130,7 +130,7 @@ GenreSections genreSections(const TileList &tiles, const PlacementOrder *order, 
     std::vector<Key> keys(std::size_t(tiles.size()), Key{unplaced, other});
     if (order) {
         for (qsizetype i = 0; i < tiles.size(); ++i) {
-            if (const PlacementOrder::Place *place = order->placeOf(tiles.at(i).editionId))
+            if (const PlacementOrder::Place *place = order->placeOf(tiles.at(i).editionId()))
                 keys[std::size_t(i)] = {place->rank, labelOf ? place->group : other};
         }
     }

@@ -124,9 +124,9 @@ QVariant CollectionRowsModel::data(const QModelIndex &index, int role) const
         const ArtistGroup &group = _content.artists.at(row.first);
         const CollectionItem &first = _content.items.at(group.first);
         return QVariantMap{{QStringLiteral("key"), group.key},
-                           {QStringLiteral("artist"), first.artistDisplay},
-                           {QStringLiteral("cover"), first.coverHash.value_or(QString())},
-                           {QStringLiteral("seed"), first.title},
+                           {QStringLiteral("artist"), first.artistDisplay()},
+                           {QStringLiteral("cover"), first.coverHash().value_or(QString())},
+                           {QStringLiteral("seed"), first.title()},
                            {QStringLiteral("releases"), int(group.count)}};
     }
     default:
@@ -142,29 +142,29 @@ QHash<int, QByteArray> CollectionRowsModel::roleNames() const
 QString CollectionRowsModel::detailsOf(const CollectionItem &item)
 {
     QStringList parts;
-    if (const std::optional<int> year = item.originalYear ? item.originalYear : item.year)
+    if (const std::optional<int> year = item.originalYear() ? item.originalYear() : item.year())
         parts.append(QString::number(*year));
-    if (item.label && !item.label->isEmpty())
-        parts.append(*item.label);
-    if (item.catalogNumber && !item.catalogNumber->isEmpty())
-        parts.append(*item.catalogNumber);
+    if (item.label() && !item.label()->isEmpty())
+        parts.append(*item.label());
+    if (item.catalogNumber() && !item.catalogNumber()->isEmpty())
+        parts.append(*item.catalogNumber());
     return parts.join(QStringLiteral(" · "));
 }
 
 QVariantMap CollectionRowsModel::tileOf(const CollectionItem &item)
 {
-    const std::optional<int> year = item.originalYear ? item.originalYear : item.year;
-    return {{QStringLiteral("editionId"), item.editionId},
-            {QStringLiteral("releaseId"), item.releaseId},
-            {QStringLiteral("title"), item.title},
-            {QStringLiteral("artist"), item.artistDisplay},
-            {QStringLiteral("media"), enumName(item.mediaType)},
-            {QStringLiteral("format"), enumName(item.format)},
-            {QStringLiteral("copies"), item.copyCount},
+    const std::optional<int> year = item.originalYear() ? item.originalYear() : item.year();
+    return {{QStringLiteral("editionId"), item.editionId()},
+            {QStringLiteral("releaseId"), item.releaseId()},
+            {QStringLiteral("title"), item.title()},
+            {QStringLiteral("artist"), item.artistDisplay()},
+            {QStringLiteral("media"), enumName(item.mediaType())},
+            {QStringLiteral("format"), enumName(item.format())},
+            {QStringLiteral("copies"), item.copyCount()},
             {QStringLiteral("year"), year ? QString::number(*year) : QString()},
             {QStringLiteral("details"), detailsOf(item)},
-            {QStringLiteral("location"), item.location.value_or(QString())},
-            {QStringLiteral("cover"), item.coverHash.value_or(QString())}};
+            {QStringLiteral("location"), item.location().value_or(QString())},
+            {QStringLiteral("cover"), item.coverHash().value_or(QString())}};
 }
 
 } // namespace quorvale

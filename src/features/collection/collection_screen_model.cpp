@@ -150,7 +150,7 @@ const CollectionItem *CollectionScreenModel::shownItem(const QString &editionId)
         _shownIndex.emplace();
         _shownIndex->reserve(_state.shown.size());
         for (qsizetype i = 0; i < _state.shown.size(); ++i)
-            _shownIndex->insert(_state.shown.at(i).editionId, i);
+            _shownIndex->insert(_state.shown.at(i).editionId(), i);
     }
     const qsizetype at = _shownIndex->value(editionId, -1);
     return at < 0 ? nullptr : &_state.shown.at(at);
@@ -171,7 +171,7 @@ const QStringList &CollectionScreenModel::resultIds() const
         _resultIds.emplace();
         _resultIds->reserve(_result->size());
         for (const CollectionItem &item : *_result)
-            _resultIds->append(item.editionId);
+            _resultIds->append(item.editionId());
     }
     return *_resultIds;
 }
@@ -199,7 +199,7 @@ void CollectionScreenModel::tapArtist(const QString &key)
 {
     for (const ArtistGroup &group : _rows.content().artists) {
         if (group.key == key) {
-            _state.drillIntoArtist(_rows.content().items.at(group.first).artistDisplay);
+            _state.drillIntoArtist(_rows.content().items.at(group.first).artistDisplay());
             stateTouched();
             return;
         }

@@ -101,14 +101,14 @@ void CollectionScreenState::clearDrillDown()
 TileAction CollectionScreenState::tap(const CollectionItem &item)
 {
     if (selecting()) {
-        selected.toggle(item.editionId);
-        return {TileAction::Kind::Toggle, item.editionId};
+        selected.toggle(item.editionId());
+        return {TileAction::Kind::Toggle, item.editionId()};
     }
-    if (albumsOverview() && item.releaseEditions > 1) {
-        drillIntoRelease(item.releaseId);
-        return {TileAction::Kind::DrillRelease, item.releaseId};
+    if (albumsOverview() && item.releaseEditions() > 1) {
+        drillIntoRelease(item.releaseId());
+        return {TileAction::Kind::DrillRelease, item.releaseId()};
     }
-    return {TileAction::Kind::OpenAlbum, item.editionId};
+    return {TileAction::Kind::OpenAlbum, item.editionId()};
 }
 
 void CollectionScreenState::longPress(const QString &editionId)
@@ -153,7 +153,7 @@ bool CollectionScreenState::selectAllKey(const QStringList &resultIds)
     QStringList ids;
     ids.reserve(shown.size());
     for (const CollectionItem &item : std::as_const(shown))
-        ids.append(item.editionId);
+        ids.append(item.editionId());
     selected.add(ids);
     return true;
 }

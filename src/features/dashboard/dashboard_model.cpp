@@ -94,7 +94,7 @@ void DashboardModel::refreshRecent()
 {
     QList<QVariantMap> tiles;
     for (const CollectionItem &item : _items.value_or(QList<CollectionItem>()))
-        tiles.append({{QStringLiteral("editionId"), item.editionId}, {QStringLiteral("tile"), CollectionRowsModel::tileOf(item)}});
+        tiles.append({{QStringLiteral("editionId"), item.editionId()}, {QStringLiteral("tile"), CollectionRowsModel::tileOf(item)}});
     _recentInGrid->setRows(tiles.mid(0, wholeRows(int(tiles.size()), _layout.columns)));
     _recentTiles->setRows(std::move(tiles));
 }

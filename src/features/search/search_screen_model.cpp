@@ -24,8 +24,8 @@ QList<CollectionItem> inArtistOrder(QList<CollectionItem> items)
     std::vector<Keyed> keyed;
     keyed.reserve(std::size_t(items.size()));
     for (const CollectionItem &item : items)
-        keyed.push_back({normalizeName(item.artistDisplay), item.originalYear ? item.originalYear : item.year,
-                         normalizeText(item.title), &item});
+        keyed.push_back({normalizeName(item.artistDisplay()), item.originalYear() ? item.originalYear() : item.year(),
+                         normalizeText(item.title()), &item});
     std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
         if (const int artist = a.artist.compare(b.artist))
             return artist < 0;
@@ -207,7 +207,7 @@ void SearchScreenModel::refreshResults()
 {
     QList<QVariantMap> tiles;
     for (const CollectionItem &item : _found.value_or(QList<CollectionItem>()))
-        tiles.append({{QStringLiteral("editionId"), item.editionId}, {QStringLiteral("tile"), CollectionRowsModel::tileOf(item)}});
+        tiles.append({{QStringLiteral("editionId"), item.editionId()}, {QStringLiteral("tile"), CollectionRowsModel::tileOf(item)}});
     _results->setRows(std::move(tiles));
 }
 

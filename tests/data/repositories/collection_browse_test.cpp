@@ -55,7 +55,7 @@ struct CollectionBrowse : CollectionFixture {
     {
         QStringList list;
         for (const CollectionItem &item : await(repo.items(query)))
-            list.append(keyOf.value(item.editionId));
+            list.append(keyOf.value(item.editionId()));
         return list;
     }
 };
@@ -134,15 +134,15 @@ TEST_F(CollectionBrowse, ItemsCarryCountsCoverPlaceAndSecondEditions)
 {
     const QList<CollectionItem> items = await(repo.items(query(CollectionView::all)));
     const auto item = [&](const char *key) {
-        return *std::find_if(items.begin(), items.end(), [&](const CollectionItem &i) { return i.editionId == id(key); });
+        return *std::find_if(items.begin(), items.end(), [&](const CollectionItem &i) { return i.editionId() == id(key); });
     };
-    EXPECT_EQ(item("E2").copyCount, 2);
-    EXPECT_EQ(item("E2").format, ReleaseFormat::inch7);
-    EXPECT_EQ(item("E2").location, std::nullopt);
+    EXPECT_EQ(item("E2").copyCount(), 2);
+    EXPECT_EQ(item("E2").format(), ReleaseFormat::inch7);
+    EXPECT_EQ(item("E2").location(), std::nullopt);
     // A default compartment name is shown in the current language (German before any choice).
-    EXPECT_EQ(item("E1").location, std::optional<QString>(QStringLiteral("Wall · Fach A")));
-    EXPECT_EQ(item("E4").label, std::nullopt);
-    EXPECT_EQ(item("E1").releaseEditions, 1);
+    EXPECT_EQ(item("E1").location(), std::optional<QString>(QStringLiteral("Wall · Fach A")));
+    EXPECT_EQ(item("E4").label(), std::nullopt);
+    EXPECT_EQ(item("E1").releaseEditions(), 1);
 
     // A second owned edition of the release makes both duplicates; a front image becomes the cover.
     MetadataRelease second = release(QStringLiteral("Abbey Road"), {credit(QStringLiteral("The Beatles"))});
@@ -152,8 +152,8 @@ TEST_F(CollectionBrowse, ItemsCarryCountsCoverPlaceAndSecondEditions)
     keyOf.insert(e6, QStringLiteral("E6"));
     EXPECT_EQ(keys(query(CollectionView::duplicates, CollectionSort::added)), (QStringList{"E1", "E2", "E6"}));
     const QList<CollectionItem> after = await(repo.items(query(CollectionView::cd, CollectionSort::added)));
-    EXPECT_EQ(after.last().coverHash, std::optional<QString>(QStringLiteral("front")));
-    EXPECT_EQ(after.last().releaseEditions, 2);
+    EXPECT_EQ(after.last().coverHash(), std::optional<QString>(QStringLiteral("front")));
+    EXPECT_EQ(after.last().releaseEditions(), 2);
 }
 
 TEST_F(CollectionBrowse, CountersGenresAndGenreGroups)

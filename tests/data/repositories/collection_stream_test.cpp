@@ -17,7 +17,7 @@ QStringList titles(const QList<CollectionItem> &items)
 {
     QStringList list;
     for (const CollectionItem &item : items)
-        list.append(item.title);
+        list.append(item.title());
     return list;
 }
 

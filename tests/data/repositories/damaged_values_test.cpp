@@ -34,7 +34,7 @@ struct DamagedValues : CollectionFixture {
     {
         QStringList titles;
         for (const CollectionItem &item : await(repo.items(CollectionQuery{})))
-            titles.append(item.title);
+            titles.append(item.title());
         titles.sort();
         return titles;
     }
@@ -168,9 +168,9 @@ TEST_F(DamagedValues, StoredValuesThatCannotBeReadReadAsAbsentAndTheirRowsAreLis
 
     EXPECT_EQ(listedTitles(), QStringList({"Blue Train", "Kind of Blue"}));
     for (const CollectionItem &item : await(repo.items(CollectionQuery{}))) {
-        if (item.editionId == blue.editionId) {
-            EXPECT_EQ(item.year, std::nullopt);
-            EXPECT_EQ(item.originalYear, std::nullopt);
+        if (item.editionId() == blue.editionId) {
+            EXPECT_EQ(item.year(), std::nullopt);
+            EXPECT_EQ(item.originalYear(), std::nullopt);
         }
     }
     const std::optional<EditionDetail> detail = await(repo.getEditionDetail(blue.editionId));

@@ -9,9 +9,9 @@ namespace {
 CollectionItem entry(const QString &edition, const QString &release, const QString &artist = {})
 {
     CollectionItem i;
-    i.editionId = edition;
-    i.releaseId = release;
-    i.artistDisplay = artist;
+    i.setEditionId(edition);
+    i.setReleaseId(release);
+    i.setArtistDisplay(artist);
     return i;
 }
 
@@ -20,7 +20,7 @@ QStringList ids(const Entries &items)
 {
     QStringList list;
     for (const CollectionItem &i : items)
-        list.append(i.editionId);
+        list.append(i.editionId());
     return list;
 }
 

@@ -545,7 +545,7 @@ TEST_F(CollectionScreenModelTest, EveryShapeAfterRandomWritesEqualsAFreshScreen)
                 continue;
             // Select-all takes the editions shown, in their order, from what the model kept.
             for (CollectionScreenModel *screen : {&m, &fresh}) {
-                screen->selection()->longPress(m.rows()->content().tiles.at(0).editionId);
+                screen->selection()->longPress(m.rows()->content().tiles.at(0).editionId());
                 screen->selection()->selectShown();
             }
             EXPECT_EQ(m.selection()->saleIds(), fresh.selection()->saleIds()) << "step " << step << ", " << what << ": " << shape.view;

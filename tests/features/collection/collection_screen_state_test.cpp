@@ -14,9 +14,9 @@ const QList<GenreGroup> kGroups{
 CollectionItem item(const QString &edition, const QString &release, int releaseEditions = 1)
 {
     CollectionItem i;
-    i.editionId = edition;
-    i.releaseId = release;
-    i.releaseEditions = releaseEditions;
+    i.setEditionId(edition);
+    i.setReleaseId(release);
+    i.setReleaseEditions(releaseEditions);
     return i;
 }
 
