@@ -9,8 +9,10 @@
 #include "data/repositories/collection_list_sql.h"
 #include "data/repositories/place_label.h"
 
+#include <QAnyStringView>
 #include <QFuture>
 #include <QThreadPool>
+#include <QUtf8StringView>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
@@ -63,8 +65,9 @@ const QString kPlaces = QStringLiteral(
     "JOIN shelves s ON s.id = k.shelf_id AND s.deleted = 0 WHERE k.deleted = 0");
 
 // The first of several rows by a rank: the lowest rank, then the earliest row.
+template<typename T>
 struct FirstRow {
-    std::optional<QString> value;
+    std::optional<T> value;
     qint64 rank = 0;
     qint64 row = 0;
 
@@ -72,7 +75,7 @@ struct FirstRow {
     {
         return !value || otherRank < rank || (otherRank == rank && otherRow < row);
     }
-    void take(QString otherValue, qint64 otherRank, qint64 otherRow)
+    void take(T otherValue, qint64 otherRank, qint64 otherRow)
     {
         value = std::move(otherValue);
         rank = otherRank;
@@ -189,7 +192,47 @@ constexpr qsizetype kSlice = 8192;
 // scanned.
 struct ReleaseValues {
     QExplicitlySharedDataPointer<CollectionRelease> values;
-    FirstRow front;
+    FirstRow<CoverHash> front;
+};
+
+// Finds one of many values by the UTF-8 bytes of its id (as scanned rows name it) without a copy
+// of the ids of its own: places by hash, each checked against the id the value holds. Ids are
+// unique; finding is safe from several threads at once.
+class IdTable {
+public:
+    // idOf(i) is the id of value i, for i in [from, to).
+    template<typename IdOf>
+    void build(qsizetype from, qsizetype to, const IdOf &idOf)
+    {
+        std::size_t size = 16;
+        while (size < std::size_t(2 * (to - from)))
+            size *= 2;
+        _slots.assign(size, -1);
+        for (qsizetype i = from; i < to; ++i) {
+            std::size_t at = slotOf(idOf(i).toUtf8());
+            while (_slots[at] >= 0)
+                at = (at + 1) & (size - 1);
+            _slots[at] = qint32(i);
+        }
+    }
+    // The value whose id the bytes spell, or -1.
+    template<typename IdOf>
+    qsizetype find(QByteArrayView utf8, const IdOf &idOf) const
+    {
+        if (_slots.empty())
+            return -1;
+        const QUtf8StringView id(utf8.data(), utf8.size());
+        for (std::size_t at = slotOf(utf8); _slots[at] >= 0; at = (at + 1) & (_slots.size() - 1)) {
+            if (QAnyStringView::equal(id, idOf(_slots[at])))
+                return _slots[at];
+        }
+        return -1;
+    }
+
+private:
+    std::size_t slotOf(QByteArrayView utf8) const { return qHash(utf8) & (_slots.size() - 1); }
+
+    std::vector<qint32> _slots;
 };
 
 
@@ -553,11 +596,11 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     }
 
     std::vector<ReleaseValues> releases;
-    QHash<QString, qsizetype> releaseIndex;
+    IdTable releaseIndex;
+    const auto releaseIdOf = [&releases](qsizetype i) -> const QString & { return releases[std::size_t(i)].values->id; };
     const auto scanReleases = [&](DatabaseConnection &on) {
         const qsizetype releaseCount = some ? releaseIds.size() : editions;
         releases.reserve(std::size_t(releaseCount));
-        releaseIndex.reserve(releaseCount);
         const QVariantList releaseArgs = some ? QVariantList{StringListConverter::toSql(releaseIds.values())} : QVariantList{};
         // An artist has many releases, and genre lists repeat across the whole collection.
         TextPool pool;
@@ -576,8 +619,8 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             values->originalYear = originalYear ? std::optional<int>(int(*originalYear)) : std::nullopt;
             values->genres = pool.share(row.text(6));
             values->styles = pool.share(row.text(7));
-            releaseIndex.insert(values->id, qsizetype(releases.size()) - 1);
         });
+        releaseIndex.build(0, qsizetype(releases.size()), releaseIdOf);
     };
     // The place texts by the UTF-8 bytes of their compartment ids: copies name them in every row, and
     // a lookup by the bytes in place makes no text of its own.
@@ -590,15 +633,22 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     SideScans side(some ? nullptr : readers); // after what its scans fill: waited for before that goes
     side.start(scanReleases);
 
-    // The release id of each entry read, until the entries are joined with their releases.
-    std::vector<QString> releaseOfEntry;
-    releaseOfEntry.reserve(std::size_t(editions));
+    // The release id of each entry read, as UTF-8 one after another, until the entries are joined
+    // with their releases.
+    QByteArray releaseOfEntry;
+    std::vector<qsizetype> releaseEnds;
+    releaseEnds.reserve(std::size_t(editions));
+    const auto releaseOf = [&](qsizetype at) {
+        const qsizetype from = at == 0 ? 0 : releaseEnds[std::size_t(at - 1)];
+        return QByteArrayView(releaseOfEntry).sliced(from, releaseEnds[std::size_t(at)] - from);
+    };
     TextPool labels; // a label has many editions
     c.scan(restricted(kEditions, QStringLiteral("e.id"), some), ids, [&](const SqlCursor &row) {
         Entry &entry = _entries.emplace_back();
         CollectionItem &item = entry.item;
         item.setEditionId(row.text(0));
-        releaseOfEntry.push_back(row.text(1));
+        releaseOfEntry.append(row.utf8(1));
+        releaseEnds.push_back(releaseOfEntry.size());
         const std::optional<MediaType> media = named<MediaType>(row.utf8(2));
         entry.knownMedia = media.has_value();
         item.setMediaType(media.value_or(MediaType::vinyl));
@@ -613,21 +663,20 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         if (entry.catalogNorm == item.catalogNumber())
             entry.catalogNorm = item.catalogNumber(); // one text where normalising changed nothing
         if (some)
-            releaseIds.insert(releaseOfEntry.back());
+            releaseIds.insert(QString::fromUtf8(row.utf8(1)));
     });
     const qsizetype end = qsizetype(_entries.size());
     if (first == end)
         return;
     // The entries read, by the UTF-8 bytes of their ids, as the places are: copies and images name
     // them in every row.
-    QHash<QByteArray, qsizetype> byId;
-    byId.reserve(end - first);
-    for (qsizetype i = first; i < end; ++i)
-        byId.insert(_entries[std::size_t(i)].item.editionId().toUtf8(), i);
-    const auto indexOf = [&](QByteArrayView id) { return byId.value(QByteArray::fromRawData(id.data(), id.size()), -1); };
+    const auto editionIdOf = [this](qsizetype i) -> const QString & { return _entries[std::size_t(i)].item.editionId(); };
+    IdTable byId;
+    byId.build(first, end, editionIdOf);
+    const auto indexOf = [&](QByteArrayView id) { return byId.find(id, editionIdOf); };
     // What is only needed while reading: the row of the copy the place comes from, the own front.
-    std::vector<FirstRow> places(std::size_t(end - first));
-    std::vector<FirstRow> fronts(std::size_t(end - first));
+    std::vector<FirstRow<const QString *>> places(std::size_t(end - first));
+    std::vector<FirstRow<CoverHash>> fronts(std::size_t(end - first));
     const auto addCopy = [&](qsizetype at, const CopyValues &copy) {
         if (at < 0)
             return;
@@ -639,9 +688,9 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
             return;
         }
         // The place of the first located copy (in a live compartment of a live shelf).
-        FirstRow &located = places[std::size_t(at - first)];
+        FirstRow<const QString *> &located = places[std::size_t(at - first)];
         if (copy.place && located.offer(0, copy.rowid))
-            located.take(*copy.place, 0, copy.rowid);
+            located.take(copy.place, 0, copy.rowid);
     };
     const auto scanCopies = [&](DatabaseConnection &on) {
         on.scan(restricted(kCopies, QStringLiteral("c.edition_id"), some), ids, [&](const SqlCursor &row) {
@@ -656,15 +705,15 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
         const QVariantList ownerArgs = some ? QVariantList{StringListConverter::toSql(owners)} : QVariantList{};
         on.scan(restricted(kFronts, QStringLiteral("i.owner_id"), some), ownerArgs, [&](const SqlCursor &row) {
             const QByteArrayView owner = row.utf8(0);
-            FirstRow *front = nullptr;
+            FirstRow<CoverHash> *front = nullptr;
             if (const qsizetype at = indexOf(owner); at >= 0)
                 front = &fronts[std::size_t(at - first)];
-            else if (const qsizetype release = releaseIndex.value(QString::fromUtf8(owner), -1); release >= 0)
+            else if (const qsizetype release = releaseIndex.find(owner, releaseIdOf); release >= 0)
                 front = &releases[std::size_t(release)].front;
             const qint64 order = row.integer(2);
             const qint64 rowid = row.integer(3);
             if (front && front->offer(order, rowid))
-                front->take(row.text(1), order, rowid);
+                front->take(CoverHash::fromUtf8(row.utf8(1)), order, rowid);
         });
     };
     const bool releasesBeside = side.running();
@@ -685,15 +734,16 @@ void CollectionEntries::read(DatabaseConnection &c, const std::optional<QStringL
     const auto join = [&](qsizetype from, qsizetype to) {
         for (qsizetype i = from; i < to; ++i) {
             Entry &entry = _entries[std::size_t(i)];
-            const auto found = releaseIndex.constFind(releaseOfEntry[std::size_t(i - first)]);
-            if (found == releaseIndex.cend() || entry.item.copyCount() == 0)
+            const qsizetype found = releaseIndex.find(releaseOf(i - first), releaseIdOf);
+            if (found < 0 || entry.item.copyCount() == 0)
                 continue;
-            const ReleaseValues &release = releases[std::size_t(*found)];
+            const ReleaseValues &release = releases[std::size_t(found)];
             CollectionItem &item = entry.item;
             item.setRelease(QExplicitlySharedDataPointer<const CollectionRelease>(release.values.data()));
-            item.setLocation(places[std::size_t(i - first)].value);
-            const FirstRow &own = fronts[std::size_t(i - first)];
-            item.setCoverHash(own.value ? own.value : release.front.value);
+            const std::optional<const QString *> &place = places[std::size_t(i - first)].value;
+            item.setLocation(place ? std::optional<QString>(**place) : std::nullopt);
+            const FirstRow<CoverHash> &own = fronts[std::size_t(i - first)];
+            item.setCover(own.value ? *own.value : release.front.value.value_or(CoverHash()));
             live[std::size_t(i - first)] = 1;
         }
     };

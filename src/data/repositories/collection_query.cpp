@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 
-#include <algorithm>
 
 namespace quorvale {
 
@@ -25,12 +24,14 @@ const QExplicitlySharedDataPointer<const CollectionRelease> &noRelease()
     return none;
 }
 
-// 64 lower-case hex digits: the spelling of the hashes the image store names its files by.
-bool isHexHash(const QString &text)
+// The value of a lower-case hex digit, or -1.
+int hexDigit(char c)
 {
-    return text.size() == 64 && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
-    });
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
 }
 
 } // namespace
@@ -50,6 +51,46 @@ size_t qHash(const CollectionQuery &query, size_t seed)
     return seed;
 }
 
+CoverHash CoverHash::fromUtf8(QByteArrayView text)
+{
+    CoverHash hash;
+    if (text.size() == 2 * qsizetype(hash._bytes.size())) {
+        bool hex = true;
+        for (std::size_t i = 0; i < hash._bytes.size() && hex; ++i) {
+            const int high = hexDigit(text[qsizetype(2 * i)]);
+            const int low = hexDigit(text[qsizetype(2 * i + 1)]);
+            hex = high >= 0 && low >= 0;
+            hash._bytes[i] = quint8(high * 16 + low);
+        }
+        if (hex) {
+            hash._kind = Kind::Hex;
+            return hash;
+        }
+        hash._bytes = {};
+    }
+    hash._kind = Kind::Text;
+    hash._text = QString::fromUtf8(text);
+    return hash;
+}
+
+CoverHash CoverHash::fromText(const std::optional<QString> &text)
+{
+    return text ? fromUtf8(text->toUtf8()) : CoverHash();
+}
+
+std::optional<QString> CoverHash::text() const
+{
+    switch (_kind) {
+    case Kind::None:
+        return std::nullopt;
+    case Kind::Text:
+        return _text;
+    case Kind::Hex:
+        break;
+    }
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(_bytes.data()), qsizetype(_bytes.size())).toHex());
+}
+
 CollectionItem::CollectionItem()
 {
     // Default items share one set of values until one of them is written.
@@ -59,32 +100,6 @@ CollectionItem::CollectionItem()
         return values;
     }();
     d = empty;
-}
-
-std::optional<QString> CollectionItem::coverHash() const
-{
-    if (d->present & TextCover)
-        return d->coverText;
-    if (!(d->present & HexCover))
-        return std::nullopt;
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(d->cover.data()), qsizetype(d->cover.size())).toHex());
-}
-
-void CollectionItem::setCoverHash(const std::optional<QString> &hash)
-{
-    d->present &= quint8(~(HexCover | TextCover));
-    d->coverText = QString();
-    d->cover = {};
-    if (!hash)
-        return;
-    if (!isHexHash(*hash)) {
-        d->coverText = *hash;
-        d->present |= TextCover;
-        return;
-    }
-    const QByteArray bytes = QByteArray::fromHex(hash->toLatin1());
-    std::copy(bytes.cbegin(), bytes.cend(), d->cover.begin());
-    d->present |= HexCover;
 }
 
 void CollectionItem::setText(QString &into, Present which, std::optional<QString> text)
@@ -111,7 +126,7 @@ bool CollectionItem::operator==(const CollectionItem &other) const
     const CollectionRelease &r = *a.release;
     const CollectionRelease &s = *b.release;
     return a.editionId == b.editionId && a.label == b.label && a.catalogNumber == b.catalogNumber
-        && a.coverText == b.coverText && a.cover == b.cover && a.year == b.year && a.copyCount == b.copyCount
+        && a.cover == b.cover && a.year == b.year && a.copyCount == b.copyCount
         && a.mediaType == b.mediaType && a.format == b.format && a.present == b.present
         && (a.release == b.release
             || (r.id == s.id && r.title == s.title && r.artistDisplay == s.artistDisplay && r.originalYear == s.originalYear));

@@ -3,6 +3,7 @@
 #include "domain/enumerations.h"
 
 #include <QExplicitlySharedDataPointer>
+#include <QByteArrayView>
 #include <QHashFunctions>
 #include <QSharedData>
 #include <QSharedDataPointer>
@@ -37,6 +38,28 @@ struct CollectionQuery {
 
 size_t qHash(const CollectionQuery &query, size_t seed = 0);
 
+// A cover's hash as an entry keeps it: the 32 bytes of a hash spelled as the image store names its
+// files (64 lower-case hex digits), any other text as it was read.
+class CoverHash {
+public:
+    CoverHash() = default;
+    // From the stored text, as UTF-8.
+    static CoverHash fromUtf8(QByteArrayView text);
+    static CoverHash fromText(const std::optional<QString> &text);
+
+    bool isNull() const { return _kind == Kind::None; }
+    std::optional<QString> text() const;
+
+    bool operator==(const CoverHash &) const = default;
+
+private:
+    enum class Kind : quint8 { None, Hex, Text };
+
+    std::array<quint8, 32> _bytes{};
+    Kind _kind = Kind::None;
+    QString _text{}; // only a hash of another spelling
+};
+
 // The values an entry of the collection list takes from its release, held once per release and
 // shared by the entries of its editions: the texts shown and those the list filters and orders by.
 struct CollectionRelease : QSharedData {
@@ -69,7 +92,7 @@ public:
     std::optional<int> originalYear() const { return d->release->originalYear; }
     std::optional<QString> label() const { return textOf(d->label, Label); }
     std::optional<QString> catalogNumber() const { return textOf(d->catalogNumber, CatalogNumber); }
-    std::optional<QString> coverHash() const;
+    std::optional<QString> coverHash() const { return d->cover.text(); }
     // Place label of one located copy ("Shelf · Compartment B").
     const std::optional<QString> &location() const { return _location; }
     // Live editions of the same release that have a live copy.
@@ -92,7 +115,8 @@ public:
     void setYear(std::optional<int> year) { d->year = year; }
     void setLabel(std::optional<QString> label) { setText(d->label, Label, std::move(label)); }
     void setCatalogNumber(std::optional<QString> number) { setText(d->catalogNumber, CatalogNumber, std::move(number)); }
-    void setCoverHash(const std::optional<QString> &hash);
+    void setCoverHash(const std::optional<QString> &hash) { d->cover = CoverHash::fromText(hash); }
+    void setCover(CoverHash cover) { d->cover = std::move(cover); }
     void setLocation(std::optional<QString> location) { _location = std::move(location); }
     void setReleaseEditions(int count) { _releaseEditions = count; }
 
@@ -100,15 +124,14 @@ public:
     bool operator==(const CollectionItem &other) const;
 
 private:
-    enum Present : quint8 { Label = 1, CatalogNumber = 2, HexCover = 4, TextCover = 8 };
+    enum Present : quint8 { Label = 1, CatalogNumber = 2 };
 
     struct Data : QSharedData {
         QString editionId{};
         QExplicitlySharedDataPointer<const CollectionRelease> release{};
         QString label{};
         QString catalogNumber{};
-        QString coverText{}; // a cover hash that is not 64 lower-case hex digits, as read
-        std::array<quint8, 32> cover{};
+        CoverHash cover{};
         std::optional<int> year{};
         int copyCount = 0;
         MediaType mediaType = MediaType::vinyl;
