@@ -319,6 +319,13 @@ QSet<QString> DatabaseConnection::selectTexts(const QString &sql, const QSet<QSt
     return found;
 }
 
+QStringList DatabaseConnection::selectColumn(const QString &sql, const QVariantList &args)
+{
+    QStringList texts;
+    scan(sql, args, [&](const SqlCursor &row) { texts.append(row.text(0)); });
+    return texts;
+}
+
 QVariant DatabaseConnection::selectValue(const QString &sql, const QVariantList &args)
 {
     const std::optional<SqlRow> row = selectOne(sql, args);

@@ -77,6 +77,9 @@ public:
     // The first column's texts, nulls left out, of a statement whose one parameter is the values
     // as one JSON array (read with json_each), so its text is the same for any number of values.
     QSet<QString> selectTexts(const QString &sql, const QSet<QString> &values);
+    // The first column's texts of every row, in order, made straight from the cursor: a long list
+    // costs its texts only, not a row of variants each.
+    QStringList selectColumn(const QString &sql, const QVariantList &args = {});
     // The first column of the first row; a null QVariant when there is no row.
     QVariant selectValue(const QString &sql, const QVariantList &args = {});
     // Hands each result row to `row` in turn, for reads of many rows.

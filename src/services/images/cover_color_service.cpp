@@ -50,12 +50,8 @@ CoverColorService::CoverColorService(std::shared_ptr<AppDatabase> db, std::share
 
 QCoro::Task<QList<QString>> CoverColorService::missing(int limit)
 {
-    auto query = _db->select(missingSql, {limit});
-    const SqlRows rows = co_await std::move(query);
-    QList<QString> hashes;
-    for (const SqlRow &row : rows)
-        hashes.append(row.at(0).toString());
-    co_return hashes;
+    auto query = _db->run([limit](DatabaseConnection &c) { return c.selectColumn(missingSql, {limit}); });
+    co_return co_await std::move(query);
 }
 
 QCoro::Task<void> CoverColorService::save(QString hash, quint32 color)

@@ -295,13 +295,10 @@ QCoro::Task<void> CollectionMatcher::saveFeaturePrint(QString hash, QList<float>
 
 QCoro::Task<QStringList> CollectionMatcher::hashesMissingFeatures(bool featurePrint) const
 {
-    auto reading = _db->select(missingSqlHead + (featurePrint ? QStringLiteral("f.feature_print") : QStringLiteral("f.dhash")) +
-                               missingSqlTail);
-    const SqlRows rows = co_await std::move(reading);
-    QStringList hashes;
-    for (const SqlRow &row : rows)
-        hashes.append(row.at(0).toString());
-    co_return hashes;
+    const QString sql = missingSqlHead + (featurePrint ? QStringLiteral("f.feature_print") : QStringLiteral("f.dhash")) +
+                        missingSqlTail;
+    auto reading = _db->run([sql](DatabaseConnection &c) { return c.selectColumn(sql); });
+    co_return co_await std::move(reading);
 }
 
 } // namespace quorvale
