@@ -296,6 +296,8 @@ void BM_FirstPush(benchmark::State &state)
         placeholderImages(c.covers, [&](const QString &hash) {
             return server().dav.folder(storage) + QLatin1Char('/') + SyncStorage::blobPath(hash);
         });
+        // A device that never pushed: every file it writes moves its pushed mark.
+        QCoro::waitFor(c.source.db->setSetting(QStringLiteral("sync.lastPushedSeq"), std::nullopt));
         state.ResumeTiming();
         phases.clear();
         pushed = c.source.sync(storage, &phases).pushed;
@@ -304,6 +306,8 @@ void BM_FirstPush(benchmark::State &state)
     state.counters["pushed"] = pushed;
     // The sending of the changes alone, beside the curl baseline.
     state.counters["sending_ms"] = double(phases.value(3));
+    // The check of the placeholder covers, most of the rest of the run.
+    state.counters["images_ms"] = double(phases.value(2));
 }
 
 void BM_FirstPull(benchmark::State &state)

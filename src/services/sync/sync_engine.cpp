@@ -45,6 +45,16 @@ constexpr int kTransfersAtOnce = 6;
 // and an encode for the thumbnail, two file writes. Picture work takes far longer than a download, so
 // one store more than the pool has threads: one always waits in the pool's queue, and a worker that
 // ends a store takes the next at once instead of waiting for this thread to hand it one.
+// Waits for a task left running, if any, and forgets it.
+QCoro::Task<void> finish(std::optional<QCoro::Task<void>> &running)
+{
+    if (!running)
+        co_return;
+    QCoro::Task<void> task = std::move(*running);
+    running.reset();
+    co_await std::move(task);
+}
+
 int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
@@ -477,23 +487,35 @@ QCoro::Task<void> SyncEngine::sendChangeFiles(ChangeRanges covered, WrittenChang
     // One file at a time, each finished before the next starts: other devices read a folder's files
     // by number and move their cursor past the highest they applied, so a later file that landed
     // before an earlier one would make them skip the earlier one for good. The files' selection and
-    // encoding run ahead meanwhile.
+    // encoding run ahead meanwhile, and the pushed mark of a file is stored while the next one
+    // travels: a file's sending never waits for a database commit. The marks are stored in order,
+    // each after its file, and the last one (also when a later file fails) before the push ends.
     const QString folder = SyncStorage::changeFolderPath(_deviceId);
     qint64 stored = co_await lastPushedSeq();
     ChangeFilesAhead files(_writer.database(), _deviceId, std::move(covered), kFilesAhead);
-    for (;;) {
-        std::optional<ChangeFilesAhead::File> file = co_await files.next();
-        if (!file)
-            break;
-        const qint64 size = file->bytes.size();
-        co_await _transport->write(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
-        written.record(file->name, size);
-        if (file->last > stored) {
-            stored = file->last;
-            co_await _writer.database().setSetting(kLastPushedSeq, QString::number(stored));
+    std::optional<QCoro::Task<void>> marking;
+    std::exception_ptr failed;
+    try {
+        for (;;) {
+            std::optional<ChangeFilesAhead::File> file = co_await files.next();
+            if (!file)
+                break;
+            const qint64 size = file->bytes.size();
+            co_await _transport->write(folder + QLatin1Char('/') + file->name, std::move(file->bytes));
+            written.record(file->name, size);
+            report.pushed += file->entries;
+            if (file->last > stored) {
+                stored = file->last;
+                co_await finish(marking);
+                marking.emplace(_writer.database().setSetting(kLastPushedSeq, QString::number(stored)));
+            }
         }
-        report.pushed += file->entries;
+    } catch (...) {
+        failed = std::current_exception();
     }
+    co_await finish(marking);
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 QCoro::Task<SyncEngine::OwnFile> SyncEngine::checkOwnFile(SyncStorage::ChangeFileName file,

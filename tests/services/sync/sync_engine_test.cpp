@@ -197,6 +197,37 @@ TEST_P(SyncEngineTest, ALongPushSendsItsFilesInOrderAndTheChangesRecordedMeanwhi
     EXPECT_EQ(b.device.synchronisedTables(), a.device.synchronisedTables());
 }
 
+TEST_P(SyncEngineTest, APushStoppedAtAFileKeepsWhatWentBeforeItAndResumesThere)
+{
+    auto hooked = std::make_shared<HookedTransport>(nullptr);
+    SyncPeer a(A, through(hooked));
+    SyncPeer b(B, storage.transport());
+    writeReleases(a, 1600);
+    const QString second = SyncStorage::changeFileName(501, 1000);
+    bool refuse = true;
+    hooked->beforeWrite = [&](const QString &path) {
+        if (refuse && path.endsWith(second))
+            throw SyncTransportException(QStringLiteral("refused"));
+    };
+
+    EXPECT_THROW(a.sync(), SyncTransportException);
+    // The file before the refused one landed and is marked as pushed; none after it landed.
+    QStringList landed;
+    for (const QString &name : changeFiles(storage, A))
+        if (!name.startsWith(QLatin1Char('.')))
+            landed.append(name);
+    EXPECT_EQ(landed, QStringList{SyncStorage::changeFileName(1, 500)});
+    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "500");
+    EXPECT_EQ(a.pending(), 1100);
+    EXPECT_EQ(b.sync().pulled, 500);
+
+    refuse = false;
+    EXPECT_EQ(a.sync().pushed, 1100);
+    EXPECT_EQ(a.setting(QStringLiteral("sync.lastPushedSeq")), "1600");
+    EXPECT_EQ(b.sync().pulled, 1100);
+    EXPECT_EQ(b.device.synchronisedTables(), a.device.synchronisedTables());
+}
+
 TEST_P(SyncEngineTest, ReceivedChangesMergeInSlicesOfAThousandWithTheirCursors)
 {
     SyncPeer a(A, storage.transport());
