@@ -18,6 +18,7 @@
 #include "core/hlc.h"
 #include "data/db/app_database.h"
 #include "data/repositories/collection_repository.h"
+#include "data/sync/merge_settings.h"
 #include "data/sync/remote_merge.h"
 #include "data/sync/sync_writer.h"
 #include "services/images/content_file.h"
@@ -357,6 +358,8 @@ void BM_ApplyDirectly(benchmark::State &state)
         state.PauseTiming();
         auto device = std::make_unique<Device>(QStringLiteral("bench0puller0000"), c.source.images.root());
         state.ResumeTiming();
+        // With the connection settings the engine merges under.
+        const MergeSettings::Previous previous = QCoro::waitFor(device->db->run(&MergeSettings::widen));
         for (qsizetype start = 0; start < changes.size(); start += SyncEngine::applyChunk) {
             auto apply = [slice = changes.mid(start, SyncEngine::applyChunk)](SyncTransaction &t) {
                 for (const RemoteChange &change : slice)
@@ -364,6 +367,7 @@ void BM_ApplyDirectly(benchmark::State &state)
             };
             QCoro::waitFor(device->writer->run(std::move(apply)));
         }
+        QCoro::waitFor(device->db->run([previous](DatabaseConnection &db) { MergeSettings::restore(db, previous); }));
         state.PauseTiming();
         device.reset();
         state.ResumeTiming();

@@ -56,7 +56,8 @@ const QString &SyncSql::appendEntry()
 
 const QString &SyncSql::rowClocks()
 {
-    static const QString sql = QStringLiteral("SELECT * FROM field_clocks WHERE entity = ? AND row_id = ?");
+    static const QString sql =
+        QStringLiteral("SELECT field, hlc, device, seq, seen FROM field_clocks WHERE entity = ? AND row_id = ?");
     return sql;
 }
 

@@ -24,6 +24,7 @@ public:
     static QString updateRow(const QString &table, const QStringList &columns);
 
     static const QString &appendEntry();
+    // The field clocks of one row: field, stamp, device, sequence number, seen; entity, row id.
     static const QString &rowClocks();
     // Inserts or replaces the field clock of one column: entity, row id, column, stamp, device,
     // sequence number, seen.

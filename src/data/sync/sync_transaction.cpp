@@ -240,14 +240,23 @@ RemoteOutcome SyncTransaction::applyRemote(const RemoteChange &change, RemoteApp
     if (!remote)
         return RemoteOutcome::BadStamp;
     QHash<QString, StoredFieldClock> clocks;
-    for (const SqlRow &row : _connection.select(SyncSql::rowClocks(), {change.entity, change.row})) {
-        FieldClockRow clock = FieldClocksTable::map(row);
+    bool badClock = false;
+    // Read in place: a merge reads every clock of its row, and most rows have a dozen.
+    _connection.scan(SyncSql::rowClocks(), {change.entity, change.row}, [&](const SqlCursor &stored) {
+        if (badClock)
+            return;
+        FieldClockRow clock{change.entity, change.row, stored.text(0), stored.text(1), stored.text(2), stored.integer(3),
+                            stored.isNull(4) ? seenJsonText({}) : stored.text(4)};
         std::optional<Hlc> stamp = Hlc::tryParse(clock.hlc);
-        if (!stamp)
-            return RemoteOutcome::BadStamp;
+        if (!stamp) {
+            badClock = true;
+            return;
+        }
         const QString field = clock.field;
         clocks.insert(field, StoredFieldClock{std::move(clock), std::move(*stamp)});
-    }
+    });
+    if (badClock)
+        return RemoteOutcome::BadStamp;
     _writer._clock->receive(*remote);
 
     // Only values the row can hold take part; a field that cannot is dropped, not the change.

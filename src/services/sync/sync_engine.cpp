@@ -5,6 +5,7 @@
 #include "core/hlc.h"
 #include "core/log_categories.h"
 #include "core/run_on_worker.h"
+#include "data/sync/merge_settings.h"
 #include "data/sync/sync_writer.h"
 #include "l10n/l10n_lookup.h"
 #include "services/images/image_errors.h"
@@ -630,6 +631,7 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
     for (auto cursor = cursors.constBegin(); cursor != cursors.constEnd(); ++cursor)
         taken.insert(cursor.key(), cursor.value());
     std::optional<qint64> before;
+    std::optional<MergeSettings::Previous> widened;
     QList<Received> slice;
     // A slice merges on the database thread while the next one is read and decoded; slices still
     // merge one after the other, and none after one that failed.
@@ -661,8 +663,10 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
                 }
             }
             if (slice.size() == applyChunk || (!next && !slice.isEmpty())) {
-                if (!before)
+                if (!before) {
                     before = co_await conflictCount();
+                    widened = co_await _writer.database().run(&MergeSettings::widen);
+                }
                 if (merging) {
                     QCoro::Task<int> merged = std::move(*merging);
                     merging.reset();
@@ -691,6 +695,14 @@ QCoro::Task<void> SyncEngine::pull(SyncReport &report, DeferredError &deferred, 
     }
     for (const auto &stream : streams)
         co_await stream->settle();
+    if (widened) {
+        try {
+            co_await _writer.database().run([previous = *widened](DatabaseConnection &c) { MergeSettings::restore(c, previous); });
+        } catch (...) {
+            if (!failed)
+                failed = std::current_exception();
+        }
+    }
     if (failed)
         std::rethrow_exception(failed);
     if (!before)

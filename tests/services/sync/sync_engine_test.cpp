@@ -261,6 +261,36 @@ TEST_P(SyncEngineTest, ReceivedChangesMergeInSlicesOfAThousandWithTheirCursors)
     EXPECT_EQ(cursor(b, A), 2410);
 }
 
+// The merge widens the connection's page cache and checkpoint interval for itself only: after a run
+// that merged, and after one that merged and then failed, the connection is as it was.
+TEST_P(SyncEngineTest, AMergeGivesBackTheConnectionSettingsItWidened)
+{
+    SyncPeer a(A, storage.transport());
+    SyncPeer b(B, storage.transport());
+    SyncPeer c(C, storage.transport());
+    auto settings = [&b] {
+        return b.device.rows(QStringLiteral("PRAGMA cache_size")) + b.device.rows(QStringLiteral("PRAGMA wal_autocheckpoint"));
+    };
+    const QStringList before = settings();
+    ASSERT_EQ(before.size(), 2);
+    writeReleases(a, 1200);
+    a.sync();
+    EXPECT_EQ(b.sync().pulled, 1200);
+    EXPECT_EQ(settings(), before);
+
+    c.device.wall = 5000;
+    writeReleases(c, 3, 5000);
+    c.sync();
+    writeReleases(a, 2, 9000);
+    a.sync();
+    const QString broken = storage.path("changes/" + A + "/000000001201-000000001202.json.gz");
+    const QByteArray whole = readFile(broken);
+    writeFile(broken, whole.left(whole.size() / 2));
+    EXPECT_THROW(b.sync(), std::runtime_error);
+    EXPECT_EQ(cursor(b, C), 3);
+    EXPECT_EQ(settings(), before);
+}
+
 TEST_P(SyncEngineTest, AFileBeyondAHoleWaitsWithItsSuccessors)
 {
     SyncPeer a(A, storage.transport());
