@@ -79,9 +79,11 @@ int flushToDisk(const QString &path)
 }
 
 // Flushes wait for the disk and hardly use a processor. On threads of their own they hold none of
-// the pool that decodes the pictures, and several at once let the disk take them together.
+// the pool that decodes the pictures. Many at once: the file system records the flushes that wait
+// together in one go, where fewer at a time would make it record more often, holding up the
+// writing of the next files each time.
 struct FlushThreads : QThreadPool {
-    FlushThreads() { setMaxThreadCount(8); }
+    FlushThreads() { setMaxThreadCount(32); }
 };
 Q_GLOBAL_STATIC(FlushThreads, flushThreads)
 
