@@ -557,13 +557,17 @@ void BM_CoversUp(benchmark::State &state)
         return;
     Covers &c = covers();
     int uploaded = 0;
+    QList<qint64> phases;
     for (auto _ : state) {
         state.PauseTiming();
         const QString storage = server().freshCollection();
         state.ResumeTiming();
-        uploaded = c.device.sync(storage).blobsUploaded;
+        phases.clear();
+        uploaded = c.device.sync(storage, &phases).blobsUploaded;
     }
     state.counters["uploaded"] = uploaded;
+    // The sending of the images alone (with the storage's listing), beside the curl baselines.
+    state.counters["uploading_ms"] = double(phases.value(2));
 }
 
 void BM_CurlUp(benchmark::State &state)
@@ -625,16 +629,20 @@ void BM_CoversDown(benchmark::State &state)
         return;
     Covers &c = covers();
     int downloaded = 0;
+    QList<qint64> phases;
     for (auto _ : state) {
         state.PauseTiming();
         auto device = std::make_unique<Device>(QStringLiteral("bench0reader0000"));
         state.ResumeTiming();
-        downloaded = device->sync(c.uploaded).blobsDownloaded;
+        phases.clear();
+        downloaded = device->sync(c.uploaded, &phases).blobsDownloaded;
         state.PauseTiming();
         device.reset();
         state.ResumeTiming();
     }
     state.counters["downloaded"] = downloaded;
+    // The downloading and storing of the images alone, beside the curl baselines.
+    state.counters["downloading_ms"] = double(phases.value(5));
 }
 
 // The engine's downloads without storing: the same requests, six at once, through the transport the

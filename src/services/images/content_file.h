@@ -22,13 +22,14 @@ inline const QString temporarySuffix = QStringLiteral(".XXXXXX.tmp");
 // path never share a temporary file. Missing parent folders are created. Throws FileSystemError.
 void writeIfMissing(const QString &path, const QByteArray &bytes);
 
-// Many files written with two waits for the disk in all instead of one per file. `write` puts a
-// file's bytes in a temporary file of its own beside its path and starts writing them to the disk;
-// `commit` waits until every file written so far is on the disk, only then renames each into
-// place, and waits again until the new names are. So, as with writeIfMissing, after a crash a
-// path holds nothing or the complete file; and a committed file is on the disk under its name.
-// Files written but not committed are removed when the batch ends. Both may be called from
-// several threads at once.
+// Many files written and named together. `write` puts a file's bytes in a temporary file of its own
+// beside its path; `commit` flushes every file written so far to the disk, all at once on threads
+// kept for flushes, only then renames each into place, and flushes the folders holding the new
+// names (and any folder the batch created). So, as with writeIfMissing, after a crash a path holds
+// nothing or the complete file; and a committed file is on the disk under its name. Only the
+// batch's own files and folders are waited for, never what other programs write to the same disk.
+// Files written but not committed are removed when the batch ends. Both may be called from several
+// threads at once.
 class Batch {
 public:
     Batch() = default;
@@ -51,6 +52,7 @@ private:
 
     mutable std::mutex _mutex;
     QList<Written> _written;
+    QSet<QString> _changedFolders;
 };
 
 } // namespace ContentFile

@@ -14,14 +14,14 @@ namespace quorvale {
 class ImageStore;
 
 // Images received under a known hash, stored together: each is checked and written as it is
-// added, and `commit` puts every image added so far in the store at once (ContentFile::Batch), so
-// a thousand images wait for the disk twice, not two thousand times. Images added and not committed
-// are dropped with the last copy of the batch, even while a worker still writes one.
+// added, and `commit` puts every image added so far in the store at once (ContentFile::Batch),
+// flushing their files together and then their folders once for all of them. Images added and
+// not committed are dropped with the last copy of the batch, even while a worker still writes one.
 class ReceivedImages {
 public:
-    // Images added before a commit is started beside the adding (`commitWhenDue`). Each commit waits
-    // for the disk twice: the fewer commits the less waiting, the more the more a run cut short by a
-    // crash fetches again.
+    // Images added before a commit is started beside the adding (`commitWhenDue`). Each commit
+    // flushes the folders its images lie in: the fewer commits the fewer flushes, the more the more
+    // a run cut short by a crash fetches again.
     static constexpr qsizetype imagesPerCommit = 100;
 
     explicit ReceivedImages(const ImageStore &store);

@@ -115,6 +115,22 @@ TEST(ContentFileBatch, ANameTakenBeforeTheCommitIsKept)
     EXPECT_EQ(filesBelow(folder.path()), QStringList{"ab/c.jpg"});
 }
 
+// A file whose bytes cannot be flushed (here: its temporary file gone) fails the commit before any
+// name is given, so no file of the batch appears and none of its temporary files stays.
+TEST(ContentFileBatch, AFlushThatFailsNamesNoFileOfTheBatch)
+{
+    TestFolder folder;
+    ContentFile::Batch batch;
+    batch.write(folder.file("ab/first.jpg"), "first");
+    batch.write(folder.file("cd/second.jpg"), "second");
+    const QStringList temporaries = filesBelow(folder.path());
+    ASSERT_EQ(temporaries.size(), 2);
+    ASSERT_TRUE(QFile::remove(folder.file(temporaries.constLast())));
+    EXPECT_THROW(batch.commit(), FileSystemError);
+    EXPECT_EQ(filesBelow(folder.path()), QStringList{});
+    EXPECT_EQ(batch.pending(), 0);
+}
+
 TEST(ContentFileBatch, AFileThatCannotBeWrittenIsAnErrorAndLeavesNothingPending)
 {
     TestFolder folder;
