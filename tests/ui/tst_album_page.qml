@@ -426,7 +426,7 @@ Item {
             const dialog = findChild(picker, "shelf-dialog")
             verify(dialog)
             tryCompare(dialog, "opened", true)
-            dialog.model.name = "Cellar"
+            dialog.model.form.name = "Cellar"
             findChild(dialog, "shelf-save").clicked()
             tryCompare(dialog, "opened", false, 5000)
             tryVerify(() => testSql.text("SELECT id FROM shelves WHERE name = 'Cellar' AND deleted = 0") !== "", 5000)

@@ -392,7 +392,7 @@ Item {
             findChild(screen, "shelf-edit").clicked()
             const dialog = findChild(screen, "shelf-dialog")
             tryCompare(dialog, "opened", true)
-            dialog.model.name = "Corridor"
+            dialog.model.form.name = "Corridor"
             sql("CREATE TRIGGER refuse BEFORE UPDATE ON shelves BEGIN SELECT RAISE(ABORT, 'disk is full'); END")
             findChild(dialog, "shelf-save").clicked()
             const error = findChild(dialog, "shelf-save-error")

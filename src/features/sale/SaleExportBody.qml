@@ -10,7 +10,7 @@ ColumnLayout {
     id: body
 
     required property SaleExportModel model
-    readonly property bool priced: model.basis !== "none"
+    readonly property bool priced: model.pricing.basis !== "none"
 
     spacing: 12
 
@@ -108,12 +108,12 @@ ColumnLayout {
                 color: Theme.colors.onSurfaceVariant
             }
             ComboBox {
-                objectName: "sale-basis-" + body.model.basis
+                objectName: "sale-basis-" + body.model.pricing.basis
                 Layout.fillWidth: true
-                model: body.model.basisLabels
-                currentIndex: body.model.basisIndex
+                model: body.model.pricing.basisLabels
+                currentIndex: body.model.pricing.basisIndex
                 Accessible.name: L10n.salePriceLabel
-                onActivated: index => body.model.chooseBasis(body.model.basisNames[index])
+                onActivated: index => body.model.pricing.chooseBasis(body.model.pricing.basisNames[index])
             }
         }
 
@@ -130,7 +130,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: body.model.adjustmentChoices
+                    model: body.model.pricing.adjustmentChoices
                     delegate: ChoiceChip {
                         id: adjustChip
                         required property int value
@@ -138,8 +138,8 @@ ColumnLayout {
                         required property string label
                         objectName: key
                         text: label
-                        selected: body.model.adjustment === value
-                        onClicked: body.model.adjustment = adjustChip.value
+                        selected: body.model.pricing.adjustment === value
+                        onClicked: body.model.pricing.adjustment = adjustChip.value
                     }
                 }
             }
@@ -147,8 +147,8 @@ ColumnLayout {
                 objectName: "sale-round"
                 Layout.fillWidth: true
                 text: L10n.saleRound
-                checked: body.model.roundToHalf
-                onToggled: body.model.roundToHalf = checked
+                checked: body.model.pricing.roundToHalf
+                onToggled: body.model.pricing.roundToHalf = checked
             }
         }
 

@@ -20,13 +20,13 @@ const QString contactKey = QStringLiteral("sale.contact");
 
 } // namespace
 
-SaleExportModel::SaleExportModel(QObject *parent)
-    : AppBoundModel(parent), _adjustmentChoices(new RecordListModel({"value", "key", "label"}, "value", this))
+SaleExportModel::SaleExportModel(QObject *parent) : AppBoundModel(parent)
 {
     _heading = currentL10n().saleTitle();
-    refreshAdjustmentChoices();
-    // The labels follow the interface language, read again whenever the panel changes.
-    connect(this, &SaleExportModel::changed, this, &SaleExportModel::refreshAdjustmentChoices);
+    // The total follows the pricing; the pricing's labels follow the interface language, read
+    // again whenever the panel changes.
+    connect(&_pricing, &SalePricingModel::changed, this, &SaleExportModel::changed);
+    connect(this, &SaleExportModel::changed, &_pricing, &SalePricingModel::relabel);
 }
 
 SaleExportModel::~SaleExportModel()
@@ -68,7 +68,7 @@ QCoro::Task<void> SaleExportModel::load(int generation)
             co_return;
         if (contact)
             _contact = *contact;
-        _basis = SalePanelRules::basisAfterLoad(items, _basis);
+        _pricing.suggestBasis(SalePanelRules::basisAfterLoad(items, _pricing.basis()));
         setItems(std::move(items));
     } catch (const std::exception &error) {
         if (!self || generation != _generation)
@@ -125,62 +125,6 @@ void SaleExportModel::setContact(const QString &contact)
     emit changed();
 }
 
-QString SaleExportModel::basis() const
-{
-    return enumName(_basis);
-}
-
-QStringList SaleExportModel::basisNames() const
-{
-    QStringList names;
-    for (const SalePriceBasis value : enumValues<SalePriceBasis>())
-        names.append(enumName(value));
-    return names;
-}
-
-QStringList SaleExportModel::basisLabels() const
-{
-    const AppLocalizations &l10n = currentL10n();
-    return {l10n.saleExportBasisMarket(), l10n.saleExportBasisPurchase(), l10n.saleExportBasisNone()};
-}
-
-void SaleExportModel::chooseBasis(const QString &name)
-{
-    const auto chosen = enumByName<SalePriceBasis>(name);
-    if (!chosen)
-        return;
-    _basis = *chosen;
-    _basisChosen = true;
-    emit changed();
-}
-
-void SaleExportModel::setAdjustment(int percent)
-{
-    if (_adjustment == percent)
-        return;
-    _adjustment = percent;
-    emit changed();
-}
-
-void SaleExportModel::refreshAdjustmentChoices()
-{
-    QList<QVariantMap> choices;
-    for (const int value : SalePanelRules::adjustments()) {
-        choices.append(QVariantMap{{QStringLiteral("value"), value},
-                                   {QStringLiteral("key"), QStringLiteral("sale-adjust-") + QString::number(value)},
-                                   {QStringLiteral("label"), currentL10n().saleAdjustmentPercent(SalePanelRules::adjustmentText(value))}});
-    }
-    _adjustmentChoices->setRows(std::move(choices));
-}
-
-void SaleExportModel::setRoundToHalf(bool on)
-{
-    if (_roundToHalf == on)
-        return;
-    _roundToHalf = on;
-    emit changed();
-}
-
 int SaleExportModel::missingMarket() const
 {
     if (!_items)
@@ -202,9 +146,9 @@ SaleOptions SaleExportModel::options() const
     SaleOptions options;
     const QString heading = _heading.trimmed();
     options.title = heading.isEmpty() ? currentL10n().saleTitle() : heading;
-    options.basis = _basis;
-    options.adjustment = _adjustment;
-    options.roundToHalf = _roundToHalf;
+    options.basis = _pricing.basis();
+    options.adjustment = _pricing.adjustment();
+    options.roundToHalf = _pricing.roundToHalf();
     options.currency = currency();
     if (const QString contact = _contact.trimmed(); !contact.isEmpty())
         options.contact = contact;
@@ -271,7 +215,7 @@ QCoro::Task<void> SaleExportModel::fetch(QPointer<QQuickItem> context)
         if (!self || _closed)
             co_return;
         _progressTotal.reset();
-        _basis = SalePanelRules::basisAfterFetch(*_items, _basis, _basisChosen);
+        _pricing.suggestBasis(SalePanelRules::basisAfterFetch(*_items, _pricing.basis(), _pricing.basisChosen()));
         emit changed();
         if (result.stop != BulkRefreshStop::finished && result.message && context)
             Messages::instance()->showMessage(context, *result.message, true);

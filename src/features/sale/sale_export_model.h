@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/components/record_list_model.h"
 #include "app/providers/async_value.h"
 #include "app/startup/app_bound_model.h"
+#include "features/sale/sale_pricing_model.h"
 #include "services/sale/sale_item.h"
 
 #include <QCoroTask>
@@ -16,8 +16,8 @@
 
 namespace quorvale {
 
-// The sale panel's state and actions: loads the editions as sale items, keeps heading, contact,
-// basis, adjustment and rounding, fetches missing market values, shows the total and saves the
+// The sale panel's state and actions: loads the editions as sale items, keeps heading and contact
+// (the pricing is its own section), fetches missing market values, shows the total and saves the
 // list as CSV or PDF through the save dialog. Messages appear in the window of the item given.
 //
 // QML: SaleExportModel { app: App; editionIds: [...] }; `finished` asks the panel to close.
@@ -29,15 +29,7 @@ class SaleExportModel : public quorvale::AppBoundModel {
     Q_PROPERTY(int itemCount READ itemCount NOTIFY changed)
     Q_PROPERTY(QString heading READ heading WRITE setHeading NOTIFY changed)
     Q_PROPERTY(QString contact READ contact WRITE setContact NOTIFY changed)
-    // "market", "purchase" or "none".
-    Q_PROPERTY(QString basis READ basis NOTIFY changed)
-    Q_PROPERTY(int basisIndex READ basisIndex NOTIFY changed)
-    Q_PROPERTY(QStringList basisNames READ basisNames CONSTANT)
-    Q_PROPERTY(QStringList basisLabels READ basisLabels NOTIFY changed)
-    Q_PROPERTY(int adjustment READ adjustment WRITE setAdjustment NOTIFY changed)
-    // [{value, key, label}] of the six adjustment chips.
-    Q_PROPERTY(quorvale::RecordListModel *adjustmentChoices READ adjustmentChoices CONSTANT)
-    Q_PROPERTY(bool roundToHalf READ roundToHalf WRITE setRoundToHalf NOTIFY changed)
+    Q_PROPERTY(quorvale::SalePricingModel *pricing READ pricing CONSTANT)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     // Items without a market value, and whether a market source is there to fetch them.
     Q_PROPERTY(int missingMarket READ missingMarket NOTIFY changed)
@@ -63,16 +55,7 @@ public:
     void setHeading(const QString &heading);
     QString contact() const { return _contact; }
     void setContact(const QString &contact);
-    QString basis() const;
-    int basisIndex() const { return enumIndex(_basis); }
-    QStringList basisNames() const;
-    QStringList basisLabels() const;
-    int adjustment() const { return _adjustment; }
-    void setAdjustment(int percent);
-    // The price adjustments on offer: value, key, label.
-    RecordListModel *adjustmentChoices() const { return _adjustmentChoices; }
-    bool roundToHalf() const { return _roundToHalf; }
-    void setRoundToHalf(bool on);
+    SalePricingModel *pricing() { return &_pricing; }
     bool busy() const { return _busy; }
     int missingMarket() const;
     bool marketAvailable() const;
@@ -83,8 +66,6 @@ public:
     QString error() const { return _error; }
     QString currency() const;
 
-    // The user's choice of a basis by name.
-    Q_INVOKABLE void chooseBasis(const QString &name);
     Q_INVOKABLE void fetchMarket(QQuickItem *context);
     Q_INVOKABLE void exportCsv(QQuickItem *context);
     Q_INVOKABLE void exportPdf(QQuickItem *context);
@@ -103,7 +84,6 @@ protected:
     void bind() override;
 
 private:
-    void refreshAdjustmentChoices();
     QCoro::Task<void> load(int generation);
     QCoro::Task<void> fetch(QPointer<QQuickItem> context);
     QCoro::Task<void> save(QPointer<QQuickItem> context, bool pdf);
@@ -116,17 +96,13 @@ private:
     QString _heading;
     QString _contact;
     QString _error;
-    SalePriceBasis _basis = SalePriceBasis::market;
-    bool _basisChosen = false;
-    int _adjustment = 0;
-    bool _roundToHalf = true;
     bool _busy = false;
     bool _closed = false;
     std::optional<int> _progressTotal;
     int _progressDone = 0;
     int _generation = 0;
     std::shared_ptr<AsyncValue<std::optional<ExchangeRates>>> _rates;
-    RecordListModel *_adjustmentChoices;
+    SalePricingModel _pricing;
 };
 
 } // namespace quorvale

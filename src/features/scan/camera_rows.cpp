@@ -2,42 +2,27 @@
 
 namespace quorvale {
 
+CameraRows::CameraRows(QObject *parent) : GadgetListModel(CameraRow::staticMetaObject, "cameraId", parent) {}
+
 bool CameraRows::show(const QList<std::pair<QString, QString>> &cameras)
 {
-    if (cameras == _cameras)
+    QList<CameraRow> rows;
+    rows.reserve(cameras.size());
+    for (const auto &[id, name] : cameras)
+        rows.append(CameraRow{id, name});
+    bool same = rows.size() == count();
+    for (qsizetype i = 0; same && i < rows.size(); ++i)
+        same = rowValues().at(i).value<CameraRow>() == rows.at(i);
+    if (same)
         return false;
-    const bool resized = cameras.size() != _cameras.size();
-    beginResetModel();
-    _cameras = cameras;
-    endResetModel();
-    if (resized)
-        emit countChanged();
+    setRows(rows);
     return true;
 }
 
-int CameraRows::rowCount(const QModelIndex &parent) const
+std::optional<QString> CameraRows::nameOf(const QString &cameraId) const
 {
-    return parent.isValid() ? 0 : int(_cameras.size());
-}
-
-QVariant CameraRows::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const auto &[id, name] = _cameras.at(index.row());
-    switch (role) {
-    case CameraIdRole:
-        return id;
-    case NameRole:
-        return name;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> CameraRows::roleNames() const
-{
-    return {{CameraIdRole, "cameraId"}, {NameRole, "name"}};
+    const CameraRow *row = find<CameraRow>(cameraId);
+    return row ? std::optional<QString>(row->name) : std::nullopt;
 }
 
 } // namespace quorvale

@@ -1,36 +1,39 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "app/components/gadget_list_model.h"
+
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
 #include <utility>
 
 namespace quorvale {
 
-// The cameras the cover camera can switch to: {cameraId, name}.
-class CameraRows : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+// A camera the cover camera can switch to.
+struct CameraRow {
+    Q_GADGET
+    Q_PROPERTY(QString cameraId MEMBER cameraId)
+    Q_PROPERTY(QString name MEMBER name)
 
 public:
-    enum Role { CameraIdRole = Qt::UserRole + 1, NameRole };
+    QString cameraId;
+    QString name;
 
-    using QAbstractListModel::QAbstractListModel;
+    bool operator==(const CameraRow &) const = default;
+};
+
+// The cameras the cover camera can switch to, known by their id.
+class CameraRows : public quorvale::GadgetListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    explicit CameraRows(QObject *parent = nullptr);
 
     // Shows the (id, name) pairs; false when they are the ones shown already.
     bool show(const QList<std::pair<QString, QString>> &cameras);
-    const QList<std::pair<QString, QString>> &cameras() const { return _cameras; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    QList<std::pair<QString, QString>> _cameras;
+    // The name of the camera of that id, if listed.
+    std::optional<QString> nameOf(const QString &cameraId) const;
 };
 
 } // namespace quorvale

@@ -1,41 +1,36 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "app/components/gadget_list_model.h"
+
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
 
-// A short list of choices for a combo box: {value, label}, `value` the stored name.
-class ChoiceRows : public QAbstractListModel {
-    Q_OBJECT
-    QML_ANONYMOUS
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+// One choice of a combo box: `value` the stored name, `label` what the box shows.
+struct ChoiceRow {
+    Q_GADGET
+    Q_PROPERTY(QString value MEMBER value)
+    Q_PROPERTY(QString label MEMBER label)
 
 public:
-    enum Role { ValueRole = Qt::UserRole + 1, LabelRole };
+    QString value;
+    QString label;
 
-    struct Choice {
-        QString value;
-        QString label;
+    bool operator==(const ChoiceRow &) const = default;
+};
 
-        bool operator==(const Choice &) const = default;
-    };
+// A short list of choices for a combo box, known by their value.
+class ChoiceRows : public quorvale::GadgetListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
 
-    using QAbstractListModel::QAbstractListModel;
+public:
+    using Choice = ChoiceRow;
+
+    explicit ChoiceRows(QObject *parent = nullptr);
 
     // Shows `choices`; the same choices again change nothing.
-    void show(const QList<Choice> &choices);
-    const QList<Choice> &choices() const { return _choices; }
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    QList<Choice> _choices;
+    void show(const QList<Choice> &choices) { setRows(choices); }
 };
 
 } // namespace quorvale

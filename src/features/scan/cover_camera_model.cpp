@@ -119,12 +119,7 @@ QString CoverCameraModel::cameraId() const
 
 QString CoverCameraModel::cameraName() const
 {
-    const QString id = cameraId();
-    for (const auto &[cameraId, name] : _cameras->cameras()) {
-        if (cameraId == id)
-            return name;
-    }
-    return currentL10n().coverCameraChoose();
+    return _cameras->nameOf(cameraId()).value_or(currentL10n().coverCameraChoose());
 }
 
 bool CoverCameraModel::hasTorch() const

@@ -2,53 +2,28 @@
 
 #include "app/providers/app_providers.h"
 
-#include <algorithm>
-
 namespace quorvale {
+
+MobileStoreRows::MobileStoreRows(QObject *parent) : GadgetListModel(MobileStoreRow::staticMetaObject, "storeId", parent) {}
 
 void MobileStoreRows::show(const QList<MobileStore> &stores)
 {
-    beginResetModel();
-    _rows.clear();
+    QList<MobileStoreRow> rows;
+    rows.reserve(stores.size());
     for (const MobileStore &store : stores) {
         const std::optional<QUrl> link = store.link();
-        _rows.append(Row{store.id, store.name, store.platforms, link ? link->toString(QUrl::FullyEncoded) : QString()});
+        rows.append({store.id, store.name, store.platforms, link ? link->toString(QUrl::FullyEncoded) : QString()});
     }
-    endResetModel();
+    setRows(rows);
 }
 
 bool MobileStoreRows::anyLink() const
 {
-    return std::any_of(_rows.cbegin(), _rows.cend(), [](const Row &row) { return !row.link.isEmpty(); });
-}
-
-int MobileStoreRows::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(_rows.size());
-}
-
-QVariant MobileStoreRows::data(const QModelIndex &index, int role) const
-{
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
-        return {};
-    const Row &row = _rows.at(index.row());
-    switch (role) {
-    case StoreIdRole:
-        return row.storeId;
-    case NameRole:
-        return row.name;
-    case PlatformsRole:
-        return row.platforms;
-    case LinkRole:
-        return row.link;
-    default:
-        return {};
+    for (const QVariant &row : rowValues()) {
+        if (!row.value<MobileStoreRow>().link.isEmpty())
+            return true;
     }
-}
-
-QHash<int, QByteArray> MobileStoreRows::roleNames() const
-{
-    return {{StoreIdRole, "storeId"}, {NameRole, "name"}, {PlatformsRole, "platforms"}, {LinkRole, "link"}};
+    return false;
 }
 
 } // namespace quorvale

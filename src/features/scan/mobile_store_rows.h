@@ -1,39 +1,40 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "app/components/gadget_list_model.h"
+
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
 
 struct MobileStore;
 
-// The mobile apps card's stores: {storeId, name, platforms, link}, link "" where the phone edition
-// cannot be had (yet).
-class MobileStoreRows : public QAbstractListModel {
+// A store of the phone edition; `link` "" where the edition cannot be had there (yet).
+struct MobileStoreRow {
+    Q_GADGET
+    Q_PROPERTY(QString storeId MEMBER storeId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString platforms MEMBER platforms)
+    Q_PROPERTY(QString link MEMBER link)
+
+public:
+    QString storeId;
+    QString name;
+    QString platforms;
+    QString link;
+
+    bool operator==(const MobileStoreRow &) const = default;
+};
+
+// The mobile apps card's stores, known by their id.
+class MobileStoreRows : public quorvale::GadgetListModel {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
-    enum Role { StoreIdRole = Qt::UserRole + 1, NameRole, PlatformsRole, LinkRole };
-
-    struct Row {
-        QString storeId;
-        QString name;
-        QString platforms;
-        QString link;
-    };
-
-    using QAbstractListModel::QAbstractListModel;
+    explicit MobileStoreRows(QObject *parent = nullptr);
 
     void show(const QList<MobileStore> &stores);
     bool anyLink() const;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<Row> _rows;
 };
 
 } // namespace quorvale

@@ -63,13 +63,13 @@ Dialog {
                 objectName: "shelf-name"
                 Layout.fillWidth: true
                 placeholderText: L10n.shelfNameLabel + " – " + L10n.shelfNameHint
-                text: shelfModel.name
-                onTextEdited: shelfModel.name = text
+                text: shelfModel.form.name
+                onTextEdited: shelfModel.form.name = text
             }
             Label {
                 objectName: "shelf-name-error"
-                visible: shelfModel.nameError !== ""
-                text: shelfModel.nameError
+                visible: shelfModel.form.nameError !== ""
+                text: shelfModel.form.nameError
                 color: Theme.colors.error
                 font.pixelSize: 12
             }
@@ -80,15 +80,15 @@ Dialog {
                     objectName: "shelf-room"
                     Layout.fillWidth: true
                     placeholderText: L10n.shelfRoomLabel
-                    text: shelfModel.room
-                    onTextEdited: shelfModel.room = text
+                    text: shelfModel.form.room
+                    onTextEdited: shelfModel.form.room = text
                 }
                 TextField {
                     objectName: "shelf-description"
                     Layout.fillWidth: true
                     placeholderText: L10n.shelfDescriptionLabel
-                    text: shelfModel.description
-                    onTextEdited: shelfModel.description = text
+                    text: shelfModel.form.description
+                    onTextEdited: shelfModel.form.description = text
                 }
             }
             Flow {
@@ -96,7 +96,7 @@ Dialog {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: shelfModel.palette
+                    model: shelfModel.colors.palette
                     delegate: Rectangle {
                         id: swatch
                         required property color fill
@@ -106,13 +106,13 @@ Dialog {
                         height: 32
                         radius: 16
                         color: fill
-                        border.width: shelfModel.paletteIndex === index ? 3 : 0
+                        border.width: shelfModel.colors.paletteIndex === index ? 3 : 0
                         border.color: Theme.colors.onSurface
                         activeFocusOnTab: true
                         Accessible.role: Accessible.RadioButton
-                        Accessible.checked: shelfModel.paletteIndex === index
-                        Keys.onSpacePressed: shelfModel.selectColor(index)
-                        TapHandler { onTapped: shelfModel.selectColor(swatch.index) }
+                        Accessible.checked: shelfModel.colors.paletteIndex === index
+                        Keys.onSpacePressed: shelfModel.colors.selectColor(index)
+                        TapHandler { onTapped: shelfModel.colors.selectColor(swatch.index) }
                         FocusRing {}
                     }
                 }
@@ -133,9 +133,9 @@ Dialog {
                     Layout.preferredWidth: 64
                     ToolTip.visible: hovered || activeFocus
                     ToolTip.text: L10n.shelfCompartmentCountLabel
-                    text: shelfModel.count
+                    text: shelfModel.form.count
                     inputMethodHints: Qt.ImhDigitsOnly
-                    onTextEdited: shelfModel.count = text
+                    onTextEdited: shelfModel.form.count = text
                 }
                 Label {
                     objectName: "shelf-columns-label"
@@ -148,9 +148,9 @@ Dialog {
                     Layout.minimumWidth: 64
                     placeholderText: L10n.shelfColumnsHint
                     Accessible.name: L10n.shelfColumnsLabel
-                    text: shelfModel.columns
+                    text: shelfModel.form.columns
                     inputMethodHints: Qt.ImhDigitsOnly
-                    onTextEdited: shelfModel.columns = text
+                    onTextEdited: shelfModel.form.columns = text
                 }
                 Label {
                     objectName: "shelf-columns-helper"
@@ -165,20 +165,20 @@ Dialog {
             Label {
                 objectName: "shelf-count-error"
                 visible: text !== ""
-                text: shelfModel.countError !== "" && shelfModel.columnsError !== ""
-                      ? shelfModel.countError + " · " + shelfModel.columnsError
-                      : shelfModel.countError + shelfModel.columnsError
+                text: shelfModel.form.countError !== "" && shelfModel.form.columnsError !== ""
+                      ? shelfModel.form.countError + " · " + shelfModel.form.columnsError
+                      : shelfModel.form.countError + shelfModel.form.columnsError
                 color: Theme.colors.error
                 font.pixelSize: 12
             }
 
             SectionHeader {
-                visible: shelfModel.rowCount > 0
+                visible: shelfModel.compartments.count > 0
                 Layout.fillWidth: true
                 title: L10n.shelfInnerSizesTitle
             }
             Label {
-                visible: shelfModel.rowCount > 1
+                visible: shelfModel.compartments.count > 1
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
                 text: L10n.shelfInnerSizesHint
@@ -186,11 +186,11 @@ Dialog {
                 color: Theme.colors.onSurfaceVariant
             }
             Repeater {
-                model: shelfModel.rowCount
+                model: shelfModel.compartments.count
                 delegate: ColumnLayout {
                     id: row
                     required property int index
-                    readonly property SpecController modelData: shelfModel.row(index)
+                    readonly property SpecController modelData: shelfModel.compartments.row(index)
                     Layout.fillWidth: true
                     spacing: 4
                     Label {
@@ -202,10 +202,10 @@ Dialog {
                         Layout.fillWidth: true
                         spec: row.modelData
                         keyPrefix: "spec-" + row.index
-                        linkedText: row.modelData.linked ? shelfModel.linkedText(row.index) : ""
+                        linkedText: row.modelData.linked ? shelfModel.compartments.linkedText(row.modelData) : ""
                         canRelink: row.index > 0 && !row.modelData.linked
-                        onEdited: size => shelfModel.rowChanged(row.index, size)
-                        onRelink: shelfModel.relink(row.index)
+                        onEdited: size => shelfModel.compartments.rowChanged(row.modelData, size)
+                        onRelink: shelfModel.compartments.relink(row.modelData)
                     }
                 }
             }

@@ -195,14 +195,14 @@ TEST_F(BatchScanModelTest, TheRunListHeaderCountsSavedAndSkippedItemsAndSortingW
     model.confirm();
     ASSERT_TRUE(waitFor([&] { return model.runList()->entryCount() == 2 && model.phase() == "ready"; }));
     BatchEntryRows *rows = model.runList()->entries();
-    EXPECT_EQ(rows->data(rows->index(0), BatchEntryRows::SubtitleRole).toString(), "The Lanterns · Vinyl · another copy");
-    EXPECT_EQ(rows->data(rows->index(1), BatchEntryRows::SubtitleRole).toString(), "The Lanterns · Vinyl");
-    EXPECT_EQ(rows->data(rows->index(0), BatchEntryRows::SeedRole).toString(), "The LanternsNight Ferry 0");
+    EXPECT_EQ(rows->data(rows->index(0), rows->roleNames().key("subtitle")).toString(), "The Lanterns · Vinyl · another copy");
+    EXPECT_EQ(rows->data(rows->index(1), rows->roleNames().key("subtitle")).toString(), "The Lanterns · Vinyl");
+    EXPECT_EQ(rows->data(rows->index(0), rows->roleNames().key("seed")).toString(), "The LanternsNight Ferry 0");
 
-    const QString newest = rows->data(rows->index(0), BatchEntryRows::CopyIdRole).toString();
+    const QString newest = rows->data(rows->index(0), rows->roleNames().key("copyId")).toString();
     model.runList()->undo(newest);
     ASSERT_TRUE(waitFor([&] { return model.runList()->entryCount() == 1; }));
-    EXPECT_NE(rows->data(rows->index(0), BatchEntryRows::CopyIdRole).toString(), newest);
+    EXPECT_NE(rows->data(rows->index(0), rows->roleNames().key("copyId")).toString(), newest);
     EXPECT_EQ(model.runList()->sessionHeader(), "This session: 1 added · 1 skipped");
 }
 

@@ -16,9 +16,9 @@ using namespace quorvale;
 
 namespace {
 
-QString text(const QAbstractItemModel &model, int row, int role)
+QString text(const QAbstractItemModel &model, int row, const QByteArray &role)
 {
-    return model.data(model.index(row, 0), role).toString();
+    return model.data(model.index(row, 0), model.roleNames().key(role, -1)).toString();
 }
 
 } // namespace
@@ -35,16 +35,16 @@ TEST(ScanRowsTest, MobileStoresLinkOnlyWhereTheEditionCanBeHad)
                {"google-play", "Google Play", "Android", QStringLiteral("https://play.example/q"), false},
                {"elsewhere", "Elsewhere", "Web", std::nullopt, true}});
     ASSERT_EQ(rows.rowCount(), 3);
-    EXPECT_EQ(text(rows, 0, MobileStoreRows::StoreIdRole), "app-store");
-    EXPECT_EQ(text(rows, 0, MobileStoreRows::LinkRole), "https://apps.example/q?id=1%202");
-    EXPECT_EQ(text(rows, 1, MobileStoreRows::LinkRole), "") << "not available yet";
-    EXPECT_EQ(text(rows, 2, MobileStoreRows::LinkRole), "") << "no address";
-    EXPECT_EQ(text(rows, 1, MobileStoreRows::PlatformsRole), "Android");
+    EXPECT_EQ(text(rows, 0, "storeId"), "app-store");
+    EXPECT_EQ(text(rows, 0, "link"), "https://apps.example/q?id=1%202");
+    EXPECT_EQ(text(rows, 1, "link"), "") << "not available yet";
+    EXPECT_EQ(text(rows, 2, "link"), "") << "no address";
+    EXPECT_EQ(text(rows, 1, "platforms"), "Android");
     EXPECT_TRUE(rows.anyLink());
 
     rows.show({{"google-play", "Google Play", "Android", QStringLiteral("https://play.example/q"), false}});
     EXPECT_FALSE(rows.anyLink());
-    EXPECT_EQ(rows.roleNames().value(MobileStoreRows::StoreIdRole), "storeId");
+    EXPECT_TRUE(rows.roleNames().values().contains("storeId"));
 }
 
 // The camera list and the format choices change only when what they list changes; their count
@@ -56,8 +56,8 @@ TEST(ScanRowsTest, CameraAndChoiceRowsTellTheirViewsOnlyOfChanges)
     EXPECT_TRUE(cameras.show({{"a", "Front"}, {"b", "Back"}}));
     EXPECT_FALSE(cameras.show({{"a", "Front"}, {"b", "Back"}}));
     EXPECT_EQ(cameras.rowCount(), 2);
-    EXPECT_EQ(text(cameras, 1, CameraRows::CameraIdRole), "b");
-    EXPECT_EQ(text(cameras, 1, CameraRows::NameRole), "Back");
+    EXPECT_EQ(text(cameras, 1, "cameraId"), "b");
+    EXPECT_EQ(text(cameras, 1, "name"), "Back");
     EXPECT_TRUE(cameras.show({}));
     EXPECT_EQ(cameras.rowCount(), 0);
 
@@ -68,8 +68,8 @@ TEST(ScanRowsTest, CameraAndChoiceRowsTellTheirViewsOnlyOfChanges)
     choices.show({{"lp", "LP"}, {"12in", "12\""}});
     choices.show({{"lp", "LP"}, {"12in", "12\""}});
     EXPECT_EQ(resets, 1);
-    EXPECT_EQ(text(choices, 1, ChoiceRows::ValueRole), "12in");
-    EXPECT_EQ(text(choices, 1, ChoiceRows::LabelRole), "12\"");
+    EXPECT_EQ(text(choices, 1, "value"), "12in");
+    EXPECT_EQ(text(choices, 1, "label"), "12\"");
     choices.show({});
     EXPECT_EQ(choices.rowCount(), 0);
 }

@@ -36,10 +36,10 @@ CompartmentRow compartmentRow(const QString &id, std::optional<qint64> width, st
 }
 
 // Each row as "width|height|depth|capacity|media|linked".
-QStringList rowsOf(const ShelfDialogModel &dialog)
+QStringList rowsOf(ShelfDialogModel &dialog)
 {
     QStringList rows;
-    for (const SpecController *row : dialog.rows())
+    for (const SpecController *row : dialog.compartments()->rows())
         rows.append(QStringList{row->width(), row->height(), row->depth(), row->capacity(),
                                 enumName(row->media()), row->linked() ? "linked" : "own"}
                         .join('|'));
@@ -121,11 +121,11 @@ struct ShelfDialogTest : ::testing::Test {
     ShelfDialogModel dialog;
 
     ShelfDialogTest() { dialog.setRepository(repository); }
-    SpecController *row(int i) { return dialog.rows().at(i); }
+    SpecController *row(int i) { return dialog.compartments()->rows().at(i); }
     void type(int i, void (SpecController::*field)(const QString &), const char *text, bool size = true)
     {
         (row(i)->*field)(text);
-        dialog.rowChanged(i, size);
+        dialog.compartments()->rowChanged(row(i), size);
     }
 };
 
@@ -133,7 +133,7 @@ TEST_F(ShelfDialogTest, NewShelfRowsFollowTheCountAndTheFirstRow)
 {
     dialog.startNew();
     EXPECT_EQ(rowsOf(dialog), QStringList({"||||lp|own"}) + QStringList(3, "||||lp|linked"));
-    EXPECT_EQ(dialog.rows().at(3)->name(), "Compartment D");
+    EXPECT_EQ(dialog.compartments()->rows().at(3)->name(), "Compartment D");
 
     type(0, &SpecController::setWidth, "32");
     EXPECT_EQ(rowsOf(dialog), QStringList({"32|||80|lp|own"}) + QStringList(3, "32|||80|lp|linked"));
@@ -145,21 +145,21 @@ TEST_F(ShelfDialogTest, NewShelfRowsFollowTheCountAndTheFirstRow)
     // A capacity typed into a row other than the first unlinks it too, without recomputing.
     type(2, &SpecController::setCapacity, "12", false);
     EXPECT_EQ(rowsOf(dialog).at(2), "20|||12|lp|own");
-    EXPECT_EQ(dialog.linkedText(3), "same as Compartment A");
-    EXPECT_EQ(dialog.linkedText(1), "");
+    EXPECT_EQ(dialog.compartments()->linkedText(row(3)), "same as Compartment A");
+    EXPECT_EQ(dialog.compartments()->linkedText(row(1)), "");
 
-    dialog.relink(1);
+    dialog.compartments()->relink(row(1));
     EXPECT_EQ(rowsOf(dialog).at(1), "20|||50|lp|linked");
 
-    dialog.setCount("2");
+    dialog.form()->setCount("2");
     EXPECT_EQ(rowsOf(dialog), QStringList({"20|||50|lp|own", "20|||50|lp|linked"}));
-    dialog.setCount("4");
+    dialog.form()->setCount("4");
     EXPECT_EQ(rowsOf(dialog), QStringList({"20|||50|lp|own"}) + QStringList(3, "20|||50|lp|linked"));
-    EXPECT_EQ(dialog.rows().at(2)->name(), "Compartment C");
-    dialog.setCount("none");
-    EXPECT_TRUE(dialog.rows().isEmpty());
-    dialog.setCount("28");
-    EXPECT_EQ(dialog.rows().at(26)->name(), "Compartment AA");
+    EXPECT_EQ(dialog.compartments()->rows().at(2)->name(), "Compartment C");
+    dialog.form()->setCount("none");
+    EXPECT_TRUE(dialog.compartments()->rows().isEmpty());
+    dialog.form()->setCount("28");
+    EXPECT_EQ(dialog.compartments()->rows().at(26)->name(), "Compartment AA");
     EXPECT_EQ(rowsOf(dialog).at(0), "||||lp|own"); // a first row made anew starts empty
 }
 
@@ -185,17 +185,17 @@ TEST_F(ShelfDialogTest, FieldsAreCheckedBeforeAnythingIsWritten)
         {"Hall", "200", " ", "", "", ""},
     };
     for (const Case &c : cases) {
-        dialog.setName(c.name);
-        dialog.setCount(c.count);
-        dialog.setColumns(c.columns);
+        dialog.form()->setName(c.name);
+        dialog.form()->setCount(c.count);
+        dialog.form()->setColumns(c.columns);
         const bool valid = dialog.validate();
-        EXPECT_EQ(dialog.nameError(), c.nameError) << c.name << c.count << c.columns;
-        EXPECT_EQ(dialog.countError(), c.countError) << c.count;
-        EXPECT_EQ(dialog.columnsError(), c.columnsError) << c.columns;
+        EXPECT_EQ(dialog.form()->nameError(), c.nameError) << c.name << c.count << c.columns;
+        EXPECT_EQ(dialog.form()->countError(), c.countError) << c.count;
+        EXPECT_EQ(dialog.form()->columnsError(), c.columnsError) << c.columns;
         EXPECT_EQ(valid, QString(c.nameError).isEmpty() && QString(c.countError).isEmpty()
                              && QString(c.columnsError).isEmpty());
     }
-    dialog.setName(" ");
+    dialog.form()->setName(" ");
     EXPECT_FALSE(await(dialog.saveNow()));
     EXPECT_EQ(w.rows("SELECT COUNT(*) FROM shelves"), QStringList({"0"}));
 }
@@ -203,11 +203,11 @@ TEST_F(ShelfDialogTest, FieldsAreCheckedBeforeAnythingIsWritten)
 TEST_F(ShelfDialogTest, ANewShelfIsCreatedWithItsCompartmentsAndAutomaticColumns)
 {
     dialog.startNew();
-    dialog.setName(" Hall ");
-    dialog.setRoom("  ");
-    dialog.setDescription(" By the door ");
-    dialog.setCount("2");
-    dialog.selectColor(4);
+    dialog.form()->setName(" Hall ");
+    dialog.form()->setRoom("  ");
+    dialog.form()->setDescription(" By the door ");
+    dialog.form()->setCount("2");
+    dialog.colors()->selectColor(4);
     type(0, &SpecController::setWidth, "32,5");
     const std::optional<QString> id = await(dialog.saveNow());
     ASSERT_TRUE(id);
@@ -220,10 +220,10 @@ TEST_F(ShelfDialogTest, ANewShelfIsCreatedWithItsCompartmentsAndAutomaticColumns
 
     // Count 0: a shelf without compartments.
     dialog.startNew();
-    dialog.setName("Bare");
-    dialog.setCount("0");
-    dialog.setColumns("3");
-    EXPECT_TRUE(dialog.rows().isEmpty());
+    dialog.form()->setName("Bare");
+    dialog.form()->setCount("0");
+    dialog.form()->setColumns("3");
+    EXPECT_TRUE(dialog.compartments()->rows().isEmpty());
     const std::optional<QString> bare = await(dialog.saveNow());
     ASSERT_TRUE(bare);
     EXPECT_EQ(w.rows("SELECT COUNT(*) FROM compartments WHERE shelf_id = ?", {*bare}), QStringList({"0"}));
@@ -244,10 +244,10 @@ TEST_F(ShelfDialogTest, EditingShowsLinkedRowsAndWritesOnlySpecsOfTheCompartment
     EXPECT_FALSE(dialog.isNew());
     EXPECT_EQ(rowsOf(dialog), QStringList({"30|33|32|75|lp|own", "30|33|32|75|lp|linked", "30|33|32|70|lp|own"}));
     // A German default name reads in the current language, and the dialog leaves it stored as it was.
-    EXPECT_EQ(dialog.rows().at(2)->name(), "Compartment C");
+    EXPECT_EQ(dialog.compartments()->rows().at(2)->name(), "Compartment C");
 
-    dialog.setName("Hall 2");
-    dialog.setColumns("");
+    dialog.form()->setName("Hall 2");
+    dialog.form()->setColumns("");
     type(0, &SpecController::setWidth, "40");
     const std::optional<QString> saved = await(dialog.saveNow());
     EXPECT_EQ(saved, QString("s1"));
@@ -260,7 +260,7 @@ TEST_F(ShelfDialogTest, AFailedSaveShowsWhyAndCanBeTriedAgain)
 {
     w.rows("CREATE TRIGGER refuse BEFORE INSERT ON shelves BEGIN SELECT RAISE(ABORT, 'disk is full'); END");
     dialog.startNew();
-    dialog.setName("Hall");
+    dialog.form()->setName("Hall");
     EXPECT_FALSE(await(dialog.saveNow()));
     EXPECT_FALSE(dialog.saving());
     EXPECT_TRUE(dialog.saveError().contains("disk is full")) << dialog.saveError().toStdString();
