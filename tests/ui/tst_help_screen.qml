@@ -67,6 +67,14 @@ Item {
         }
         function pages() { return router.rootPages.length }
         function chapterOf(screen, id) { return findChild(screen, "help-chapter-" + id) }
+        function historyOf(model) {
+            const places = []
+            for (let row = 0; row < model.history.count; ++row) {
+                const place = model.history.get(row)
+                places.push({ topic: place.topic, anchor: place.anchor })
+            }
+            return places
+        }
         function topicEntry(screen, id) { return findChild(findChild(screen, "help-topics"), "help-topic-" + id) }
         function visibleTopics(screen) { return screen.model.topics.count }
 
@@ -100,14 +108,14 @@ Item {
         function test_wideShowsTheFirstChapterAndAnAnchorLinkMakesTheFirstEntry() {
             const screen = open(1000)
             compare(screen.model.currentTopic, "start")
-            compare(screen.model.history.length, 0)
+            compare(screen.model.history.count, 0)
             verify(chapterOf(screen, "start"))
             verify(topicEntry(screen, "start").highlighted)
             verify(findChild(screen, "help-topics").visible)
 
             const chapter = chapterOf(screen, "start")
             screen.model.followLink("#sharing")
-            compare(screen.model.history, [{ topic: "start", anchor: "sharing" }])
+            compare(historyOf(screen.model), [{ topic: "start", anchor: "sharing" }])
             tryVerify(() => chapter.contentY > 0)
             compare(chapter.targetSection, 2)
             // The wide help may always be left.
@@ -118,22 +126,22 @@ Item {
             const screen = open(600, "start")
             screen.model.followLink("#sharing")
             screen.model.followLink("#last")
-            compare(screen.model.history, [{ topic: "start", anchor: "last" }])
+            compare(historyOf(screen.model), [{ topic: "start", anchor: "last" }])
             // A link to another chapter adds an entry; back returns to the anchor it came from.
             screen.model.followLink("privacy.md#keys")
-            compare(screen.model.history.length, 2)
+            compare(screen.model.history.count, 2)
             compare(screen.model.currentTopic, "privacy")
             findChild(screen, "help-back").clicked()
             compare(screen.model.currentTopic, "start")
-            compare(screen.model.history, [{ topic: "start", anchor: "last" }])
+            compare(historyOf(screen.model), [{ topic: "start", anchor: "last" }])
             // Links to chapters and files the help lacks change nothing; outside links open outside.
             screen.model.followLink("missing.md#x")
             screen.model.followLink("picture.png")
-            compare(screen.model.history.length, 1)
+            compare(screen.model.history.count, 1)
             OpenedLinks.clear()
             screen.model.followLink("https://example.org/help")
             compare(OpenedLinks.urls, ["https://example.org/help"])
-            compare(screen.model.history.length, 1)
+            compare(screen.model.history.count, 1)
         }
 
         function test_queryFiltersTopicsAndJumpsToTheFirstHit() {
@@ -168,11 +176,11 @@ Item {
         function test_languageSwitchReloadsAndDropsTopicsItLacks() {
             const screen = open(600, "start")
             screen.model.followLink("extra.md")
-            compare(screen.model.history.length, 2)
+            compare(screen.model.history.count, 2)
             AppLanguage.apply("de")
             tryCompare(screen.model, "language", "de")
-            compare(screen.model.history.length, 1)
-            compare(screen.model.history[0].topic, "start")
+            compare(screen.model.history.count, 1)
+            compare(screen.model.history.get(0).topic, "start")
             compare(findChild(screen, "help-title").text, "Hier beginnen")
             // The English anchor lands on the translated heading.
             screen.model.followLink("#sharing")

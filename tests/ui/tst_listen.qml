@@ -110,8 +110,8 @@ Rectangle {
         function chooseServices(names) {
             const settings = createTemporaryObject(settingsComponent, host)
             for (const name of names)
-                settings.setStreamingService(name, true)
-            tryVerify(() => settings.streamingServices.length === names.length)
+                settings.streaming.setService(name, true)
+            tryVerify(() => settings.streaming.services.length === names.length)
         }
 
         function test_allowingAccessSearchesAndShowsTheAlbumWithoutReopening() {

@@ -63,12 +63,20 @@ Item {
             return field
         }
 
+        function sectionIds() {
+            const sections = SettingsSections.sections
+            const ids = []
+            for (let row = 0; row < sections.count; ++row)
+                ids.push(sections.get(row).sectionId)
+            return ids
+        }
+
         function test_sectionsInOrderWithTheSuppliedOnesThatExist() {
             const screen = freshScreen()
             // The shelves and upload areas supply their sections themselves.
             const expected = ["appearance", "sync", "metadata", "streaming", "shelf-order", "data", "upload",
                               "privacy", "support", "help", "about", "more-apps"]
-            compare(SettingsSections.sections.map(s => s.id), expected)
+            compare(sectionIds(), expected)
             for (const id of expected)
                 verify(findChild(screen, "settings-section-" + id), id)
             // The data section holds the bulk refresh, the upload section its switches.
@@ -77,13 +85,13 @@ Item {
             // A supplied section appears at its place once its area hands it over.
             const shelfOrder = "qrc:/Quorvale/features/sorting/ShelfOrderSection.qml"
             SettingsSections.remove("shelf-order")
-            compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), -1)
+            compare(sectionIds().indexOf("shelf-order"), -1)
             SettingsSections.add("shelf-order", Qt.resolvedUrl("data/UploadStub.qml"))
-            compare(SettingsSections.sections.map(s => s.id).indexOf("shelf-order"), 4)
+            compare(sectionIds().indexOf("shelf-order"), 4)
             tryVerify(() => findChild(screen, "upload-stub") !== null)
             SettingsSections.remove("shelf-order")
             SettingsSections.add("shelf-order", shelfOrder)
-            compare(SettingsSections.sections.map(s => s.id), expected)
+            compare(sectionIds(), expected)
         }
 
         function test_themeSegmentsStoreTheTheme_data() {
@@ -96,7 +104,7 @@ Item {
             tryVerify(() => data.mode !== "system" || stored("ui.theme") === "dark")
             findChild(screen, "settings-theme-" + data.mode).clicked()
             tryCompare(App.settings, "themeMode", data.mode)
-            tryCompare(screen.model, "themeMode", data.mode)
+            tryCompare(screen.model.appearance, "themeMode", data.mode)
             tryVerify(() => stored("ui.theme") === data.mode)
         }
 
@@ -117,7 +125,7 @@ Item {
         function test_currencyChooserStoresTheChoice() {
             const screen = freshScreen()
             compare(findChild(screen, "settings-currency").subtitle,
-                    L10n.msg.settingsCurrencyRegion(screen.model.regionCurrency))
+                    L10n.msg.settingsCurrencyRegion(screen.model.appearance.regionCurrency))
             choose(screen, screen.chooseCurrency, "currency-CHF")
             tryCompare(App.settings, "currency", "CHF")
             tryVerify(() => stored("ui.currency") === "CHF")
@@ -171,7 +179,7 @@ Item {
             compare(findChild(snack, "snack-bar-text").text, failures[0])
             compare(snack.color, Theme.colors.error)
             // Nothing was stored, anywhere.
-            compare(screen.model.hasDiscogs, false)
+            compare(screen.model.metadata.hasDiscogs, false)
             compare(testSql.text("SELECT COUNT(*) FROM app_settings WHERE value LIKE '%token123%'"), "0")
             compare(testSql.text("SELECT COUNT(*) FROM synced_prefs WHERE value LIKE '%token123%'"), "0")
             // The prompt starts empty every time.
@@ -220,7 +228,7 @@ Item {
             OpenedLinks.clear()
             findChild(screen, "settings-privacy-policy").clicked()
             tryCompare(OpenedLinks.urls, "length", 1)
-            compare(OpenedLinks.urls[0], screen.model.privacyPolicyUrl)
+            compare(OpenedLinks.urls[0], screen.model.about.privacyPolicyUrl)
         }
 
         // Keys of the rows and controls Tab reaches, in reading order.

@@ -25,6 +25,8 @@ std::shared_ptr<const HelpLoader> &loaderOverride()
 
 HelpScreenModel::HelpScreenModel(QObject *parent) : AppBoundModel(parent)
 {
+    // Every move of the help announces itself through `changed`; the rows follow before the views.
+    connect(this, &HelpScreenModel::changed, this, &HelpScreenModel::updateHistorySteps);
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &HelpScreenModel::reloadIfLanguageChanged);
 }
 
@@ -145,13 +147,12 @@ int HelpScreenModel::targetHeading() const
     return resolveHelpAnchor(*entry->anchor, english, helpHeadings(_pack->body(topic))).value_or(-1);
 }
 
-QVariantList HelpScreenModel::historyVariant() const
+void HelpScreenModel::updateHistorySteps()
 {
-    QVariantList list;
-    for (const HelpHistoryEntry &entry : _history)
-        list.append(QVariantMap{{QStringLiteral("topic"), entry.topic},
-                                {QStringLiteral("anchor"), entry.anchor ? QVariant(*entry.anchor) : QVariant()}});
-    return list;
+    QList<HelpHistoryStep> steps;
+    for (const HelpHistoryEntry &entry : std::as_const(_history))
+        steps.append({int(steps.size()), entry.topic, entry.anchor ? QVariant(*entry.anchor) : QVariant()});
+    _historySteps.setRows(steps);
 }
 
 bool HelpScreenModel::leaveAllowed() const

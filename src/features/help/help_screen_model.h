@@ -1,12 +1,13 @@
 #pragma once
 
+#include "app/components/gadget_list_model.h"
 #include "app/startup/app_bound_model.h"
 #include "app/support/support_qml.h"
 #include "features/help/help_topics_model.h"
 #include "services/help/help_pack.h"
 
 #include <QString>
-#include <QVariantList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
@@ -22,6 +23,22 @@ struct HelpHistoryEntry {
     std::optional<QString> anchor;
 
     bool operator==(const HelpHistoryEntry &) const = default;
+};
+
+// A place of the history as a row: its step (0 the oldest), the chapter and the anchor, null for
+// none.
+struct HelpHistoryStep {
+    Q_GADGET
+    Q_PROPERTY(int step MEMBER step)
+    Q_PROPERTY(QString topic MEMBER topic)
+    Q_PROPERTY(QVariant anchor MEMBER anchor)
+
+public:
+    int step = 0;
+    QString topic;
+    QVariant anchor;
+
+    bool operator==(const HelpHistoryStep &) const = default;
 };
 
 // What the help screen shows and how it moves: the manual of the interface language (loaded
@@ -44,7 +61,7 @@ class HelpScreenModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString chapterMarkdown READ chapterMarkdown NOTIFY changed)
     Q_PROPERTY(int targetHeading READ targetHeading NOTIFY changed)
     Q_PROPERTY(int jumpToken READ jumpToken NOTIFY changed)
-    Q_PROPERTY(QVariantList history READ historyVariant NOTIFY changed)
+    Q_PROPERTY(quorvale::GadgetListModel *history READ history CONSTANT)
     Q_PROPERTY(bool leaveAllowed READ leaveAllowed NOTIFY changed)
     Q_PROPERTY(quorvale::HelpTopicsModel *topics READ topics CONSTANT)
 
@@ -69,8 +86,8 @@ public:
     // The heading index of the current entry's anchor in its chapter, -1 for none.
     int targetHeading() const;
     int jumpToken() const { return _jumpToken; }
-    QVariantList historyVariant() const;
-    const QList<HelpHistoryEntry> &history() const { return _history; }
+    // The places the back action returns to, the current one last.
+    GadgetList<HelpHistoryStep> *history() { return &_historySteps; }
     // Whether the back action may leave the help page.
     bool leaveAllowed() const;
     HelpTopicsModel *topics() { return &_topics; }
@@ -102,6 +119,7 @@ private:
     void refresh();
     std::optional<HelpHistoryEntry> currentEntry() const;
     void raiseJump();
+    void updateHistorySteps();
 
     std::shared_ptr<const HelpPack> _pack;
     bool _failed = false;
@@ -112,6 +130,7 @@ private:
     int _generation = 0;
     QString _query;
     QList<HelpHistoryEntry> _history;
+    GadgetList<HelpHistoryStep> _historySteps{"step", this};
     int _jumpToken = 0;
     bool _searchRevealed = false;
     HelpTopicsModel _topics;

@@ -12,6 +12,8 @@ ColumnLayout {
     property Router router
     property TextPrompt prompt
     readonly property SettingsScreenModel model: SettingsScreenModel { app: App }
+    readonly property MetadataSettingsModel metadata: model.metadata
+    readonly property StreamingSettingsModel streaming: model.streaming
 
     spacing: 0
 
@@ -42,9 +44,9 @@ ColumnLayout {
                 leadingIcon: "public"
                 title: L10n.settingsUseMusicBrainz
                 subtitle: L10n.settingsUseMusicBrainzSubtitle
-                switchedOn: services.model.useMusicBrainz
+                switchedOn: services.metadata.useMusicBrainz
                 Layout.fillWidth: true
-                onSwitched: on => services.model.setUseMusicBrainz(on)
+                onSwitched: on => services.metadata.setUseMusicBrainz(on)
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.outlineVariant }
             ListRow {
@@ -64,7 +66,7 @@ ColumnLayout {
 
                 Rectangle {
                     objectName: "intro-discogs-stored"
-                    visible: services.model.hasDiscogs
+                    visible: services.metadata.hasDiscogs
                     height: 32
                     width: storedRow.implicitWidth + 24
                     radius: 8
@@ -83,12 +85,12 @@ ColumnLayout {
                 }
                 ActionButton {
                     objectName: "intro-discogs-add"
-                    visible: !services.model.hasDiscogs
+                    visible: !services.metadata.hasDiscogs
                     kind: "tonal"
                     text: L10n.introDiscogsAdd
                     onClicked: services.prompt.ask(L10n.settingsDiscogsTokenPrompt, "", true, answer => {
                         if (answer !== null)
-                            services.model.setDiscogsToken(answer)
+                            services.metadata.setDiscogsToken(answer)
                     })
                 }
                 ActionButton {
@@ -104,9 +106,9 @@ ColumnLayout {
                 leadingIcon: "image"
                 title: L10n.settingsDownloadCovers
                 subtitle: L10n.settingsDownloadCoversSubtitle
-                switchedOn: services.model.downloadCovers
+                switchedOn: services.metadata.downloadCovers
                 Layout.fillWidth: true
-                onSwitched: on => services.model.setDownloadCovers(on)
+                onSwitched: on => services.metadata.setDownloadCovers(on)
             }
             Rectangle { Layout.fillWidth: true; height: 1; color: Theme.colors.outlineVariant }
             Label {
@@ -123,15 +125,17 @@ ColumnLayout {
                 Layout.margins: 16
                 Layout.topMargin: 8
                 Repeater {
-                    model: services.model.streamingOptions
+                    model: services.streaming.options
                     // Chips, so that the choices read as choices before any is taken.
                     delegate: FilterChip {
                         id: choice
-                        required property var modelData
-                        objectName: "intro-streaming-" + modelData.name
-                        text: modelData.label
-                        filterState: services.model.streamingServices.indexOf(modelData.name) >= 0 ? "only" : "off"
-                        onClicked: services.model.setStreamingService(choice.modelData.name, !choice.selected)
+                        required property string name
+                        required property string label
+                        required property bool chosen
+                        objectName: "intro-streaming-" + name
+                        text: label
+                        filterState: chosen ? "only" : "off"
+                        onClicked: services.streaming.setService(choice.name, !choice.selected)
                     }
                 }
             }

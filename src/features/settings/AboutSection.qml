@@ -6,14 +6,14 @@ import Quorvale
 ColumnLayout {
     id: section
     property var screen
-    readonly property SettingsScreenModel model: screen.model
+    readonly property AboutSettingsModel model: screen.model.about
     spacing: 0
 
     ListRow {
         objectName: "about-version"
         leadingIcon: "info"
         title: section.model.versionTitle
-        subtitle: section.model.aboutSubtitle
+        subtitle: section.model.subtitle
         hoverEnabled: false
         focusPolicy: Qt.NoFocus
         Layout.fillWidth: true

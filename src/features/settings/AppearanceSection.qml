@@ -6,7 +6,7 @@ import Quorvale
 ColumnLayout {
     id: section
     property var screen
-    readonly property SettingsScreenModel model: screen.model
+    readonly property AppearanceSettingsModel model: screen.model.appearance
     spacing: 0
 
     ThemeChooser {

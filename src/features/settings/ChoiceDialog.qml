@@ -5,13 +5,13 @@ import Quorvale
 
 // A simple dialog of options with a check mark at the current one:
 //     chooser.choose(title, options, current, keyPrefix, note, code => { ... })
-// `options` are [{code, label}]; an option's row has the key keyPrefix + code, or keyPrefix +
-// `defaultKey` for the option whose code is "". `code` is the chosen option's code, or null when
-// the dialog was closed without a choice.
+// `options` is a list model whose rows have the roles `code` and `label`; an option's row has the
+// key keyPrefix + code, or keyPrefix + `defaultKey` for the option whose code is "". `code` is the
+// chosen option's code, or null when the dialog was closed without a choice.
 Dialog {
     id: chooser
 
-    property var options: []
+    property var options: null
     property string current: ""
     property string keyPrefix: ""
     property string defaultKey: ""
@@ -64,8 +64,9 @@ Dialog {
         // qmllint disable unqualified
         delegate: ItemDelegate {
             id: optionRow
-            required property var modelData
-            objectName: chooser.keyPrefix + (modelData.code === "" ? chooser.defaultKey : modelData.code)
+            required property string code
+            required property string label
+            objectName: chooser.keyPrefix + (code === "" ? chooser.defaultKey : code)
             width: chooser.availableWidth
             leftPadding: 24
             rightPadding: 24
@@ -75,7 +76,7 @@ Dialog {
                     Layout.preferredWidth: 32
                     Layout.preferredHeight: 20
                     Icon {
-                        visible: optionRow.modelData.code === chooser.current
+                        visible: optionRow.code === chooser.current
                         name: "check"
                         size: 20
                         color: Theme.colors.primary
@@ -83,7 +84,7 @@ Dialog {
                     }
                 }
                 Label {
-                    text: optionRow.modelData.label
+                    text: optionRow.label
                     color: Theme.colors.onSurface
                     font.pixelSize: 15
                     elide: Text.ElideRight
@@ -91,7 +92,7 @@ Dialog {
                 }
             }
             onClicked: {
-                chooser.chosen = modelData.code
+                chooser.chosen = optionRow.code
                 chooser.close()
             }
             FocusRing {}

@@ -9,7 +9,8 @@ ColumnLayout {
     id: section
     objectName: "data-section"
     property var screen
-    readonly property SettingsScreenModel settings: screen.model
+    readonly property SettingsScreenModel screenModel: screen.model
+    readonly property MetadataSettingsModel settings: screenModel.metadata
     readonly property bool discogsReady: settings.hasDiscogs && settings.hasDiscogsUsername
     readonly property alias actions: dataModel
     readonly property alias reportDialog: reportDialog
@@ -22,7 +23,7 @@ ColumnLayout {
         context: section
         onReportReady: (text, errors, offerRefresh) => reportDialog.show(text, errors, offerRefresh)
         // A restore gives this device a new id, which the About section shows.
-        onRestoreEnded: section.settings.refresh()
+        onRestoreEnded: section.screenModel.refresh()
     }
 
     ListRow {

@@ -7,7 +7,7 @@ import Quorvale
 ColumnLayout {
     id: section
     property var screen
-    readonly property SettingsScreenModel model: screen.model
+    readonly property MetadataSettingsModel model: screen.model.metadata
     spacing: 0
 
     SwitchTile {

@@ -26,6 +26,6 @@ ColumnLayout {
         trailingIcon: "open_in_new"
         trailingIconSize: 18
         Layout.fillWidth: true
-        onClicked: Links.open(section.screen.model.privacyPolicyUrl)
+        onClicked: Links.open(section.screen.model.about.privacyPolicyUrl)
     }
 }

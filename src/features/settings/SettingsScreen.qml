@@ -45,17 +45,17 @@ Item {
         licensesPage.open()
     }
     function chooseLanguage() {
-        chooser.choose(L10n.settingsLanguage, settingsModel.languageOptions, settingsModel.language,
+        chooser.choose(L10n.settingsLanguage, settingsModel.appearance.languageOptions, settingsModel.appearance.language,
                        "language-", "system", "", code => {
             if (code !== null)
-                settingsModel.setLanguage(code)
+                settingsModel.appearance.setLanguage(code)
         })
     }
     function chooseCurrency() {
-        chooser.choose(L10n.settingsCurrency, settingsModel.currencyOptions, settingsModel.currency,
+        chooser.choose(L10n.settingsCurrency, settingsModel.appearance.currencyOptions, settingsModel.appearance.currency,
                        "currency-", "region", L10n.settingsCurrencyNote, code => {
             if (code !== null)
-                settingsModel.setCurrency(code)
+                settingsModel.appearance.setCurrency(code)
         })
     }
 
@@ -130,26 +130,32 @@ Item {
                 model: SettingsSections.sections
                 delegate: SettingsSection {
                     id: sectionItem
-                    required property var modelData
-                    objectName: "settings-section-" + modelData.id
-                    visible: modelData.id !== "more-apps" || OwnApps.apps.length > 0
-                    title: L10n[modelData.titleKey]
-                    helpTopic: modelData.helpTopic
-                    router: settingsPage.router // qmllint disable unqualified
+                    required property string sectionId
+                    required property string titleKey
+                    required property string topic
+                    required property string url
+                    objectName: "settings-section-" + sectionId
+                    visible: sectionId !== "more-apps" || OwnApps.apps.length > 0
+                    title: L10n[titleKey]
+                    helpTopic: topic
                     Layout.fillWidth: true
+                    // The delegate reaches the screen by id, like the contents above.
+                    // qmllint disable unqualified
+                    router: settingsPage.router
 
                     Loader {
                         Layout.fillWidth: true
                         active: sectionItem.visible
-                        sourceComponent: sectionItem.modelData.url.toString() === ""
-                                         ? settingsPage.ownContents[sectionItem.modelData.id]
-                                         : Qt.createComponent(sectionItem.modelData.url)
+                        sourceComponent: sectionItem.url === ""
+                                         ? settingsPage.ownContents[sectionItem.sectionId]
+                                         : Qt.createComponent(sectionItem.url)
                         // Supplied sections may be of any type; those that navigate declare a `router`.
                         onLoaded: {
                             if ("router" in item)
-                                item["router"] = settingsPage.router // qmllint disable unqualified
+                                item["router"] = settingsPage.router
                         }
                     }
+                    // qmllint enable unqualified
                 }
             }
         }

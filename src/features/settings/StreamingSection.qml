@@ -8,7 +8,7 @@ import Quorvale
 ColumnLayout {
     id: section
     property var screen
-    readonly property SettingsScreenModel model: screen.model
+    readonly property StreamingSettingsModel model: screen.model.streaming
     spacing: 0
 
     RowLayout {
@@ -25,14 +25,17 @@ ColumnLayout {
         }
     }
     Repeater {
-        model: section.model.streamingOptions
+        model: section.model.options
         delegate: SwitchTile {
-            required property var modelData
-            objectName: "settings-streaming-" + modelData.name
-            title: modelData.label
-            switchedOn: section.model.streamingServices.indexOf(modelData.name) >= 0
+            id: service
+            required property string name
+            required property string label
+            required property bool chosen
+            objectName: "settings-streaming-" + name
+            title: label
+            switchedOn: chosen
             Layout.fillWidth: true
-            onSwitched: on => section.model.setStreamingService(modelData.name, on)
+            onSwitched: on => section.model.setService(service.name, on)
         }
     }
 }

@@ -6,7 +6,7 @@ import Quorvale
 ColumnLayout {
     id: section
     property var screen
-    readonly property SettingsScreenModel model: screen.model
+    readonly property SyncSettingsModel model: screen.model.sync
     readonly property SyncModel status: screen.syncStatus
     spacing: 0
 

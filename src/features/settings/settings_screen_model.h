@@ -1,12 +1,11 @@
 #pragma once
 
 #include "app/startup/app_bound_model.h"
+#include "features/settings/settings_section_models.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -14,97 +13,39 @@
 
 namespace quorvale {
 
-class AppStartup;
 class SettingsController;
 struct AppEnvironment;
 struct AppSettingsState;
 struct MetadataChange;
 
 // What the settings screen shows, read from the running application's settings and environment,
-// and the changes it asks for, handed to the settings controller. Holds no settings of its own:
-// every change republishes the controller's state and the properties follow.
+// and the changes it asks for, handed to the settings controller. Each section the screen builds
+// itself has a model of its own; they hold no settings either: every change republishes the
+// controller's state and their properties follow.
 //
-// QML: SettingsScreenModel { app: App }. Without a started application it shows the defaults
-// and changes nothing.
+// QML: SettingsScreenModel { app: App }, its sections as `model.appearance`, `model.metadata` and
+// so on. Without a started application they show the defaults and change nothing.
 class SettingsScreenModel : public quorvale::AppBoundModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool available READ available NOTIFY changed)
-    Q_PROPERTY(QString themeMode READ themeMode NOTIFY changed)
-    Q_PROPERTY(QString language READ language NOTIFY changed)
-    Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY changed)
-    Q_PROPERTY(QVariantList languageOptions READ languageOptions NOTIFY changed)
-    Q_PROPERTY(QString currency READ currency NOTIFY changed)
-    Q_PROPERTY(QString regionCurrency READ regionCurrency NOTIFY changed)
-    Q_PROPERTY(QString currencyLabel READ currencyLabel NOTIFY changed)
-    Q_PROPERTY(QVariantList currencyOptions READ currencyOptions NOTIFY changed)
-    Q_PROPERTY(QString deviceName READ deviceName NOTIFY changed)
-    Q_PROPERTY(bool syncConfigured READ syncConfigured NOTIFY changed)
-    Q_PROPERTY(QString syncModeLabel READ syncModeLabel NOTIFY changed)
-    Q_PROPERTY(bool useMusicBrainz READ useMusicBrainz NOTIFY changed)
-    Q_PROPERTY(bool musicBrainzLoggedIn READ musicBrainzLoggedIn NOTIFY changed)
-    Q_PROPERTY(QString musicBrainzUser READ musicBrainzUser NOTIFY changed)
-    Q_PROPERTY(bool hasDiscogs READ hasDiscogs NOTIFY changed)
-    Q_PROPERTY(bool hasDiscogsUsername READ hasDiscogsUsername NOTIFY changed)
-    Q_PROPERTY(QString discogsUsername READ discogsUsername NOTIFY changed)
-    Q_PROPERTY(bool downloadCovers READ downloadCovers NOTIFY changed)
-    Q_PROPERTY(QString contact READ contact NOTIFY changed)
-    Q_PROPERTY(QStringList streamingServices READ streamingServices NOTIFY changed)
-    Q_PROPERTY(QVariantList streamingOptions READ streamingOptions CONSTANT)
-    Q_PROPERTY(QString versionTitle READ versionTitle CONSTANT)
-    Q_PROPERTY(QString aboutSubtitle READ aboutSubtitle NOTIFY changed)
-    Q_PROPERTY(QString supportAddress READ supportAddress CONSTANT)
-    Q_PROPERTY(QString privacyPolicyUrl READ privacyPolicyUrl CONSTANT)
+    Q_PROPERTY(quorvale::AppearanceSettingsModel *appearance READ appearance CONSTANT)
+    Q_PROPERTY(quorvale::SyncSettingsModel *sync READ sync CONSTANT)
+    Q_PROPERTY(quorvale::MetadataSettingsModel *metadata READ metadata CONSTANT)
+    Q_PROPERTY(quorvale::StreamingSettingsModel *streaming READ streaming CONSTANT)
+    Q_PROPERTY(quorvale::AboutSettingsModel *about READ about CONSTANT)
 
 public:
     explicit SettingsScreenModel(QObject *parent = nullptr);
     ~SettingsScreenModel() override;
 
     bool available() const { return _controller != nullptr; }
-    QString themeMode() const;
-    QString language() const;
-    QString languageLabel() const;
-    // [{code, label}], the system choice first with the code "".
-    QVariantList languageOptions() const;
-    QString currency() const;
-    QString regionCurrency() const;
-    QString currencyLabel() const;
-    // [{code, label}], the region choice first with the code "".
-    QVariantList currencyOptions() const;
-    QString deviceName() const;
-    bool syncConfigured() const;
-    QString syncModeLabel() const;
-    bool useMusicBrainz() const;
-    bool musicBrainzLoggedIn() const;
-    QString musicBrainzUser() const;
-    bool hasDiscogs() const;
-    bool hasDiscogsUsername() const;
-    QString discogsUsername() const;
-    bool downloadCovers() const;
-    QString contact() const;
-    QStringList streamingServices() const;
-    // [{name, label}] in the fixed order.
-    static QVariantList streamingOptions();
-    static QString versionTitle();
-    QString aboutSubtitle() const;
-    static QString supportAddress();
-    static QString privacyPolicyUrl();
+    AppearanceSettingsModel *appearance() { return &_appearance; }
+    SyncSettingsModel *sync() { return &_sync; }
+    MetadataSettingsModel *metadata() { return &_metadata; }
+    StreamingSettingsModel *streaming() { return &_streaming; }
+    AboutSettingsModel *about() { return &_about; }
 
-    Q_INVOKABLE void setThemeMode(const QString &mode);
-    // "" chooses the system language / the region's currency.
-    Q_INVOKABLE void setLanguage(const QString &code);
-    Q_INVOKABLE void setCurrency(const QString &code);
-    // An answer that is empty after trimming changes nothing.
-    Q_INVOKABLE void setDeviceName(const QString &answer);
-    Q_INVOKABLE void setUseMusicBrainz(bool on);
-    // Trimmed; an empty answer keeps the stored token.
-    Q_INVOKABLE void setDiscogsToken(const QString &answer);
-    Q_INVOKABLE void clearDiscogsToken();
-    // Trimmed; an empty answer stores an empty name.
-    Q_INVOKABLE void setDiscogsUsername(const QString &answer);
-    Q_INVOKABLE void setDownloadCovers(bool on);
-    Q_INVOKABLE void setContact(const QString &answer);
-    Q_INVOKABLE void setStreamingService(const QString &name, bool on);
     // Reads everything shown again (after a restore changed the device's id).
     Q_INVOKABLE void refresh() { emit changed(); }
 
@@ -113,6 +54,12 @@ signals:
     void failed(const QString &message);
 
 private:
+    friend class AboutSettingsModel;
+    friend class AppearanceSettingsModel;
+    friend class MetadataSettingsModel;
+    friend class StreamingSettingsModel;
+    friend class SyncSettingsModel;
+
     void bind() override;
     const AppSettingsState &state() const;
     // Runs a change; `showsFailure` passes its error on to `failed` (secrets), other failures
@@ -124,6 +71,11 @@ private:
     std::shared_ptr<const AppEnvironment> _environment;
     QString _regionCurrency;
     QMetaObject::Connection _stateConnection;
+    AppearanceSettingsModel _appearance{*this};
+    SyncSettingsModel _sync{*this};
+    MetadataSettingsModel _metadata{*this};
+    StreamingSettingsModel _streaming{*this};
+    AboutSettingsModel _about{*this};
 };
 
 } // namespace quorvale

@@ -42,7 +42,7 @@ public:
     void changed()
     {
         for (SettingsSections *listener : std::as_const(listeners))
-            emit listener->sectionsChanged();
+            listener->update();
     }
 };
 
@@ -51,6 +51,7 @@ public:
 SettingsSections::SettingsSections(QObject *parent) : QObject(parent)
 {
     Supplied::instance().listeners.append(this);
+    update();
 }
 
 SettingsSections::~SettingsSections()
@@ -58,20 +59,17 @@ SettingsSections::~SettingsSections()
     Supplied::instance().listeners.removeAll(this);
 }
 
-QVariantList SettingsSections::sections() const
+void SettingsSections::update()
 {
     const auto &supplied = Supplied::instance().contents;
-    QVariantList list;
+    QList<SettingsSectionEntry> list;
     for (const SectionDef &def : kSections) {
         const QString id = QString::fromLatin1(def.id);
         if (def.supplied && !supplied.contains(id))
             continue;
-        list.append(QVariantMap{{QStringLiteral("id"), id},
-                                {QStringLiteral("titleKey"), QString::fromLatin1(def.titleKey)},
-                                {QStringLiteral("helpTopic"), QString::fromLatin1(def.helpTopic)},
-                                {QStringLiteral("url"), supplied.value(id)}});
+        list.append({id, QString::fromLatin1(def.titleKey), QString::fromLatin1(def.helpTopic), supplied.value(id).toString()});
     }
-    return list;
+    _sections.setRows(list);
 }
 
 QStringList SettingsSections::suppliedIds()

@@ -33,8 +33,9 @@ SyncScreenModel::SyncScreenModel(QObject *parent)
     : AppBoundModel(parent), _conflicts(new SyncRowsModel(this)), _devices(new SyncRowsModel(this)),
       _changes(new SyncRowsModel(this))
 {
+    updateModeOptions();
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, [this] {
-        emit languageChanged();
+        updateModeOptions();
         emit fieldsChanged();
         loadConflicts();
         loadDevices();
@@ -109,12 +110,12 @@ void SyncScreenModel::setMode(const QString &mode)
     emit fieldsChanged();
 }
 
-QVariantList SyncScreenModel::modeOptions() const
+void SyncScreenModel::updateModeOptions()
 {
-    QVariantList options;
+    QList<SyncModeOption> options;
     for (SyncMode mode : {SyncMode::off, SyncMode::webdav, SyncMode::folder})
-        options.append(QVariantMap{{QStringLiteral("value"), syncModeName(mode)}, {QStringLiteral("label"), syncModeLabel(mode)}});
-    return options;
+        options.append({syncModeName(mode), syncModeLabel(mode)});
+    _modeOptions.setRows(options);
 }
 
 void SyncScreenModel::setUrl(const QString &url)
