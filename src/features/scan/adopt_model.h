@@ -4,7 +4,7 @@
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
 #include "features/scan/adopt_release.h"
-#include "features/scan/choice_rows.h"
+#include "app/components/choice_rows.h"
 #include "domain/copy_draft.h"
 #include "domain/exchange_rates.h"
 #include "services/scan/scan_session.h"

@@ -1,7 +1,7 @@
 // The small typed lists and values the scan screens hand to their views.
 #include "app/providers/app_providers.h"
 #include "features/scan/camera_rows.h"
-#include "features/scan/choice_rows.h"
+#include "app/components/choice_rows.h"
 #include "features/scan/corner_editor_model.h"
 #include "features/scan/evidence_facts.h"
 #include "features/scan/mobile_store_rows.h"

@@ -1,4 +1,4 @@
-#include "features/scan/choice_rows.h"
+#include "app/components/choice_rows.h"
 
 namespace quorvale {
 
