@@ -106,7 +106,7 @@ Item {
             compare(find("form-discs").text, "3")
 
             const combo = find("form-format")
-            const doubleCd = vm.formatChoices.findIndex(choice => choice.value === "doubleCd")
+            const doubleCd = combo.indexOfValue("doubleCd")
             verify(doubleCd > 0)
             combo.currentIndex = doubleCd
             combo.activated(doubleCd)
@@ -138,6 +138,14 @@ Item {
             compare(sql("SELECT count(*) || ' ' || max(seller) FROM copies WHERE edition_id = '" + editionId + "'"), "1 Market stall")
         }
 
+        function photoKinds() {
+            const images = screen.model.images
+            const kinds = []
+            for (let row = 0; row < images.count; ++row)
+                kinds.push(images.get(row).kind)
+            return kinds
+        }
+
         function test_threePickedPhotosBecomeFrontBackOther() {
             const paths = []
             for (const color of ["red", "green", "blue"]) {
@@ -148,14 +156,14 @@ Item {
             FakeFiles.images = paths
             open({})
             mouseClick(find("form-add-photo"))
-            tryCompare(screen.model.images, "length", 3, 5000)
-            compare(screen.model.images.map(image => image.kind), ["front", "back", "other"])
+            tryCompare(screen.model.images, "count", 3, 5000)
+            compare(photoKinds(), ["front", "back", "other"])
             tryVerify(() => findChild(screen, "form-photo-2") !== null)
             // The row places a new photo at its next polish; until then the photos lie on one
             // another and a click meets the last one's button.
             waitForItemPolished(find("form-photo-2").parent)
             mouseClick(find("form-photo-remove-1"))
-            compare(screen.model.images.map(image => image.kind), ["front", "other"])
+            compare(photoKinds(), ["front", "other"])
         }
 
         // A picked file that is no picture is announced, in the interface language, and adds nothing.
@@ -171,7 +179,7 @@ Item {
             open({})
             mouseClick(find("form-add-photo"))
             tryVerify(() => snackText() === data.text, 5000, "the message shown is " + snackText())
-            compare(screen.model.images.length, 0)
+            compare(screen.model.images.count, 0)
         }
 
         // A title of any length is taken whole, stored whole, and its message does not hold up

@@ -8,7 +8,9 @@ import Quorvale
 Rectangle {
     id: card
 
-    required property var modelData
+    required property string copyId
+    required property string place
+    required property string facts
     required property int index
     property bool deletable: false
 
@@ -33,14 +35,14 @@ Rectangle {
             spacing: 2
             Label {
                 Layout.fillWidth: true
-                text: card.modelData.place
+                text: card.place
                 elide: Text.ElideRight
                 font: Theme.type.titleSmall
                 color: Theme.colors.onSurface
             }
             Label {
                 Layout.fillWidth: true
-                text: card.modelData.facts
+                text: card.facts
                 wrapMode: Text.Wrap
                 font: Theme.type.bodySmall
                 color: Theme.colors.onSurfaceVariant

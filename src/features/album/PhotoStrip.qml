@@ -5,14 +5,14 @@ import QtQuick.Layouts
 import Quorvale
 
 // The photos of a new entry in a row, each with its remove button, then the button that adds
-// more. `images`: [{hash, kind}].
+// more. `images`: rows with `hash` and `kind`, each known by its hash.
 Flickable {
     id: strip
 
-    property var images: []
+    property var images: null
 
     signal add()
-    signal remove(int index)
+    signal remove(string hash)
 
     objectName: "form-photos"
     implicitHeight: 96
@@ -29,14 +29,14 @@ Flickable {
             model: strip.images
             delegate: Item {
                 id: photo
-                required property var modelData
+                required property string hash
                 required property int index
                 objectName: "form-photo-" + index
                 width: 88
                 height: 88
                 CoverImage {
                     anchors.bottom: parent.bottom
-                    hash: photo.modelData.hash
+                    hash: photo.hash
                     size: 80
                     radius: 8
                 }
@@ -52,7 +52,7 @@ Flickable {
                     ToolTip.text: L10n.releaseRemovePhoto
                     background: Rectangle { radius: 14; color: Theme.colors.inverseSurface }
                     contentItem: Icon { name: "close"; size: 16; color: Theme.colors.onInverseSurface }
-                    onClicked: strip.remove(photo.index)
+                    onClicked: strip.remove(photo.hash)
                     FocusRing {}
                 }
             }

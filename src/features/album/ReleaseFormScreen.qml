@@ -78,9 +78,9 @@ Item {
 
     CopyEditor {
         id: copyEditor
-        property int copyIndex: -1
+        property string copyId: ""
         title: L10n.copyEdit
-        onDone: result => { if (result) vm.updateCopy(copyIndex, result) }
+        onDone: result => { if (result) vm.updateCopy(copyId, result) }
     }
 
     AppBar {
@@ -190,7 +190,7 @@ Item {
                     Layout.fillWidth: true
                     images: vm.images
                     onAdd: vm.addPhoto()
-                    onRemove: index => vm.removePhoto(index)
+                    onRemove: hash => vm.removePhoto(hash)
                 }
 
                 Heading { text: L10n.releaseSectionAlbum }
@@ -243,6 +243,7 @@ Item {
                             color: Theme.colors.onSurfaceVariant
                         }
                         ComboBox {
+                            id: formatBox
                             objectName: "form-format"
                             Layout.fillWidth: true
                             model: vm.formatChoices
@@ -250,7 +251,7 @@ Item {
                             valueRole: "value"
                             currentIndex: vm.formatIndex
                             Accessible.name: L10n.releaseFormat
-                            onActivated: index => vm.chooseFormat(vm.formatChoices[index].value)
+                            onActivated: index => vm.chooseFormat(formatBox.valueAt(index))
                         }
                     }
                     Field {
@@ -299,18 +300,18 @@ Item {
                 // Edit mode: the entry's copies, then the entry itself.
                 Heading { visible: vm.isEdit; text: vm.copiesHeader }
                 Repeater {
-                    model: vm.isEdit ? vm.copies : []
+                    model: vm.isEdit ? vm.copies : null
                     delegate: FormCopyCard {
                         id: card
                         Layout.fillWidth: true
-                        deletable: vm.copies.length >= 2
+                        deletable: vm.copies.count >= 2
                         onEdit: {
-                            copyEditor.copyIndex = card.index
-                            copyEditor.draft = vm.copyDraftAt(card.index)
+                            copyEditor.copyId = card.copyId
+                            copyEditor.draft = vm.copyDraftOf(card.copyId)
                             copyEditor.open()
                         }
                         onRemove: Messages.confirm(screen, {title: L10n.copyDeleteTitle, message: L10n.copyDeleteMessage},
-                                                   ok => { if (ok) vm.deleteCopy(card.index) })
+                                                   ok => { if (ok) vm.deleteCopy(card.copyId) })
                     }
                 }
                 ActionButton {

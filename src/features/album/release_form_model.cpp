@@ -28,8 +28,7 @@ QString gradeCode(const std::optional<QString> &stored)
     return condition ? conditionCode(*condition) : QStringLiteral("–");
 }
 
-// The two lines of a copy card: where it stands, then its grades and when it was added.
-QVariantMap copyCard(const CopyWithLocation &entry, const AppLocalizations &l10n)
+ReleaseFormCopy copyCard(const CopyWithLocation &entry, const AppLocalizations &l10n)
 {
     const CopyRow &copy = entry.copy;
     QString place = l10n.commonNoLocation();
@@ -42,15 +41,18 @@ QVariantMap copyCard(const CopyWithLocation &entry, const AppLocalizations &l10n
     if (copy.mediaCondition || copy.sleeveCondition)
         parts << l10n.copyConditionSummary(gradeCode(copy.mediaCondition), gradeCode(copy.sleeveCondition));
     parts << l10n.copyAddedOn(copy.createdAt == 0 ? QStringLiteral("–") : formatDate(copy.createdAt, l10n.datePattern()));
-    return {{QStringLiteral("id"), copy.id},
-            {QStringLiteral("place"), place},
-            {QStringLiteral("facts"), parts.join(QStringLiteral(" · "))}};
+    return {copy.id, place, parts.join(QStringLiteral(" · "))};
 }
 
 } // namespace
 
-ReleaseFormModel::ReleaseFormModel(QObject *parent) : AppBoundModel(parent)
+ReleaseFormModel::ReleaseFormModel(QObject *parent)
+    : AppBoundModel(parent), _formatChoices(this), _photos("hash", this), _copies("copyId", this)
 {
+    connect(this, &ReleaseFormModel::fieldsChanged, this, &ReleaseFormModel::showFormats);
+    connect(this, &ReleaseFormModel::imagesChanged, this, &ReleaseFormModel::showPhotos);
+    connect(this, &ReleaseFormModel::copiesChanged, this, &ReleaseFormModel::showCopies);
+    showFormats();
     connect(this, &AppBoundModel::changed, this, &ReleaseFormModel::fieldsChanged);
     connect(this, &AppBoundModel::changed, this, &ReleaseFormModel::copiesChanged);
 }
@@ -199,13 +201,12 @@ QVariantMap ReleaseFormModel::errors() const
             {QStringLiteral("pressingYear"), _errors.pressingYear}};
 }
 
-QVariantList ReleaseFormModel::formatChoices() const
+void ReleaseFormModel::showFormats()
 {
-    QVariantList choices;
+    QList<ChoiceRow> choices;
     for (ReleaseFormat format : releaseFormatsForMedia(_fields.medium))
-        choices.append(QVariantMap{{QStringLiteral("value"), enumName(format)},
-                                   {QStringLiteral("label"), labelIn(format, currentL10n())}});
-    return choices;
+        choices.append({enumName(format), labelIn(format, currentL10n())});
+    _formatChoices.show(choices);
 }
 
 int ReleaseFormModel::formatIndex() const
@@ -213,12 +214,12 @@ int ReleaseFormModel::formatIndex() const
     return int(releaseFormatsForMedia(_fields.medium).indexOf(_fields.format));
 }
 
-QVariantList ReleaseFormModel::images() const
+void ReleaseFormModel::showPhotos()
 {
-    QVariantList list;
+    QList<ReleaseFormPhoto> rows;
     for (const StoredImage &image : _images)
-        list.append(QVariantMap{{QStringLiteral("hash"), image.hash}, {QStringLiteral("kind"), enumName(image.kind)}});
-    return list;
+        rows.append({image.hash, enumName(image.kind)});
+    _photos.setRows(rows);
 }
 
 QVariantMap ReleaseFormModel::copyDraft() const
@@ -234,14 +235,24 @@ const EditionDetail *ReleaseFormModel::detail() const
     return &**stream->value();
 }
 
-QVariantList ReleaseFormModel::copies() const
+void ReleaseFormModel::showCopies()
 {
-    QVariantList list;
+    QList<ReleaseFormCopy> rows;
     if (const EditionDetail *d = detail()) {
         for (const CopyWithLocation &entry : d->copies)
-            list.append(copyCard(entry, currentL10n()));
+            rows.append(copyCard(entry, currentL10n()));
     }
-    return list;
+    _copies.setRows(rows);
+}
+
+const CopyWithLocation *ReleaseFormModel::copyOf(const QString &copyId) const
+{
+    const EditionDetail *d = detail();
+    if (!d)
+        return nullptr;
+    const auto it = std::find_if(d->copies.cbegin(), d->copies.cend(),
+                                 [&copyId](const CopyWithLocation &entry) { return entry.copy.id == copyId; });
+    return it == d->copies.cend() ? nullptr : &*it;
 }
 
 QString ReleaseFormModel::copiesHeader() const
@@ -343,11 +354,13 @@ QCoro::Task<void> ReleaseFormModel::pickPhotos()
     }
 }
 
-void ReleaseFormModel::removePhoto(int index)
+void ReleaseFormModel::removePhoto(const QString &hash)
 {
-    if (index < 0 || index >= _images.size())
+    const auto it = std::find_if(_images.cbegin(), _images.cend(),
+                                 [&hash](const StoredImage &image) { return image.hash == hash; });
+    if (it == _images.cend())
         return;
-    _images.removeAt(index);
+    _images.erase(it);
     emit imagesChanged();
 }
 
@@ -419,12 +432,10 @@ QCoro::Task<void> ReleaseFormModel::runSave()
 
 // --- copies and the entry ------------------------------------------------------------------------
 
-QVariantMap ReleaseFormModel::copyDraftAt(int index) const
+QVariantMap ReleaseFormModel::copyDraftOf(const QString &copyId) const
 {
-    const EditionDetail *d = detail();
-    if (!d || index < 0 || index >= d->copies.size())
-        return {};
-    return copyDraftToMap(draftFromRow(d->copies.at(index).copy));
+    const CopyWithLocation *entry = copyOf(copyId);
+    return entry ? copyDraftToMap(draftFromRow(entry->copy)) : QVariantMap();
 }
 
 QCoro::Task<void> ReleaseFormModel::write(std::function<QCoro::Task<void>(Providers &)> work)
@@ -442,12 +453,10 @@ QCoro::Task<void> ReleaseFormModel::write(std::function<QCoro::Task<void>(Provid
     }
 }
 
-void ReleaseFormModel::updateCopy(int index, const QVariantMap &draft)
+void ReleaseFormModel::updateCopy(const QString &copyId, const QVariantMap &draft)
 {
-    const EditionDetail *d = detail();
-    if (!d || index < 0 || index >= d->copies.size())
+    if (!copyOf(copyId))
         return;
-    const QString copyId = d->copies.at(index).copy.id;
     const CopyDraft changed = copyDraftFromMap(draft);
     write([copyId, changed](Providers &p) -> QCoro::Task<void> {
         auto updating = p.read(collectionRepositoryProvider)->updateCopy(copyId, changed);
@@ -457,13 +466,12 @@ void ReleaseFormModel::updateCopy(int index, const QVariantMap &draft)
     });
 }
 
-void ReleaseFormModel::deleteCopy(int index)
+void ReleaseFormModel::deleteCopy(const QString &copyId)
 {
     const EditionDetail *d = detail();
     // The last copy stays: the entry is deleted as a whole.
-    if (!d || d->copies.size() < 2 || index < 0 || index >= d->copies.size())
+    if (!d || d->copies.size() < 2 || !copyOf(copyId))
         return;
-    const QString copyId = d->copies.at(index).copy.id;
     write([copyId](Providers &p) { return p.read(collectionRepositoryProvider)->deleteCopy(copyId); });
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/components/choice_rows.h"
+#include "app/components/gadget_list_model.h"
 #include "app/providers/collection_providers.h"
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
 #include "domain/copy_draft.h"
 #include "features/album/release_form.h"
 #include "features/album/release_form_args.h"
+#include "features/album/release_form_rows.h"
 
 #include <QCoroTask>
 #include <QVariant>
@@ -32,11 +35,14 @@ class ReleaseFormModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QVariantMap errors READ errors NOTIFY fieldsChanged)
     Q_PROPERTY(QString medium READ medium NOTIFY fieldsChanged)
     Q_PROPERTY(QString format READ format NOTIFY fieldsChanged)
-    Q_PROPERTY(QVariantList formatChoices READ formatChoices NOTIFY fieldsChanged)
+    // The formats of the chosen medium, known by their stored name.
+    Q_PROPERTY(quorvale::ChoiceRows *formatChoices READ formatChoices CONSTANT)
     Q_PROPERTY(int formatIndex READ formatIndex NOTIFY fieldsChanged)
-    Q_PROPERTY(QVariantList images READ images NOTIFY imagesChanged)
+    // `ReleaseFormPhoto` rows, known by their hash.
+    Q_PROPERTY(quorvale::GadgetListModel *images READ images CONSTANT)
     Q_PROPERTY(QVariantMap copyDraft READ copyDraft NOTIFY stateChanged)
-    Q_PROPERTY(QVariantList copies READ copies NOTIFY copiesChanged)
+    // `ReleaseFormCopy` rows, known by their id.
+    Q_PROPERTY(quorvale::GadgetListModel *copies READ copies CONSTANT)
     Q_PROPERTY(QString copiesHeader READ copiesHeader NOTIFY copiesChanged)
     Q_PROPERTY(QStringList genreOptions READ genreOptions NOTIFY optionsChanged)
     Q_PROPERTY(QStringList styleOptions READ styleOptions NOTIFY optionsChanged)
@@ -59,11 +65,11 @@ public:
     QVariantMap errors() const;
     QString medium() const { return enumName(_fields.medium); }
     QString format() const { return enumName(_fields.format); }
-    QVariantList formatChoices() const;
+    ChoiceRows *formatChoices() { return &_formatChoices; }
     int formatIndex() const;
-    QVariantList images() const;
+    GadgetList<ReleaseFormPhoto> *images() { return &_photos; }
     QVariantMap copyDraft() const;
-    QVariantList copies() const;
+    GadgetList<ReleaseFormCopy> *copies() { return &_copies; }
     QString copiesHeader() const;
     QStringList genreOptions() const;
     QStringList styleOptions() const;
@@ -78,16 +84,16 @@ public:
     Q_INVOKABLE void setCopy(const QVariantMap &draft);
 
     Q_INVOKABLE void addPhoto();
-    Q_INVOKABLE void removePhoto(int index);
+    Q_INVOKABLE void removePhoto(const QString &hash);
 
     // The save command: runs the save and answers true only while neither loading nor saving.
     Q_INVOKABLE bool onSaveKey();
     Q_INVOKABLE void save();
 
     // Edit mode: the copies of the entry and the entry itself.
-    Q_INVOKABLE QVariantMap copyDraftAt(int index) const;
-    Q_INVOKABLE void updateCopy(int index, const QVariantMap &draft);
-    Q_INVOKABLE void deleteCopy(int index);
+    Q_INVOKABLE QVariantMap copyDraftOf(const QString &copyId) const;
+    Q_INVOKABLE void updateCopy(const QString &copyId, const QVariantMap &draft);
+    Q_INVOKABLE void deleteCopy(const QString &copyId);
     // Asks (through `confirmDelete`) with the stored entry's copy count; nothing when it is gone.
     Q_INVOKABLE void deleteEntry();
     Q_INVOKABLE void deleteEntryConfirmed();
@@ -113,6 +119,10 @@ private:
     void setFields(const ReleaseFormFields &fields);
     void setState(bool loading, bool saving);
     const EditionDetail *detail() const;
+    const CopyWithLocation *copyOf(const QString &copyId) const;
+    void showFormats();
+    void showPhotos();
+    void showCopies();
     QCoro::Task<void> load();
     QCoro::Task<void> runSave();
     QCoro::Task<void> pickPhotos();
@@ -136,6 +146,9 @@ private:
     QMetaObject::Connection _detailConnection;
     std::shared_ptr<AsyncValue<QStringList>> _genres;
     std::shared_ptr<AsyncValue<QStringList>> _styles;
+    ChoiceRows _formatChoices;
+    GadgetList<ReleaseFormPhoto> _photos;
+    GadgetList<ReleaseFormCopy> _copies;
 };
 
 } // namespace quorvale
