@@ -109,7 +109,8 @@ void flushAll(const QStringList &paths)
 void writeIfMissing(const QString &path, const QByteArray &bytes)
 {
     QTemporaryFile temporary;
-    if (!openBeside(temporary, path))
+    QStringList folders;
+    if (!openBeside(temporary, path, &folders))
         return;
     // Until the rename below, a failure leaves nothing: the temporary file removes itself.
     writeDurably(temporary, bytes);
@@ -117,6 +118,10 @@ void writeIfMissing(const QString &path, const QByteArray &bytes)
     // QTemporaryFile would remove the file under its new name too, so the rename is our own.
     temporary.setAutoRemove(false);
     place(temporary.fileName(), path);
+    // The new name, and the folders made for it, reach the disk before the caller records the
+    // image: after a power loss a stored row must not name a file that is gone.
+    folders.append(QFileInfo(path).absolutePath());
+    flushAll(folders);
 }
 
 Batch::~Batch()

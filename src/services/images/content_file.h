@@ -18,8 +18,9 @@ inline const QString temporarySuffix = QStringLiteral(".XXXXXX.tmp");
 
 // Writes bytes to path unless a file is already there. The bytes go to a temporary file of this
 // writer's own beside the path (ending in ".tmp"), are flushed to the disk and then renamed into
-// place, so the path holds either nothing or the complete file, and concurrent writers of the same
-// path never share a temporary file. Missing parent folders are created. Throws FileSystemError.
+// place, and the new name is flushed too, so the path holds either nothing or the complete file,
+// and concurrent writers of the same path never share a temporary file. Missing parent folders
+// are created. Throws FileSystemError.
 void writeIfMissing(const QString &path, const QByteArray &bytes);
 
 // Many files written and named together. `write` puts a file's bytes in a temporary file of its own
