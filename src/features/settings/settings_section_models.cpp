@@ -71,16 +71,16 @@ QString AppearanceSettingsModel::currencyLabel() const
 void AppearanceSettingsModel::updateOptions()
 {
     const AppLocalizations &l10n = currentL10n();
-    QList<SettingsOption> languages{
+    QList<ChoiceRow> languages{
         {{}, settings_choices::languageLabel(l10n, std::nullopt, QLocale::system().uiLanguages())}};
     for (const QString &code : supportedSettingLanguages())
         languages.append({code, settings_choices::languageName(code)});
-    _languageOptions.setRows(languages);
+    _languageOptions.show(languages);
 
-    QList<SettingsOption> currencies{{{}, l10n.settingsCurrencyRegion(_screen._regionCurrency)}};
+    QList<ChoiceRow> currencies{{{}, l10n.settingsCurrencyRegion(_screen._regionCurrency)}};
     for (const QString &code : supportedCurrencies())
         currencies.append({code, settings_choices::currencyName(code, l10n.localeName())});
-    _currencyOptions.setRows(currencies);
+    _currencyOptions.show(currencies);
 }
 
 void AppearanceSettingsModel::setThemeMode(const QString &mode)

@@ -43,13 +43,13 @@ TEST_F(SettingsSectionModels, ChoicesListTheSystemsOwnFirstThenEveryCodeByRole)
 
     QStringList languageCodes{QString()};
     languageCodes += supportedSettingLanguages();
-    EXPECT_EQ(column(languages, "code"), languageCodes);
+    EXPECT_EQ(column(languages, "value"), languageCodes);
     EXPECT_TRUE(column(languages, "label").at(0).startsWith(QStringLiteral("System language (")));
     EXPECT_EQ(column(languages, "label").at(languageCodes.indexOf(QStringLiteral("ja"))), QStringLiteral("日本語"));
 
     QStringList currencyCodes{QString()};
     currencyCodes += supportedCurrencies();
-    EXPECT_EQ(column(currencies, "code"), currencyCodes);
+    EXPECT_EQ(column(currencies, "value"), currencyCodes);
     EXPECT_EQ(column(currencies, "label").at(0), currentL10n().settingsCurrencyRegion(screen.appearance()->regionCurrency()));
     EXPECT_EQ(languages.rowOf(QStringLiteral("de")), languageCodes.indexOf(QStringLiteral("de")));
 }
@@ -59,14 +59,14 @@ TEST_F(SettingsSectionModels, ANewInterfaceLanguageRelabelsTheChoicesInPlace)
     SettingsScreenModel screen;
     GadgetListModel &languages = *screen.appearance()->languageOptions();
     QAbstractItemModelTester tester(&languages, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QStringList codes = column(languages, "code");
+    const QStringList codes = column(languages, "value");
     QSignalSpy resets(&languages, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&languages, &QAbstractItemModel::dataChanged);
 
     setCurrentL10n(lookupAppLocalizations(QStringLiteral("de")));
     screen.refresh();
 
-    EXPECT_EQ(column(languages, "code"), codes);
+    EXPECT_EQ(column(languages, "value"), codes);
     EXPECT_TRUE(column(languages, "label").at(0).startsWith(QStringLiteral("Systemsprache (")));
     EXPECT_EQ(resets.count(), 0);
     ASSERT_EQ(changes.count(), 1);
