@@ -9,6 +9,7 @@
 #include "services/listen/streaming_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
+#include "support/model_column.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -18,14 +19,7 @@
 namespace quorvale {
 namespace {
 
-QStringList column(const QAbstractItemModel &model, const char *role)
-{
-    QStringList values;
-    const int key = model.roleNames().key(role);
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.data(model.index(row, 0), key).toString());
-    return values;
-}
+using test::column;
 
 class SettingsSectionModels : public ::testing::Test {
 protected:
