@@ -3,15 +3,23 @@
 #include "app/components/choice_rows.h"
 #include "app/components/gadget_list_model.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace quorvale {
 
+class SettingsController;
 class SettingsScreenModel;
+struct AppEnvironment;
+struct AppSettingsState;
+struct MetadataChange;
 
-// A section of the settings screen; its properties follow the screen model's `changed`.
+// A section of the settings screen; its properties follow the screen model's `changed`. Every
+// section reads and changes the settings through the screen it belongs to, by these alone.
 class SettingsSectionModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -22,6 +30,16 @@ signals:
 protected:
     explicit SettingsSectionModel(SettingsScreenModel &screen);
 
+    // The defaults without a started application.
+    const AppSettingsState &state() const;
+    // Null without a started application.
+    const AppEnvironment *environment() const;
+    QString regionCurrency() const;
+    // Runs the change the controller gives; nothing without a started application.
+    void change(const std::function<QCoro::Task<void>(SettingsController &)> &start, bool showsFailure = false);
+    void changeMetadata(const std::function<void(MetadataChange &)> &fill, bool showsFailure = false);
+
+private:
     SettingsScreenModel &_screen;
 };
 
