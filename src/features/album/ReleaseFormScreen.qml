@@ -14,7 +14,7 @@ Item {
     property Router router
 
     readonly property alias model: vm
-    readonly property var texts: vm.fields
+    readonly property releaseFormFields texts: vm.fields
     readonly property bool ownTopBar: true
 
     objectName: "form-screen"

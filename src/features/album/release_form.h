@@ -4,14 +4,34 @@
 #include "domain/metadata_release.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
 namespace quorvale {
 
-// The release form's thirteen texts and its two choices, as typed.
+// The release form's thirteen texts and its two choices, as typed; QML reads the texts by their
+// keys.
 struct ReleaseFormFields {
+    Q_GADGET
+    QML_VALUE_TYPE(releaseFormFields)
+    Q_PROPERTY(QString artist MEMBER artist)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString originalYear MEMBER originalYear)
+    Q_PROPERTY(QString genres MEMBER genres)
+    Q_PROPERTY(QString styles MEMBER styles)
+    Q_PROPERTY(QString discs MEMBER discs)
+    Q_PROPERTY(QString pressingYear MEMBER pressingYear)
+    Q_PROPERTY(QString country MEMBER country)
+    Q_PROPERTY(QString label MEMBER label)
+    Q_PROPERTY(QString catalogNumber MEMBER catalogNumber)
+    Q_PROPERTY(QString barcode MEMBER barcode)
+    Q_PROPERTY(QString tracks MEMBER tracks)
+    Q_PROPERTY(QString notes MEMBER notes)
+
+public:
     QString artist;
     QString title;
     QString originalYear;
@@ -60,6 +80,13 @@ bool isValidYear(const QString &text, int currentYear);
 
 // Why the form cannot be saved, per field; empty texts when it can.
 struct ReleaseFormErrors {
+    Q_GADGET
+    QML_VALUE_TYPE(releaseFormErrors)
+    Q_PROPERTY(QString title MEMBER title)
+    Q_PROPERTY(QString originalYear MEMBER originalYear)
+    Q_PROPERTY(QString pressingYear MEMBER pressingYear)
+
+public:
     QString title;
     QString originalYear;
     QString pressingYear;

@@ -186,21 +186,6 @@ QString ReleaseFormModel::state() const
     return _loading ? QStringLiteral("loading") : QStringLiteral("ready");
 }
 
-QVariantMap ReleaseFormModel::fields() const
-{
-    QVariantMap map;
-    for (const ReleaseFormText &text : releaseFormTexts())
-        map.insert(QString::fromLatin1(text.key), _fields.*text.field);
-    return map;
-}
-
-QVariantMap ReleaseFormModel::errors() const
-{
-    return {{QStringLiteral("title"), _errors.title},
-            {QStringLiteral("originalYear"), _errors.originalYear},
-            {QStringLiteral("pressingYear"), _errors.pressingYear}};
-}
-
 void ReleaseFormModel::showFormats()
 {
     QList<ChoiceRow> choices;

@@ -31,8 +31,10 @@ class ReleaseFormModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString loadError READ loadError NOTIFY stateChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
-    Q_PROPERTY(QVariantMap fields READ fields NOTIFY fieldsChanged)
-    Q_PROPERTY(QVariantMap errors READ errors NOTIFY fieldsChanged)
+    // The texts by their keys ("artist", "originalYear", …).
+    Q_PROPERTY(quorvale::ReleaseFormFields fields READ fields NOTIFY fieldsChanged)
+    // The message of each field a save was refused for, by the same keys; empty texts otherwise.
+    Q_PROPERTY(quorvale::ReleaseFormErrors errors READ errors NOTIFY fieldsChanged)
     Q_PROPERTY(QString medium READ medium NOTIFY fieldsChanged)
     Q_PROPERTY(QString format READ format NOTIFY fieldsChanged)
     // The formats of the chosen medium, known by their stored name.
@@ -61,8 +63,8 @@ public:
     QString loadError() const { return _loadError; }
     bool saving() const { return _saving; }
     bool canSave() const { return !_loading && !_saving && _loadError.isEmpty(); }
-    QVariantMap fields() const;
-    QVariantMap errors() const;
+    const ReleaseFormFields &fields() const { return _fields; }
+    const ReleaseFormErrors &errors() const { return _errors; }
     QString medium() const { return enumName(_fields.medium); }
     QString format() const { return enumName(_fields.format); }
     ChoiceRows *formatChoices() { return &_formatChoices; }
@@ -73,8 +75,6 @@ public:
     QString copiesHeader() const;
     QStringList genreOptions() const;
     QStringList styleOptions() const;
-
-    const ReleaseFormFields &formFields() const { return _fields; }
 
     Q_INVOKABLE void setField(const QString &key, const QString &text);
     // The medium selects its first format and leaves Discs alone; a format overwrites Discs with

@@ -4,10 +4,10 @@ import QtQuick.Layouts
 import Quorvale
 
 // A simple dialog of options with a check mark at the current one:
-//     chooser.choose(title, options, current, keyPrefix, note, code => { ... })
-// `options` is a list model whose rows have the roles `code` and `label`; an option's row has the
-// key keyPrefix + code, or keyPrefix + `defaultKey` for the option whose code is "". `code` is the
-// chosen option's code, or null when the dialog was closed without a choice.
+//     chooser.choose(title, options, current, keyPrefix, note, value => { ... })
+// `options` is a list model whose rows have the roles `value` and `label`; an option's row has the
+// key keyPrefix + value, or keyPrefix + `defaultKey` for the option whose value is "". The answer is
+// the chosen option's value, or null when the dialog was closed without a choice.
 Dialog {
     id: chooser
 
@@ -64,9 +64,9 @@ Dialog {
         // qmllint disable unqualified
         delegate: ItemDelegate {
             id: optionRow
-            required property string code
+            required property string value
             required property string label
-            objectName: chooser.keyPrefix + (code === "" ? chooser.defaultKey : code)
+            objectName: chooser.keyPrefix + (value === "" ? chooser.defaultKey : value)
             width: chooser.availableWidth
             leftPadding: 24
             rightPadding: 24
@@ -76,7 +76,7 @@ Dialog {
                     Layout.preferredWidth: 32
                     Layout.preferredHeight: 20
                     Icon {
-                        visible: optionRow.code === chooser.current
+                        visible: optionRow.value === chooser.current
                         name: "check"
                         size: 20
                         color: Theme.colors.primary
@@ -92,7 +92,7 @@ Dialog {
                 }
             }
             onClicked: {
-                chooser.chosen = optionRow.code
+                chooser.chosen = optionRow.value
                 chooser.close()
             }
             FocusRing {}

@@ -47,13 +47,4 @@ void SettingsScreenModel::run(QCoro::Task<void> task, bool showsFailure)
     }(this, std::move(task), showsFailure);
 }
 
-void SettingsScreenModel::changeMetadata(const std::function<void(MetadataChange &)> &fill, bool showsFailure)
-{
-    if (!_controller)
-        return;
-    MetadataChange change;
-    fill(change);
-    run(_controller->setMetadata(change), showsFailure);
-}
-
 } // namespace quorvale

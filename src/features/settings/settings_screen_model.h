@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
 #include <memory>
 
 namespace quorvale {
@@ -16,7 +15,6 @@ namespace quorvale {
 class SettingsController;
 struct AppEnvironment;
 struct AppSettingsState;
-struct MetadataChange;
 
 // What the settings screen shows, read from the running application's settings and environment,
 // and the changes it asks for, handed to the settings controller. Each section the screen builds
@@ -54,18 +52,13 @@ signals:
     void failed(const QString &message);
 
 private:
-    friend class AboutSettingsModel;
-    friend class AppearanceSettingsModel;
-    friend class MetadataSettingsModel;
-    friend class StreamingSettingsModel;
-    friend class SyncSettingsModel;
+    friend class SettingsSectionModel;
 
     void bind() override;
     const AppSettingsState &state() const;
     // Runs a change; `showsFailure` passes its error on to `failed` (secrets), other failures
     // are only logged, as the settings screen reports none of them.
     void run(QCoro::Task<void> task, bool showsFailure = false);
-    void changeMetadata(const std::function<void(MetadataChange &)> &fill, bool showsFailure = false);
 
     QPointer<SettingsController> _controller;
     std::shared_ptr<const AppEnvironment> _environment;

@@ -27,6 +27,34 @@ SettingsSectionModel::SettingsSectionModel(SettingsScreenModel &screen) : QObjec
     connect(&screen, &SettingsScreenModel::changed, this, &SettingsSectionModel::changed);
 }
 
+const AppSettingsState &SettingsSectionModel::state() const
+{
+    return _screen.state();
+}
+
+const AppEnvironment *SettingsSectionModel::environment() const
+{
+    return _screen._environment.get();
+}
+
+QString SettingsSectionModel::regionCurrency() const
+{
+    return _screen._regionCurrency;
+}
+
+void SettingsSectionModel::change(const std::function<QCoro::Task<void>(SettingsController &)> &start, bool showsFailure)
+{
+    if (_screen._controller)
+        _screen.run(start(*_screen._controller), showsFailure);
+}
+
+void SettingsSectionModel::changeMetadata(const std::function<void(MetadataChange &)> &fill, bool showsFailure)
+{
+    MetadataChange metadata;
+    fill(metadata);
+    change([&](SettingsController &controller) { return controller.setMetadata(metadata); }, showsFailure);
+}
+
 // Appearance
 
 AppearanceSettingsModel::AppearanceSettingsModel(SettingsScreenModel &screen) : SettingsSectionModel(screen)
@@ -38,67 +66,64 @@ AppearanceSettingsModel::AppearanceSettingsModel(SettingsScreenModel &screen) : 
 
 QString AppearanceSettingsModel::themeMode() const
 {
-    return themeModeName(_screen.state().themeMode);
+    return themeModeName(state().themeMode);
 }
 
 QString AppearanceSettingsModel::language() const
 {
-    return _screen.state().language.value_or(QString());
+    return state().language.value_or(QString());
 }
 
 QString AppearanceSettingsModel::languageLabel() const
 {
-    return settings_choices::languageLabel(currentL10n(), _screen.state().language, QLocale::system().uiLanguages());
+    return settings_choices::languageLabel(currentL10n(), state().language, QLocale::system().uiLanguages());
 }
 
 QString AppearanceSettingsModel::currency() const
 {
-    return _screen.state().currency.value_or(QString());
+    return state().currency.value_or(QString());
 }
 
 QString AppearanceSettingsModel::regionCurrency() const
 {
-    return _screen._regionCurrency;
+    return SettingsSectionModel::regionCurrency();
 }
 
 QString AppearanceSettingsModel::currencyLabel() const
 {
-    const auto &chosen = _screen.state().currency;
+    const auto &chosen = state().currency;
     return chosen ? settings_choices::currencyName(*chosen, currentL10n().localeName())
-                  : currentL10n().settingsCurrencyRegion(_screen._regionCurrency);
+                  : currentL10n().settingsCurrencyRegion(regionCurrency());
 }
 
 void AppearanceSettingsModel::updateOptions()
 {
     const AppLocalizations &l10n = currentL10n();
-    QList<SettingsOption> languages{
+    QList<ChoiceRow> languages{
         {{}, settings_choices::languageLabel(l10n, std::nullopt, QLocale::system().uiLanguages())}};
     for (const QString &code : supportedSettingLanguages())
         languages.append({code, settings_choices::languageName(code)});
-    _languageOptions.setRows(languages);
+    _languageOptions.show(languages);
 
-    QList<SettingsOption> currencies{{{}, l10n.settingsCurrencyRegion(_screen._regionCurrency)}};
+    QList<ChoiceRow> currencies{{{}, l10n.settingsCurrencyRegion(regionCurrency())}};
     for (const QString &code : supportedCurrencies())
         currencies.append({code, settings_choices::currencyName(code, l10n.localeName())});
-    _currencyOptions.setRows(currencies);
+    _currencyOptions.show(currencies);
 }
 
 void AppearanceSettingsModel::setThemeMode(const QString &mode)
 {
-    if (_screen._controller)
-        _screen.run(_screen._controller->setThemeMode(parseThemeMode(mode)));
+    change([&](SettingsController &controller) { return controller.setThemeMode(parseThemeMode(mode)); });
 }
 
 void AppearanceSettingsModel::setLanguage(const QString &code)
 {
-    if (_screen._controller)
-        _screen.run(_screen._controller->setLanguage(noneIfEmpty(code)));
+    change([&](SettingsController &controller) { return controller.setLanguage(noneIfEmpty(code)); });
 }
 
 void AppearanceSettingsModel::setCurrency(const QString &code)
 {
-    if (_screen._controller)
-        _screen.run(_screen._controller->setCurrency(noneIfEmpty(code)));
+    change([&](SettingsController &controller) { return controller.setCurrency(noneIfEmpty(code)); });
 }
 
 // Sync
@@ -107,26 +132,26 @@ SyncSettingsModel::SyncSettingsModel(SettingsScreenModel &screen) : SettingsSect
 
 QString SyncSettingsModel::deviceName() const
 {
-    const QString &chosen = _screen.state().deviceName;
-    if (!chosen.isEmpty() || !_screen._environment)
+    const QString &chosen = state().deviceName;
+    if (!chosen.isEmpty() || !environment())
         return chosen;
-    return _screen._environment->deviceName;
+    return environment()->deviceName;
 }
 
 bool SyncSettingsModel::syncConfigured() const
 {
-    return _screen.state().syncConfigured();
+    return state().syncConfigured();
 }
 
 QString SyncSettingsModel::syncModeLabel() const
 {
-    return quorvale::syncModeLabel(_screen.state().syncMode);
+    return quorvale::syncModeLabel(state().syncMode);
 }
 
 void SyncSettingsModel::setDeviceName(const QString &answer)
 {
-    if (_screen._controller && !answer.trimmed().isEmpty())
-        _screen.run(_screen._controller->setDeviceName(answer.trimmed()));
+    if (!answer.trimmed().isEmpty())
+        change([&](SettingsController &controller) { return controller.setDeviceName(answer.trimmed()); });
 }
 
 // Metadata
@@ -135,22 +160,22 @@ MetadataSettingsModel::MetadataSettingsModel(SettingsScreenModel &screen) : Sett
 
 bool MetadataSettingsModel::useMusicBrainz() const
 {
-    return _screen.state().useMusicBrainz;
+    return state().useMusicBrainz;
 }
 
 bool MetadataSettingsModel::musicBrainzLoggedIn() const
 {
-    return _screen.state().musicBrainzLoggedIn();
+    return state().musicBrainzLoggedIn();
 }
 
 QString MetadataSettingsModel::musicBrainzUser() const
 {
-    return _screen.state().musicBrainzUser.value_or(QStringLiteral("?"));
+    return state().musicBrainzUser.value_or(QStringLiteral("?"));
 }
 
 bool MetadataSettingsModel::hasDiscogs() const
 {
-    return _screen.state().hasDiscogs();
+    return state().hasDiscogs();
 }
 
 bool MetadataSettingsModel::hasDiscogsUsername() const
@@ -160,17 +185,17 @@ bool MetadataSettingsModel::hasDiscogsUsername() const
 
 QString MetadataSettingsModel::discogsUsername() const
 {
-    return _screen.state().discogsUsername.value_or(QString());
+    return state().discogsUsername.value_or(QString());
 }
 
 bool MetadataSettingsModel::downloadCovers() const
 {
-    return _screen.state().downloadCovers;
+    return state().downloadCovers;
 }
 
 QString MetadataSettingsModel::contact() const
 {
-    return _screen.state().contact;
+    return state().contact;
 }
 
 QString MetadataSettingsModel::supportAddress()
@@ -180,33 +205,33 @@ QString MetadataSettingsModel::supportAddress()
 
 void MetadataSettingsModel::setUseMusicBrainz(bool on)
 {
-    _screen.changeMetadata([&](MetadataChange &c) { c.useMusicBrainz = on; });
+    changeMetadata([&](MetadataChange &c) { c.useMusicBrainz = on; });
 }
 
 void MetadataSettingsModel::setDiscogsToken(const QString &answer)
 {
     if (!answer.trimmed().isEmpty())
-        _screen.changeMetadata([&](MetadataChange &c) { c.discogsToken = answer.trimmed(); }, true);
+        changeMetadata([&](MetadataChange &c) { c.discogsToken = answer.trimmed(); }, true);
 }
 
 void MetadataSettingsModel::clearDiscogsToken()
 {
-    _screen.changeMetadata([&](MetadataChange &c) { c.clearDiscogsToken = true; }, true);
+    changeMetadata([&](MetadataChange &c) { c.clearDiscogsToken = true; }, true);
 }
 
 void MetadataSettingsModel::setDiscogsUsername(const QString &answer)
 {
-    _screen.changeMetadata([&](MetadataChange &c) { c.discogsUsername = answer.trimmed(); });
+    changeMetadata([&](MetadataChange &c) { c.discogsUsername = answer.trimmed(); });
 }
 
 void MetadataSettingsModel::setDownloadCovers(bool on)
 {
-    _screen.changeMetadata([&](MetadataChange &c) { c.downloadCovers = on; });
+    changeMetadata([&](MetadataChange &c) { c.downloadCovers = on; });
 }
 
 void MetadataSettingsModel::setContact(const QString &answer)
 {
-    _screen.changeMetadata([&](MetadataChange &c) { c.contact = answer.trimmed(); });
+    changeMetadata([&](MetadataChange &c) { c.contact = answer.trimmed(); });
 }
 
 // Streaming
@@ -219,7 +244,7 @@ StreamingSettingsModel::StreamingSettingsModel(SettingsScreenModel &screen) : Se
 
 void StreamingSettingsModel::updateOptions()
 {
-    const auto &chosen = _screen.state().streamingServices;
+    const auto &chosen = state().streamingServices;
     QList<StreamingOption> options;
     for (StreamingService service : streaming_service::all())
         options.append({streaming_service::name(service), streaming_service::label(service), chosen.contains(service)});
@@ -229,7 +254,7 @@ void StreamingSettingsModel::updateOptions()
 QStringList StreamingSettingsModel::services() const
 {
     QStringList names;
-    for (StreamingService service : _screen.state().streamingServices)
+    for (StreamingService service : state().streamingServices)
         names << streaming_service::name(service);
     return names;
 }
@@ -237,8 +262,8 @@ QStringList StreamingSettingsModel::services() const
 void StreamingSettingsModel::setService(const QString &name, bool on)
 {
     for (StreamingService service : streaming_service::all()) {
-        if (_screen._controller && streaming_service::name(service) == name)
-            _screen.run(_screen._controller->setStreamingService(service, on));
+        if (streaming_service::name(service) == name)
+            change([&](SettingsController &controller) { return controller.setStreamingService(service, on); });
     }
 }
 
@@ -255,7 +280,7 @@ QString AboutSettingsModel::subtitle() const
 {
     const AppLocalizations &l10n = currentL10n();
     return QStringList{distributionChannelLabel(buildDistributionChannel(), l10n), BuildInfo::revision(),
-                       l10n.settingsDeviceId(_screen._environment ? _screen._environment->deviceId : QString())}
+                       l10n.settingsDeviceId(environment() ? environment()->deviceId : QString())}
         .join(QStringLiteral(" · "));
 }
 

@@ -1,32 +1,25 @@
 #pragma once
 
+#include "app/components/choice_rows.h"
 #include "app/components/gadget_list_model.h"
 
+#include <QCoroTask>
 #include <QObject>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace quorvale {
 
+class SettingsController;
 class SettingsScreenModel;
+struct AppEnvironment;
+struct AppSettingsState;
+struct MetadataChange;
 
-// One option of a settings choice: the code stored (empty for the system's or region's own
-// choice) and how it is shown.
-struct SettingsOption {
-    Q_GADGET
-    Q_PROPERTY(QString code MEMBER code)
-    Q_PROPERTY(QString label MEMBER label)
-
-public:
-    QString code;
-    QString label;
-
-    bool operator==(const SettingsOption &) const = default;
-};
-
-using SettingsOptionList = GadgetList<SettingsOption>;
-
-// A section of the settings screen; its properties follow the screen model's `changed`.
+// A section of the settings screen; its properties follow the screen model's `changed`. Every
+// section reads and changes the settings through the screen it belongs to, by these alone.
 class SettingsSectionModel : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -37,6 +30,16 @@ signals:
 protected:
     explicit SettingsSectionModel(SettingsScreenModel &screen);
 
+    // The defaults without a started application.
+    const AppSettingsState &state() const;
+    // Null without a started application.
+    const AppEnvironment *environment() const;
+    QString regionCurrency() const;
+    // Runs the change the controller gives; nothing without a started application.
+    void change(const std::function<QCoro::Task<void>(SettingsController &)> &start, bool showsFailure = false);
+    void changeMetadata(const std::function<void(MetadataChange &)> &fill, bool showsFailure = false);
+
+private:
     SettingsScreenModel &_screen;
 };
 
@@ -48,11 +51,11 @@ class AppearanceSettingsModel : public quorvale::SettingsSectionModel {
     Q_PROPERTY(QString themeMode READ themeMode NOTIFY changed)
     Q_PROPERTY(QString language READ language NOTIFY changed)
     Q_PROPERTY(QString languageLabel READ languageLabel NOTIFY changed)
-    Q_PROPERTY(quorvale::GadgetListModel *languageOptions READ languageOptions CONSTANT)
+    Q_PROPERTY(quorvale::ChoiceRows *languageOptions READ languageOptions CONSTANT)
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
     Q_PROPERTY(QString regionCurrency READ regionCurrency NOTIFY changed)
     Q_PROPERTY(QString currencyLabel READ currencyLabel NOTIFY changed)
-    Q_PROPERTY(quorvale::GadgetListModel *currencyOptions READ currencyOptions CONSTANT)
+    Q_PROPERTY(quorvale::ChoiceRows *currencyOptions READ currencyOptions CONSTANT)
 
 public:
     explicit AppearanceSettingsModel(SettingsScreenModel &screen);
@@ -60,13 +63,13 @@ public:
     QString themeMode() const;
     QString language() const;
     QString languageLabel() const;
-    // The system choice first, with the code "".
-    SettingsOptionList *languageOptions() { return &_languageOptions; }
+    // The system choice first, with the value ""; the others by their codes.
+    ChoiceRows *languageOptions() { return &_languageOptions; }
     QString currency() const;
     QString regionCurrency() const;
     QString currencyLabel() const;
-    // The region's choice first, with the code "".
-    SettingsOptionList *currencyOptions() { return &_currencyOptions; }
+    // The region's choice first, with the value ""; the others by their codes.
+    ChoiceRows *currencyOptions() { return &_currencyOptions; }
 
     Q_INVOKABLE void setThemeMode(const QString &mode);
     // "" chooses the system language / the region's currency.
@@ -76,8 +79,8 @@ public:
 private:
     void updateOptions();
 
-    SettingsOptionList _languageOptions{"code", this};
-    SettingsOptionList _currencyOptions{"code", this};
+    ChoiceRows _languageOptions{this};
+    ChoiceRows _currencyOptions{this};
 };
 
 // The way to sync and the name of this device.

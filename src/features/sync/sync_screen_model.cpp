@@ -112,10 +112,10 @@ void SyncScreenModel::setMode(const QString &mode)
 
 void SyncScreenModel::updateModeOptions()
 {
-    QList<SyncModeOption> options;
+    QList<ChoiceRow> options;
     for (SyncMode mode : {SyncMode::off, SyncMode::webdav, SyncMode::folder})
         options.append({syncModeName(mode), syncModeLabel(mode)});
-    _modeOptions.setRows(options);
+    _modeOptions.show(options);
 }
 
 void SyncScreenModel::setUrl(const QString &url)

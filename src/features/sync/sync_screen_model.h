@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/components/gadget_list_model.h"
+#include "app/components/choice_rows.h"
 #include "app/platform/file_service.h"
 #include "app/startup/app_bound_model.h"
 #include "data/db/sql_row.h"
@@ -18,19 +18,6 @@ class AppDatabase;
 class SettingsController;
 struct AppSettingsState;
 
-// A way of syncing the sync page offers: its stored name ("off", "webdav", "folder") and its label.
-struct SyncModeOption {
-    Q_GADGET
-    Q_PROPERTY(QString value MEMBER value)
-    Q_PROPERTY(QString label MEMBER label)
-
-public:
-    QString value;
-    QString label;
-
-    bool operator==(const SyncModeOption &) const = default;
-};
-
 // The sync page's editing and lists: the storage fields as typed (filled from the settings once,
 // stored only by Save or a picked folder), the connection test on the unsaved values, and the
 // unresolved conflicts, other devices and newest local changes, following the database.
@@ -41,8 +28,8 @@ class SyncScreenModel : public quorvale::AppBoundModel {
     QML_ELEMENT
     // "off", "webdav" or "folder".
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY fieldsChanged)
-    // In the order off, WebDAV, folder.
-    Q_PROPERTY(quorvale::GadgetListModel *modeOptions READ modeOptions CONSTANT)
+    // In the order off, WebDAV, folder, each by its stored name.
+    Q_PROPERTY(quorvale::ChoiceRows *modeOptions READ modeOptions CONSTANT)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY fieldsChanged)
     Q_PROPERTY(QString user READ user WRITE setUser NOTIFY fieldsChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY fieldsChanged)
@@ -67,7 +54,7 @@ public:
 
     QString mode() const { return _mode; }
     void setMode(const QString &mode);
-    GadgetList<SyncModeOption> *modeOptions() { return &_modeOptions; }
+    ChoiceRows *modeOptions() { return &_modeOptions; }
     QString url() const { return _url; }
     void setUrl(const QString &url);
     QString user() const { return _user; }
@@ -133,7 +120,7 @@ private:
     SyncRowsModel *_conflicts;
     SyncRowsModel *_devices;
     SyncRowsModel *_changes;
-    GadgetList<SyncModeOption> _modeOptions{"value", this};
+    ChoiceRows _modeOptions{this};
     qint64 _changeTotal = 0;
     QList<QMetaObject::Connection> _watches;
 };

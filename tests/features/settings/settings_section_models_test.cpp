@@ -9,6 +9,7 @@
 #include "services/listen/streaming_service.h"
 #include "l10n/app_localizations.h"
 #include "l10n/l10n_lookup.h"
+#include "support/model_column.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -18,14 +19,7 @@
 namespace quorvale {
 namespace {
 
-QStringList column(const QAbstractItemModel &model, const char *role)
-{
-    QStringList values;
-    const int key = model.roleNames().key(role);
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.data(model.index(row, 0), key).toString());
-    return values;
-}
+using test::column;
 
 class SettingsSectionModels : public ::testing::Test {
 protected:
@@ -43,13 +37,13 @@ TEST_F(SettingsSectionModels, ChoicesListTheSystemsOwnFirstThenEveryCodeByRole)
 
     QStringList languageCodes{QString()};
     languageCodes += supportedSettingLanguages();
-    EXPECT_EQ(column(languages, "code"), languageCodes);
+    EXPECT_EQ(column(languages, "value"), languageCodes);
     EXPECT_TRUE(column(languages, "label").at(0).startsWith(QStringLiteral("System language (")));
     EXPECT_EQ(column(languages, "label").at(languageCodes.indexOf(QStringLiteral("ja"))), QStringLiteral("日本語"));
 
     QStringList currencyCodes{QString()};
     currencyCodes += supportedCurrencies();
-    EXPECT_EQ(column(currencies, "code"), currencyCodes);
+    EXPECT_EQ(column(currencies, "value"), currencyCodes);
     EXPECT_EQ(column(currencies, "label").at(0), currentL10n().settingsCurrencyRegion(screen.appearance()->regionCurrency()));
     EXPECT_EQ(languages.rowOf(QStringLiteral("de")), languageCodes.indexOf(QStringLiteral("de")));
 }
@@ -59,14 +53,14 @@ TEST_F(SettingsSectionModels, ANewInterfaceLanguageRelabelsTheChoicesInPlace)
     SettingsScreenModel screen;
     GadgetListModel &languages = *screen.appearance()->languageOptions();
     QAbstractItemModelTester tester(&languages, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    const QStringList codes = column(languages, "code");
+    const QStringList codes = column(languages, "value");
     QSignalSpy resets(&languages, &QAbstractItemModel::modelReset);
     QSignalSpy changes(&languages, &QAbstractItemModel::dataChanged);
 
     setCurrentL10n(lookupAppLocalizations(QStringLiteral("de")));
     screen.refresh();
 
-    EXPECT_EQ(column(languages, "code"), codes);
+    EXPECT_EQ(column(languages, "value"), codes);
     EXPECT_TRUE(column(languages, "label").at(0).startsWith(QStringLiteral("Systemsprache (")));
     EXPECT_EQ(resets.count(), 0);
     ASSERT_EQ(changes.count(), 1);

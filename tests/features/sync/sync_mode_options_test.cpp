@@ -4,6 +4,7 @@
 
 #include "app/settings/sync_mode.h"
 #include "l10n/l10n_lookup.h"
+#include "support/model_column.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -13,14 +14,7 @@
 namespace quorvale {
 namespace {
 
-QStringList column(const QAbstractItemModel &model, const char *role)
-{
-    QStringList values;
-    const int key = model.roleNames().key(role);
-    for (int row = 0; row < model.rowCount(); ++row)
-        values.append(model.data(model.index(row, 0), key).toString());
-    return values;
-}
+using test::column;
 
 TEST(SyncModeOptions, OffWebDavAndFolderByNameFollowingTheLanguage)
 {
