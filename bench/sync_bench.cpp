@@ -1,12 +1,15 @@
 // Sync runs against a local lighttpd with WebDAV, on a collection built as the application builds
 // it: every copy added through the repository, most into a compartment that is then renumbered, so
-// the change log holds what a user's log holds (its size is reported as log_entries).
+// the change log holds what a user's log holds (its size is reported as log_entries). The pull
+// also runs over the history of the generated collection the other benchmarks start from (the
+// synthetic rows with the one change each that recording their creation leaves: FirstPullGenerated,
+// PlainUpsertsGenerated), whose size at 50,000 copies is the one the pull's time target names.
 //
 // Targets: the first push sends the whole log within 5x of curl putting the same change files on the
 // same server (CurlPush; FirstPush reports the sending step as sending_ms); the first pull into an
 // empty database within 5x of the same changes written as plain upserts (PlainUpserts; FirstPull
 // reports the receiving step as receiving_ms) and within 1.25x of applying them through
-// SyncWriter.applyRemote directly; 1,000 covers up and down within 2.5x of curl moving the same files
+// SyncWriter.applyRemote directly, and within 30 s for the generated history at 50,000 copies; 1,000 covers up and down within 2.5x of curl moving the same files
 // to and from the same server; an incremental run (100 changes out, 100 in, 50,000 image names
 // listed) under 1.5 s. The run of FirstPush also checks the collection's placeholder covers, which
 // match no name, so its whole time is more than the push. curl stores the files it
@@ -166,14 +169,19 @@ QString schemaFingerprint()
 // Building a large collection through the repository takes many minutes, so once built it is kept
 // under the temporary folder, by size and schema, and later processes start from a copy of it: the
 // source's home and the storage it pushed into, taken together after the push.
+// How a collection's history was made: each copy added through the repository, or the generated
+// rows with the change that recording each row's creation leaves.
+enum class History { added, generated };
+
 struct PreparedHome {
     QString root;
 
-    explicit PreparedHome(int copies)
-        : root(QDir::temp().filePath(QStringLiteral("quorvale-sync-bench/schema%1-%2-copies%3")
+    PreparedHome(int copies, History history)
+        : root(QDir::temp().filePath(QStringLiteral("quorvale-sync-bench/schema%1-%2-copies%3%4")
                                          .arg(AppDatabase::schemaVersion())
                                          .arg(schemaFingerprint())
-                                         .arg(copies)))
+                                         .arg(copies)
+                                         .arg(history == History::generated ? QStringLiteral("-generated") : QString())))
     {
     }
     QString source() const { return root + QStringLiteral("/source"); }
@@ -212,15 +220,19 @@ struct Collection {
     QStringList releaseIds; // what the incremental runs edit
     QStringList copyIds;
 
-    explicit Collection(int copies)
-        : home(copies), source(QStringLiteral("bench0source0000"), {}, home.ready() ? home.source() : QString())
+    Collection(int copies, History history)
+        : home(copies, history), source(QStringLiteral("bench0source0000"), {}, home.ready() ? home.source() : QString())
     {
         pushed = server().freshCollection();
         if (home.ready()) {
             copyFolder(home.storage(), server().dav.folder(pushed));
             logEntries = home.logEntries();
         } else {
-            build(copies);
+            if (history == History::generated)
+                generate(copies);
+            else
+                add(copies);
+            pushAndKeep();
         }
         releaseIds = firstIds(QStringLiteral("releases"));
         copyIds = firstIds(QStringLiteral("copies"));
@@ -236,7 +248,15 @@ struct Collection {
         return ids;
     }
 
-    void build(int copies)
+    void generate(int copies)
+    {
+        QCoro::waitFor(source.db->run([copies, device = source.id](DatabaseConnection &c) {
+            bench::fillSyntheticCollection(c, copies);
+            bench::addRecordedHistory(c, device);
+        }));
+    }
+
+    void add(int copies)
     {
         bench::SyntheticCollection made;
         made.shelves = std::max(1, copies / 2500);
@@ -254,6 +274,10 @@ struct Collection {
         }));
         CollectionRepository repository(source.db, *source.writer);
         bench::addThroughRepository(repository, made, copies);
+    }
+
+    void pushAndKeep()
+    {
         logEntries = source.count(QStringLiteral("SELECT COUNT(*) FROM change_log"));
         const QStringList hashes = referencedHashes(source);
         placeholderImages(hashes, [this](const QString &hash) { return source.images.blobPath(hash); });
@@ -265,12 +289,12 @@ struct Collection {
     }
 };
 
-Collection &collection(int copies)
+Collection &collection(int copies, History history = History::added)
 {
-    static std::map<int, std::unique_ptr<Collection>> built;
-    std::unique_ptr<Collection> &entry = built[copies];
+    static std::map<std::pair<int, History>, std::unique_ptr<Collection>> built;
+    std::unique_ptr<Collection> &entry = built[{copies, history}];
     if (!entry)
-        entry = std::make_unique<Collection>(copies);
+        entry = std::make_unique<Collection>(copies, history);
     return *entry;
 }
 
@@ -311,11 +335,11 @@ void BM_FirstPush(benchmark::State &state)
     state.counters["images_ms"] = double(phases.value(2));
 }
 
-void BM_FirstPull(benchmark::State &state)
+void firstPull(benchmark::State &state, History history)
 {
     if (serverMissing(state))
         return;
-    Collection &c = collection(int(state.range(0)));
+    Collection &c = collection(int(state.range(0)), history);
     int pulled = 0;
     QList<qint64> phases;
     for (auto _ : state) {
@@ -333,6 +357,16 @@ void BM_FirstPull(benchmark::State &state)
     state.counters["pulled"] = pulled;
     // The receiving of the changes alone, beside the plain upserts.
     state.counters["receiving_ms"] = double(phases.value(4));
+}
+
+void BM_FirstPull(benchmark::State &state)
+{
+    firstPull(state, History::added);
+}
+
+void BM_FirstPullGenerated(benchmark::State &state)
+{
+    firstPull(state, History::generated);
 }
 
 // The source's whole change log as a receiving device decodes it, in order.
@@ -378,9 +412,9 @@ void BM_ApplyDirectly(benchmark::State &state)
 // Baseline of the first pull: the fields of every change written into its row by one plain upsert
 // each (a new row's required columns filled, as a merge fills them), prepared once per shape, in
 // transactions of 1,000: no stamps compared, no field clocks, no index.
-void BM_PlainUpserts(benchmark::State &state)
+void plainUpserts(benchmark::State &state, History history)
 {
-    Collection &c = collection(int(state.range(0)));
+    Collection &c = collection(int(state.range(0)), history);
     const QList<RemoteChange> changes = decodedHistory(c);
     for (auto _ : state) {
         state.PauseTiming();
@@ -423,6 +457,16 @@ void BM_PlainUpserts(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["upserts"] = double(changes.size());
+}
+
+void BM_PlainUpserts(benchmark::State &state)
+{
+    plainUpserts(state, History::added);
+}
+
+void BM_PlainUpsertsGenerated(benchmark::State &state)
+{
+    plainUpserts(state, History::generated);
 }
 
 // Baseline of the first push: the change files the source wrote, put by curl under their names on
@@ -764,6 +808,8 @@ BENCHMARK(BM_FirstPush)->Apply(collectionSizes);
 BENCHMARK(BM_FirstPull)->Apply(collectionSizes);
 BENCHMARK(BM_ApplyDirectly)->Apply(collectionSizes);
 BENCHMARK(BM_PlainUpserts)->Apply(collectionSizes);
+BENCHMARK(BM_FirstPullGenerated)->Apply(collectionSizes);
+BENCHMARK(BM_PlainUpsertsGenerated)->Apply(collectionSizes);
 BENCHMARK(BM_CurlPush)->Apply(collectionSizes);
 BENCHMARK(BM_EncodeChangeFiles)->Apply(collectionSizes);
 BENCHMARK(BM_CompressChangeFiles)->Apply(collectionSizes);
