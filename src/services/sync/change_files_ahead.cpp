@@ -23,8 +23,7 @@ QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
     // asked once more, for what was recorded since.
     if (_selecting && _selecting->isReady())
         co_await takeSelection();
-    if (!_selecting && !_drained && _pending.size() <= size_t(_ahead / 2))
-        startSelecting(_ahead - int(_pending.size()));
+    topUp();
     if (_pending.empty() && _selecting)
         co_await takeSelection();
     if (_pending.empty()) {
@@ -35,9 +34,21 @@ QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
         co_return std::nullopt;
     Pending pending = std::move(_pending.front());
     _pending.pop_front();
+    // The next selection starts before this file's encoding is waited for: after the first file
+    // nothing else is selected yet.
+    topUp();
     File file{std::move(pending.name), pending.first, pending.last, pending.entries, {}};
     file.bytes = co_await std::move(pending.bytes);
     co_return file;
+}
+
+void ChangeFilesAhead::topUp()
+{
+    if (_selecting || _drained || _pending.size() > size_t(_ahead / 2))
+        return;
+    // The first selection is one batch: the first file leaves after one batch is read, not a
+    // whole window of them.
+    startSelecting(_selectedOnce ? _ahead - int(_pending.size()) : 1);
 }
 
 void ChangeFilesAhead::startSelecting(int batches)
@@ -55,6 +66,7 @@ void ChangeFilesAhead::startSelecting(int batches)
         return selected;
     };
     _selectingBatches = batches;
+    _selectedOnce = true;
     _selecting.emplace(_database.run(std::move(rows)));
 }
 

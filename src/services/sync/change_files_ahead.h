@@ -50,6 +50,8 @@ private:
     // Starts selecting up to `batches` batches after the last selected; the selection runs on the
     // database thread while the files already selected are encoded and sent.
     void startSelecting(int batches);
+    // Starts the next selection when none runs, the log may hold more and half the files are taken.
+    void topUp();
     // Waits for the selection under way and starts encoding what it found.
     QCoro::Task<void> takeSelection();
 
@@ -64,6 +66,7 @@ private:
     // push ends is simply dropped.
     std::optional<QCoro::Task<Batches>> _selecting;
     int _selectingBatches = 0;
+    bool _selectedOnce = false;
 };
 
 } // namespace quorvale
