@@ -16,6 +16,11 @@ QByteArray ChangeFilesAhead::encode(const QList<ChangeLogRow> &rows, const QStri
     return SyncStorage::changeFile(device, rows);
 }
 
+QByteArray ChangeFilesAhead::encode(const QList<SyncStorage::ChangeLogText> &rows, const QString &device)
+{
+    return SyncStorage::changeFile(device, rows);
+}
+
 QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
 {
     // Topped up at half, so the workers have files to encode while the caller sends; the selection
@@ -57,7 +62,7 @@ void ChangeFilesAhead::startSelecting(int batches)
         Batches selected;
         qint64 from = after;
         while (selected.size() < batches) {
-            QList<ChangeLogRow> batch = covered.nextBatch(c, from, SyncStorage::entriesPerFile);
+            QList<SyncStorage::ChangeLogText> batch = covered.nextBatch(c, from, SyncStorage::entriesPerFile);
             if (batch.isEmpty())
                 break;
             from = batch.constLast().seq;
@@ -76,7 +81,7 @@ QCoro::Task<void> ChangeFilesAhead::takeSelection()
     _selecting.reset();
     Batches selected = co_await std::move(selecting);
     _drained = selected.size() < _selectingBatches;
-    for (QList<ChangeLogRow> &batch : selected) {
+    for (QList<SyncStorage::ChangeLogText> &batch : selected) {
         const qint64 first = batch.constFirst().seq;
         const qint64 last = batch.constLast().seq;
         const auto entries = int(batch.size());
