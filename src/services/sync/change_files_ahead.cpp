@@ -4,7 +4,28 @@
 #include "data/db/app_database.h"
 #include "services/sync/sync_storage.h"
 
+#include <QThreadPool>
+
 namespace quorvale {
+
+namespace {
+
+// The push's own workers. Two encode a file in less time than the storage takes the two requests
+// that write one, so they stay ahead of the sending; a worker per core, as the shared pool gives,
+// encodes in bursts that take the cores the requests' threads wait for on a busy machine, and the
+// sending slows down.
+constexpr int kEncoders = 2;
+
+QThreadPool *encoders()
+{
+    struct Encoders : QThreadPool {
+        Encoders() { setMaxThreadCount(kEncoders); }
+    };
+    static Encoders pool;
+    return &pool;
+}
+
+} // namespace
 
 ChangeFilesAhead::ChangeFilesAhead(AppDatabase &database, QString device, ChangeRanges covered, int ahead)
     : _database(database), _device(std::move(device)), _covered(std::move(covered)), _ahead(std::max(1, ahead))
@@ -86,7 +107,7 @@ QCoro::Task<void> ChangeFilesAhead::takeSelection()
         const qint64 last = batch.constLast().seq;
         const auto entries = int(batch.size());
         auto encode = [batch = std::move(batch), device = _device] { return ChangeFilesAhead::encode(batch, device); };
-        _pending.push_back(Pending{SyncStorage::changeFileName(first, last), first, last, entries, runOnWorker(std::move(encode))});
+        _pending.push_back(Pending{SyncStorage::changeFileName(first, last), first, last, entries, runOnWorker(encoders(), std::move(encode))});
         _after = last;
     }
 }

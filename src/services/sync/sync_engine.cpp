@@ -52,8 +52,9 @@ int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
-// Change files encoded ahead of the one being sent: about two per worker, so the encoding of the
-// next files is done by the time the storage has taken the ones before, even on a busy machine.
+// Change files selected and encoded ahead of the one being sent, so the encoding of the next files
+// is done by the time the storage has taken the ones before, even on a busy machine, and the log
+// is read in a few large selections.
 constexpr int kFilesAhead = 16;
 // Pushed marks stored behind the files they follow: the database thread also selects the next
 // files, and a mark queued behind a selection must not hold up the sending.
