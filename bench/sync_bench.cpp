@@ -514,11 +514,17 @@ QList<QList<ChangeLogRow>> logBatches(Collection &c)
 void BM_EncodeChangeFiles(benchmark::State &state)
 {
     Collection &c = collection(int(state.range(0)));
-    const QList<QList<ChangeLogRow>> batches = logBatches(c);
+    // As the push reads them: the log's texts in UTF-8.
+    QList<QList<SyncStorage::ChangeLogText>> batches;
+    for (const QList<ChangeLogRow> &rows : logBatches(c)) {
+        QList<SyncStorage::ChangeLogText> &texts = batches.emplace_back();
+        for (const ChangeLogRow &row : rows)
+            texts.append(SyncStorage::changeLogText(row));
+    }
     qint64 bytes = 0;
     for (auto _ : state) {
         bytes = 0;
-        for (const QList<ChangeLogRow> &batch : batches)
+        for (const QList<SyncStorage::ChangeLogText> &batch : batches)
             bytes += SyncStorage::changeFile(c.source.id, batch).size();
     }
     state.counters["files"] = double(batches.size());

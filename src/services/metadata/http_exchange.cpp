@@ -2,7 +2,6 @@
 
 #include "services/metadata/network_failure.h"
 
-#include <QDir>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTimer>
@@ -11,7 +10,10 @@
 
 #include <exception>
 
+#include <cstdlib>
+
 #include <arpa/inet.h>
+#include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -44,14 +46,21 @@ struct ReplyDeleter {
 void sendWithoutDelay(const QUrl &url)
 {
     const int port = url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
-    const QStringList descriptors =
-        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString &name : descriptors) {
-        bool ok = false;
-        const int fd = name.toInt(&ok);
+    // Read with the plain directory calls: this runs before every upload, and a listing that
+    // looks at each descriptor's link costs more than the request it speeds up.
+    DIR *descriptors = ::opendir("/proc/self/fd");
+    if (!descriptors)
+        return;
+    const int own = ::dirfd(descriptors);
+    while (const dirent *entry = ::readdir(descriptors)) {
+        char *end = nullptr;
+        const long number = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || number == own)
+            continue;
+        const auto fd = int(number);
         int type = 0;
         socklen_t length = sizeof type;
-        if (!ok || ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
+        if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0 || type != SOCK_STREAM)
             continue;
         sockaddr_storage peer{};
         length = sizeof peer;
@@ -67,6 +76,7 @@ void sendWithoutDelay(const QUrl &url)
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     }
+    ::closedir(descriptors);
 }
 
 QNetworkReply *start(QNetworkAccessManager &http, const HttpRequest &request)

@@ -4,7 +4,28 @@
 #include "data/db/app_database.h"
 #include "services/sync/sync_storage.h"
 
+#include <QThreadPool>
+
 namespace quorvale {
+
+namespace {
+
+// The push's own workers. Two encode a file in less time than the storage takes the two requests
+// that write one, so they stay ahead of the sending; a worker per core, as the shared pool gives,
+// encodes in bursts that take the cores the requests' threads wait for on a busy machine, and the
+// sending slows down.
+constexpr int kEncoders = 2;
+
+QThreadPool *encoders()
+{
+    struct Encoders : QThreadPool {
+        Encoders() { setMaxThreadCount(kEncoders); }
+    };
+    static Encoders pool;
+    return &pool;
+}
+
+} // namespace
 
 ChangeFilesAhead::ChangeFilesAhead(AppDatabase &database, QString device, ChangeRanges covered, int ahead)
     : _database(database), _device(std::move(device)), _covered(std::move(covered)), _ahead(std::max(1, ahead))
@@ -16,6 +37,11 @@ QByteArray ChangeFilesAhead::encode(const QList<ChangeLogRow> &rows, const QStri
     return SyncStorage::changeFile(device, rows);
 }
 
+QByteArray ChangeFilesAhead::encode(const QList<SyncStorage::ChangeLogText> &rows, const QString &device)
+{
+    return SyncStorage::changeFile(device, rows);
+}
+
 QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
 {
     // Topped up at half, so the workers have files to encode while the caller sends; the selection
@@ -23,8 +49,7 @@ QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
     // asked once more, for what was recorded since.
     if (_selecting && _selecting->isReady())
         co_await takeSelection();
-    if (!_selecting && !_drained && _pending.size() <= size_t(_ahead / 2))
-        startSelecting(_ahead - int(_pending.size()));
+    topUp();
     if (_pending.empty() && _selecting)
         co_await takeSelection();
     if (_pending.empty()) {
@@ -35,9 +60,21 @@ QCoro::Task<std::optional<ChangeFilesAhead::File>> ChangeFilesAhead::next()
         co_return std::nullopt;
     Pending pending = std::move(_pending.front());
     _pending.pop_front();
+    // The next selection starts before this file's encoding is waited for: after the first file
+    // nothing else is selected yet.
+    topUp();
     File file{std::move(pending.name), pending.first, pending.last, pending.entries, {}};
     file.bytes = co_await std::move(pending.bytes);
     co_return file;
+}
+
+void ChangeFilesAhead::topUp()
+{
+    if (_selecting || _drained || _pending.size() > size_t(_ahead / 2))
+        return;
+    // The first selection is one batch: the first file leaves after one batch is read, not a
+    // whole window of them.
+    startSelecting(_selectedOnce ? _ahead - int(_pending.size()) : 1);
 }
 
 void ChangeFilesAhead::startSelecting(int batches)
@@ -46,7 +83,7 @@ void ChangeFilesAhead::startSelecting(int batches)
         Batches selected;
         qint64 from = after;
         while (selected.size() < batches) {
-            QList<ChangeLogRow> batch = covered.nextBatch(c, from, SyncStorage::entriesPerFile);
+            QList<SyncStorage::ChangeLogText> batch = covered.nextBatch(c, from, SyncStorage::entriesPerFile);
             if (batch.isEmpty())
                 break;
             from = batch.constLast().seq;
@@ -55,6 +92,7 @@ void ChangeFilesAhead::startSelecting(int batches)
         return selected;
     };
     _selectingBatches = batches;
+    _selectedOnce = true;
     _selecting.emplace(_database.run(std::move(rows)));
 }
 
@@ -64,12 +102,12 @@ QCoro::Task<void> ChangeFilesAhead::takeSelection()
     _selecting.reset();
     Batches selected = co_await std::move(selecting);
     _drained = selected.size() < _selectingBatches;
-    for (QList<ChangeLogRow> &batch : selected) {
+    for (QList<SyncStorage::ChangeLogText> &batch : selected) {
         const qint64 first = batch.constFirst().seq;
         const qint64 last = batch.constLast().seq;
         const auto entries = int(batch.size());
         auto encode = [batch = std::move(batch), device = _device] { return ChangeFilesAhead::encode(batch, device); };
-        _pending.push_back(Pending{SyncStorage::changeFileName(first, last), first, last, entries, runOnWorker(std::move(encode))});
+        _pending.push_back(Pending{SyncStorage::changeFileName(first, last), first, last, entries, runOnWorker(encoders(), std::move(encode))});
         _after = last;
     }
 }

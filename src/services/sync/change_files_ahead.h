@@ -33,6 +33,7 @@ public:
 
     // The content of the change file holding these rows of the device's log.
     static QByteArray encode(const QList<ChangeLogRow> &rows, const QString &device);
+    static QByteArray encode(const QList<SyncStorage::ChangeLogText> &rows, const QString &device);
 
     // The next file, or nothing once the log holds no row above the last file that none covers.
     QCoro::Task<std::optional<File>> next();
@@ -46,10 +47,12 @@ private:
         QCoro::Task<QByteArray> bytes;
     };
 
-    using Batches = QList<QList<ChangeLogRow>>;
+    using Batches = QList<QList<SyncStorage::ChangeLogText>>;
     // Starts selecting up to `batches` batches after the last selected; the selection runs on the
     // database thread while the files already selected are encoded and sent.
     void startSelecting(int batches);
+    // Starts the next selection when none runs, the log may hold more and half the files are taken.
+    void topUp();
     // Waits for the selection under way and starts encoding what it found.
     QCoro::Task<void> takeSelection();
 
@@ -64,6 +67,7 @@ private:
     // push ends is simply dropped.
     std::optional<QCoro::Task<Batches>> _selecting;
     int _selectingBatches = 0;
+    bool _selectedOnce = false;
 };
 
 } // namespace quorvale

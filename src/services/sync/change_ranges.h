@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/db/tables.h"
+#include "services/sync/sync_storage.h"
 
 #include <QList>
 
@@ -20,7 +20,7 @@ public:
     // The next change-log rows above `after` that no range covers, in ascending order: at most
     // `limit`, consecutive in the log and ending before the next covered range. Empty when every
     // row above `after` is covered. Runs on the database thread.
-    QList<ChangeLogRow> nextBatch(DatabaseConnection &connection, qint64 after, qint64 limit) const;
+    QList<SyncStorage::ChangeLogText> nextBatch(DatabaseConnection &connection, qint64 after, qint64 limit) const;
 
 private:
     // The range holding seq, or the first one after it; end when neither.

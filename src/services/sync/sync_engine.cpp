@@ -18,6 +18,7 @@
 #include "services/sync/device_changes.h"
 #include "services/sync/handoff.h"
 #include "services/sync/sync_storage.h"
+#include "services/sync/transfer_queue.h"
 #include "services/sync/written_change_files.h"
 #include "data/db/string_list_converter.h"
 
@@ -47,22 +48,17 @@ constexpr int kTransfersAtOnce = 6;
 // one store more than the pool has threads: one always waits in the pool's queue, and a worker that
 // ends a store takes the next at once instead of waiting for this thread to hand it one.
 // Waits for a task left running, if any, and forgets it.
-QCoro::Task<void> finish(std::optional<QCoro::Task<void>> &running)
-{
-    if (!running)
-        co_return;
-    QCoro::Task<void> task = std::move(*running);
-    running.reset();
-    co_await std::move(task);
-}
-
 int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
 }
-// Change files encoded ahead of the one being sent: about two per worker, so the encoding of the
-// next files is done by the time the storage has taken the ones before, even on a busy machine.
+// Change files selected and encoded ahead of the one being sent, so the encoding of the next files
+// is done by the time the storage has taken the ones before, even on a busy machine, and the log
+// is read in a few large selections.
 constexpr int kFilesAhead = 16;
+// Pushed marks stored behind the files they follow: the database thread also selects the next
+// files, and a mark queued behind a selection must not hold up the sending.
+constexpr int kMarksAhead = 16;
 // Images read and checked at the same time for sending: a digest takes longer than a send.
 constexpr int kReadsAtOnce = 4;
 // Images read or downloaded and waiting for a send or a store, at most about this many (a few more
@@ -488,13 +484,14 @@ QCoro::Task<void> SyncEngine::sendChangeFiles(ChangeRanges covered, WrittenChang
     // One file at a time, each finished before the next starts: other devices read a folder's files
     // by number and move their cursor past the highest they applied, so a later file that landed
     // before an earlier one would make them skip the earlier one for good. The files' selection and
-    // encoding run ahead meanwhile, and the pushed mark of a file is stored while the next one
-    // travels: a file's sending never waits for a database commit. The marks are stored in order,
-    // each after its file, and the last one (also when a later file fails) before the push ends.
+    // encoding run ahead meanwhile, and the pushed mark of a file is stored while the next ones
+    // travel: a file's sending never waits for a database commit. The database runs its jobs in the
+    // order they come, so the marks are stored in order, each after its file, and the last one
+    // (also when a later file fails) before the push ends.
     const QString folder = SyncStorage::changeFolderPath(_deviceId);
     qint64 stored = co_await lastPushedSeq();
     ChangeFilesAhead files(_writer.database(), _deviceId, std::move(covered), kFilesAhead);
-    std::optional<QCoro::Task<void>> marking;
+    TransferQueue marks(kMarksAhead);
     std::exception_ptr failed;
     try {
         for (;;) {
@@ -507,14 +504,14 @@ QCoro::Task<void> SyncEngine::sendChangeFiles(ChangeRanges covered, WrittenChang
             report.pushed += file->entries;
             if (file->last > stored) {
                 stored = file->last;
-                co_await finish(marking);
-                marking.emplace(_writer.database().setSetting(kLastPushedSeq, QString::number(stored)));
+                co_await marks.room();
+                marks.add(_writer.database().setSetting(kLastPushedSeq, QString::number(stored)));
             }
         }
     } catch (...) {
         failed = std::current_exception();
     }
-    co_await finish(marking);
+    co_await marks.finish();
     if (failed)
         std::rethrow_exception(failed);
 }

@@ -238,13 +238,29 @@ QByteArray changeFile(const QString &device, const Json &entries)
 
 QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows)
 {
+    QList<ChangeLogText> texts;
+    texts.reserve(rows.size());
+    for (const ChangeLogRow &row : rows)
+        texts.append(changeLogText(row));
+    return changeFile(device, texts);
+}
+
+ChangeLogText changeLogText(const ChangeLogRow &row)
+{
+    return {row.seq, toJsonString(row.entity), toJsonString(row.rowId), toJsonString(row.fields), toJsonString(row.hlc),
+            toJsonString(row.seen)};
+}
+
+QByteArray changeFile(const QString &device, const QList<ChangeLogText> &rows)
+{
     // Written as text, entry after entry, in the bytes the tree of changeEntry objects dumps to: no
     // tree of the whole file is built and torn down again. The stored fields and seen texts come out
     // in the form the tree gives them: as stored when they are in it already, else parsed and dumped.
-    const auto text = [](const QString &value) { return Json(toJsonString(value)).dump(); };
-    std::string file = R"({"format":)" + std::to_string(currentFormat) + R"(,"device":)" + text(device) + R"(,"entries":[)";
+    const auto text = [](const std::string &value) { return Json(value).dump(); };
+    std::string file = R"({"format":)" + std::to_string(currentFormat) + R"(,"device":)" + text(toJsonString(device)) +
+                       R"(,"entries":[)";
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        const ChangeLogRow &row = rows.at(i);
+        const ChangeLogText &row = rows.at(i);
         if (i > 0)
             file += ',';
         file += R"({"seq":)";
@@ -254,11 +270,11 @@ QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows)
         file += R"(,"row":)";
         file += text(row.rowId);
         file += R"(,"fields":)";
-        file += compactJson(row.fields.toStdString());
+        file += compactJson(row.fields);
         file += R"(,"hlc":)";
         file += text(row.hlc);
         file += R"(,"seen":)";
-        file += compactJson(row.seen.toStdString());
+        file += compactJson(row.seen);
         file += '}';
     }
     file += "]}";

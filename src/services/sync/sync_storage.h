@@ -81,6 +81,19 @@ nlohmann::ordered_json changeEntry(const ChangeLogRow &row);
 QByteArray changeFile(const QString &device, const nlohmann::ordered_json &entries);
 // The same for these rows of the device's change log, each as its changeEntry.
 QByteArray changeFile(const QString &device, const QList<ChangeLogRow> &rows);
+// A change-log row as the UTF-8 texts the change file embeds: what a push reads from the log,
+// without a round trip through UTF-16.
+struct ChangeLogText {
+    qint64 seq = 0;
+    std::string entity;
+    std::string rowId;
+    std::string fields;
+    std::string hlc;
+    std::string seen;
+};
+ChangeLogText changeLogText(const ChangeLogRow &row);
+// The same bytes as changeFile for the rows these texts were made of.
+QByteArray changeFile(const QString &device, const QList<ChangeLogText> &rows);
 // The entries of a change file, each read as a change of `device` (the folder it came from).
 // Throws SyncFormatException for a newer format, FormatException for content larger than
 // maxChangeFileSize or nested too deeply, and the decoder's error for bytes that are not a

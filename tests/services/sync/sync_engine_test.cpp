@@ -344,6 +344,32 @@ TEST_P(SyncEngineTest, ARestoredDevicesResentHistoryIsSkippedWithoutConflicts)
     EXPECT_EQ(b.sync().pulled, 0); // read once
 }
 
+TEST_P(SyncEngineTest, APushedFileHoldsTheBytesOfItsLogRowsWhateverTheyStore)
+{
+    // The push reads the log's texts as stored; the file must still be the one the row records
+    // give, also for texts SQLite holds in another form than UTF-8 text.
+    SyncPeer a(A, storage.transport());
+    const QStringList rows{
+        QStringLiteral("'releases', 'r-\u00fc\u65e5', '{\"title\": \"Caf\u00e9\"}'"), // stored spacing, non-ASCII
+        QStringLiteral("'copies', 42, '{\"n\":1}'"),                                        // a number in a text column
+        QStringLiteral("'copies', CAST(x'6964ff' AS TEXT), '{}'"),                           // bytes that are not UTF-8
+        QStringLiteral("'copies', CAST(x'efbbbf6964' AS TEXT), '{}'"),                       // a leading byte order mark
+        QStringLiteral("CAST(x'636f70696573' AS BLOB), 'id-5', '{}'"),                       // bytes, not text
+    };
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        await(a.device.db->execute(QStringLiteral("INSERT INTO change_log (seq, entity, row_id, fields, hlc, seen) VALUES (%1, %2, ?, '{}')")
+                                       .arg(i + 1)
+                                       .arg(rows.at(i)),
+                                   {stamp(100 + i, 0, A)}));
+    EXPECT_EQ(a.sync().pushed, rows.size());
+    const QList<ChangeLogRow> logged = await(a.device.db->run([](DatabaseConnection &c) {
+        return c.selectRows<ChangeLogTable>(QStringLiteral("ORDER BY seq"));
+    }));
+    QFile written(storage.path(SyncStorage::changeFolderPath(A) + QStringLiteral("/000000000001-000000000005.json.gz")));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Gzip::decompress(written.readAll()), Gzip::decompress(SyncStorage::changeFile(A, logged)));
+}
+
 TEST_P(SyncEngineTest, ARunWaitsOutARestoreAndSpeaksOnlyForTheStoredIdentity)
 {
     SyncPeer a(A, storage.transport());
