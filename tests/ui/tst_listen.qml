@@ -13,7 +13,8 @@ Rectangle {
     height: 760
     color: Theme.colors.surface
 
-    readonly property var harbour: ({ artist: "Night Ferry", title: "Harbour Lights", barcode: "" })
+    // The pages' query; a value of the query type is filled field by field.
+    property listenQuery harbour
     readonly property var lines: [
         { position: "A1", title: "Harbour Lights", durationSec: 187 },
         { position: "A2", title: "Low Water", artist: "Night Ferry feat. Ada", durationSec: 201 },
@@ -38,6 +39,11 @@ Rectangle {
     Component {
         id: settingsComponent
         SettingsScreenModel { app: App }
+    }
+
+    Component.onCompleted: {
+        harbour.artist = "Night Ferry"
+        harbour.title = "Harbour Lights"
     }
 
     TestCase {
@@ -266,7 +272,7 @@ Rectangle {
 
             const same = lines.map(line => Object.assign({}, line, { durationSec: 100 }))
             list.tracks = same
-            list.query = Object.assign({}, harbour)
+            list.query = host.harbour // an equal copy
             wait(50)
             compare(list.model.sourceText, "From Apple Music (30 s)", "equal titles keep the results")
             verify(find(list, "track-play-0").visible)

@@ -150,14 +150,12 @@ QVariantList AlbumDetailModel::tracks() const
     return list;
 }
 
-QVariantMap AlbumDetailModel::listenQuery() const
+ListenQueryValue AlbumDetailModel::listenQuery() const
 {
     const EditionDetail *d = detail();
     if (!d)
         return {};
-    return {{QStringLiteral("artist"), d->release.artistDisplay},
-            {QStringLiteral("title"), d->release.title},
-            {QStringLiteral("barcode"), d->edition.barcode.value_or(QString())}};
+    return {d->release.artistDisplay, d->release.title, d->edition.barcode.value_or(QString())};
 }
 
 QString AlbumDetailModel::sortLine() const

@@ -7,6 +7,7 @@
 #include "features/album/album_images_model.h"
 #include "features/album/album_market_model.h"
 #include "features/album/album_page_rows.h"
+#include "features/listen/listen_query_qml.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -33,7 +34,7 @@ class AlbumDetailModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString discogsLink READ discogsLink NOTIFY detailChanged)
     Q_PROPERTY(QString musicBrainzLink READ musicBrainzLink NOTIFY detailChanged)
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY detailChanged)
-    Q_PROPERTY(QVariantMap listenQuery READ listenQuery NOTIFY detailChanged)
+    Q_PROPERTY(quorvale::ListenQueryValue listenQuery READ listenQuery NOTIFY detailChanged)
     Q_PROPERTY(QString sortLine READ sortLine NOTIFY sortingChanged)
     Q_PROPERTY(bool compilationChecked READ compilationChecked NOTIFY sortingChanged)
     Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY detailChanged)
@@ -58,7 +59,7 @@ public:
     QString musicBrainzLink() const;
     // The tracks and the query as the listening components take them.
     QVariantList tracks() const;
-    QVariantMap listenQuery() const;
+    ListenQueryValue listenQuery() const;
     QString sortLine() const;
     bool compilationChecked() const;
     bool canRefresh() const;

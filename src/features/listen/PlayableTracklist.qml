@@ -7,11 +7,11 @@ import Quorvale
 // A record's tracklist whose lines play from the music folder or as previews, with the searches,
 // the other versions, the streaming chips and the warning when few lines match. Give it the
 // record's query and lines; given another record it starts over.
-//     PlayableTracklist { query: {artist, title, barcode}; tracks: [{position, title, artist, durationSec}] }
+//     PlayableTracklist { query: a listenQuery; tracks: [{position, title, artist, durationSec}] }
 ColumnLayout {
     id: tracklist
 
-    property var query: ({})
+    property listenQuery query
     property var tracks: []
     readonly property alias model: tracklistModel
 

@@ -6,7 +6,6 @@
 #include "core/failure_log.h"
 #include "core/failure_text.h"
 #include "core/log_categories.h"
-#include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/library_matcher.h"
 #include "services/listen/listen_player.h"
@@ -64,14 +63,9 @@ QVariantList recordTracksToList(const QList<RecordTrack> &tracks)
 
 PlayableTracklistModel::PlayableTracklistModel(QObject *parent) : ListenViewModel(parent) {}
 
-QVariantMap PlayableTracklistModel::query() const
+void PlayableTracklistModel::setQuery(const ListenQueryValue &query)
 {
-    return listenQueryToMap(_nextQuery);
-}
-
-void PlayableTracklistModel::setQuery(const QVariantMap &query)
-{
-    _nextQuery = listenQueryFromMap(query);
+    _nextQuery = query.query();
     schedule();
     emit valuesChanged();
 }

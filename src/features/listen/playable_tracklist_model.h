@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/listen/listen_query_qml.h"
 #include "features/listen/listen_view_model.h"
 #include "features/listen/tracklist_rows_model.h"
 #include "services/listen/track_sources.h"
@@ -20,13 +21,13 @@ enum class MusicLibraryAccess;
 // query and the lines' titles stay the same; back in the foreground it looks again for an album it
 // did not find.
 //
-// QML: PlayableTracklistModel { app: App; query: {artist, title, barcode};
+// QML: PlayableTracklistModel { app: App; query: a listenQuery;
 //      tracks: [{position, title, artist, durationSec}] }; failures of "open in the library" arrive
 // as `message(text, error)`.
 class PlayableTracklistModel : public quorvale::ListenViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY valuesChanged)
+    Q_PROPERTY(quorvale::ListenQueryValue query READ query WRITE setQuery NOTIFY valuesChanged)
     Q_PROPERTY(QVariantList tracks READ tracks WRITE setTracks NOTIFY valuesChanged)
     Q_PROPERTY(quorvale::TracklistRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString header READ header NOTIFY changed)
@@ -43,8 +44,8 @@ class PlayableTracklistModel : public quorvale::ListenViewModel {
 public:
     explicit PlayableTracklistModel(QObject *parent = nullptr);
 
-    QVariantMap query() const;
-    void setQuery(const QVariantMap &query);
+    ListenQueryValue query() const { return ListenQueryValue::of(_nextQuery); }
+    void setQuery(const ListenQueryValue &query);
     QVariantList tracks() const;
     void setTracks(const QVariantList &tracks);
     // The same for C++ callers.

@@ -185,12 +185,12 @@ QVariantList AdoptModel::tracks() const
     return list;
 }
 
-QVariantMap AdoptModel::listenQuery() const
+ListenQueryValue AdoptModel::listenQuery() const
 {
     if (!hasRelease())
         return {};
     const MetadataRelease &r = *state()->release;
-    return listenQueryToMap(ListenQuery{r.artistDisplay(), r.title, r.barcode});
+    return ListenQueryValue::of(ListenQuery{r.artistDisplay(), r.title, r.barcode});
 }
 
 QString AdoptModel::medium() const

@@ -4,6 +4,7 @@
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
 #include "features/scan/adopt_release.h"
+#include "features/listen/listen_query_qml.h"
 #include "app/components/choice_rows.h"
 #include "domain/copy_draft.h"
 #include "domain/exchange_rates.h"
@@ -35,7 +36,7 @@ class AdoptModel : public quorvale::AppBoundModel {
     Q_PROPERTY(bool saveKeyActive READ saveKeyActive NOTIFY sessionChanged)
     Q_PROPERTY(quorvale::AdoptRelease release READ release NOTIFY sessionChanged)
     Q_PROPERTY(QVariantList tracks READ tracks NOTIFY sessionChanged)
-    Q_PROPERTY(QVariantMap listenQuery READ listenQuery NOTIFY sessionChanged)
+    Q_PROPERTY(quorvale::ListenQueryValue listenQuery READ listenQuery NOTIFY sessionChanged)
     Q_PROPERTY(QString medium READ medium NOTIFY sessionChanged)
     Q_PROPERTY(quorvale::ChoiceRows *formatChoices READ formatChoices CONSTANT)
     Q_PROPERTY(int formatIndex READ formatIndex NOTIFY sessionChanged)
@@ -63,7 +64,7 @@ public:
     bool saveKeyActive() const;
     AdoptRelease release() const;
     QVariantList tracks() const;
-    QVariantMap listenQuery() const;
+    ListenQueryValue listenQuery() const;
     QString medium() const;
     ChoiceRows *formatChoices() const { return _formatChoices; }
     int formatIndex() const;
