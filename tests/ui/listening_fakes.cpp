@@ -157,6 +157,22 @@ void ListeningFakes::returnToApp()
         refresh->applicationStateChanged(Qt::ApplicationActive);
 }
 
+quorvale::RecordTracksModel *ListeningFakes::tracks(const QVariantList &lines)
+{
+    QList<quorvale::RecordTrack> tracks;
+    for (const QVariant &line : lines) {
+        const QVariantMap map = line.toMap();
+        const QString artist = map.value("artist").toString();
+        const QVariant duration = map.value("durationSec");
+        tracks.append({map.value("position").toString(), map.value("title").toString(),
+                       artist.isEmpty() ? std::nullopt : std::optional<QString>(artist),
+                       duration.isValid() ? std::optional<int>(duration.toInt()) : std::nullopt});
+    }
+    auto *model = new quorvale::RecordTracksModel(this);
+    model->setTracks(tracks);
+    return model;
+}
+
 QString ListeningFakes::previewAlbum(const QString &artist, const QString &title, const QVariantList &tracks)
 {
     QJsonArray results{QJsonObject{{"wrapperType", "collection"},

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "features/listen/record_tracks_model.h"
 #include "services/listen/music_library.h"
 
 #include "support/http/catalog_stub.h"
@@ -25,6 +26,7 @@ class AppStartup;
 //     ListeningFakes.previewAnswer = "{...}"           every lookup and search of the stub
 //     ListeningFakes.log                                calls of library and audio, in order
 //     ListeningFakes.returnToApp()                      the application comes back to the foreground
+//     ListeningFakes.tracks([{position, title, artist, durationSec}])  a record's lines
 class ListeningFakes : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString access MEMBER access NOTIFY changed)
@@ -46,6 +48,8 @@ public:
     Q_INVOKABLE void releaseAlbums();
     Q_INVOKABLE void returnToApp();
     // An online album in the service's answer shape: tracks [{title, preview}] ("" = no preview).
+    // A record's lines as the pages hand them to a tracklist; kept until the fakes go.
+    Q_INVOKABLE quorvale::RecordTracksModel *tracks(const QVariantList &lines);
     Q_INVOKABLE static QString previewAlbum(const QString &artist, const QString &title, const QVariantList &tracks);
 
     QStringList log() const { return *_log; }

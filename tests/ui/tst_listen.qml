@@ -13,7 +13,8 @@ Rectangle {
     height: 760
     color: Theme.colors.surface
 
-    readonly property var harbour: ({ artist: "Night Ferry", title: "Harbour Lights", barcode: "" })
+    // The pages' query; a value of the query type is filled field by field.
+    property listenQuery harbour
     readonly property var lines: [
         { position: "A1", title: "Harbour Lights", durationSec: 187 },
         { position: "A2", title: "Low Water", artist: "Night Ferry feat. Ada", durationSec: 201 },
@@ -38,6 +39,11 @@ Rectangle {
     Component {
         id: settingsComponent
         SettingsScreenModel { app: App }
+    }
+
+    Component.onCompleted: {
+        harbour.artist = "Night Ferry"
+        harbour.title = "Harbour Lights"
     }
 
     TestCase {
@@ -225,7 +231,7 @@ Rectangle {
             ListeningFakes.previewDelay = 300
             const view = createTemporaryObject(tracklistComponent, host)
             view.list.query = harbour
-            view.list.tracks = lines
+            view.list.tracks = ListeningFakes.tracks(lines)
             const list = view.list
             tryCompare(list.model, "sourceText", "From your library")
             verify(find(list, "track-play-0").visible)
@@ -247,7 +253,7 @@ Rectangle {
                                            ["Harbour Lights", "Low Water", "Tide Tables", "Last Ferry"])
             const full = createTemporaryObject(tracklistComponent, host)
             full.list.query = harbour
-            full.list.tracks = lines
+            full.list.tracks = ListeningFakes.tracks(lines)
             tryCompare(full.list.model, "sourceText", "From your library")
             verify(!find(full.list, "tracklist-find-previews").visible)
         }
@@ -257,7 +263,7 @@ Rectangle {
             const view = createTemporaryObject(tracklistComponent, host)
             const list = view.list
             list.query = harbour
-            list.tracks = lines
+            list.tracks = ListeningFakes.tracks(lines)
             tryVerify(() => list.model.findPreviewsOffered)
             list.model.findPreviews()
             tryCompare(list.model, "sourceText", "From Apple Music (30 s)", 5000)
@@ -265,15 +271,15 @@ Rectangle {
             compare(ListeningFakes.previewRequests, 2)
 
             const same = lines.map(line => Object.assign({}, line, { durationSec: 100 }))
-            list.tracks = same
-            list.query = Object.assign({}, harbour)
+            list.tracks = ListeningFakes.tracks(same)
+            list.query = host.harbour // an equal copy
             wait(50)
             compare(list.model.sourceText, "From Apple Music (30 s)", "equal titles keep the results")
             verify(find(list, "track-play-0").visible)
 
             const changed = same.slice()
             changed[3] = Object.assign({}, same[3], { title: "Last Ferry Home" })
-            list.tracks = changed
+            list.tracks = ListeningFakes.tracks(changed)
             tryCompare(list.model, "previewsMatched", false)
             compare(list.model.sourceText, "")
             verify(list.model.findPreviewsOffered, "a changed title starts over")
@@ -282,7 +288,7 @@ Rectangle {
         function test_anAlbumAddedInTheBackgroundIsFoundOnReturn() {
             const view = createTemporaryObject(tracklistComponent, host)
             view.list.query = harbour
-            view.list.tracks = lines
+            view.list.tracks = ListeningFakes.tracks(lines)
             tryVerify(() => ListeningFakes.log.indexOf("albums") >= 0)
             wait(50)
             verify(!find(view.list, "track-play-0").visible)
@@ -296,7 +302,7 @@ Rectangle {
             ListeningFakes.setLibraryAlbum("Night Ferry", "Harbour Lights", ["Harbour Lights", "Other Song", "Something Else"])
             const view = createTemporaryObject(tracklistComponent, host)
             view.list.query = harbour
-            view.list.tracks = lines
+            view.list.tracks = ListeningFakes.tracks(lines)
             tryVerify(() => find(view.list, "tracklist-mismatch").visible)
             compare(view.list.model.mismatch,
                     "Only 1 of 4 tracks match “Harbour Lights” (Library). Is this entry’s tracklist correct?")
@@ -320,7 +326,7 @@ Rectangle {
                 AppLanguage.apply(language)
                 const view = createTemporaryObject(tracklistComponent, host)
                 view.list.query = harbour
-                view.list.tracks = lines
+                view.list.tracks = ListeningFakes.tracks(lines)
                 tryVerify(() => view.list.model.findPreviewsOffered, 3000)
                 view.list.model.findPreviews()
                 tryVerify(() => view.list.model.previewsMatched, 5000)

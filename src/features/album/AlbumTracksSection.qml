@@ -13,7 +13,7 @@ ColumnLayout {
 
     PlayableTracklist {
         objectName: "album-tracks"
-        visible: section.vm.tracks.length > 0
+        visible: section.vm.tracks.count > 0
         Layout.fillWidth: true
         Layout.topMargin: 16
         query: section.vm.listenQuery
@@ -21,7 +21,7 @@ ColumnLayout {
     }
     ActionButton {
         objectName: "album-listen"
-        visible: section.vm.tracks.length === 0
+        visible: section.vm.tracks.count === 0
         Layout.topMargin: 24
         kind: "tonal"
         iconName: "headphones"
@@ -29,7 +29,7 @@ ColumnLayout {
         onClicked: Listen.showListenSheet(section, section.vm.listenQuery)
     }
     StreamingLinks {
-        visible: section.vm.tracks.length === 0
+        visible: section.vm.tracks.count === 0
         Layout.fillWidth: true
         query: section.vm.listenQuery
     }

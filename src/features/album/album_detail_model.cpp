@@ -14,20 +14,6 @@
 #include "services/images/image_error_text.h"
 
 namespace quorvale {
-namespace {
-
-QVariant optionalValue(const std::optional<QString> &value)
-{
-    return value ? QVariant(*value) : QVariant();
-}
-
-template<typename T>
-QVariant optionalNumber(const std::optional<T> &value)
-{
-    return value ? QVariant::fromValue(*value) : QVariant();
-}
-
-} // namespace
 
 AlbumDetailModel::AlbumDetailModel(QObject *parent) : AppBoundModel(parent)
 {
@@ -35,6 +21,7 @@ AlbumDetailModel::AlbumDetailModel(QObject *parent) : AppBoundModel(parent)
     connect(this, &AppBoundModel::changed, this, &AlbumDetailModel::detailChanged);
     connect(this, &AppBoundModel::changed, this, &AlbumDetailModel::shelvesChanged);
     connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::sortingChanged);
+    connect(this, &AlbumDetailModel::detailChanged, this, &AlbumDetailModel::showTracks);
 }
 
 void AlbumDetailModel::setEditionId(const QString &id)
@@ -135,29 +122,21 @@ QString AlbumDetailModel::musicBrainzLink() const
     return link ? link->toString(QUrl::FullyEncoded) : QString();
 }
 
-QVariantList AlbumDetailModel::tracks() const
+void AlbumDetailModel::showTracks()
 {
-    const EditionDetail *d = detail();
-    if (!d)
-        return {};
-    QVariantList list;
-    for (const TrackRow &track : d->tracks) {
-        list.append(QVariantMap{{QStringLiteral("position"), track.position},
-                                {QStringLiteral("title"), track.title},
-                                {QStringLiteral("artist"), optionalValue(track.artist)},
-                                {QStringLiteral("durationSec"), optionalNumber(track.durationSec)}});
-    }
-    return list;
+    QList<RecordTrack> tracks;
+    if (const EditionDetail *d = detail())
+        for (const TrackRow &track : d->tracks)
+            tracks.append({track.position, track.title, track.artist, track.durationSec});
+    _tracks.setTracks(tracks);
 }
 
-QVariantMap AlbumDetailModel::listenQuery() const
+ListenQueryValue AlbumDetailModel::listenQuery() const
 {
     const EditionDetail *d = detail();
     if (!d)
         return {};
-    return {{QStringLiteral("artist"), d->release.artistDisplay},
-            {QStringLiteral("title"), d->release.title},
-            {QStringLiteral("barcode"), d->edition.barcode.value_or(QString())}};
+    return {d->release.artistDisplay, d->release.title, d->edition.barcode.value_or(QString())};
 }
 
 QString AlbumDetailModel::sortLine() const

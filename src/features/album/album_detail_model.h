@@ -7,6 +7,8 @@
 #include "features/album/album_images_model.h"
 #include "features/album/album_market_model.h"
 #include "features/album/album_page_rows.h"
+#include "features/listen/listen_query_qml.h"
+#include "features/listen/record_tracks_model.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -32,8 +34,8 @@ class AlbumDetailModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QVariantList infoRows READ infoRows NOTIFY detailChanged)
     Q_PROPERTY(QString discogsLink READ discogsLink NOTIFY detailChanged)
     Q_PROPERTY(QString musicBrainzLink READ musicBrainzLink NOTIFY detailChanged)
-    Q_PROPERTY(QVariantList tracks READ tracks NOTIFY detailChanged)
-    Q_PROPERTY(QVariantMap listenQuery READ listenQuery NOTIFY detailChanged)
+    Q_PROPERTY(quorvale::RecordTracksModel *tracks READ tracks CONSTANT)
+    Q_PROPERTY(quorvale::ListenQueryValue listenQuery READ listenQuery NOTIFY detailChanged)
     Q_PROPERTY(QString sortLine READ sortLine NOTIFY sortingChanged)
     Q_PROPERTY(bool compilationChecked READ compilationChecked NOTIFY sortingChanged)
     Q_PROPERTY(bool canRefresh READ canRefresh NOTIFY detailChanged)
@@ -57,8 +59,8 @@ public:
     QString discogsLink() const;
     QString musicBrainzLink() const;
     // The tracks and the query as the listening components take them.
-    QVariantList tracks() const;
-    QVariantMap listenQuery() const;
+    RecordTracksModel *tracks() { return &_tracks; }
+    ListenQueryValue listenQuery() const;
     QString sortLine() const;
     bool compilationChecked() const;
     bool canRefresh() const;
@@ -103,7 +105,10 @@ private:
     ProviderWatch<LastCompartmentStream> _lastCompartment;
     QMetaObject::Connection _detailConnection;
     QMetaObject::Connection _shelvesConnection;
+    void showTracks();
+
     QString _error;
+    RecordTracksModel _tracks;
     AlbumCopiesModel _copies{*this};
     AlbumImagesModel _images{*this};
     AlbumMarketModel _market{*this};

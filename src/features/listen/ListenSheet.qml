@@ -9,7 +9,7 @@ import Quorvale
 Item {
     id: content
 
-    property var query: ({})
+    property listenQuery query
     readonly property alias model: sheetModel
 
     signal closeRequested()

@@ -8,7 +8,7 @@ import Quorvale
 Popup {
     id: sheet
 
-    property var query: ({})
+    property listenQuery query
     // Share of the window's height the sheet takes.
     property real extent: 0.75
 

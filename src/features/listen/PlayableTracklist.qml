@@ -7,12 +7,12 @@ import Quorvale
 // A record's tracklist whose lines play from the music folder or as previews, with the searches,
 // the other versions, the streaming chips and the warning when few lines match. Give it the
 // record's query and lines; given another record it starts over.
-//     PlayableTracklist { query: {artist, title, barcode}; tracks: [{position, title, artist, durationSec}] }
+//     PlayableTracklist { query: a listenQuery; tracks: a RecordTracksModel }
 ColumnLayout {
     id: tracklist
 
-    property var query: ({})
-    property var tracks: []
+    property listenQuery query
+    property RecordTracksModel tracks: null
     readonly property alias model: tracklistModel
 
     spacing: 4

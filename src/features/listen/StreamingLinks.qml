@@ -8,7 +8,7 @@ import Quorvale
 Flow {
     id: links
 
-    property var query: ({})
+    property listenQuery query
     property string appleMusicUrl
     property Component leading: null
 

@@ -9,6 +9,16 @@ const QString titleKey = QStringLiteral("title");
 const QString barcodeKey = QStringLiteral("barcode");
 } // namespace
 
+ListenQueryValue ListenQueryValue::of(const ListenQuery &query)
+{
+    return {query.artist, query.title, query.barcode.value_or(QString())};
+}
+
+ListenQuery ListenQueryValue::query() const
+{
+    return {artist, title, barcode.isEmpty() ? std::nullopt : std::optional<QString>(barcode)};
+}
+
 ListenQuery listenQueryFor(const MetadataCandidate &candidate)
 {
     return {candidate.artist, candidate.title,

@@ -27,7 +27,7 @@ QObject *openSheet(QQuickItem *context, const ListenQuery &query)
     QQmlComponent component(engine, sheetComponent);
     QObject *sheet = component.createWithInitialProperties(
         {{QStringLiteral("parent"), QVariant::fromValue(window->contentItem())},
-         {QStringLiteral("query"), listenQueryToMap(query)}},
+         {QStringLiteral("query"), QVariant::fromValue(ListenQueryValue::of(query))}},
         engine->rootContext());
     if (!sheet) {
         qWarning() << "listen sheet:" << component.errorString();
@@ -49,9 +49,12 @@ QCoro::Task<void> showListenSheet(QQuickItem *context, ListenQuery query)
         co_await qCoro(sheet.data(), &QObject::destroyed);
 }
 
-QObject *ListenSheetsQml::showListenSheet(QQuickItem *context, const QVariantMap &query)
+QObject *ListenSheetsQml::showListenSheet(QQuickItem *context, const QVariant &query)
 {
-    return openSheet(context, listenQueryFromMap(query));
+    // A catalogue hit's tile still carries its query as a plain object.
+    if (query.metaType() == QMetaType::fromType<ListenQueryValue>())
+        return openSheet(context, query.value<ListenQueryValue>().query());
+    return openSheet(context, listenQueryFromMap(query.toMap()));
 }
 
 } // namespace quorvale

@@ -4,7 +4,7 @@
 
 #include <QCoroTask>
 #include <QObject>
-#include <QVariantMap>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 class QQuickItem;
@@ -17,8 +17,8 @@ namespace quorvale {
 QCoro::Task<void> showListenSheet(QQuickItem *context, ListenQuery query);
 
 // The listen sheet for QML:
-//     Listen.showListenSheet(this, {artist, title, barcode})
-// gives the sheet (a Popup; its signal `closed` tells when it is gone), or null without a window.
+//     Listen.showListenSheet(this, query)
+// with a `listenQuery` (or a catalogue hit's {artist, title, barcode}) gives the sheet (a Popup; its signal `closed` tells when it is gone), or null without a window.
 class ListenSheetsQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Listen)
@@ -27,7 +27,7 @@ class ListenSheetsQml : public QObject {
 public:
     using QObject::QObject;
 
-    Q_INVOKABLE QObject *showListenSheet(QQuickItem *context, const QVariantMap &query);
+    Q_INVOKABLE QObject *showListenSheet(QQuickItem *context, const QVariant &query);
 };
 
 } // namespace quorvale

@@ -7,7 +7,6 @@
 #include "core/failure_text.h"
 #include "core/log_categories.h"
 #include "features/listen/listen_album_model.h"
-#include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/library_matcher.h"
 #include "services/listen/listen_matching.h"
@@ -40,17 +39,12 @@ ListenSheetModel::~ListenSheetModel()
     }
 }
 
-QVariantMap ListenSheetModel::query() const
-{
-    return listenQueryToMap(_query);
-}
-
-void ListenSheetModel::setQuery(const QVariantMap &query)
+void ListenSheetModel::setQuery(const ListenQueryValue &query)
 {
     if (_queryGiven)
         return;
     _queryGiven = true;
-    _query = listenQueryFromMap(query);
+    _query = query.query();
     emit queryChanged();
 }
 

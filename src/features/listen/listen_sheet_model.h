@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/components/record_list_model.h"
+#include "features/listen/listen_query_qml.h"
 #include "features/listen/listen_view_model.h"
 #include "services/listen/listen_models.h"
 
 #include <QCoroTask>
-#include <QVariantMap>
 
 #include <optional>
 
@@ -17,13 +17,13 @@ enum class MusicLibraryAccess;
 // The listen sheet of one query: the album of the music folder (by the access state), the best
 // online preview album, and the search links of other services.
 //
-// QML: ListenSheetModel { app: App; query: {artist, title, barcode} }. Section states are
+// QML: ListenSheetModel { app: App; query: a listenQuery }. Section states are
 // "loading", "failed" (with the error text), "none" or "found" (with the album's model);
 // `libraryShown` is false while the access state is unknown and without a library.
 class ListenSheetModel : public quorvale::ListenViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(quorvale::ListenQueryValue query READ query WRITE setQuery NOTIFY queryChanged)
     Q_PROPERTY(QString display READ display NOTIFY queryChanged)
     Q_PROPERTY(QString access READ access NOTIFY changed)
     Q_PROPERTY(bool libraryShown READ libraryShown NOTIFY changed)
@@ -39,9 +39,9 @@ public:
     explicit ListenSheetModel(QObject *parent = nullptr);
     ~ListenSheetModel() override;
 
-    QVariantMap query() const;
+    ListenQueryValue query() const { return ListenQueryValue::of(_query); }
     // Taken once: a sheet shows one query for its whole life.
-    void setQuery(const QVariantMap &query);
+    void setQuery(const ListenQueryValue &query);
     QString display() const { return _query.display(); }
     // The access state's name; empty while it is unknown or could not be read.
     QString access() const;

@@ -6,7 +6,6 @@
 #include "core/failure_log.h"
 #include "core/failure_text.h"
 #include "core/log_categories.h"
-#include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
 #include "services/listen/library_matcher.h"
 #include "services/listen/listen_player.h"
@@ -23,11 +22,6 @@
 namespace quorvale {
 namespace {
 
-const QString positionKey = QStringLiteral("position");
-const QString titleKey = QStringLiteral("title");
-const QString artistKey = QStringLiteral("artist");
-const QString durationKey = QStringLiteral("durationSec");
-
 bool sameTitles(const QList<RecordTrack> &a, const QList<RecordTrack> &b)
 {
     return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(),
@@ -36,54 +30,29 @@ bool sameTitles(const QList<RecordTrack> &a, const QList<RecordTrack> &b)
 
 } // namespace
 
-QList<RecordTrack> recordTracksFromList(const QVariantList &list)
-{
-    QList<RecordTrack> tracks;
-    tracks.reserve(list.size());
-    for (const QVariant &element : list) {
-        const QVariantMap map = element.toMap();
-        const QString artist = map.value(artistKey).toString();
-        const QVariant duration = map.value(durationKey);
-        tracks.append({map.value(positionKey).toString(), map.value(titleKey).toString(),
-                       artist.isEmpty() ? std::nullopt : std::optional<QString>(artist),
-                       duration.isValid() && !duration.isNull() ? std::optional<int>(duration.toInt()) : std::nullopt});
-    }
-    return tracks;
-}
-
-QVariantList recordTracksToList(const QList<RecordTrack> &tracks)
-{
-    QVariantList list;
-    for (const RecordTrack &track : tracks)
-        list.append(QVariantMap{{positionKey, track.position},
-                                {titleKey, track.title},
-                                {artistKey, track.artist ? QVariant(*track.artist) : QVariant()},
-                                {durationKey, track.durationSec ? QVariant(*track.durationSec) : QVariant()}});
-    return list;
-}
-
 PlayableTracklistModel::PlayableTracklistModel(QObject *parent) : ListenViewModel(parent) {}
 
-QVariantMap PlayableTracklistModel::query() const
+void PlayableTracklistModel::setQuery(const ListenQueryValue &query)
 {
-    return listenQueryToMap(_nextQuery);
-}
-
-void PlayableTracklistModel::setQuery(const QVariantMap &query)
-{
-    _nextQuery = listenQueryFromMap(query);
+    _nextQuery = query.query();
     schedule();
     emit valuesChanged();
 }
 
-QVariantList PlayableTracklistModel::tracks() const
+void PlayableTracklistModel::setTracks(RecordTracksModel *tracks)
 {
-    return recordTracksToList(_nextTracks);
+    if (tracks == _tracks)
+        return;
+    disconnect(_tracksConnection);
+    _tracks = tracks;
+    if (tracks)
+        _tracksConnection = connect(tracks, &RecordTracksModel::contentChanged, this, &PlayableTracklistModel::takeTracks);
+    takeTracks();
 }
 
-void PlayableTracklistModel::setTracks(const QVariantList &tracks)
+void PlayableTracklistModel::takeTracks()
 {
-    _nextTracks = recordTracksFromList(tracks);
+    _nextTracks = _tracks ? _tracks->tracks() : QList<RecordTrack>();
     schedule();
     emit valuesChanged();
 }

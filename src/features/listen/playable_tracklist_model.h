@@ -1,12 +1,13 @@
 #pragma once
 
+#include "features/listen/listen_query_qml.h"
 #include "features/listen/listen_view_model.h"
+#include "features/listen/record_tracks_model.h"
 #include "features/listen/tracklist_rows_model.h"
 #include "services/listen/track_sources.h"
 
 #include <QCoroTask>
-#include <QVariantList>
-#include <QVariantMap>
+#include <QPointer>
 
 #include <optional>
 
@@ -20,14 +21,14 @@ enum class MusicLibraryAccess;
 // query and the lines' titles stay the same; back in the foreground it looks again for an album it
 // did not find.
 //
-// QML: PlayableTracklistModel { app: App; query: {artist, title, barcode};
-//      tracks: [{position, title, artist, durationSec}] }; failures of "open in the library" arrive
+// QML: PlayableTracklistModel { app: App; query: a listenQuery;
+//      tracks: a RecordTracksModel }; failures of "open in the library" arrive
 // as `message(text, error)`.
 class PlayableTracklistModel : public quorvale::ListenViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantMap query READ query WRITE setQuery NOTIFY valuesChanged)
-    Q_PROPERTY(QVariantList tracks READ tracks WRITE setTracks NOTIFY valuesChanged)
+    Q_PROPERTY(quorvale::ListenQueryValue query READ query WRITE setQuery NOTIFY valuesChanged)
+    Q_PROPERTY(quorvale::RecordTracksModel *tracks READ tracks WRITE setTracks NOTIFY valuesChanged)
     Q_PROPERTY(quorvale::TracklistRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(QString header READ header NOTIFY changed)
     Q_PROPERTY(bool libraryFound READ libraryFound NOTIFY changed)
@@ -43,10 +44,11 @@ class PlayableTracklistModel : public quorvale::ListenViewModel {
 public:
     explicit PlayableTracklistModel(QObject *parent = nullptr);
 
-    QVariantMap query() const;
-    void setQuery(const QVariantMap &query);
-    QVariantList tracks() const;
-    void setTracks(const QVariantList &tracks);
+    ListenQueryValue query() const { return ListenQueryValue::of(_nextQuery); }
+    void setQuery(const ListenQueryValue &query);
+    RecordTracksModel *tracks() const { return _tracks; }
+    // Its lines now and whenever they change.
+    void setTracks(RecordTracksModel *tracks);
     // The same for C++ callers.
     void show(ListenQuery query, QList<RecordTrack> tracks);
 
@@ -89,6 +91,10 @@ private:
     QCoro::Task<void> searchOnline();
     QCoro::Task<void> openAlbum();
 
+    void takeTracks();
+
+    QPointer<RecordTracksModel> _tracks;
+    QMetaObject::Connection _tracksConnection;
     // Given, not yet applied (applied together after the current event).
     ListenQuery _nextQuery;
     QList<RecordTrack> _nextTracks;
@@ -108,9 +114,5 @@ private:
     bool _openingInLibrary = false;
     TracklistRowsModel _rows;
 };
-
-// Lines as QML hands them over: [{position, title, artist, durationSec}].
-QList<RecordTrack> recordTracksFromList(const QVariantList &list);
-QVariantList recordTracksToList(const QList<RecordTrack> &tracks);
 
 } // namespace quorvale

@@ -4,7 +4,6 @@
 #include "app/providers/providers.h"
 #include "app/settings/app_settings_state.h"
 #include "app/settings/settings_controller.h"
-#include "features/listen/listen_query_qml.h"
 #include "l10n/l10n_lookup.h"
 
 namespace quorvale {
@@ -26,14 +25,9 @@ void StreamingLinksModel::bind()
     emit changed();
 }
 
-QVariantMap StreamingLinksModel::query() const
+void StreamingLinksModel::setQuery(const ListenQueryValue &query)
 {
-    return listenQueryToMap(_query);
-}
-
-void StreamingLinksModel::setQuery(const QVariantMap &query)
-{
-    const ListenQuery next = listenQueryFromMap(query);
+    const ListenQuery next = query.query();
     if (next == _query)
         return;
     _query = next;

@@ -24,18 +24,10 @@
 #include "services/scan/scan_failure.h"
 
 namespace quorvale {
-namespace {
-
-QVariant optionalText(const std::optional<QString> &value)
-{
-    return value && !value->isEmpty() ? QVariant(*value) : QVariant();
-}
-
-} // namespace
-
 AdoptModel::AdoptModel(QObject *parent) : AppBoundModel(parent), _formatChoices(new ChoiceRows(this))
 {
     connect(this, &AdoptModel::sessionChanged, this, &AdoptModel::showFormatChoices);
+    connect(this, &AdoptModel::sessionChanged, this, &AdoptModel::showTracks);
     connect(this, &AdoptModel::changed, this, &AdoptModel::showFormatChoices);
 }
 
@@ -172,25 +164,21 @@ AdoptRelease AdoptModel::release() const
             !r.tracks.isEmpty()};
 }
 
-QVariantList AdoptModel::tracks() const
+void AdoptModel::showTracks()
 {
-    QVariantList list;
-    if (!hasRelease())
-        return list;
-    for (const TrackInfo &track : state()->release->tracks)
-        list.append(QVariantMap{{QStringLiteral("position"), track.position},
-                                {QStringLiteral("title"), track.title},
-                                {QStringLiteral("artist"), optionalText(track.artist)},
-                                {QStringLiteral("durationSec"), track.durationSec ? QVariant(*track.durationSec) : QVariant()}});
-    return list;
+    QList<RecordTrack> tracks;
+    if (hasRelease())
+        for (const TrackInfo &track : state()->release->tracks)
+            tracks.append({track.position, track.title, track.artist, track.durationSec});
+    _tracks.setTracks(tracks);
 }
 
-QVariantMap AdoptModel::listenQuery() const
+ListenQueryValue AdoptModel::listenQuery() const
 {
     if (!hasRelease())
         return {};
     const MetadataRelease &r = *state()->release;
-    return listenQueryToMap(ListenQuery{r.artistDisplay(), r.title, r.barcode});
+    return ListenQueryValue::of(ListenQuery{r.artistDisplay(), r.title, r.barcode});
 }
 
 QString AdoptModel::medium() const

@@ -4,6 +4,8 @@
 #include "app/providers/provider_watch.h"
 #include "app/startup/app_bound_model.h"
 #include "features/scan/adopt_release.h"
+#include "features/listen/listen_query_qml.h"
+#include "features/listen/record_tracks_model.h"
 #include "app/components/choice_rows.h"
 #include "domain/copy_draft.h"
 #include "domain/exchange_rates.h"
@@ -34,8 +36,8 @@ class AdoptModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString errorText READ errorText NOTIFY sessionChanged)
     Q_PROPERTY(bool saveKeyActive READ saveKeyActive NOTIFY sessionChanged)
     Q_PROPERTY(quorvale::AdoptRelease release READ release NOTIFY sessionChanged)
-    Q_PROPERTY(QVariantList tracks READ tracks NOTIFY sessionChanged)
-    Q_PROPERTY(QVariantMap listenQuery READ listenQuery NOTIFY sessionChanged)
+    Q_PROPERTY(quorvale::RecordTracksModel *tracks READ tracks CONSTANT)
+    Q_PROPERTY(quorvale::ListenQueryValue listenQuery READ listenQuery NOTIFY sessionChanged)
     Q_PROPERTY(QString medium READ medium NOTIFY sessionChanged)
     Q_PROPERTY(quorvale::ChoiceRows *formatChoices READ formatChoices CONSTANT)
     Q_PROPERTY(int formatIndex READ formatIndex NOTIFY sessionChanged)
@@ -62,8 +64,8 @@ public:
     QString errorText() const;
     bool saveKeyActive() const;
     AdoptRelease release() const;
-    QVariantList tracks() const;
-    QVariantMap listenQuery() const;
+    RecordTracksModel *tracks() { return &_tracks; }
+    ListenQueryValue listenQuery() const;
     QString medium() const;
     ChoiceRows *formatChoices() const { return _formatChoices; }
     int formatIndex() const;
@@ -113,6 +115,7 @@ private:
     const ScanSessionState *state() const;
     // The formats of the release's medium, in the interface language.
     void showFormatChoices();
+    void showTracks();
     QString defaultCurrency() const;
     const ExchangeRates *rates() const;
     void startCheck();
@@ -121,6 +124,7 @@ private:
     QCoro::Task<void> runWishlist();
 
     ChoiceRows *_formatChoices;
+    RecordTracksModel _tracks;
     QPointer<ScanSession> _session;
     std::shared_ptr<ScanSession> _held;
     QMetaObject::Connection _sessionConnection;

@@ -28,6 +28,7 @@ struct AlbumDetailModelTest : CollectionModelFixture {
     Tester copiesTester{model.copies(), Tester::FailureReportingMode::Fatal};
     Tester imagesTester{model.images(), Tester::FailureReportingMode::Fatal};
     Tester pressingsTester{model.copies()->otherPressings(), Tester::FailureReportingMode::Fatal};
+    Tester tracksTester{model.tracks(), Tester::FailureReportingMode::Fatal};
 
     AlbumDetailModelTest()
     {
@@ -99,6 +100,31 @@ TEST_F(AlbumDetailModelTest, AnAddedCopyStartsInTheLastCompartmentAndAnotherEdit
     model.setEditionId(other.editionId);
     waitFor([&] { return model.copies()->count() == 1 && model.copies()->rowOf(other.copyId) == 0; });
     EXPECT_EQ(model.copies()->rowOf(first.copyId), -1);
+}
+
+// Lines are told apart by their place: a repeated position keeps both, and the listening query
+// names the edition shown.
+TEST_F(AlbumDetailModelTest, TracksAndTheListenQueryFollowTheEditionShown)
+{
+    MetadataRelease release;
+    release.source = MetadataSource::discogs;
+    release.title = "Tides";
+    ArtistCredit credit;
+    credit.name = "Harbour";
+    release.artists.append(credit);
+    release.tracks = {{"A1", "Harbour Lights", 187, std::nullopt}, {"A1", "Low Water", std::nullopt, QString("Ada")}};
+    const AddedCopy withTracks = await(repository->addToCollection(release, {}, {}, std::nullopt));
+    EXPECT_EQ(model.tracks()->count(), 0);
+
+    model.setEditionId(withTracks.editionId);
+    waitFor([this] { return model.tracks()->count() == 2; });
+    EXPECT_EQ(model.tracks()->tracks(), (QList<RecordTrack>{{"A1", "Harbour Lights", std::nullopt, 187},
+                                                            {"A1", "Low Water", QString("Ada"), std::nullopt}}));
+    EXPECT_EQ(model.listenQuery().query(), (ListenQuery{"Harbour", "Tides", std::nullopt}));
+
+    model.setEditionId(first.editionId);
+    waitFor([this] { return model.listenQuery().title == "Night Ferry"; });
+    EXPECT_EQ(model.tracks()->count(), 0);
 }
 
 TEST_F(AlbumDetailModelTest, ImagesAreShownFrontFirstAndMarkedByTheirId)
