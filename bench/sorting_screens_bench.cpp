@@ -36,10 +36,10 @@ void BM_PlanScreenChipToggle(benchmark::State &state)
     const auto snapshot = snapshotOf(sortingCollectionOf(int(state.range(0))));
     ShelvingPlanModel model;
     model.showSnapshot(snapshot, std::shared_ptr<const SortingEngine>(snapshot->engine()));
-    model.setFullMode(true);
+    model.inputs()->setFullMode(true);
     for (auto _ : state) {
-        model.toggleMedium(QStringLiteral("cd"));
-        benchmark::DoNotOptimize(model.fills()->rowCount());
+        model.inputs()->toggleMedium(QStringLiteral("cd"));
+        benchmark::DoNotOptimize(model.summary()->fills()->rowCount());
     }
     state.counters["plans"] = model.plansComputed();
 }

@@ -149,8 +149,8 @@ Item {
             compare(fetch.text, L10n.msg.saleFetchMarket(2))
             mouseClick(fetch)
             tryCompare(MarketFixture, "requests", 2, 10000)
-            tryCompare(panel.model, "fetching", false, 10000)
-            compare(panel.model.missingMarket, 0)
+            tryCompare(panel.model.market, "fetching", false, 10000)
+            compare(panel.model.market.missing, 0)
             compare(currentBasisOf(), data.expected)
             // The stub's lowest offer of 21 is the market value of both.
             if (data.expected === "market")
@@ -168,7 +168,7 @@ Item {
             mouseClick(control("sale-csv"))
             tryCompare(FakeFiles.requests, "length", 1)
             compare(FakeFiles.requests[0].name, "sale-list.csv")
-            tryCompare(panel.model, "busy", false)
+            tryCompare(panel.model.output, "busy", false)
             // A cancelled save keeps the panel open.
             compare(panel.mode, "dialog")
             closePanel(panel)

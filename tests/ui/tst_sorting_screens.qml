@@ -93,7 +93,7 @@ Item {
         function test_theModeStartsFromWhetherAnythingIsShelved(data) {
             seed(3, data.shelved)
             const screen = openPlan()
-            compare(screen.model.fullMode, data.full)
+            compare(screen.model.inputs.fullMode, data.full)
             compare(findChild(screen, "plan-mode-full").isCurrent, data.full)
         }
 
@@ -102,9 +102,9 @@ Item {
             const screen = openPlan()
             click(findChild(screen, "plan-media-ep"))
             click(findChild(screen, "plan-media-cd"))
-            compare(["lp", "ep", "cd"].map(m => screen.model.media.value(m, "chosen")), [true, false, false])
+            compare(["lp", "ep", "cd"].map(m => screen.model.inputs.media.value(m, "chosen")), [true, false, false])
             click(findChild(screen, "plan-media-lp"))
-            compare(["lp", "ep", "cd"].map(m => screen.model.media.value(m, "chosen")), [true, false, false])
+            compare(["lp", "ep", "cd"].map(m => screen.model.inputs.media.value(m, "chosen")), [true, false, false])
             compare(findChild(screen, "plan-media-lp").selected, true)
         }
 
@@ -130,7 +130,7 @@ Item {
             sql("UPDATE compartments SET capacity = NULL WHERE id = 'k1'")
             seed(350, 0)
             const screen = openPlan()
-            compare(screen.model.moveCount, 350)
+            compare(screen.model.summary.moveCount, 350)
             click(findChild(screen, "plan-show-moves"))
             tryVerify(() => findChild(screen, "plan-move-299") !== null)
             compare(findChild(screen, "plan-move-300"), null)
@@ -141,8 +141,8 @@ Item {
         function test_aPositionOnlyMoveWithoutAnOldPositionShowsADash() {
             seed(1, 1, false)
             const screen = openPlan()
-            compare(screen.model.fullMode, false)
-            compare(screen.model.moveCount, 1)
+            compare(screen.model.inputs.fullMode, false)
+            compare(screen.model.summary.moveCount, 1)
             click(findChild(screen, "plan-show-moves"))
             tryCompare(findChild(screen, "plan-move-subtitle-0"), "text", "Position – → 1")
         }
@@ -151,7 +151,7 @@ Item {
             seed(4, 1)
             const screen = openPlan()
             click(findChild(screen, "plan-mode-full"))
-            tryCompare(screen.model, "moveCount", 3)
+            tryCompare(screen.model.summary, "moveCount", 3)
             const before = ["c1", "c2", "c3", "c4"].map(location)
             click(findChild(screen, "plan-apply"))
             tryVerify(() => snack() && snack().visible, 5000)
@@ -168,9 +168,9 @@ Item {
             seed(3, 0)
             const screen = openPlan()
             const computed = screen.model.plansComputed
-            screen.model.fullMode = screen.model.fullMode
-            screen.model.choose("g-rock|vinyl", "leave")
-            screen.model.choose("g-rock|vinyl", "leave")
+            screen.model.inputs.fullMode = screen.model.inputs.fullMode
+            screen.model.overflow.choose("g-rock|vinyl", "leave")
+            screen.model.overflow.choose("g-rock|vinyl", "leave")
             compare(screen.model.plansComputed, computed + 1)
             click(findChild(screen, "plan-media-cd"))
             compare(screen.model.plansComputed, computed + 2)

@@ -66,7 +66,7 @@ ColumnLayout {
         }
 
         ColumnLayout {
-            visible: body.model.missingMarket > 0 && body.model.marketAvailable
+            visible: body.model.market.missing > 0 && body.model.market.available
             Layout.fillWidth: true
             spacing: 2
             RowLayout {
@@ -77,14 +77,14 @@ ColumnLayout {
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
                     kind: "text"
-                    text: body.model.fetching
-                          ? L10n.msg.saleFetchingMarket(body.model.fetchDone, body.model.fetchTotal)
-                          : L10n.msg.saleFetchMarket(body.model.missingMarket)
-                    enabled: !body.model.fetching && !body.model.busy
-                    onClicked: body.model.fetchMarket(body)
+                    text: body.model.market.fetching
+                          ? L10n.msg.saleFetchingMarket(body.model.market.done, body.model.market.total)
+                          : L10n.msg.saleFetchMarket(body.model.market.missing)
+                    enabled: !body.model.market.fetching && !body.model.output.busy
+                    onClicked: body.model.market.fetch(body)
                 }
                 BusyIndicator {
-                    visible: body.model.fetching
+                    visible: body.model.market.fetching
                     running: visible
                     Layout.preferredWidth: 24
                     Layout.preferredHeight: 24
@@ -195,21 +195,21 @@ ColumnLayout {
                 Layout.fillWidth: true
                 kind: "outlined"
                 text: "CSV"
-                enabled: !body.model.busy && body.model.itemCount > 0
-                onClicked: body.model.exportCsv(body)
+                enabled: !body.model.output.busy && body.model.itemCount > 0
+                onClicked: body.model.output.exportCsv(body)
             }
             ActionButton {
                 objectName: "sale-pdf"
                 Layout.fillWidth: true
                 kind: "filled"
-                text: body.model.busy ? "" : "PDF"
-                enabled: !body.model.busy && body.model.itemCount > 0
-                onClicked: body.model.exportPdf(body)
+                text: body.model.output.busy ? "" : "PDF"
+                enabled: !body.model.output.busy && body.model.itemCount > 0
+                onClicked: body.model.output.exportPdf(body)
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 24
                     height: 24
-                    visible: body.model.busy
+                    visible: body.model.output.busy
                     running: visible
                 }
             }

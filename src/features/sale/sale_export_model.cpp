@@ -1,7 +1,5 @@
 #include "features/sale/sale_export_model.h"
 
-#include "app/components/messages.h"
-#include "app/platform/file_service.h"
 #include "app/providers/app_providers.h"
 #include "app/providers/catalog_service_providers.h"
 #include "app/providers/providers.h"
@@ -10,18 +8,16 @@
 #include "features/sale/sale_panel_rules.h"
 #include "l10n/formats.h"
 #include "l10n/l10n_lookup.h"
-#include "services/catalog/market_price_service.h"
 #include "services/sale/sale_export_service.h"
 
 namespace quorvale {
-namespace {
 
-const QString contactKey = QStringLiteral("sale.contact");
+const QString SaleExportModel::contactKey = QStringLiteral("sale.contact");
 
-} // namespace
-
-SaleExportModel::SaleExportModel(QObject *parent) : AppBoundModel(parent)
+SaleExportModel::SaleExportModel(QObject *parent)
+    : AppBoundModel(parent), _market(new SaleMarketModel(*this)), _output(new SaleOutputModel(*this))
 {
+    connect(_output, &SaleOutputModel::saved, this, &SaleExportModel::finished);
     _heading = currentL10n().saleTitle();
     // The total follows the pricing; the pricing's labels follow the interface language, read
     // again whenever the panel changes.
@@ -125,22 +121,6 @@ void SaleExportModel::setContact(const QString &contact)
     emit changed();
 }
 
-int SaleExportModel::missingMarket() const
-{
-    if (!_items)
-        return 0;
-    return int(std::count_if(_items->cbegin(), _items->cend(), [](const SaleItem &item) { return !SalePanelRules::hasMarketValue(item); }));
-}
-
-bool SaleExportModel::marketAvailable() const
-{
-    try {
-        return providers() && providers()->read(marketPriceServiceProvider)->available();
-    } catch (const std::exception &) {
-        return false;
-    }
-}
-
 SaleOptions SaleExportModel::options() const
 {
     SaleOptions options;
@@ -177,58 +157,6 @@ QString SaleExportModel::summary() const
     return text;
 }
 
-void SaleExportModel::fetchMarket(QQuickItem *context)
-{
-    if (fetching() || _busy || !_items || !providers())
-        return;
-    fetch(context);
-}
-
-QCoro::Task<void> SaleExportModel::fetch(QPointer<QQuickItem> context)
-{
-    QList<MarketCandidate> candidates;
-    for (const SaleItem &item : *_items) {
-        if (!SalePanelRules::hasMarketValue(item))
-            candidates.append({item.editionId, item.title, item.artist});
-    }
-    if (candidates.isEmpty())
-        co_return;
-    QPointer<SaleExportModel> self(this);
-    _progressTotal = int(candidates.size());
-    _progressDone = 0;
-    emit changed();
-    try {
-        auto service = providers()->read(marketPriceServiceProvider);
-        const auto cancelled = [self] { return !self || self->_closed; };
-        const auto progress = [self](const BulkRefreshProgress &now) {
-            if (!self || self->_closed || !self->_progressTotal)
-                return;
-            self->_progressDone = now.done;
-            self->_progressTotal = now.total;
-            emit self->changed();
-        };
-        auto running = service->run(cancelled, candidates, progress);
-        const BulkRefreshResult result = co_await std::move(running);
-        if (!self || _closed)
-            co_return;
-        co_await reloadItems();
-        if (!self || _closed)
-            co_return;
-        _progressTotal.reset();
-        _pricing.suggestBasis(SalePanelRules::basisAfterFetch(*_items, _pricing.basis(), _pricing.basisChosen()));
-        emit changed();
-        if (result.stop != BulkRefreshStop::finished && result.message && context)
-            Messages::instance()->showMessage(context, *result.message, true);
-    } catch (const std::exception &error) {
-        if (!self || _closed)
-            co_return;
-        _progressTotal.reset();
-        emit changed();
-        if (context)
-            Messages::instance()->showMessage(context, QString::fromUtf8(error.what()), true);
-    }
-}
-
 QCoro::Task<void> SaleExportModel::reloadItems()
 {
     QPointer<SaleExportModel> self(this);
@@ -237,63 +165,6 @@ QCoro::Task<void> SaleExportModel::reloadItems()
     QList<SaleItem> items = co_await std::move(loading);
     if (self)
         setItems(std::move(items));
-}
-
-void SaleExportModel::exportCsv(QQuickItem *context)
-{
-    if (!_busy && itemCount() > 0 && providers())
-        save(context, false);
-}
-
-void SaleExportModel::exportPdf(QQuickItem *context)
-{
-    if (!_busy && itemCount() > 0 && providers())
-        save(context, true);
-}
-
-QCoro::Task<void> SaleExportModel::save(QPointer<QQuickItem> context, bool pdf)
-{
-    QPointer<SaleExportModel> self(this);
-    _busy = true;
-    emit changed();
-    const AppLocalizations &l10n = currentL10n();
-    try {
-        const SaleOptions current = options();
-        auto database = providers()->read(databaseProvider);
-        auto service = providers()->read(saleExportServiceProvider);
-        auto files = providers()->read(fileServiceProvider);
-        auto storing = database->setSetting(contactKey, current.contact);
-        co_await std::move(storing);
-        if (!self)
-            co_return;
-        QByteArray bytes;
-        if (pdf) {
-            auto writing = service->pdf(*_items, current);
-            bytes = co_await std::move(writing);
-        } else {
-            bytes = SaleExportService::csv(*_items, current).toUtf8();
-        }
-        const QString name = SaleExportService::fileName(current.title, pdf ? QStringLiteral("pdf") : QStringLiteral("csv"));
-        auto saving = files->saveFile(bytes, name, pdf ? QStringLiteral("application/pdf") : QStringLiteral("text/csv"));
-        const std::optional<QString> path = co_await std::move(saving);
-        if (path) {
-            if (context)
-                Messages::instance()->showMessage(context, l10n.saleExported(pdf ? QStringLiteral("PDF") : QStringLiteral("CSV"), *path));
-            if (self) {
-                _busy = false;
-                emit changed();
-                emit finished();
-            }
-            co_return;
-        }
-    } catch (const std::exception &error) {
-        if (context)
-            Messages::instance()->showMessage(context, l10n.saleExportFailed(QString::fromUtf8(error.what())), true);
-    }
-    if (self) {
-        _busy = false;
-        emit changed();
-    }
 }
 
 void SaleExportModel::close()

@@ -2,12 +2,12 @@
 
 #include "app/providers/async_value.h"
 #include "app/startup/app_bound_model.h"
+#include "features/sale/sale_market_model.h"
+#include "features/sale/sale_output_model.h"
 #include "features/sale/sale_pricing_model.h"
 #include "services/sale/sale_item.h"
 
 #include <QCoroTask>
-#include <QPointer>
-#include <QQuickItem>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,9 +16,8 @@
 
 namespace quorvale {
 
-// The sale panel's state and actions: loads the editions as sale items, keeps heading and contact
-// (the pricing is its own section), fetches missing market values, shows the total and saves the
-// list as CSV or PDF through the save dialog. Messages appear in the window of the item given.
+// The sale panel's state: loads the editions as sale items, keeps heading and contact and shows the
+// total. Its sections: the pricing, the market values with their fetch, and the exports.
 //
 // QML: SaleExportModel { app: App; editionIds: [...] }; `finished` asks the panel to close.
 class SaleExportModel : public quorvale::AppBoundModel {
@@ -30,13 +29,8 @@ class SaleExportModel : public quorvale::AppBoundModel {
     Q_PROPERTY(QString heading READ heading WRITE setHeading NOTIFY changed)
     Q_PROPERTY(QString contact READ contact WRITE setContact NOTIFY changed)
     Q_PROPERTY(quorvale::SalePricingModel *pricing READ pricing CONSTANT)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed)
-    // Items without a market value, and whether a market source is there to fetch them.
-    Q_PROPERTY(int missingMarket READ missingMarket NOTIFY changed)
-    Q_PROPERTY(bool marketAvailable READ marketAvailable NOTIFY changed)
-    Q_PROPERTY(bool fetching READ fetching NOTIFY changed)
-    Q_PROPERTY(int fetchDone READ fetchDone NOTIFY changed)
-    Q_PROPERTY(int fetchTotal READ fetchTotal NOTIFY changed)
+    Q_PROPERTY(quorvale::SaleMarketModel *market READ market CONSTANT)
+    Q_PROPERTY(quorvale::SaleOutputModel *output READ output CONSTANT)
     Q_PROPERTY(QString summary READ summary NOTIFY changed)
     // The currency the prices are shown in: the user's default currency.
     Q_PROPERTY(QString currency READ currency NOTIFY changed)
@@ -56,24 +50,26 @@ public:
     QString contact() const { return _contact; }
     void setContact(const QString &contact);
     SalePricingModel *pricing() { return &_pricing; }
-    bool busy() const { return _busy; }
-    int missingMarket() const;
-    bool marketAvailable() const;
-    bool fetching() const { return _progressTotal.has_value(); }
-    int fetchDone() const { return _progressDone; }
-    int fetchTotal() const { return _progressTotal.value_or(0); }
+    SaleMarketModel *market() const { return _market; }
+    SaleOutputModel *output() const { return _output; }
     QString summary() const;
     QString error() const { return _error; }
     QString currency() const;
 
-    Q_INVOKABLE void fetchMarket(QQuickItem *context);
-    Q_INVOKABLE void exportCsv(QQuickItem *context);
-    Q_INVOKABLE void exportPdf(QQuickItem *context);
     // The panel closed: a market fetch stops and no result is shown any more.
     Q_INVOKABLE void close();
 
+    // The setting that keeps the contact line for the next list.
+    static const QString contactKey;
+
+    // What the sections read and do.
+    using AppBoundModel::providers;
+    const std::optional<QList<SaleItem>> &items() const { return _items; }
+    bool closed() const { return _closed; }
     // The options of an export or of the preview, from the state.
     SaleOptions options() const;
+    // The items read again (after their market values changed).
+    QCoro::Task<void> reloadItems();
 
 signals:
     void editionIdsChanged();
@@ -85,9 +81,6 @@ protected:
 
 private:
     QCoro::Task<void> load(int generation);
-    QCoro::Task<void> fetch(QPointer<QQuickItem> context);
-    QCoro::Task<void> save(QPointer<QQuickItem> context, bool pdf);
-    QCoro::Task<void> reloadItems();
     void setItems(QList<SaleItem> items);
     void followRates();
 
@@ -96,13 +89,12 @@ private:
     QString _heading;
     QString _contact;
     QString _error;
-    bool _busy = false;
     bool _closed = false;
-    std::optional<int> _progressTotal;
-    int _progressDone = 0;
     int _generation = 0;
     std::shared_ptr<AsyncValue<std::optional<ExchangeRates>>> _rates;
     SalePricingModel _pricing;
+    SaleMarketModel *_market;
+    SaleOutputModel *_output;
 };
 
 } // namespace quorvale

@@ -6,7 +6,7 @@ import Quorvale
 // reports it. Selected, it is tinted in the shelf colour, framed and ticked.
 Rectangle {
     id: cell
-    property var stats
+    property compartmentValue stats
     property string compartmentId
     property color shelfColor
     property bool selected: false

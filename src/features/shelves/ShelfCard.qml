@@ -9,7 +9,7 @@ import Quorvale
 Rectangle {
     id: root
 
-    required property var shelfCard
+    required property shelfCardRow shelfCard
     signal openShelf(string shelfId)
     signal openCompartment(string shelfId, string compartmentId)
 

@@ -28,7 +28,7 @@ ShelfDiagramFrame {
         delegate: Item {
             id: place
             required property string compartmentId
-            required property var stats
+            required property compartmentValue stats
             required x
             required y
             required width

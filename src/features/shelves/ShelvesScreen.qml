@@ -20,7 +20,7 @@ Item {
     readonly property real bottomMargin: wide ? 24 : 96
     // The cards' chrome follows the text size.
     readonly property real textScale: Math.max(1, Application.font.pixelSize / 14)
-    readonly property var rows: shelvesModel.cards.length > 0
+    readonly property var rows: shelvesModel.cards.count > 0
         ? shelvesModel.arrange(page.width - 2 * pagePadding,
                                page.height - cardsTop.y - 8 - bottomMargin, textScale)
         : []
@@ -130,7 +130,7 @@ Item {
             }
             EmptyState {
                 objectName: "shelves-empty"
-                visible: !shelvesModel.loading && shelvesModel.error === "" && shelvesModel.cards.length === 0
+                visible: !shelvesModel.loading && shelvesModel.error === "" && shelvesModel.cards.count === 0
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 48
                 icon: "view_week"
@@ -154,8 +154,9 @@ Item {
                     Repeater {
                         model: cardRow.modelData.cards
                         delegate: ShelfCard {
-                            required property int modelData
-                            shelfCard: shelvesModel.cards[modelData]
+                            required property string modelData
+                            // The rows are laid out afresh whenever a card changes.
+                            shelfCard: shelvesModel.card(modelData)
                             Layout.fillWidth: true
                             Layout.fillHeight: true
                             Layout.preferredWidth: 1

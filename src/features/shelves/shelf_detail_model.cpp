@@ -217,9 +217,9 @@ QString ShelfDetailModel::summaryLine() const
     return line;
 }
 
-QVariant ShelfDetailModel::shelf() const
+ShelfValue ShelfDetailModel::shelf() const
 {
-    return _shelf ? QVariant::fromValue(*_shelf) : QVariant();
+    return _shelf ? ShelfValue{*_shelf} : ShelfValue{};
 }
 
 bool ShelfDetailModel::anyCompartments() const

@@ -8,6 +8,7 @@
 #include "features/shelves/location_menu.h"
 #include "features/shelves/shelf_dialog_model.h"
 #include "features/shelves/shelf_screen_base.h"
+#include "features/shelves/shelf_values.h"
 
 #include <QColor>
 #include <QPointer>
@@ -45,7 +46,7 @@ class ShelfDetailModel : public quorvale::ShelfScreenBase {
     Q_PROPERTY(QColor color READ color NOTIFY shelfChanged)
     Q_PROPERTY(QString infoLine READ infoLine NOTIFY shelfChanged)
     Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY shelfChanged)
-    Q_PROPERTY(QVariant shelf READ shelf NOTIFY shelfChanged)
+    Q_PROPERTY(quorvale::ShelfValue shelf READ shelf NOTIFY shelfChanged)
     Q_PROPERTY(int total READ total NOTIFY shelfChanged)
     Q_PROPERTY(quorvale::CompartmentListModel *compartments READ compartments CONSTANT)
     Q_PROPERTY(QString expandedCompartmentId READ expandedCompartmentId NOTIFY expandedChanged)
@@ -76,7 +77,7 @@ public:
     QColor color() const;
     QString infoLine() const;
     QString summaryLine() const;
-    QVariant shelf() const;
+    ShelfValue shelf() const;
     int total() const { return _shelf ? _shelf->total() : 0; }
     CompartmentListModel *compartments() const { return _compartments; }
     QString expandedCompartmentId() const { return _expanded; }

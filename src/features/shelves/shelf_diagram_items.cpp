@@ -21,21 +21,28 @@ QColor withAlpha(QColor color, double alpha)
     return color;
 }
 
+// Models of other screens hand QML the bare shelf; the drawing takes it as its typed value.
+void registerShelfValueConverters()
+{
+    QMetaType::registerConverter<ShelfWithStats, ShelfValue>([](const ShelfWithStats &shelf) { return ShelfValue{shelf}; });
+    QMetaType::registerConverter<CompartmentStats, CompartmentValue>(
+        [](const CompartmentStats &stats) { return CompartmentValue{stats}; });
+}
+Q_CONSTRUCTOR_FUNCTION(registerShelfValueConverters)
+
 } // namespace
 
 ShelfDiagramFrame::ShelfDiagramFrame(QQuickItem *parent)
-    : QQuickPaintedItem(parent),
-      _cells(new RecordListModel({"compartmentId", "x", "y", "width", "height", "stats"}, "compartmentId", this))
+    : QQuickPaintedItem(parent), _cells(new GadgetList<ShelfDiagramCell>("compartmentId", this))
 {
     setAntialiasing(true);
 }
 
-void ShelfDiagramFrame::setShelf(const QVariant &shelf)
+void ShelfDiagramFrame::setShelf(const ShelfValue &shelf)
 {
-    const ShelfWithStats value = shelf.value<ShelfWithStats>();
-    if (value == _shelf)
+    if (shelf.value == _shelf)
         return;
-    _shelf = value;
+    _shelf = shelf.value;
     emit shelfChanged();
     relayout();
 }
@@ -79,16 +86,12 @@ void ShelfDiagramFrame::relayout()
     QHash<QString, const CompartmentStats *> stats;
     for (const CompartmentStats &compartment : std::as_const(_shelf.compartments))
         stats.insert(compartment.compartment.id, &compartment);
-    QList<QVariantMap> cells;
+    QList<ShelfDiagramCell> cells;
     for (const ShelfDiagramLayout::Cell &cell : std::as_const(_layout.cells)) {
-        cells.append(QVariantMap{{QStringLiteral("compartmentId"), cell.compartmentId},
-                                 {QStringLiteral("x"), cell.rect.x()},
-                                 {QStringLiteral("y"), cell.rect.y()},
-                                 {QStringLiteral("width"), cell.rect.width()},
-                                 {QStringLiteral("height"), cell.rect.height()},
-                                 {QStringLiteral("stats"), QVariant::fromValue(*stats.value(cell.compartmentId))}});
+        cells.append({cell.compartmentId, cell.rect.x(), cell.rect.y(), cell.rect.width(), cell.rect.height(),
+                      CompartmentValue{*stats.value(cell.compartmentId)}});
     }
-    _cells->setRows(std::move(cells));
+    _cells->setRows(cells);
     emit layoutChanged();
     update();
 }
@@ -114,9 +117,9 @@ CompartmentSpines::CompartmentSpines(QQuickItem *parent) : QQuickPaintedItem(par
     setAntialiasing(false);
 }
 
-void CompartmentSpines::setStats(const QVariant &stats)
+void CompartmentSpines::setStats(const CompartmentValue &stats)
 {
-    setPaintedProperty(this, _stats, stats.value<CompartmentStats>(), &CompartmentSpines::statsChanged);
+    setPaintedProperty(this, _stats, stats.value, &CompartmentSpines::statsChanged);
 }
 
 void CompartmentSpines::setShelfColor(const QColor &color)
@@ -134,24 +137,24 @@ void CompartmentSpines::paint(QPainter *painter)
     }
 }
 
-double ShelfDrawing::heightFor(const QVariant &shelf, double width, double fallback)
+double ShelfDrawing::heightFor(const ShelfValue &shelf, double width, double fallback)
 {
-    return shelfDiagramHeightFor(shelf.value<ShelfWithStats>(), width, fallback);
+    return shelfDiagramHeightFor(shelf.value, width, fallback);
 }
 
-int ShelfDrawing::columns(const QVariant &shelf)
+int ShelfDrawing::columns(const ShelfValue &shelf)
 {
-    return shelfColumns(shelf.value<ShelfWithStats>());
+    return shelfColumns(shelf.value);
 }
 
-QString ShelfDrawing::cellName(const QVariant &stats)
+QString ShelfDrawing::cellName(const CompartmentValue &stats)
 {
-    return compartmentDisplayName(stats.value<CompartmentStats>().compartment.name);
+    return compartmentDisplayName(stats.value.compartment.name);
 }
 
-QString ShelfDrawing::cellFill(const QVariant &stats)
+QString ShelfDrawing::cellFill(const CompartmentValue &stats)
 {
-    return CompartmentUsage::of(stats.value<CompartmentStats>()).text(QStringLiteral("/"));
+    return CompartmentUsage::of(stats.value).text(QStringLiteral("/"));
 }
 
 } // namespace quorvale

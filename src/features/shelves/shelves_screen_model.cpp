@@ -15,7 +15,7 @@ namespace quorvale {
 
 namespace {
 
-QVariantMap cardOf(const ShelfWithStats &shelf)
+ShelfCardRow cardOf(const ShelfWithStats &shelf)
 {
     const AppLocalizations &l10n = currentL10n();
     const std::optional<int> capacity = shelf.capacity();
@@ -23,20 +23,21 @@ QVariantMap cardOf(const ShelfWithStats &shelf)
     if (capacity)
         counts += QStringLiteral(" · ") + l10n.shelfFree(*capacity - shelf.used());
     const bool meter = capacity && *capacity > 0;
-    return {{QStringLiteral("shelfId"), shelf.shelf.id},
-            {QStringLiteral("name"), shelf.shelf.name},
-            {QStringLiteral("room"), shelf.shelf.room.value_or(QString())},
-            {QStringLiteral("color"), QColor::fromRgba(QRgb(quint32(shelf.shelf.color)))},
-            {QStringLiteral("shelf"), QVariant::fromValue(shelf)},
-            {QStringLiteral("media"), l10n.shelfCardMedia(shelf.vinyl(), shelf.cd())},
-            {QStringLiteral("counts"), counts},
-            {QStringLiteral("hasMeter"), meter},
-            {QStringLiteral("meter"), meter ? double(shelf.used()) / *capacity : 0.0}};
+    return {shelf.shelf.id,
+            shelf.shelf.name,
+            shelf.shelf.room.value_or(QString()),
+            QColor::fromRgba(QRgb(quint32(shelf.shelf.color))),
+            ShelfValue{shelf},
+            l10n.shelfCardMedia(shelf.vinyl(), shelf.cd()),
+            counts,
+            meter,
+            meter ? double(shelf.used()) / *capacity : 0.0};
 }
 
 } // namespace
 
-ShelvesScreenModel::ShelvesScreenModel(QObject *parent) : ShelfScreenBase(parent)
+ShelvesScreenModel::ShelvesScreenModel(QObject *parent)
+    : ShelfScreenBase(parent), _cards(new GadgetList<ShelfCardRow>("shelfId", this))
 {
     connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &ShelvesScreenModel::update);
 }
@@ -73,18 +74,19 @@ QString ShelvesScreenModel::error() const
 
 void ShelvesScreenModel::update()
 {
-    _cards.clear();
+    QList<ShelfCardRow> cards;
     _aspects.clear();
     _anyMeter = false;
     if (_shelves && _shelves->value()) {
         for (const ShelfWithStats &shelf : *_shelves->value()) {
-            _cards.append(cardOf(shelf));
+            cards.append(cardOf(shelf));
             _aspects.append(shelfAspectRatio(shelf));
             const std::optional<int> capacity = shelf.capacity();
             _anyMeter = _anyMeter || (capacity && *capacity > 0);
         }
     }
     const int unplaced = _stats && _stats->value() ? _stats->value()->unlocated : 0;
+    _cards->setRows(cards);
     emit changed();
     if (unplaced != _unplacedCount) {
         _unplacedCount = unplaced;
@@ -99,13 +101,18 @@ QVariantList ShelvesScreenModel::arrange(double width, double height, double tex
     QVariantList rows;
     int next = 0;
     for (qsizetype r = 0; r < layout.rowSizes.size(); ++r) {
-        QVariantList indices;
+        QStringList ids;
         for (int i = 0; i < layout.rowSizes.at(r); ++i)
-            indices.append(next++);
+            ids.append(_cards->get(next++).value<ShelfCardRow>().shelfId);
         rows.append(QVariantMap{{QStringLiteral("extent"), layout.rowExtents.at(r)},
-                                {QStringLiteral("cards"), indices}});
+                                {QStringLiteral("cards"), ids}});
     }
     return rows;
+}
+
+ShelfCardRow ShelvesScreenModel::card(const QString &shelfId) const
+{
+    return _cards->record(shelfId).value_or(ShelfCardRow{});
 }
 
 void ShelvesScreenModel::prepareNewShelf(ShelfDialogModel *dialog) const

@@ -35,7 +35,7 @@ Item {
     CompartmentPicker { id: picker }
 
     function addCompartment(key) {
-        picker.openWith(plan.pickerTitle(key), m => plan.preparePicker(m, key), ids => plan.setCompartments(key, ids))
+        picker.openWith(plan.overflow.pickerTitle(key), m => plan.overflow.preparePicker(m, key), ids => plan.overflow.setCompartments(key, ids))
     }
 
     Rectangle { anchors.fill: parent; color: Theme.colors.surface }
@@ -102,8 +102,8 @@ Item {
                 Layout.fillWidth: true
                 Layout.topMargin: 8
                 options: [{value: "unplacedOnly", label: L10n.planModeUnplaced}, {value: "full", label: L10n.planModeFull}]
-                current: plan.fullMode ? "full" : "unplacedOnly"
-                onChosen: value => plan.fullMode = value === "full"
+                current: plan.inputs.fullMode ? "full" : "unplacedOnly"
+                onChosen: value => plan.inputs.fullMode = value === "full"
             }
             Label {
                 Layout.fillWidth: true
@@ -111,14 +111,14 @@ Item {
                 wrapMode: Text.Wrap
                 font.pixelSize: 12
                 color: Theme.colors.onSurfaceVariant
-                text: plan.fullMode ? L10n.planModeFullHint : L10n.planModeUnplacedHint
+                text: plan.inputs.fullMode ? L10n.planModeFullHint : L10n.planModeUnplacedHint
             }
             SectionHeader { Layout.fillWidth: true; title: L10n.planWhatTitle }
             Flow {
                 Layout.fillWidth: true
                 spacing: 8
                 Repeater {
-                    model: plan.media
+                    model: plan.inputs.media
                     delegate: FilterChip {
                         id: mediumChip
                         required property string medium
@@ -127,7 +127,7 @@ Item {
                         objectName: "plan-media-" + medium
                         text: label
                         filterState: chosen ? "only" : "off"
-                        onClicked: plan.toggleMedium(mediumChip.medium)
+                        onClicked: plan.inputs.toggleMedium(mediumChip.medium)
                     }
                 }
             }
@@ -144,7 +144,7 @@ Item {
                         objectName: "plan-relocated"
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: plan.relocatedText
+                        text: plan.summary.relocatedText
                         font.pixelSize: 18
                         font.weight: Theme.titleWeight
                         color: Theme.colors.onSurface
@@ -153,13 +153,13 @@ Item {
                         visible: text !== ""
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: plan.positionOnlyText
+                        text: plan.summary.positionOnlyText
                         color: Theme.colors.onSurface
                     }
                     Label {
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: plan.unchangedText
+                        text: plan.summary.unchangedText
                         color: Theme.colors.onSurface
                     }
                     Label {
@@ -167,7 +167,7 @@ Item {
                         visible: text !== ""
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: plan.excludedText
+                        text: plan.summary.excludedText
                         color: Theme.colors.onSurfaceVariant
                     }
                     Label {
@@ -175,13 +175,13 @@ Item {
                         visible: text !== ""
                         Layout.fillWidth: true
                         wrapMode: Text.Wrap
-                        text: plan.withoutRuleText
+                        text: plan.summary.withoutRuleText
                         color: Theme.colors.onSurfaceVariant
                     }
                 }
             }
             Repeater {
-                model: plan.overflow
+                model: plan.overflow.groups
                 delegate: Pane {
                     id: overflowCard
                     required property string key
@@ -223,13 +223,13 @@ Item {
                                 objectName: "overflow-overfill-" + overflowCard.key
                                 text: overflowCard.overfillLabel
                                 selected: overflowCard.choice === "overfill"
-                                onClicked: plan.choose(overflowCard.key, "overfill")
+                                onClicked: plan.overflow.choose(overflowCard.key, "overfill")
                             }
                             ChoiceChip {
                                 objectName: "overflow-leave-" + overflowCard.key
                                 text: L10n.planOverflowLeave
                                 selected: overflowCard.choice === "leave"
-                                onClicked: plan.choose(overflowCard.key, "leave")
+                                onClicked: plan.overflow.choose(overflowCard.key, "leave")
                             }
                         }
                     }
@@ -244,7 +244,7 @@ Item {
                     id: fillColumn
                     width: parent.width
                     Repeater {
-                        model: plan.fills
+                        model: plan.summary.fills
                         delegate: ItemDelegate {
                             id: fillRow
                             required property string rowId
@@ -291,19 +291,19 @@ Item {
             }
             ActionButton {
                 objectName: "plan-show-moves"
-                visible: plan.moveCount > 0
+                visible: plan.summary.moveCount > 0
                 kind: "text"
                 iconName: screen.showChanges ? "expand_less" : "expand_more"
-                text: plan.showChangesText
+                text: plan.summary.showChangesText
                 onClicked: screen.showChanges = !screen.showChanges
             }
             Column {
                 id: moveColumn
                 objectName: "plan-moves"
-                visible: screen.showChanges && plan.moveCount > 0
+                visible: screen.showChanges && plan.summary.moveCount > 0
                 Layout.fillWidth: true
                 Repeater {
-                    model: moveColumn.visible ? plan.moves : null
+                    model: moveColumn.visible ? plan.summary.moves : null
                     delegate: ItemDelegate {
                         id: moveRow
                         required property int index
@@ -335,10 +335,10 @@ Item {
                 }
                 Label {
                     objectName: "plan-more-moves"
-                    visible: plan.moreMovesText !== ""
+                    visible: plan.summary.moreMovesText !== ""
                     leftPadding: 16
                     topPadding: 8
-                    text: plan.moreMovesText
+                    text: plan.summary.moreMovesText
                     color: Theme.colors.onSurfaceVariant
                 }
             }
@@ -362,7 +362,7 @@ Item {
             spacing: 8
             Label {
                 objectName: "plan-needs-decision"
-                visible: plan.needsDecision
+                visible: plan.overflow.needsDecision
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

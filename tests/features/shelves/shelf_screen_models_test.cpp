@@ -1,6 +1,6 @@
-// The shelf screen's models on a started application's providers: the shelf with its one expanded
-// compartment and deep link, drops and deletes with their messages, and the copies of a compartment
-// or without a location as the grids show them.
+// The shelf screens' models on a started application's providers: the overview's cards, the shelf
+// with its drawing, its one expanded compartment and deep link, drops and deletes with their
+// messages, and the copies of a compartment or without a location as the grids show them.
 #include "features/collection/collection_model_fixture.h"
 
 #include "app/providers/repository_providers.h"
@@ -10,10 +10,13 @@
 #include "features/shelves/compartment_dialog_model.h"
 #include "features/shelves/copy_moves.h"
 #include "features/shelves/dragged_copy.h"
+#include "features/shelves/shelf_diagram_items.h"
 #include "features/shelves/shelf_detail_model.h"
 #include "features/shelves/shelved_copies_model.h"
+#include "features/shelves/shelves_screen_model.h"
 #include "l10n/l10n_lookup.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace quorvale;
@@ -311,3 +314,65 @@ TEST_F(ShelfScreenModelsTest, TheSelectionOfCopiesWithoutALocationSurvivesSearch
 }
 
 } // namespace
+
+// The overview's cards are rows known by their shelf: a copy placed on one shelf changes that
+// card's values in place, and the rows of the layout name the shelves.
+TEST_F(ShelfScreenModelsTest, TheOverviewCardsAreKnownByTheirShelfAndChangeInPlace)
+{
+    ShelvesScreenModel overview;
+    QAbstractItemModelTester tester(overview.cards(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    overview.setProviders(&providers);
+    waitFor([&] { return overview.cards()->count() == 2; });
+    const ShelfCardRow hallCard = overview.card(hall);
+    EXPECT_EQ(hallCard.name, "Hall");
+    EXPECT_EQ(hallCard.shelf.shelfId(), hall);
+    EXPECT_EQ(hallCard.shelf.value.compartments.size(), 3);
+    EXPECT_EQ(overview.card("no such shelf").shelfId, QString());
+
+    QStringList laidOut;
+    for (const QVariant &row : overview.arrange(1200, 800, 1))
+        laidOut += row.toMap().value("cards").toStringList();
+    laidOut.sort();
+    QStringList both{hall, attic};
+    both.sort();
+    EXPECT_EQ(laidOut, both);
+
+    QSignalSpy resets(overview.cards(), &QAbstractItemModel::modelReset);
+    await(shelves->placeCopies({copy["Loose one"]}, atticCompartment));
+    waitFor([&] { return overview.card(attic).shelf.value.total() == 1; });
+    EXPECT_EQ(overview.card(hall), hallCard);
+    EXPECT_EQ(overview.card(attic).shelf.value.compartments.at(0).spines.size(), 1);
+    EXPECT_EQ(resets.size(), 0) << "the cards stay while a shelf's contents change";
+}
+
+// The drawing takes the shelf as its typed value, also from models that hand QML the bare shelf,
+// and lays out one cell per compartment, known by the compartment, carrying what stands in it.
+TEST_F(ShelfScreenModelsTest, TheDrawingLaysOutACellPerCompartmentOfTheShelfItIsGiven)
+{
+    auto detail = detailOf(hall);
+    const ShelfValue shelf = detail->shelf();
+    ASSERT_EQ(shelf.shelfId(), hall);
+    const QVariant bare = QVariant::fromValue(shelf.value);
+    ASSERT_TRUE(bare.canConvert<ShelfValue>());
+    EXPECT_EQ(bare.value<ShelfValue>(), shelf);
+
+    ShelfDiagramFrame frame;
+    QAbstractItemModelTester tester(frame.cells(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    frame.setSize({300, 200});
+    frame.setShelf(shelf);
+    ASSERT_EQ(frame.cells()->count(), 3);
+    for (const QString &id : k) {
+        const std::optional<ShelfDiagramCell> cell = frame.cells()->record(id);
+        ASSERT_TRUE(cell) << id.toStdString();
+        EXPECT_EQ(cell->stats.compartmentId(), id);
+        EXPECT_GT(cell->width, 0);
+        EXPECT_EQ(ShelfDrawing::cellFill(cell->stats), CompartmentUsage::of(cell->stats.value).text("/"));
+    }
+    EXPECT_EQ(frame.cells()->record(k.at(0))->stats.value.spines.size(), 3);
+
+    frame.setSize({400, 200});
+    EXPECT_EQ(frame.cells()->count(), 3);
+    frame.setShelf(ShelfValue{});
+    EXPECT_EQ(frame.cells()->count(), 0);
+    EXPECT_GT(ShelfDrawing::heightFor(shelf, 300, 100), 0);
+}

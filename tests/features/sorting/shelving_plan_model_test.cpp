@@ -48,30 +48,73 @@ QStringList chosenMedia(const RecordListModel &media)
 TEST(ShelvingPlanModel, MediumChipsAndOverflowChoicesChangeTheirRowsInPlace)
 {
     ShelvingPlanModel model;
-    QAbstractItemModelTester mediaTester(model.media(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QAbstractItemModelTester overflowTester(model.overflow(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester mediaTester(model.inputs()->media(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester overflowTester(model.overflow()->groups(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     const auto snapshot = crowdedShelf();
     model.showSnapshot(snapshot, std::shared_ptr<const SortingEngine>(snapshot->engine()));
-    model.setFullMode(true);
+    model.inputs()->setFullMode(true);
 
-    ASSERT_EQ(model.media()->count(), 3);
-    const QStringList chosenAtFirst = chosenMedia(*model.media());
-    ASSERT_EQ(model.overflow()->count(), 1);
-    const QString key = model.overflow()->valueAt(0, "key").toString();
-    EXPECT_EQ(model.overflow()->value(key, "choice").toString(), QString());
+    ASSERT_EQ(model.inputs()->media()->count(), 3);
+    const QStringList chosenAtFirst = chosenMedia(*model.inputs()->media());
+    ASSERT_EQ(model.overflow()->groups()->count(), 1);
+    const QString key = model.overflow()->groups()->valueAt(0, "key").toString();
+    EXPECT_EQ(model.overflow()->groups()->value(key, "choice").toString(), QString());
 
-    QSignalSpy mediaResets(model.media(), &QAbstractItemModel::modelReset);
-    QSignalSpy overflowResets(model.overflow(), &QAbstractItemModel::modelReset);
-    model.choose(key, QStringLiteral("leave"));
-    EXPECT_EQ(model.overflow()->value(key, "choice").toString(), QStringLiteral("leave"));
-    model.choose(key, QStringLiteral("overfill"));
-    EXPECT_EQ(model.overflow()->value(key, "choice").toString(), QStringLiteral("overfill"));
+    QSignalSpy mediaResets(model.inputs()->media(), &QAbstractItemModel::modelReset);
+    QSignalSpy overflowResets(model.overflow()->groups(), &QAbstractItemModel::modelReset);
+    model.overflow()->choose(key, QStringLiteral("leave"));
+    EXPECT_EQ(model.overflow()->groups()->value(key, "choice").toString(), QStringLiteral("leave"));
+    model.overflow()->choose(key, QStringLiteral("overfill"));
+    EXPECT_EQ(model.overflow()->groups()->value(key, "choice").toString(), QStringLiteral("overfill"));
     EXPECT_EQ(overflowResets.size(), 0) << "the group's card stays while its choice changes";
 
     ASSERT_EQ(chosenAtFirst, QStringList({"lp", "ep", "cd"}));
-    model.toggleMedium(QStringLiteral("cd"));
-    EXPECT_EQ(chosenMedia(*model.media()), QStringList({"lp", "ep"}));
-    model.toggleMedium(QStringLiteral("cd"));
-    EXPECT_EQ(chosenMedia(*model.media()), chosenAtFirst);
+    model.inputs()->toggleMedium(QStringLiteral("cd"));
+    EXPECT_EQ(chosenMedia(*model.inputs()->media()), QStringList({"lp", "ep"}));
+    model.inputs()->toggleMedium(QStringLiteral("cd"));
+    EXPECT_EQ(chosenMedia(*model.inputs()->media()), chosenAtFirst);
     EXPECT_EQ(mediaResets.size(), 0);
+}
+
+// The compartment fills and the moves are rows known by compartment and by copy: a decision that
+// changes what a compartment holds changes its row's values.
+TEST(ShelvingPlanModel, FillAndMoveRowsFollowTheOverflowDecision)
+{
+    ShelvingPlanModel model;
+    GadgetList<PlanFillRow> *fills = model.summary()->fills();
+    GadgetList<PlanMoveRow> *moves = model.summary()->moves();
+    QAbstractItemModelTester fillsTester(fills, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester movesTester(moves, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto snapshot = crowdedShelf();
+    model.showSnapshot(snapshot, std::shared_ptr<const SortingEngine>(snapshot->engine()));
+    model.inputs()->setFullMode(true);
+    ASSERT_EQ(model.overflow()->groups()->count(), 1);
+    const QString key = model.overflow()->groups()->valueAt(0, "key").toString();
+
+    model.overflow()->choose(key, QStringLiteral("overfill"));
+    std::optional<PlanFillRow> fill = fills->record("A");
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->title, QStringLiteral("Hall · A"));
+    EXPECT_EQ(fill->usage, QStringLiteral("3 / 1"));
+    EXPECT_TRUE(fill->over);
+    EXPECT_EQ(fill->subtitle, QStringLiteral("Adams … Cash"));
+    QStringList moved;
+    for (const PlanMoveRow &move : moves->records())
+        moved.append(move.copyId);
+    EXPECT_EQ(moved, QStringList({"Adams", "Beck", "Cash"}));
+    EXPECT_EQ(model.summary()->moveCount(), 3);
+    EXPECT_TRUE(model.canApply());
+
+    model.overflow()->choose(key, QStringLiteral("leave"));
+    fill = fills->record("A");
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->usage, QStringLiteral("1 / 1"));
+    EXPECT_FALSE(fill->over);
+    EXPECT_EQ(moves->count(), 1);
+    EXPECT_EQ(moves->get(0).value<PlanMoveRow>().copyId, QStringLiteral("Adams"));
+
+    model.showSnapshot(nullptr, nullptr);
+    EXPECT_EQ(fills->count(), 0);
+    EXPECT_EQ(moves->count(), 0);
+    EXPECT_FALSE(model.canApply());
 }
