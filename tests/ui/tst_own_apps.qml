@@ -41,7 +41,7 @@ Item {
 
         function test_dialogButtonsOpenTheirLinksAndLeaveItOpen() {
             const dialog = openDialog()
-            const app = OwnApps.apps[0]
+            const app = OwnApps.app("lyrafold")
             const store = findChild(dialog.contentItem, "own-app-store-lyrafold")
             compare(store.text, L10n.ownAppsViewInAppStore)
             compare(store.iconName, "apple")

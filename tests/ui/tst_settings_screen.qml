@@ -195,7 +195,9 @@ Item {
             findChild(screen, "settings-licenses").clicked()
             const page = findChild(screen, "licenses-page")
             tryCompare(page, "opened", true)
-            const names = Licenses.entries.map(e => e.name)
+            const names = []
+            for (let row = 0; row < Licenses.entries.count; ++row)
+                names.push(Licenses.entries.get(row).name)
             verify(names.some(n => n.startsWith("Qt 6")))
             verify(names.indexOf("SQLite") >= 0)
             verify(names.indexOf("Noto Sans CJK (font)") >= 0)

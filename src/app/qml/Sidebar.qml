@@ -173,17 +173,18 @@ Rectangle {
             }
             // The first of the maker's other apps, when there is one to show.
             ToolButton {
-                id: ownApp
-                readonly property var app: OwnApps.apps.length > 0 ? OwnApps.apps[0] : null
-                objectName: app ? "sidebar-own-app-" + app.id : ""
-                visible: app !== null
+                id: ownAppButton
+                readonly property bool available: OwnApps.apps.count > 0
+                readonly property ownApp app: available ? OwnApps.apps.get(0) : OwnApps.apps.get(-1)
+                objectName: available ? "sidebar-own-app-" + app.appId : ""
+                visible: available
                 implicitWidth: 40
                 implicitHeight: 40
                 padding: 7
                 ToolTip.visible: hovered
-                ToolTip.text: app ? app.tooltip : ""
-                Accessible.name: app ? app.name : ""
-                contentItem: OwnAppIcon { asset: ownApp.app ? ownApp.app.icon : ""; size: 26 }
+                ToolTip.text: app.tooltip
+                Accessible.name: app.name
+                contentItem: OwnAppIcon { asset: ownAppButton.app.iconAsset; size: 26 }
                 onClicked: {
                     ownAppDialog.app = app
                     ownAppDialog.open()

@@ -4,14 +4,14 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Quorvale
 
-// The detail dialog of one of the maker's apps (an entry of `OwnApps.apps`). The settings
+// The detail dialog of one of the maker's apps (a row of `OwnApps.apps`). The settings
 // section and the sidebar open it:
-//     OwnAppDialog { id: dialog; app: OwnApps.apps[0] }   ...   dialog.open()
+//     OwnAppDialog { id: dialog; app: OwnApps.app("lyrafold") }   ...   dialog.open()
 Dialog {
     id: dialog
 
-    property var app: ({})
-    readonly property string appId: app.id || ""
+    property ownApp app
+    readonly property string appId: app.appId
     readonly property bool android: Qt.platform.os === "android"
 
     objectName: "own-app-dialog-" + appId
@@ -63,7 +63,7 @@ Dialog {
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
                 OwnAppIcon {
-                    asset: dialog.app.icon || ""
+                    asset: dialog.app.iconAsset
                     size: 64
                     Layout.alignment: Qt.AlignTop
                 }
@@ -71,7 +71,7 @@ Dialog {
                     spacing: 6
                     Layout.fillWidth: true
                     Label {
-                        text: dialog.app.headline || ""
+                        text: dialog.app.headline
                         font.pixelSize: 16
                         font.weight: Font.Bold
                         color: Theme.colors.onSurface
@@ -79,7 +79,7 @@ Dialog {
                         Layout.fillWidth: true
                     }
                     Label {
-                        text: dialog.app.body || ""
+                        text: dialog.app.body
                         font.pixelSize: 14
                         color: Theme.colors.onSurfaceVariant
                         wrapMode: Text.Wrap

@@ -8,27 +8,29 @@ import Quorvale
 ColumnLayout {
     id: section
     spacing: 0
-    property var apps: OwnApps.apps
 
     Repeater {
-        model: section.apps
+        model: OwnApps.apps
         ListRow {
             id: appRow
-            required property var modelData
-            objectName: "own-app-" + modelData.id
+            required property string appId
+            required property string name
+            required property string description
+            required property string iconAsset
+            objectName: "own-app-" + appId
             Layout.fillWidth: true
-            title: modelData.name
+            title: name
             titleLines: 2
-            subtitle: modelData.description
+            subtitle: description
             subtitleLines: 3
             trailingIcon: "chevron_right"
-            leadingData: [OwnAppIcon { asset: appRow.modelData.icon; size: 40 }]
-            onClicked: section.showDialog(modelData)
+            leadingData: [OwnAppIcon { asset: appRow.iconAsset; size: 40 }]
+            onClicked: section.showDialog(appId)
         }
     }
 
-    function showDialog(app) {
-        dialog.app = app
+    function showDialog(appId: string) {
+        dialog.app = OwnApps.app(appId)
         dialog.open()
     }
 

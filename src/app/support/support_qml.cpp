@@ -57,7 +57,8 @@ void LinksQml::open(const QString &url, const QJSValue &answer)
 
 OwnAppsQml::OwnAppsQml(QObject *parent) : QObject(parent)
 {
-    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &OwnAppsQml::languageChanged);
+    show();
+    connect(L10nNotifier::instance(), &L10nNotifier::languageChanged, this, &OwnAppsQml::show);
 }
 
 QString OwnAppsQml::iconUrl(const QString &assetPath)
@@ -65,25 +66,20 @@ QString OwnAppsQml::iconUrl(const QString &assetPath)
     return QStringLiteral("qrc:/Quorvale/app/") + assetPath;
 }
 
-QVariantList OwnAppsQml::apps() const
+OwnAppCard OwnAppsQml::app(const QString &appId) const
+{
+    return _apps.record(appId).value_or(OwnAppCard{});
+}
+
+void OwnAppsQml::show()
 {
     const AppLocalizations &l10n = currentL10n();
-    QVariantList list;
+    QList<OwnAppCard> cards;
     for (const OwnApp &app : visibleOwnApps()) {
-        list.append(QVariantMap{
-            {QStringLiteral("id"), app.id},
-            {QStringLiteral("name"), app.name},
-            {QStringLiteral("description"), app.description(l10n)},
-            {QStringLiteral("headline"), app.headline(l10n)},
-            {QStringLiteral("body"), app.body(l10n)},
-            {QStringLiteral("tooltip"), app.tooltip(l10n)},
-            {QStringLiteral("website"), app.website},
-            {QStringLiteral("appStore"), app.appStore},
-            {QStringLiteral("googlePlay"), app.googlePlay},
-            {QStringLiteral("icon"), app.icon},
-        });
+        cards.append({app.id, app.name, app.description(l10n), app.headline(l10n), app.body(l10n),
+                      app.tooltip(l10n), app.website, app.appStore, app.googlePlay, app.icon});
     }
-    return list;
+    _apps.setRows(cards);
 }
 
 bool TipsQml::isDirect() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/components/gadget_list_model.h"
+
 #include <QJSValue>
 #include <QObject>
 #include <QQuickItem>
@@ -34,23 +36,56 @@ public:
     Q_INVOKABLE void open(const QString &url, const QJSValue &answer = QJSValue());
 };
 
-// The maker's other apps with their texts in the current language:
-// `OwnApps.apps` = [{id, name, description, headline, body, tooltip, website, appStore,
-// googlePlay, icon}], `icon` being the asset path that `OwnAppIcon` takes.
+// One of the maker's other apps with its texts in the current language; `iconAsset` is the asset
+// path that `OwnAppIcon` takes.
+struct OwnAppCard {
+    Q_GADGET
+    QML_VALUE_TYPE(ownApp)
+    Q_PROPERTY(QString appId MEMBER appId)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString description MEMBER description)
+    Q_PROPERTY(QString headline MEMBER headline)
+    Q_PROPERTY(QString body MEMBER body)
+    Q_PROPERTY(QString tooltip MEMBER tooltip)
+    Q_PROPERTY(QString website MEMBER website)
+    Q_PROPERTY(QString appStore MEMBER appStore)
+    Q_PROPERTY(QString googlePlay MEMBER googlePlay)
+    Q_PROPERTY(QString iconAsset MEMBER iconAsset)
+
+public:
+    QString appId;
+    QString name;
+    QString description;
+    QString headline;
+    QString body;
+    QString tooltip;
+    QString website;
+    QString appStore;
+    QString googlePlay;
+    QString iconAsset;
+
+    bool operator==(const OwnAppCard &) const = default;
+};
+
+// The maker's other apps: `OwnApps.apps` lists them as `ownApp`s, known by their id, and follows
+// the interface language; `OwnApps.app(appId)` is one of them (empty when not listed).
 class OwnAppsQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(OwnApps)
     QML_SINGLETON
-    Q_PROPERTY(QVariantList apps READ apps NOTIFY languageChanged)
+    Q_PROPERTY(quorvale::GadgetListModel *apps READ apps CONSTANT)
 
 public:
     explicit OwnAppsQml(QObject *parent = nullptr);
-    QVariantList apps() const;
+    GadgetListModel *apps() { return &_apps; }
+    Q_INVOKABLE quorvale::OwnAppCard app(const QString &appId) const;
     // "assets/apps/x.png" as the URL of the bundled file.
     Q_INVOKABLE static QString iconUrl(const QString &assetPath);
 
-signals:
-    void languageChanged();
+private:
+    void show();
+
+    GadgetList<OwnAppCard> _apps{"appId", this};
 };
 
 // The donation link of builds without a store (every build on this system).

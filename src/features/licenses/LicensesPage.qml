@@ -8,7 +8,9 @@ import Quorvale
 Popup {
     id: page
 
+    // The row of `Licenses.entries` whose text is shown, or -1 for the list.
     property int shown: -1
+    readonly property licenseRow shownEntry: Licenses.entries.get(shown)
 
     objectName: "licenses-page"
     parent: Overlay.overlay
@@ -46,7 +48,7 @@ Popup {
                     FocusRing {}
                 }
                 Label {
-                    text: page.shown >= 0 ? Licenses.entries[page.shown].name : L10n.settingsLicenses
+                    text: page.shown >= 0 ? page.shownEntry.name : L10n.settingsLicenses
                     font.pixelSize: 20
                     font.weight: Theme.titleWeight
                     color: Theme.colors.onSurface
@@ -77,12 +79,14 @@ Popup {
                 color: Theme.colors.onSurfaceVariant
             }
             delegate: ListRow {
-                required property var modelData
+                required property string name
+                required property string detail
+                required property string licenses
                 required property int index
                 objectName: "license-" + index
                 width: entries.width
-                title: modelData.name
-                subtitle: modelData.licenses !== "" ? modelData.licenses + "\n" + modelData.detail : modelData.detail
+                title: name
+                subtitle: licenses !== "" ? licenses + "\n" + detail : detail
                 subtitleLines: 3
                 trailingIcon: "chevron_right"
                 onClicked: page.shown = index

@@ -39,20 +39,29 @@ QList<LicenseEntry> LicenseRegistry::entries()
     return all;
 }
 
-QVariantList LicensesQml::entries() const
+void LicensesQml::load()
 {
-    QVariantList list;
-    for (const LicenseEntry &entry : LicenseRegistry::entries())
-        list.append(QVariantMap{{QStringLiteral("name"), entry.name},
-                                {QStringLiteral("detail"), entry.detail},
-                                {QStringLiteral("licenses"), entry.licenses}});
-    return list;
+    if (_loaded)
+        return;
+    _loaded = true;
+    QList<LicenseRow> rows;
+    for (const LicenseEntry &entry : LicenseRegistry::entries()) {
+        rows.append({entry.name, entry.detail, entry.licenses});
+        _texts.append(entry.text);
+    }
+    _entries.setRows(rows);
 }
 
-QString LicensesQml::text(int index) const
+GadgetListModel *LicensesQml::entries()
 {
-    const QList<LicenseEntry> all = LicenseRegistry::entries();
-    return index >= 0 && index < all.size() ? all.at(index).text : QString();
+    load();
+    return &_entries;
+}
+
+QString LicensesQml::text(int row)
+{
+    load();
+    return row >= 0 && row < _texts.size() ? _texts.at(row) : QString();
 }
 
 } // namespace quorvale

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "app/components/gadget_list_model.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -28,17 +30,42 @@ public:
     static QList<LicenseEntry> entries();
 };
 
-// `Licenses.entries` = [{name, detail, licenses}], `Licenses.text(index)` for the licence page.
+// One row of the licence page's list.
+struct LicenseRow {
+    Q_GADGET
+    QML_VALUE_TYPE(licenseRow)
+    Q_PROPERTY(QString name MEMBER name)
+    Q_PROPERTY(QString detail MEMBER detail)
+    Q_PROPERTY(QString licenses MEMBER licenses)
+
+public:
+    QString name;
+    QString detail;
+    QString licenses;
+
+    bool operator==(const LicenseRow &) const = default;
+};
+
+// The licence page: `Licenses.entries` lists the components as `licenseRow`s, `Licenses.text(row)`
+// is the full licence text of a row of that list. The collectors run when the page first reads the
+// list; the texts stay with the rows they were read with.
 class LicensesQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Licenses)
     QML_SINGLETON
-    Q_PROPERTY(QVariantList entries READ entries CONSTANT)
+    Q_PROPERTY(quorvale::GadgetListModel *entries READ entries CONSTANT)
 
 public:
     using QObject::QObject;
-    QVariantList entries() const;
-    Q_INVOKABLE QString text(int index) const;
+    GadgetListModel *entries();
+    Q_INVOKABLE QString text(int row);
+
+private:
+    void load();
+
+    GadgetList<LicenseRow> _entries{"name", this};
+    QStringList _texts;
+    bool _loaded = false;
 };
 
 } // namespace quorvale

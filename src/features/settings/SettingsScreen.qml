@@ -77,7 +77,7 @@ Item {
     Component { id: supportContent; TipSection {} }
     Component { id: helpContent; HelpSection { screen: settingsPage } }
     Component { id: aboutContent; AboutSection { screen: settingsPage } }
-    Component { id: moreAppsContent; OwnAppsSection { apps: OwnApps.apps } }
+    Component { id: moreAppsContent; OwnAppsSection {} }
     // qmllint enable unqualified
 
     // The title stays above the list; once the list passes under it, a divider sets it off.
@@ -135,7 +135,7 @@ Item {
                     required property string topic
                     required property string url
                     objectName: "settings-section-" + sectionId
-                    visible: sectionId !== "more-apps" || OwnApps.apps.length > 0
+                    visible: sectionId !== "more-apps" || OwnApps.apps.count > 0
                     title: L10n[titleKey]
                     helpTopic: topic
                     Layout.fillWidth: true
