@@ -1,10 +1,13 @@
 #include "app/components/rounded_image.h"
 
-#include "app/components/painted_property.h"
-
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
+
+#include <cmath>
 
 namespace quorvale {
 namespace {
@@ -18,9 +21,9 @@ QString localPath(const QUrl &url)
 
 } // namespace
 
-RoundedImage::RoundedImage(QQuickItem *parent) : QQuickPaintedItem(parent)
+RoundedImage::RoundedImage(QQuickItem *parent) : QQuickItem(parent)
 {
-    setAntialiasing(true);
+    setFlag(ItemHasContents);
 }
 
 void RoundedImage::setSource(const QUrl &source)
@@ -42,7 +45,7 @@ void RoundedImage::setDecodeWidth(int width)
 
 void RoundedImage::componentComplete()
 {
-    QQuickPaintedItem::componentComplete();
+    QQuickItem::componentComplete();
     load();
 }
 
@@ -66,29 +69,72 @@ void RoundedImage::load()
 void RoundedImage::showImage(QImage image)
 {
     m_image = std::move(image);
+    m_stale = true;
     emit sourceChanged();
     update();
 }
 
 void RoundedImage::setRadius(double radius)
 {
-    setPaintedProperty(this, m_radius, radius, &RoundedImage::radiusChanged);
+    if (radius == m_radius)
+        return;
+    m_radius = radius;
+    m_stale = true;
+    emit radiusChanged();
+    update();
 }
 
-void RoundedImage::paint(QPainter *painter)
+void RoundedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
-    if (m_image.isNull())
-        return;
-    const QRectF target(0, 0, width(), height());
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) {
+        m_stale = true;
+        update();
+    }
+}
+
+QImage RoundedImage::rounded(const QImage &image, QSizeF size, double scale, double radius)
+{
+    QImage picture(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)),
+                   QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    picture.setDevicePixelRatio(scale);
+    const QRectF target(QPointF(0, 0), size);
     // Crop the image to the item's aspect ratio around its centre.
-    const QSizeF crop = target.size().scaled(m_image.size(), Qt::KeepAspectRatio);
-    const QRectF source((m_image.width() - crop.width()) / 2, (m_image.height() - crop.height()) / 2, crop.width(),
+    const QSizeF crop = target.size().scaled(image.size(), Qt::KeepAspectRatio);
+    const QRectF source((image.width() - crop.width()) / 2, (image.height() - crop.height()) / 2, crop.width(),
                         crop.height());
     QPainterPath clip;
-    clip.addRoundedRect(target, m_radius, m_radius);
-    painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter->setClipPath(clip);
-    painter->drawImage(target, m_image, source);
+    clip.addRoundedRect(target, radius, radius);
+    QPainter painter(&picture);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    painter.setClipPath(clip);
+    painter.drawImage(target, image, source);
+    return picture;
+}
+
+QSGNode *RoundedImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<QSGImageNode *>(old);
+    if (m_image.isNull() || width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        m_stale = true;
+        return nullptr;
+    }
+    // A new picture takes a node of its own, which lets go of the previous texture with itself.
+    if (node && m_stale) {
+        delete node;
+        node = nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setTexture(window()->createTextureFromImage(rounded(m_image, size(), window()->effectiveDevicePixelRatio(), m_radius)));
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_stale = false;
+    }
+    node->setRect(boundingRect());
+    return node;
 }
 
 } // namespace quorvale

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
+#include <QImage>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace quorvale {
@@ -9,7 +10,8 @@ namespace quorvale {
 // A soft shadow of a rounded rectangle, for views that float above the page. The item covers the
 // shape plus `blur` on every side; the shadow fades out across twice `blur` around the shape's edge.
 // The theme's controls draw no such shadow in every scene graph, so covers paint their own.
-class SoftShadow : public QQuickPaintedItem {
+// Shadows of one size and look share one drawn picture: a grid of covers shows many of them.
+class SoftShadow : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY changed)
@@ -26,15 +28,24 @@ public:
     QColor color() const { return m_color; }
     void setColor(const QColor &color);
 
-    void paint(QPainter *painter) override;
+    // The shadow drawn on a picture of `size` logical pixels at `scale` device pixels each.
+    static QImage picture(QSizeF size, double scale, double radius, double blur, const QColor &color);
 
 signals:
     void changed();
 
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+
 private:
+    template <typename T>
+    void set(T &member, const T &value);
+
     double m_radius = 0;
     double m_blur = 10;
     QColor m_color = QColor::fromRgbF(0, 0, 0, 0.18);
+    qint64 m_shown = 0; // the cache key of the picture the node shows
 };
 
 } // namespace quorvale
