@@ -22,7 +22,7 @@ namespace {
 const QString missingSqlHead = QStringLiteral(
     "      SELECT DISTINCT i.hash FROM images i\n      LEFT JOIN image_features f ON f.hash = i.hash\n"
     "      WHERE i.deleted = 0 AND i.kind = 'front' AND (f.hash IS NULL OR ");
-const QString missingSqlTail = QStringLiteral(" IS NULL)\n    ");
+const QString missingSqlTail = QStringLiteral(" IS NULL) AND i.hash > coalesce(?, '')\n      ORDER BY i.hash LIMIT ?\n    ");
 
 
 using Pair = std::pair<double, QString>;
@@ -293,11 +293,12 @@ QCoro::Task<void> CollectionMatcher::saveFeaturePrint(QString hash, QList<float>
     co_await std::move(write);
 }
 
-QCoro::Task<QStringList> CollectionMatcher::hashesMissingFeatures(bool featurePrint) const
+QCoro::Task<QStringList> CollectionMatcher::hashesMissingFeatures(bool featurePrint, QString after, int limit) const
 {
     const QString sql = missingSqlHead + (featurePrint ? QStringLiteral("f.feature_print") : QStringLiteral("f.dhash")) +
                         missingSqlTail;
-    auto reading = _db->run([sql](DatabaseConnection &c) { return c.selectColumn(sql); });
+    const QVariantList args{after, limit};
+    auto reading = _db->run([sql, args](DatabaseConnection &c) { return c.selectColumn(sql, args); });
     co_return co_await std::move(reading);
 }
 

@@ -50,8 +50,9 @@ public:
     // its owned editions): edition id, dhash, print, revision.
     static const QString &coverFeaturesSql();
 
-    // Live front images without a print (featurePrint) or without a difference hash; the database's order.
-    QCoro::Task<QStringList> hashesMissingFeatures(bool featurePrint) const;
+    // Live front images without a print (featurePrint) or without a difference hash, in hash order:
+    // at most `limit` of them (all when negative) that sort after `after`.
+    QCoro::Task<QStringList> hashesMissingFeatures(bool featurePrint, QString after = {}, int limit = -1) const;
 
 private:
     std::shared_ptr<AppDatabase> _db;

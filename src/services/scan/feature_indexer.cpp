@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -16,17 +17,6 @@
 namespace quorvale {
 
 namespace {
-
-// Covers that failed before go last, so they never hold back ones that can be indexed now.
-QStringList failedLast(const QStringList &hashes)
-{
-    const QSet<QString> &failed = FeatureIndexer::failedInThisProcess();
-    QStringList fresh;
-    QStringList retried;
-    for (const QString &hash : hashes)
-        (failed.contains(hash) ? retried : fresh).append(hash);
-    return fresh + retried;
-}
 
 void noteOutcome(const QString &hash, bool saved)
 {
@@ -41,22 +31,22 @@ void noteOutcome(const QString &hash, bool saved)
 // picture that cannot be described.
 using Describe = std::function<QCoro::Task<std::optional<bool>>(QString)>;
 
-QCoro::Task<int> indexMissing(std::shared_ptr<CollectionMatcher> matcher, bool featurePrint, Describe describe)
-{
-    auto listing = matcher->hashesMissingFeatures(featurePrint);
-    const QStringList missing = co_await std::move(listing);
-    const QStringList ordered = failedLast(missing);
+// One run's attempts, counted against its share.
+struct Attempts {
+    Describe describe;
     int attempted = 0;
     int saved = 0;
-    for (const QString &hash : ordered) {
-        if (attempted >= FeatureIndexer::perRun)
-            break;
+
+    bool full() const { return attempted >= FeatureIndexer::perRun; }
+
+    QCoro::Task<void> attempt(QString hash)
+    {
         std::optional<bool> outcome;
         try {
             auto describing = describe(hash);
             outcome = co_await std::move(describing);
             if (!outcome)
-                continue;
+                co_return;
         } catch (const std::exception &) {
             outcome = false;
         }
@@ -64,7 +54,42 @@ QCoro::Task<int> indexMissing(std::shared_ptr<CollectionMatcher> matcher, bool f
         noteOutcome(hash, *outcome);
         saved += *outcome ? 1 : 0;
     }
-    co_return saved;
+};
+
+// Reads the missing hashes a page at a time. Covers that failed before go last, so they never hold
+// back ones that can be indexed now: those met on the pages are kept aside and tried once the
+// pages end.
+QCoro::Task<int> indexMissing(std::shared_ptr<CollectionMatcher> matcher, bool featurePrint, int pageSize,
+                              Describe describe)
+{
+    Attempts attempts{std::move(describe)};
+    QStringList retried;
+    QString after;
+    bool more = true;
+    while (more && !attempts.full()) {
+        auto listing = matcher->hashesMissingFeatures(featurePrint, after, pageSize);
+        const QStringList page = co_await std::move(listing);
+        more = page.size() >= pageSize;
+        if (!page.isEmpty())
+            after = page.last();
+        for (const QString &hash : page) {
+            if (attempts.full())
+                break;
+            if (FeatureIndexer::failedInThisProcess().contains(hash)) {
+                retried.append(hash);
+                continue;
+            }
+            auto attempting = attempts.attempt(hash);
+            co_await std::move(attempting);
+        }
+    }
+    for (const QString &hash : retried) {
+        if (attempts.full())
+            break;
+        auto attempting = attempts.attempt(hash);
+        co_await std::move(attempting);
+    }
+    co_return attempts.saved;
 }
 
 QCoro::Task<std::optional<bool>> saveDhash(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<ImageStore> images,
@@ -100,8 +125,8 @@ QCoro::Task<std::optional<bool>> savePrint(std::shared_ptr<CollectionMatcher> ma
 } // namespace
 
 FeatureIndexer::FeatureIndexer(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<VisionService> vision,
-                               std::shared_ptr<ImageStore> images)
-    : _matcher(std::move(matcher)), _vision(std::move(vision)), _images(std::move(images))
+                               std::shared_ptr<ImageStore> images, int pageSize)
+    : _matcher(std::move(matcher)), _vision(std::move(vision)), _images(std::move(images)), _pageSize(std::max(1, pageSize))
 {
 }
 
@@ -120,10 +145,11 @@ QCoro::Task<int> FeatureIndexer::run()
     const std::shared_ptr<CollectionMatcher> matcher = _matcher;
     const std::shared_ptr<VisionService> vision = _vision;
     const std::shared_ptr<ImageStore> images = _images;
+    const int pageSize = _pageSize;
     int count = 0;
     try {
         const Describe dhash = [matcher, images](QString hash) { return saveDhash(matcher, images, std::move(hash)); };
-        auto hashes = indexMissing(matcher, false, dhash);
+        auto hashes = indexMissing(matcher, false, pageSize, dhash);
         count += co_await std::move(hashes);
         auto asking = vision->capabilities();
         const VisionCapabilities caps = co_await std::move(asking);
@@ -131,7 +157,7 @@ QCoro::Task<int> FeatureIndexer::run()
             const Describe print = [matcher, vision, images](QString hash) {
                 return savePrint(matcher, vision, images, std::move(hash));
             };
-            auto prints = indexMissing(matcher, true, print);
+            auto prints = indexMissing(matcher, true, pageSize, print);
             count += co_await std::move(prints);
         }
     } catch (...) {

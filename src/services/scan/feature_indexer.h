@@ -18,9 +18,11 @@ class FeatureIndexer {
 public:
     // Each run handles at most this many images of each kind; the rest waits for the next run.
     static constexpr int perRun = 500;
+    // The missing hashes are read this many at a time, so a large collection never holds them all.
+    static constexpr int defaultPageSize = 1000;
 
     FeatureIndexer(std::shared_ptr<CollectionMatcher> matcher, std::shared_ptr<VisionService> vision,
-                   std::shared_ptr<ImageStore> images);
+                   std::shared_ptr<ImageStore> images, int pageSize = defaultPageSize);
 
     // One pass; gives the number of values saved, 0 at once while a pass runs. An image that cannot
     // be read or described is skipped (and tried after the others in later runs of the process);
@@ -36,6 +38,7 @@ private:
     std::shared_ptr<CollectionMatcher> _matcher;
     std::shared_ptr<VisionService> _vision;
     std::shared_ptr<ImageStore> _images;
+    int _pageSize;
     std::shared_ptr<bool> _running = std::make_shared<bool>(false);
 };
 

@@ -427,6 +427,48 @@ TEST_F(FeatureIndexerTest, ARunIndexesAtMostItsShareAndMissingPicturesUseNoneOfI
     EXPECT_EQ(row.at(0).toLongLong(), differenceHashOfBytes(*bytes));
 }
 
+// Read a few at a time, a run's share spans many pages and those that failed still wait until
+// every page has been read.
+TEST_F(FeatureIndexerTest, AShareReadOverManyPagesKeepsFailuresLast)
+{
+    FeatureIndexer paged{shared, vision, images, 4};
+    QStringList bad;
+    for (int i = 0; i < 3; ++i)
+        bad.append(storedCover(1000 + i));
+    received(bad);
+    for (const QString &hash : bad)
+        vision->failingFiles.append(hash + ".jpg");
+    EXPECT_EQ(await(paged.run()), 3); // their hashes, no print
+    EXPECT_EQ(FeatureIndexer::failedInThisProcess(), QSet<QString>(bad.begin(), bad.end()));
+
+    QStringList covers;
+    for (int i = 0; i < FeatureIndexer::perRun + 2; ++i)
+        covers.append(storedCover(i + 1));
+    for (int i = 0; i < 5; ++i)
+        covers.append(hashOf(9000 + i)); // not downloaded yet
+    received(covers);
+
+    vision->calls.clear();
+    EXPECT_EQ(await(paged.run()), 2 * FeatureIndexer::perRun);
+    EXPECT_EQ(vision->calls.size(), FeatureIndexer::perRun);
+    EXPECT_EQ(QSet<QString>(vision->calls.begin(), vision->calls.end()).size(), FeatureIndexer::perRun);
+    for (const QString &hash : bad)
+        EXPECT_FALSE(vision->calls.contains("print:" + hash + ".jpg"));
+
+    vision->calls.clear();
+    EXPECT_EQ(await(paged.run()), 4);
+    ASSERT_EQ(vision->calls.size(), 5);
+    QStringList last = vision->calls.mid(2);
+    last.sort();
+    QStringList expected;
+    for (const QString &hash : bad)
+        expected.append("print:" + hash + ".jpg");
+    expected.sort();
+    EXPECT_EQ(last, expected);
+    EXPECT_EQ(countWhere("dhash IS NOT NULL"), FeatureIndexer::perRun + 5);
+    EXPECT_EQ(countWhere("feature_print IS NOT NULL"), FeatureIndexer::perRun + 2);
+}
+
 TEST_F(FeatureIndexerTest, OneRunAtATimeAndFailuresComeLastNextTime)
 {
     const QString good = storedCover(1);
