@@ -192,6 +192,25 @@ Item {
             compare(findChild(snack(), "snack-bar-text").text, L10n.msg.saleExported("PDF", testFiles.scratchPath("chosen.pdf")))
         }
 
+        // The panel may be handed other records while an export waits for its contact to be stored:
+        // the export still writes the records it started with.
+        function test_anExportKeepsItsRecordsWhenThePanelIsGivenOthers() {
+            freshCollection()
+            FakeFiles.answer = ""
+            const panel = openPanel([editions[0]])
+            tryVerify(() => control("sale-csv").enabled)
+            mouseClick(control("sale-csv"))
+            tryCompare(FakeFiles.requests, "length", 1)
+            const alone = FakeFiles.requests[0].bytes
+            tryCompare(panel.model.output, "busy", false)
+
+            mouseClick(control("sale-csv"))
+            panel.editionIds = [editions[1], editions[2]]
+            tryCompare(FakeFiles.requests, "length", 2)
+            compare(FakeFiles.requests[1].bytes, alone)
+            tryCompare(panel.model, "loaded", true, 10000)
+        }
+
         function test_belowSevenHundredPixelsThePanelIsASheet() {
             freshCollection()
             host.Window.window.width = 699
