@@ -1,13 +1,11 @@
 #include "app/components/rounded_image.h"
 
+#include "app/components/picture_node.h"
+
 #include <QImageReader>
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGTexture>
-
-#include <cmath>
 
 namespace quorvale {
 namespace {
@@ -95,10 +93,7 @@ void RoundedImage::geometryChange(const QRectF &newGeometry, const QRectF &oldGe
 
 QImage RoundedImage::rounded(const QImage &image, QSizeF size, double scale, double radius)
 {
-    QImage picture(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.fill(Qt::transparent);
-    picture.setDevicePixelRatio(scale);
+    QImage picture = blankPicture(size, scale);
     const QRectF target(QPointF(0, 0), size);
     // Crop the image to the item's aspect ratio around its centre.
     const QSizeF crop = target.size().scaled(image.size(), Qt::KeepAspectRatio);
@@ -115,25 +110,15 @@ QImage RoundedImage::rounded(const QImage &image, QSizeF size, double scale, dou
 
 QSGNode *RoundedImage::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
     if (m_image.isNull() || width() <= 0 || height() <= 0 || !window()) {
-        delete node;
+        delete old;
         m_stale = true;
         return nullptr;
     }
-    // A new picture takes a node of its own, which lets go of the previous texture with itself.
-    if (node && m_stale) {
-        delete node;
-        node = nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setTexture(window()->createTextureFromImage(rounded(m_image, size(), window()->effectiveDevicePixelRatio(), m_radius)));
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_stale = false;
-    }
-    node->setRect(boundingRect());
+    QSGNode *node = pictureNode(*this, old, m_stale, [this] {
+        return rounded(m_image, size(), window()->effectiveDevicePixelRatio(), m_radius);
+    });
+    m_stale = false;
     return node;
 }
 

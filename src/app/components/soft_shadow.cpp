@@ -1,10 +1,11 @@
 #include "app/components/soft_shadow.h"
 
+#include "app/components/painted_property.h"
+#include "app/components/picture_node.h"
+
 #include <QCache>
 #include <QPainter>
 #include <QQuickWindow>
-#include <QSGImageNode>
-#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
@@ -54,19 +55,20 @@ SoftShadow::SoftShadow(QQuickItem *parent) : QQuickItem(parent)
     setFlag(ItemHasContents);
 }
 
-template <typename T>
-void SoftShadow::set(T &member, const T &value)
+void SoftShadow::setRadius(double radius)
 {
-    if (member == value)
-        return;
-    member = value;
-    emit changed();
-    update();
+    setPaintedProperty(this, m_radius, radius, &SoftShadow::changed);
 }
 
-void SoftShadow::setRadius(double radius) { set(m_radius, radius); }
-void SoftShadow::setBlur(double blur) { set(m_blur, blur); }
-void SoftShadow::setColor(const QColor &color) { set(m_color, color); }
+void SoftShadow::setBlur(double blur)
+{
+    setPaintedProperty(this, m_blur, blur, &SoftShadow::changed);
+}
+
+void SoftShadow::setColor(const QColor &color)
+{
+    setPaintedProperty(this, m_color, color, &SoftShadow::changed);
+}
 
 void SoftShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
 {
@@ -77,10 +79,7 @@ void SoftShadow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeom
 
 QImage SoftShadow::picture(QSizeF size, double scale, double radius, double blur, const QColor &color)
 {
-    QImage image(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)),
-                 QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    image.setDevicePixelRatio(scale);
+    QImage image = blankPicture(size, scale);
     QPainter painter(&image);
     // Nested rounded rectangles from blur inside the edge to blur outside it approximate the blurred
     // edge; each layer's opacity is chosen so that all layers together reach the colour's opacity.
@@ -101,26 +100,14 @@ QImage SoftShadow::picture(QSizeF size, double scale, double radius, double blur
 
 QSGNode *SoftShadow::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
-    auto *node = static_cast<QSGImageNode *>(old);
     if (width() <= 0 || height() <= 0 || !window()) {
-        delete node;
+        delete old;
         m_shown = 0;
         return nullptr;
     }
     const QImage image = sharedPicture(size(), window()->effectiveDevicePixelRatio(), m_radius, m_blur, m_color);
-    // Another picture takes a node of its own, which lets go of the previous texture with itself.
-    if (node && image.cacheKey() != m_shown) {
-        delete node;
-        node = nullptr;
-    }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setTexture(window()->createTextureFromImage(image));
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_shown = image.cacheKey();
-    }
-    node->setRect(boundingRect());
+    QSGNode *node = pictureNode(*this, old, image.cacheKey() != m_shown, [&image] { return image; });
+    m_shown = image.cacheKey();
     return node;
 }
 

@@ -39,9 +39,6 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    template <typename T>
-    void set(T &member, const T &value);
-
     double m_radius = 0;
     double m_blur = 10;
     QColor m_color = QColor::fromRgbF(0, 0, 0, 0.18);
