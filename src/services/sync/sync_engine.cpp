@@ -47,7 +47,6 @@ constexpr int kTransfersAtOnce = 6;
 // and an encode for the thumbnail, two file writes. Picture work takes far longer than a download, so
 // one store more than the pool has threads: one always waits in the pool's queue, and a worker that
 // ends a store takes the next at once instead of waiting for this thread to hand it one.
-// Waits for a task left running, if any, and forgets it.
 int storesAtOnce()
 {
     return std::max(kTransfersAtOnce, QThreadPool::globalInstance()->maxThreadCount() + 1);
